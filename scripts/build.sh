@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Configures and builds the project (Release with debug info) in build/.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${TF_BUILD_DIR:-$ROOT/build}"
+
+# Clones in other folders share one cache: paths are taken relative to the
+# clone and the working folder is not hashed.
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_NOHASHDIR=1
+export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tuneforge-ccache}"
+export CCACHE_COMPRESS=1
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
+export CCACHE_SLOPPINESS="time_macros,include_file_mtime,include_file_ctime"
+
+JOBS="${TF_JOBS:-$(nproc)}"
+# Linking JUCE programs with debug info takes memory; keep 2-core machines safe.
+
+if [[ ! -f "$BUILD/build.ninja" ]]; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+fi
+cmake --build "$BUILD" --parallel "$JOBS"

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs ctest under a private Xvfb display with a JACK dummy server, and stops
+# both afterwards.  Usage: run-tests.sh BUILD_DIR [ctest args]
+set -euo pipefail
+BUILD="$1"; shift
+
+jack_name="tf-test-$$"
+jack_pid=""
+cleanup() {
+  if [[ -n "$jack_pid" ]]; then
+    kill "$jack_pid" 2>/dev/null || true
+    wait "$jack_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+
+export JACK_NO_AUDIO_RESERVATION=1
+export JACK_DEFAULT_SERVER="$jack_name"
+jackd --no-realtime --name "$jack_name" -d dummy -r 48000 -p 512 >"$BUILD/jackd.log" 2>&1 &
+jack_pid=$!
+export TF_JACK_RUNNING=0
+for _ in $(seq 1 50); do
+  if timeout 2 jack_lsp >/dev/null 2>&1; then TF_JACK_RUNNING=1; break; fi
+  sleep 0.1
+done
+if [[ "$TF_JACK_RUNNING" != 1 ]]; then
+  echo "run-tests: JACK dummy server did not start; see $BUILD/jackd.log" >&2
+  exit 1
+fi
+
+jobs="${TF_TEST_JOBS:-$(nproc)}"
+SCRIPTS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+cd "$BUILD"
+"$SCRIPTS/with-display.sh" \
+  ctest --output-on-failure --parallel "$jobs" "$@"

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs everything the build and the tests need on a Debian 12 machine.
+# Idempotent: installs only what is missing and never downloads twice.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+DEBIAN_PACKAGES=(
+  build-essential cmake ninja-build ccache mold pkg-config git ca-certificates
+  juce-modules-source
+  libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
+  libxcursor-dev libxcomposite-dev libxext-dev libxrender-dev libgl-dev
+  libasound2-dev libjack-jackd2-dev jackd2 libcurl4-openssl-dev
+  libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libharfbuzz-dev
+  libtag1-dev librubberband-dev nlohmann-json3-dev xtensor-dev libeigen3-dev
+  libspeexdsp-dev libutfcpp-dev libmpg123-dev lame
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth x11-utils openbox wmctrl
+  nodejs npm
+  fonts-roboto-unhinted fonts-dejavu-core
+)
+
+missing=()
+for p in "${DEBIAN_PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    # npm may come with a nodejs from elsewhere; accept a working npm on PATH.
+    if [[ "$p" == npm || "$p" == nodejs ]] && command -v npm >/dev/null 2>&1; then continue; fi
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""
+  [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+"$ROOT/scripts/fetch-onnxruntime.sh"

@@ -1,0 +1,78 @@
+#include "support/TestEnvironment.h"
+
+#include <cstdlib>
+
+namespace
+{
+    juce::File g_root;
+
+    void setEnv (const char* name, const juce::File& value)
+    {
+        value.createDirectory();
+        ::setenv (name, value.getFullPathName().toRawUTF8(), 1);
+    }
+
+    juce::File fromEnv (const char* name, const juce::File& fallback)
+    {
+        if (const char* v = std::getenv (name); v != nullptr && *v != 0)
+            return juce::File (juce::String::fromUTF8 (v));
+        return fallback;
+    }
+}
+
+namespace testenv
+{
+    void setUpSandbox()
+    {
+        auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
+        g_root = base.getNonexistentChildFile ("tf-test-", "", false);
+        g_root.createDirectory();
+        setEnv ("HOME", homeDir());
+        setEnv ("XDG_CONFIG_HOME", configHome());
+        setEnv ("XDG_CACHE_HOME", cacheHome());
+        setEnv ("XDG_DATA_HOME", dataHome());
+    }
+
+    void tearDownSandbox()
+    {
+        if (g_root.isDirectory() && std::getenv ("TF_KEEP_TEST_HOME") == nullptr)
+            g_root.deleteRecursively();
+    }
+
+    juce::File sandboxRoot() { return g_root; }
+    juce::File homeDir()     { return g_root.getChildFile ("home"); }
+    juce::File configHome()  { return homeDir().getChildFile (".config"); }
+    juce::File cacheHome()   { return homeDir().getChildFile (".cache"); }
+    juce::File dataHome()    { return homeDir().getChildFile (".local/share"); }
+
+    juce::File dataDir()
+    {
+        return fromEnv ("TF_TEST_DATA_DIR", juce::File::getCurrentWorkingDirectory().getChildFile ("tests/data"));
+    }
+
+    juce::File toolsDir()
+    {
+        return fromEnv ("TF_TOOLS_DIR", juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                            .getParentDirectory().getParentDirectory().getParentDirectory()
+                                            .getChildFile ("tools"));
+    }
+
+    juce::File makeTempFolder (const juce::String& prefix)
+    {
+        auto f = g_root.getChildFile ("tmp").getNonexistentChildFile (prefix, "", false);
+        f.createDirectory();
+        return f;
+    }
+
+    bool jackAvailable()
+    {
+        const char* v = std::getenv ("TF_JACK_RUNNING");
+        return v != nullptr && juce::String (v) == "1";
+    }
+
+    bool displayAvailable()
+    {
+        const char* v = std::getenv ("DISPLAY");
+        return v != nullptr && *v != 0;
+    }
+}
