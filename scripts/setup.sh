@@ -18,6 +18,7 @@ DEBIAN_PACKAGES=(
   xvfb xauth x11-utils openbox wmctrl
   nodejs npm
   fonts-roboto-unhinted fonts-dejavu-core
+  locales
 )
 
 missing=()
@@ -29,12 +30,17 @@ for p in "${DEBIAN_PACKAGES[@]}"; do
   fi
 done
 
+SUDO=""
+[[ $(id -u) -ne 0 ]] && SUDO="sudo"
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
-  SUDO=""
-  [[ $(id -u) -ne 0 ]] && SUDO="sudo"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# A decimal-comma locale lets the tests prove that stored numbers ignore the locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 || $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 
 "$ROOT/scripts/fetch-onnxruntime.sh"
