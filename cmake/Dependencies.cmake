@@ -105,4 +105,5 @@ target_link_libraries(tf_common INTERFACE
   onnxruntime Eigen3::Eigen nlohmann_json::nlohmann_json xtensor utf8cpp)
 target_compile_definitions(tf_common INTERFACE
   TF_LAME_EXECUTABLE="${LAME_EXECUTABLE}")
-target_compile_options(tf_common INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# GCC 12 misreports JUCE's ListenerList iterator as dangling.
+target_compile_options(tf_common INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-dangling-pointer)
