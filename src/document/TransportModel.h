@@ -1,0 +1,122 @@
+// What the user plays and loops: play state, playhead, the outer and inner
+// loop regions, the looper's settings and counter, and the time selection.
+#pragma once
+
+#include "document/TreeValueConversions.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class BeatsDataModel;
+
+class TransportModel : public juce::ValueTree::Listener
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void transportTreeChanged (juce::ValueTree&) {}
+        virtual void playheadTimeChanged (double) {}
+        virtual void playheadJumped (double /*time*/, bool /*jumpPreview*/) {}
+        virtual void lastPlayheadStartTimeChanged (double) {}
+        virtual void playStateChanged (PlayState) {}
+        virtual void loopInnerRegionChanged (juce::Range<float>&) {}
+        virtual void loopRegionChanged (juce::Range<float>&) {}
+        virtual void loopingChanged (bool) {}
+        virtual void selectedRangeChanged (juce::Range<float>&) {}
+        virtual void looperNumRepeatsChanged (int) {}
+        virtual void loopCounterChanged (int) {}
+        virtual void loopModeChanged (LoopMode) {}
+        virtual void looperCurrentLoopChanged (int) {}
+        virtual void loopPassFinished() {}
+    };
+
+    // What the model asks of the rest of the application. The application
+    // object fills these in when it wires the models; an unset entry reads
+    // as "nothing there" (length 0, no player, no engine).
+    struct Services
+    {
+        std::function<float()> beatGridLength;     // the bar model's "audioLength"
+        std::function<double()> audioLength;       // the audio model's "audioLength"
+        std::function<bool()> playerPrepared;      // the song player exists and is prepared for a device
+        // Adds the model to the audio engine's listeners (once) and hands back
+        // the engine's current device; false when there is no engine.
+        std::function<bool (TransportModel&, juce::AudioIODevice*& currentDevice)> attachToAudioEngine;
+        std::function<void (TransportModel&)> detachFromAudioEngine;
+        juce::ValueTree settingsTree;              // the settings store's "AppSettings" tree
+    };
+
+    explicit TransportModel (juce::ValueTree transportTree);
+    ~TransportModel() override;
+
+    void SetPlayheadTime (bool setStartTime, double time);
+    void SetPlayState (PlayState state);
+    void SetLooping (bool on);
+    void SetLoopRegion (juce::Range<float> region, juce::UndoManager* undoManager);
+    void SetLoopInnerRegion (juce::Range<float> region, juce::UndoManager* undoManager);
+    void SetSpacebarPlaysFromLast (bool on);
+    void LoadFromSong (juce::ValueTree songTransport);
+
+    // May be called without a device on the audio device's thread; the
+    // reaction itself always runs on the message thread.
+    virtual void OnAudioDeviceChanged (juce::AudioIODevice* device);
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override {}
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override {}
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
+    void valueTreeParentChanged (juce::ValueTree&) override {}
+
+    double clampToAudioLength (double time) const;
+
+    juce::ValueTree tree;
+    juce::CachedValue<double> playheadTime;
+    juce::CachedValue<double> playheadJumpedToTime;
+    juce::CachedValue<double> lastPlayheadStartTime;
+    juce::CachedValue<juce::Range<float>> selectedRange;
+    juce::CachedValue<PlayState> playState;
+    juce::CachedValue<juce::Range<float>> loopRegion;
+    juce::CachedValue<juce::Range<float>> loopInnerRegion;
+    juce::Range<float> savedLoopRegion;
+    juce::Range<float> savedLoopInnerRegion;
+    juce::CachedValue<bool> isLooping;
+    juce::CachedValue<int> looperCurrentLoop;
+    juce::CachedValue<int> looperNumRepeats;
+    juce::CachedValue<LoopMode> loopMode;
+    juce::CachedValue<int> looperBeatsToMove;
+    juce::CachedValue<int> looperPercentOfLoop;
+
+    bool spacebarPlaysFromLast = false;
+    BeatsDataModel* barsModel = nullptr;
+    std::atomic<bool> audioDeviceAvailable { false };
+    bool registeredWithAudioEngine = false;
+    bool loadingFromSong = false;
+    std::atomic<bool> wasPlayingWhenDeviceLost { false };
+    juce::ListenerList<Listener> listeners;
+    bool jumpPreview = false;
+
+    Services services;
+
+private:
+    float getBeatGridLength() const;
+    void pauseStep();
+    void storePlayState (PlayState state);
+    void handleDeviceChange (bool haveDevice);
+
+    // Lets a device report posted from another thread find out whether the
+    // model still exists and whether a newer report has overtaken it.
+    struct AliveToken
+    {
+        std::atomic<TransportModel*> model;
+        std::atomic<unsigned> generation { 0 };
+    };
+    std::shared_ptr<AliveToken> alive;
+
+    JUCE_DECLARE_NON_COPYABLE (TransportModel)
+};
+
+// The time limited to the song's audio: unchanged while there is no audio
+// (length 0), otherwise between 0 and the length.
+double clampTimeToAudioLength (double time, double audioLength);
