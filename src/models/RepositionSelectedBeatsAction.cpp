@@ -1,0 +1,54 @@
+#include "models/RepositionSelectedBeatsAction.h"
+
+#include "models/BeatsDataModel.h"
+
+RepositionSelectedBeatsAction::RepositionSelectedBeatsAction (BeatsDataModel& m, BeatTimingsPtr bars,
+                                                              juce::ValueTree tsSnapshot, const int sel[2], float time)
+    : barsSnapshot (std::move (bars)),
+      timeSignaturesSnapshot (tsSnapshot),
+      model (m),
+      timeSignatures (m.getTimeSignatureModel()),
+      selection { sel[0], sel[1] },
+      targetTime (time)
+{
+}
+
+bool RepositionSelectedBeatsAction::perform()
+{
+    model.repositionNow (selection, false, targetTime);
+    if (timeSignatures != nullptr)
+        timeSignatures->sendTimeSignaturesChanged();
+    else
+    {
+        juce::ValueTree none;
+        model.timeSignaturesChanged (none, nullptr);
+    }
+    return true;
+}
+
+bool RepositionSelectedBeatsAction::undo()
+{
+    if (barsSnapshot == nullptr || barsSnapshot->empty())
+        return false;
+    if (timeSignatures != nullptr && timeSignaturesSnapshot.isValid())
+    {
+        // Markers come back into the song's own tree; the model stays bound to it.
+        auto& tree = timeSignatures->getTree();
+        tree.copyPropertiesAndChildrenFrom (timeSignaturesSnapshot.createCopy(), nullptr);
+        timeSignatures->restoreTree (tree, nullptr);
+    }
+    model.setBarTimings (std::make_shared<BeatTimings> (*barsSnapshot), true, nullptr, false);
+    if (timeSignatures != nullptr)
+        timeSignatures->sendTimeSignaturesChanged();
+    else
+    {
+        juce::ValueTree none;
+        model.timeSignaturesChanged (none, nullptr);
+    }
+    return true;
+}
+
+int RepositionSelectedBeatsAction::getSizeInUnits()
+{
+    return (int) (barsSnapshot != nullptr ? barsSnapshot->size() : 0) * 24 + 50;
+}

@@ -1,0 +1,28 @@
+// Undoable move of the selected bar lines to a new time ("Change bar
+// timings"); undo puts back the bar list and markers from before the move.
+#pragma once
+
+#include "models/BeatTimings.h"
+
+#include <JuceHeader.h>
+
+class BeatsDataModel;
+class TimeSignatureDataModel;
+
+class RepositionSelectedBeatsAction : public juce::UndoableAction
+{
+public:
+    RepositionSelectedBeatsAction (BeatsDataModel& model, BeatTimingsPtr barsSnapshot,
+                                   juce::ValueTree timeSignaturesSnapshot, const int selection[2], float targetTime);
+
+    bool perform() override;
+    bool undo() override;
+    int getSizeInUnits() override;
+
+    BeatTimingsPtr barsSnapshot;
+    juce::ValueTree timeSignaturesSnapshot;
+    BeatsDataModel& model;
+    TimeSignatureDataModel* timeSignatures;
+    int selection[2];
+    float targetTime;
+};
