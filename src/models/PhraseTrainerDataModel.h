@@ -1,0 +1,91 @@
+// The phrase trainer: plays a looped phrase from a start tempo up to an end
+// tempo, a set number of loop passes per tempo, through the playback speed.
+#pragma once
+
+#include <JuceHeader.h>
+#include <functional>
+
+class DspDataModel;
+class TransportModel;
+class BeatsDataModel;
+
+class PhraseTrainerDataModel : public juce::ValueTree::Listener
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void phraseTrainerEnabledChanged (bool /*enabled*/) {}
+        virtual void phraseTrainerPropertyChanged (juce::ValueTree& /*tree*/, const juce::Identifier& /*property*/) {}
+        virtual void phraseTrainerProgressed() {}
+        virtual void phraseTrainerLoaded (PhraseTrainerDataModel& /*model*/) {}
+    };
+
+    // What one loop pass did to the trainer.
+    enum class StepResult
+    {
+        unchanged,  // no repeats and no request: nothing happened, nobody is told
+        progressed,
+        finished    // the end tempo has been played out
+    };
+
+    PhraseTrainerDataModel();
+    ~PhraseTrainerDataModel() override;
+
+    void setBpmRange (float a, float b);
+    void setStartBpm (float value);
+    void setEndBpm (float value);
+    void setIncrementBpm (float value);
+    void setNumRepeats (int count);
+    void resetToStartBpm();
+    void applyTempoToSpeed();
+    void setEnabled (bool on);
+    void avgBpmChanged (float average);
+
+    // One loop pass; request 0 after an ordinary pass, +1 for the next tempo,
+    // -1 for the previous one. The practice controller runs its end-of-practice
+    // handling on `finished` and then calls sendProgressed() unless unchanged.
+    StepResult stepPass (int request);
+    void sendProgressed();
+
+    // Song activation: reads the song's trainer settings, silently.
+    void LoadFromSong (const juce::ValueTree& songTrainers);
+
+    void addListener (Listener* l) { listeners.add (l); }
+    void removeListener (Listener* l) { listeners.remove (l); }
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override {}
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override {}
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
+    void valueTreeParentChanged (juce::ValueTree&) override {}
+
+    DspDataModel* dsp = nullptr;
+    BeatsDataModel* beats = nullptr;
+    TransportModel* transport = nullptr;
+    // The average tempo of the "Bars" model at the moment of asking.
+    std::function<float()> averageBpm;
+
+    juce::ValueTree tree;
+    juce::CachedValue<float> startBpm;
+    juce::CachedValue<float> endBpm;
+    juce::CachedValue<float> numRepeats;
+    juce::CachedValue<float> incBpm;
+    juce::CachedValue<float> preTempo;
+    juce::CachedValue<bool> enabled;
+
+    double currentBpm = 0.0;
+    int repeatCounter = 0;
+    float avgBpm = 0.0f;
+    bool suppressNotifications = false;
+    bool finished = false;
+    juce::ListenerList<Listener> listeners;
+
+private:
+    float limitTempo (float value) const;
+    void writeSpeed (float speed);
+    void addToLoopCounter (int delta);
+
+    JUCE_DECLARE_NON_COPYABLE (PhraseTrainerDataModel)
+};
