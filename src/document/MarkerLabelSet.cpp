@@ -181,31 +181,32 @@ void MarkerLabelSet::setColourAt (int index, juce::Colour colour)
 
 void MarkerLabelSet::setColours (const std::vector<juce::Colour>& colours)
 {
-    updating = true;
-    const int n = juce::jmin (tree.getNumChildren(), (int) colours.size());
-    for (int i = 0; i < n; ++i)
-        setColourAt (i, colours[(size_t) i]);
-    updating = false;
+    {
+        const juce::ScopedValueSetter<bool> bulk (updating, true);
+        const int n = juce::jmin (tree.getNumChildren(), (int) colours.size());
+        for (int i = 0; i < n; ++i)
+            setColourAt (i, colours[(size_t) i]);
+    }
     bulkUpdateFinished();
 }
 
 void MarkerLabelSet::copyFrom (const juce::ValueTree& source)
 {
-    const bool wasUpdating = updating;
-    updating = true;
-    tree.removeAllProperties (nullptr);
-    if (source.isValid())
-        for (int i = 0; i < source.getNumProperties(); ++i)
-        {
-            const auto name = source.getPropertyName (i);
-            tree.setProperty (name, source.getProperty (name), nullptr);
-        }
-    for (int i = tree.getNumChildren(); --i >= 0;)
-        tree.removeChild (i, nullptr);
-    if (source.isValid())
-        for (const auto& child : source)
-            tree.appendChild (child.createCopy(), nullptr);
-    updating = wasUpdating;
+    {
+        const juce::ScopedValueSetter<bool> bulk (updating, true);
+        tree.removeAllProperties (nullptr);
+        if (source.isValid())
+            for (int i = 0; i < source.getNumProperties(); ++i)
+            {
+                const auto name = source.getPropertyName (i);
+                tree.setProperty (name, source.getProperty (name), nullptr);
+            }
+        for (int i = tree.getNumChildren(); --i >= 0;)
+            tree.removeChild (i, nullptr);
+        if (source.isValid())
+            for (const auto& child : source)
+                tree.appendChild (child.createCopy(), nullptr);
+    }
     bulkUpdateFinished();
 }
 
@@ -213,9 +214,10 @@ bool MarkerLabelSet::loadFromXml (const juce::XmlElement& xml)
 {
     if (! xml.hasTagName (tree.getType().toString()))
         return false;
-    updating = true;
-    copyFrom (juce::ValueTree::fromXml (xml));
-    updating = false;
+    {
+        const juce::ScopedValueSetter<bool> bulk (updating, true);
+        copyFrom (juce::ValueTree::fromXml (xml));
+    }
     bulkUpdateFinished();
     return true;
 }
