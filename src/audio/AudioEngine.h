@@ -1,0 +1,66 @@
+// The device engine: opens and restores the output device, follows device
+// changes, writes the device report to the log and owns the application's
+// audio format manager.
+#pragma once
+
+#include "audio/TfAudioDeviceManager.h"
+#include <functional>
+#include <memory>
+
+class AudioEngine : public juce::ChangeListener
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void OnAudioDeviceChanged (juce::AudioIODevice* device) = 0;
+    };
+
+    AudioEngine();
+    ~AudioEngine() override;
+
+    // The engine the process runs with (the latest constructed one still alive).
+    static AudioEngine* getInstance() noexcept;
+
+    void addListener (Listener* l) { m_listeners.add (l); }
+    void removeListener (Listener* l) { m_listeners.remove (l); }
+
+    // Start-up opening: creates the device manager if needed, loads the
+    // routing and opens the device from the saved state. Returns the error text.
+    juce::String OpenDeviceAtStartup();
+
+    juce::String InitialiseDevice (const juce::XmlElement* savedState, const juce::String& preferredDeviceName);
+    bool RestoreAudioDevice();
+    void OnDeviceStopped();
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    // Hands over the device manager (the application creates it at start-up).
+    void setDeviceManager (std::unique_ptr<TfAudioDeviceManager> manager);
+    TfAudioDeviceManager* getDeviceManager() const noexcept { return m_deviceManager.get(); }
+    juce::AudioFormatManager& getFormatManager() noexcept { return m_formatManager; }
+
+    // The format registered for the file's extension, ".mogg" read as ".ogg".
+    juce::AudioFormat* findFormatForFile (const juce::File& file);
+
+    // Where the saved "AudioDeviceState" XML comes from (the settings' properties file).
+    std::function<std::unique_ptr<juce::XmlElement>()> readSavedDeviceState;
+
+    bool hasNoAudioDevice() const noexcept { return m_noAudioDevice; }
+    juce::AudioIODevice* getCurrentDevice() const noexcept { return m_currentDevice; }
+
+private:
+    std::unique_ptr<juce::XmlElement> loadSavedState() const;
+    void writeDeviceReport();
+    void handleChange();
+    bool currentDeviceDiffers() const;
+
+    juce::ListenerList<Listener> m_listeners;
+    juce::AudioIODevice* m_currentDevice = nullptr;
+    juce::String m_currentDeviceName;
+    std::unique_ptr<TfAudioDeviceManager> m_deviceManager;
+    juce::AudioFormatManager m_formatManager;
+    bool m_noAudioDevice = false;
+    juce::StringArray m_knownOutputDevices;
+};
