@@ -65,8 +65,19 @@ KeyTrainerDataModel::KeyTrainerDataModel()
 
 KeyTrainerDataModel::~KeyTrainerDataModel()
 {
+    if (chords != nullptr)
+        chords->listeners.remove (this);
     tree.removeListener (this);
     listeners.clear();
+}
+
+void KeyTrainerDataModel::attachToChords (ChordsDataModel* chordsModel)
+{
+    if (chords != nullptr)
+        chords->listeners.remove (this);
+    chords = chordsModel;
+    if (chords != nullptr)
+        chords->listeners.add (this);
 }
 
 int KeyTrainerDataModel::keyRoot (const juce::String& keyName)

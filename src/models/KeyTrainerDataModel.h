@@ -2,13 +2,16 @@
 // next key after a set number of loop passes, through the pitch shift.
 #pragma once
 
+#include "models/ChordsDataModel.h"
+
 #include <JuceHeader.h>
 #include <vector>
 
 class DspDataModel;
 class TransportModel;
 
-class KeyTrainerDataModel : public juce::ValueTree::Listener
+class KeyTrainerDataModel : public juce::ValueTree::Listener,
+                            public ChordsDataModel::Listener
 {
 public:
     class Listener
@@ -39,7 +42,10 @@ public:
     void setKeySequence (const juce::String& text);
     void applyCurrentKey();
     void setEnabled (bool on);
-    void keyChanged (const juce::String& key, int transpose, const juce::String& realKey);
+    // The chords model reports the song's key and the key as shown transposed.
+    void keyChanged (const juce::String& key, int transpose, const juce::String& realKey) override;
+    // Follows the song key of this chords model from now on.
+    void attachToChords (ChordsDataModel* chordsModel);
 
     // One loop pass; request 0 after an ordinary pass, +1 for the next key,
     // -1 for the previous one. Writes the transport's loop counter; the
@@ -71,6 +77,7 @@ public:
     juce::CachedValue<juce::String> keySequence;
     DspDataModel* dsp = nullptr;
     TransportModel* transport = nullptr;
+    ChordsDataModel* chords = nullptr;
     juce::String songKey;
     int currentKeyIndex = 0;
     juce::String realKey;

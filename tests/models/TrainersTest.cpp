@@ -1,3 +1,4 @@
+#include "models/ChordsDataModel.h"
 #include "models/KeyTrainerDataModel.h"
 #include "models/PhraseTrainerDataModel.h"
 #include "document/DspDataModel.h"
@@ -383,4 +384,16 @@ TEST_F (KeyTrainerFixture, LoadingASongSettlesTheSequenceAndReplays)
     for (const char* p : { "KeyTrainerRepeatKey", "KeyTrainerRepeatSequence", "KeyTrainerPreSemitones",
                            "KeyTrainerPredefinedSeq", "KeyTrainerSequence" })
         EXPECT_TRUE (heard.seen.contains (p)) << p;
+}
+
+TEST_F (KeyTrainerFixture, FollowsTheRecordedKeyOfTheChordsModel)
+{
+    ChordsDataModel chords;
+    trainer.attachToChords (&chords);
+    chords.tonalTree.setProperty (IDs::RealKey, "E", nullptr);
+    EXPECT_EQ (trainer.songKey, "E");
+    EXPECT_EQ (trainer.keySequence.get(), "E B F# C# G# D# A# F C G D A ");
+    trainer.attachToChords (nullptr);
+    chords.tonalTree.setProperty (IDs::RealKey, "F", nullptr);
+    EXPECT_EQ (trainer.songKey, "E");
 }
