@@ -9,7 +9,7 @@ function(tf_add_subsystem name)
     return()
   endif()
   add_library(tf_${name} STATIC ${srcs})
-  target_link_libraries(tf_${name} PUBLIC tf_common)
+  target_link_libraries(tf_${name} PUBLIC tf_common tf_resources)
   set_property(GLOBAL APPEND PROPERTY TF_SUBSYSTEM_LIBS tf_${name})
 endfunction()
 

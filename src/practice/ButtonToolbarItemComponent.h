@@ -1,0 +1,15 @@
+// A tool-bar command button.
+// STAND-IN: the practice tools replace this with the real button.
+#pragma once
+
+#include <JuceHeader.h>
+
+class ButtonToolbarItemComponent : public juce::ToolbarButton
+{
+public:
+    using juce::ToolbarButton::ToolbarButton;
+
+    juce::Colour iconColour { 0xffffffff };
+    float iconDimming = 0.0f;
+    int itemSize = 36;
+};

@@ -1,0 +1,11 @@
+// The speed slider of the control bar.
+// STAND-IN: the practice tools replace this with the real slider.
+#pragma once
+
+#include <JuceHeader.h>
+
+class TempoSlider : public juce::Slider
+{
+public:
+    TempoSlider() : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxAbove) {}
+};
