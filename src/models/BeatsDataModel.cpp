@@ -1099,8 +1099,8 @@ void BeatsDataModel::repositionSelectedBeats (int selection[2], juce::UndoManage
         // The action is the undo manager's now; hand back the selection it ended with.
         if (um->getNumActionsInCurrentTransaction() > 0)
         {
-            selection[0] = action->selection[0];
-            selection[1] = action->selection[1];
+            selection[0] = action->resultSelection[0];
+            selection[1] = action->resultSelection[1];
         }
     }
     else
@@ -1166,7 +1166,8 @@ void BeatsDataModel::snapMarkersToGrid (juce::ValueTree markers, SnappingValue r
         if (start == 0.0f)
             continue;
         float s = snapTime (start, requested, 0.0);
-        if (s == prev)
+        // Onto or before the one just placed: keep them apart and in order.
+        if (s <= prev)
             s = (float) (prev + spacing);
         child.setProperty (IDs::startTime, (double) s, um);
         prev = s;

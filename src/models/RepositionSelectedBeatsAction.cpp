@@ -9,13 +9,16 @@ RepositionSelectedBeatsAction::RepositionSelectedBeatsAction (BeatsDataModel& m,
       model (m),
       timeSignatures (m.getTimeSignatureModel()),
       selection { sel[0], sel[1] },
+      resultSelection { sel[0], sel[1] },
       targetTime (time)
 {
 }
 
 bool RepositionSelectedBeatsAction::perform()
 {
-    model.repositionNow (selection, false, targetTime);
+    resultSelection[0] = selection[0];
+    resultSelection[1] = selection[1];
+    model.repositionNow (resultSelection, false, targetTime);
     if (timeSignatures != nullptr)
         timeSignatures->sendTimeSignaturesChanged();
     else
@@ -37,7 +40,8 @@ bool RepositionSelectedBeatsAction::undo()
         tree.copyPropertiesAndChildrenFrom (timeSignaturesSnapshot.createCopy(), nullptr);
         timeSignatures->restoreTree (tree, nullptr);
     }
-    model.setBarTimings (std::make_shared<BeatTimings> (*barsSnapshot), true, nullptr, false);
+    // The snapshot was an installed list: put it back as it was, not refitted.
+    model.replaceBarTimings (barsSnapshot, true, nullptr, false);
     if (timeSignatures != nullptr)
         timeSignatures->sendTimeSignaturesChanged();
     else

@@ -23,6 +23,7 @@ public:
     juce::ValueTree timeSignaturesSnapshot;
     BeatsDataModel& model;
     TimeSignatureDataModel* timeSignatures;
-    int selection[2];
+    int selection[2];          // as asked; every perform starts from it, so redo repeats the move
+    int resultSelection[2];    // the selection after the move (lowered when bars went)
     float targetTime;
 };

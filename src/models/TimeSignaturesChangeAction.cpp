@@ -39,6 +39,8 @@ TimeSignaturesChangeAction::TimeSignaturesChangeAction (BeatsDataModel* bm, Time
     : barsModel (bm), timeSignatures (ts), mode (m), savedBars (std::move (saved)),
       oldTimeSignature (oldTs), newTimeSignature (newTs), fixedBpm (tempo), numBars (bars)
 {
+    if (timeSignatures != nullptr)
+        markersSnapshot = timeSignatures->getTree().createCopy();
 }
 
 bool TimeSignaturesChangeAction::perform()
@@ -173,8 +175,13 @@ bool TimeSignaturesChangeAction::undo()
     if (savedBars == nullptr || savedBars->empty())
         return false;
     if (! newTimeSignature.addedBar)
+    {
+        if (markersSnapshot.isValid())
+            timeSignatures->getTree().copyPropertiesAndChildrenFrom (markersSnapshot.createCopy(), nullptr);
         timeSignatures->setTimeSignature (oldTimeSignature, false);
-    barsModel->setBarTimings (std::make_shared<BeatTimings> (*savedBars), false, nullptr, false);
+    }
+    // The saved list was an installed one: put it back as it was, not refitted.
+    barsModel->replaceBarTimings (savedBars, false, nullptr, false);
     timeSignatures->sendTimeSignaturesChanged();
     return true;
 }

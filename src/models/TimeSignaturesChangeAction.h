@@ -42,4 +42,8 @@ public:
 
 private:
     void regroupBeats (double t, double v);
+
+    // The markers as they were when the action was built, so undo gives back
+    // every property the change and the syncing after it touched.
+    juce::ValueTree markersSnapshot;
 };

@@ -7,6 +7,7 @@
 #include "models/TimeSignatureDataModel.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -35,6 +36,7 @@ namespace barsfixture
         m.setProperty (IDs::endTime, 0.0, nullptr);
         m.setProperty (IDs::barNumber, barNumber, nullptr);
         m.setProperty (IDs::addedBar, addedBar, nullptr);
+        m.setProperty (IDs::prevTime, start, nullptr);
         return m;
     }
 
@@ -103,6 +105,44 @@ protected:
 
     // The stored state as text, for "restored exactly" comparisons.
     juce::String state() const { return song.toXmlString(); }
+
+    // The bar list in memory matches the stored one.
+    void expectListMatchesTree() const
+    {
+        const auto& list = *model.bars();
+        const auto tree = beatsTree.getChildWithName (IDs::BeatTimings);
+        ASSERT_EQ ((int) list.size(), tree.getNumChildren());
+        for (int i = 0; i < tree.getNumChildren(); ++i)
+        {
+            EXPECT_FLOAT_EQ (list[(size_t) i].time, (float) (double) tree.getChild (i).getProperty (IDs::time));
+            EXPECT_EQ (list[(size_t) i].bar, i);
+        }
+    }
+
+    // Runs an edit as one transaction, then checks that undo gives back the
+    // stored state exactly and redo the edited one.
+    void expectUndoRedo (const std::function<void (juce::UndoManager&)>& edit, const char* what)
+    {
+        juce::UndoManager um;
+        model.setDocumentUndoManager (&um);
+        um.beginNewTransaction();
+        const auto before = state();
+        const auto beforeTimes = times();
+        edit (um);
+        const auto after = state();
+        const auto afterTimes = times();
+        EXPECT_NE (before, after) << what;
+        ASSERT_TRUE (um.canUndo()) << what;
+        um.undo();
+        EXPECT_EQ (state(), before) << what;
+        EXPECT_EQ (times(), beforeTimes) << what;
+        expectListMatchesTree();
+        um.redo();
+        EXPECT_EQ (state(), after) << what;
+        EXPECT_EQ (times(), afterTimes) << what;
+        expectListMatchesTree();
+        model.setDocumentUndoManager (nullptr);
+    }
 
     juce::ValueTree song { "SongData" };
     juce::ValueTree beatsTree { IDs::Beats };
