@@ -38,6 +38,8 @@ PhraseTrainerDataModel::PhraseTrainerDataModel()
 
 PhraseTrainerDataModel::~PhraseTrainerDataModel()
 {
+    if (beats != nullptr)
+        beats->removeListener (this);
     tree.removeListener (this);
     listeners.clear();
 }
@@ -107,7 +109,7 @@ void PhraseTrainerDataModel::applyTempoToSpeed()
 {
     if (! enabled.get())
         return;
-    const float average = averageBpm ? averageBpm() : 0.0f;
+    const float average = beats != nullptr ? beats->getAvgBpm() : 0.0f;
     // A song without a tempo gives no speed to aim for: leave playback as it is.
     if (! (average > 0.0f) || ! std::isfinite (average))
         return;
@@ -131,6 +133,18 @@ void PhraseTrainerDataModel::setEnabled (bool on)
     {
         writeSpeed (limitSpeed (preTempo.get()));
         enabled.setValue (false, nullptr);
+    }
+}
+
+void PhraseTrainerDataModel::attachToBars (BeatsDataModel* barsModel)
+{
+    if (beats != nullptr)
+        beats->removeListener (this);
+    beats = barsModel;
+    if (beats != nullptr)
+    {
+        beats->addListener (this);
+        avgBpm = beats->getAvgBpm();
     }
 }
 

@@ -2,14 +2,15 @@
 // tempo, a set number of loop passes per tempo, through the playback speed.
 #pragma once
 
+#include "models/BeatsDataModel.h"
+
 #include <JuceHeader.h>
-#include <functional>
 
 class DspDataModel;
 class TransportModel;
-class BeatsDataModel;
 
-class PhraseTrainerDataModel : public juce::ValueTree::Listener
+class PhraseTrainerDataModel : public juce::ValueTree::Listener,
+                               public BeatsDataModel::Listener
 {
 public:
     class Listener
@@ -41,7 +42,9 @@ public:
     void resetToStartBpm();
     void applyTempoToSpeed();
     void setEnabled (bool on);
-    void avgBpmChanged (float average);
+    void avgBpmChanged (float average) override;
+    // Start-up: the "Bars" model whose average tempo the speed is measured against.
+    void attachToBars (BeatsDataModel* barsModel);
 
     // One loop pass; request 0 after an ordinary pass, +1 for the next tempo,
     // -1 for the previous one. The practice controller runs its end-of-practice
@@ -64,8 +67,6 @@ public:
     DspDataModel* dsp = nullptr;
     BeatsDataModel* beats = nullptr;
     TransportModel* transport = nullptr;
-    // The average tempo of the "Bars" model at the moment of asking.
-    std::function<float()> averageBpm;
 
     juce::ValueTree tree;
     juce::CachedValue<float> startBpm;

@@ -98,7 +98,18 @@ SectionsDataModel::SectionsDataModel (juce::ValueTree sectionsTree)
 
 SectionsDataModel::~SectionsDataModel()
 {
+    if (m_bars != nullptr)
+        m_bars->removeListener (this);
     m_sections.removeListener (this);
+}
+
+void SectionsDataModel::setBarsModel (BeatsDataModel* bars)
+{
+    if (m_bars != nullptr)
+        m_bars->removeListener (this);
+    m_bars = bars;
+    if (m_bars != nullptr)
+        m_bars->addListener (this);
 }
 
 void SectionsDataModel::bindCachedValues()
@@ -235,7 +246,7 @@ void SectionsDataModel::setAutoExpand (bool autoExpand)
 
 BeatTimingsPtr SectionsDataModel::usableBars() const
 {
-    auto bars = m_neighbours.barTimings ? m_neighbours.barTimings() : nullptr;
+    auto bars = m_bars != nullptr ? m_bars->bars() : m_neighbours.barTimings ? m_neighbours.barTimings() : nullptr;
     return bars != nullptr && ! bars->empty() ? bars : nullptr;
 }
 
@@ -494,7 +505,9 @@ bool SectionsDataModel::buildSectionsFromHierarchy (int level, juce::ValueTree t
 
     if (colorsText.isEmpty())
     {
-        if (m_neighbours.snapStartsToGrid)
+        if (m_bars != nullptr)
+            m_bars->snapMarkersToGrid (target, SnappingValue::Bar, nullptr, 0.05);
+        else if (m_neighbours.snapStartsToGrid)
             m_neighbours.snapStartsToGrid (target);
         if (m_neighbours.applyLabelColours)
             m_neighbours.applyLabelColours (target);

@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "models/BeatTimings.h"
+#include "models/BeatsDataModel.h"
 
-class SectionsDataModel : public juce::ValueTree::Listener
+class SectionsDataModel : public juce::ValueTree::Listener,
+                          public BeatsDataModel::Listener
 {
 public:
     class Listener
@@ -21,13 +23,13 @@ public:
         virtual void hierarchyChanged (juce::ValueTree& /*hierarchy*/, juce::UndoManager*) {}
     };
 
-    // What the model reads from its neighbours. The application fills these
-    // from the "Bars", "ViewArea" and "Audio" models and the section label
-    // set; a hook that is not set reads as "nothing there".
+    // What the model reads from its other neighbours. The application fills
+    // these from the "ViewArea" and "Audio" models and the section label set;
+    // a hook that is not set reads as "nothing there". Without a bars model
+    // the two bar hooks stand in for it.
     struct Neighbours
     {
         std::function<BeatTimingsPtr()> barTimings;
-        // Snaps marker start times to the bar grid (snapping 2, step 0.05 s, no undo).
         std::function<void (juce::ValueTree& markerList)> snapStartsToGrid;
         // Colours markers from the section label set.
         std::function<void (juce::ValueTree& markerList)> applyLabelColours;
@@ -39,6 +41,8 @@ public:
     ~SectionsDataModel() override;
 
     void setNeighbours (Neighbours n) { m_neighbours = std::move (n); }
+    // Start-up: counts bars with this model and follows its changes.
+    void setBarsModel (BeatsDataModel* bars);
 
     // Song activation: points the model at the song's "Sections" tree.
     void LoadFromSong (juce::ValueTree sectionsTree, juce::UndoManager* undoManager);
@@ -70,7 +74,7 @@ public:
     void setSubLevel (int level, juce::UndoManager* undoManager);
 
     // Called by the bars model after every change of the bars.
-    void barTimingsChanged (BeatTimingsPtr timings, bool ignore, bool other);
+    void barTimingsChanged (BeatTimingsPtr timings, bool ignore, bool other) override;
 
     juce::ValueTree& getTree() { return m_sections; }
     juce::ValueTree& getSectionTimings() { return m_mainList; }
@@ -105,6 +109,7 @@ private:
     static float previousStart (const juce::ValueTree& list, double time);
     float nextStart (const juce::ValueTree& list, double time) const;
 
+    BeatsDataModel* m_bars = nullptr;
     Neighbours m_neighbours;
     juce::ValueTree m_hierarchy;
     juce::ValueTree m_mainList;

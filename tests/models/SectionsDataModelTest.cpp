@@ -389,3 +389,23 @@ TEST (SectionLabels, EscapedJoinAndSplitRoundTrip)
     // Text written by the segmentation job has no escapes and reads as before.
     EXPECT_EQ (SectionsDataModel::splitLabels ("0|1|0").size(), 3);
 }
+
+TEST (SectionsWithBars, FollowsTheBarsModel)
+{
+    BeatsDataModel bars;
+    juce::ValueTree sections (IDs::Sections);
+    SectionsDataModel model (sections);
+    SectionsDataModel::Neighbours n;
+    n.songLength = [] { return 20.0; };
+    model.setNeighbours (n);
+    model.setBarsModel (&bars);
+    model.setSectionTimings (makeList (IDs::SectionTimings, { { 0, 8 }, { 8, 20 } }), nullptr);
+
+    auto list = std::make_shared<BeatTimings>();
+    for (int i = 0; i < 12; ++i)
+        list->push_back ({ 2.0f * (float) i, i, 1, i * 88200 });
+    bars.replaceBarTimings (list, false, nullptr, true);
+    EXPECT_EQ ((int) model.getSectionTimings().getChild (0)[IDs::numBars], 4);
+    EXPECT_EQ ((int) model.getSectionTimings().getChild (1)[IDs::numBars], 6);
+    model.setBarsModel (nullptr);
+}

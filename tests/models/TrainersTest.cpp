@@ -1,3 +1,4 @@
+#include "models/BeatsDataModel.h"
 #include "models/ChordsDataModel.h"
 #include "models/KeyTrainerDataModel.h"
 #include "models/PhraseTrainerDataModel.h"
@@ -24,8 +25,7 @@ namespace
         {
             trainer.dsp = &dsp;
             trainer.transport = &transport;
-            trainer.averageBpm = [this] { return average; };
-            trainer.avgBpmChanged (120.0f);
+            trainer.attachToBars (&bars);
         }
 
         // Passes played until the practice finishes, with the tempo of each.
@@ -43,7 +43,9 @@ namespace
             return tempos;
         }
 
-        float average = 120.0f;
+        void setAverage (float bpm) { bars.avgBpm = bpm; }
+
+        BeatsDataModel bars;
         DspDataModel dsp { juce::ValueTree (IDs::DspData) };
         TransportModel transport { juce::ValueTree (IDs::Transport) };
         PhraseTrainerDataModel trainer;
@@ -91,8 +93,7 @@ TEST_F (PhraseTrainerFixture, SpeedFollowsThePractisedTempo)
     {
         SCOPED_TRACE (c.start);
         trainer.setEnabled (false);
-        average = c.avg;
-        trainer.avgBpmChanged (c.avg);
+        setAverage (c.avg);
         trainer.setBpmRange (c.start, c.start + 10.0f);
         trainer.setEnabled (true);
         trainer.resetToStartBpm(); // as the practice controller does
@@ -103,7 +104,7 @@ TEST_F (PhraseTrainerFixture, SpeedFollowsThePractisedTempo)
 TEST_F (PhraseTrainerFixture, ASongWithoutTempoLeavesTheSpeedAlone)
 {
     dsp.speed = 1.3f;
-    average = 0.0f;
+    setAverage (0.0f);
     trainer.setBpmRange (80.0f, 90.0f);
     trainer.setEnabled (true);
     trainer.resetToStartBpm();
