@@ -1,10 +1,9 @@
 #include "document/AppSettings.h"
+#include "document/MarkerLabelSets.h"
 #include "document/TreeValueConversions.h"
 #include "document/ViewAreaDataModel.h"
 
 #include "BinaryData.h"
-
-std::function<juce::String()> AppSettings::defaultMarkerLabelSetsXml;
 
 namespace
 {
@@ -53,17 +52,6 @@ namespace
 
         infoFile.deleteFile();
         return false;
-    }
-
-    // A tree holds usable label-colour sets when the four sets that the marker
-    // tracks cannot do without are there.
-    bool hasRequiredLabelSets (const juce::ValueTree& sets)
-    {
-        return sets.isValid() && sets.hasType (IDs::MarkerLabelSets)
-               && sets.getChildWithName (IDs::TimeSigLabelSet).isValid()
-               && sets.getChildWithName (IDs::SectionLabelSet).isValid()
-               && sets.getChildWithName (IDs::ChordLabelSet).isValid()
-               && sets.getChildWithName (IDs::NoteLabelSet).isValid();
     }
 
     juce::ValueTree makeLabel (const juce::String& name, const juce::String& colour)
@@ -318,7 +306,7 @@ void AppSettings::loadMarkerLabelSets()
         {
             markerLabelSetsTree = juce::ValueTree();
         }
-        else if (hasRequiredLabelSets (sets))
+        else if (MarkerLabelSets::isValidLabelSets (sets))
         {
             markerLabelSetsTree = sets;
             upgradeLabelSets (markerLabelSetsTree);
@@ -340,15 +328,12 @@ void AppSettings::loadMarkerLabelSets()
 
 void AppSettings::CreateDefaultMarkerLabelSets()
 {
-    if (! defaultMarkerLabelSetsXml)
-        return;
-
-    auto xml = juce::parseXML (defaultMarkerLabelSetsXml());
+    auto xml = MarkerLabelSets::createDefaultXml();
     if (xml == nullptr || ! xml->hasTagName (IDs::MarkerLabelSets.toString()))
         return;
 
     auto sets = juce::ValueTree::fromXml (*xml);
-    if (! hasRequiredLabelSets (sets))
+    if (! MarkerLabelSets::isValidLabelSets (sets))
         return;
 
     sets.setProperty (IDs::version, 5, nullptr);

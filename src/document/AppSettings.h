@@ -5,8 +5,6 @@
 
 #include "document/Identifiers.h"
 
-#include <functional>
-
 class ViewAreaDataModel;
 
 // Settings keys that the identifier schema does not name.
@@ -223,10 +221,6 @@ public:
     // stores, and the view area whose auto-scroll type SetAutoScroll updates.
     juce::KeyPressMappingSet* keyMappings = nullptr;
     ViewAreaDataModel* viewArea = nullptr;
-
-    // The built-in label-colour document, used when the stored sets are
-    // missing or unusable. Empty until the label-colour sets provide it.
-    static std::function<juce::String()> defaultMarkerLabelSetsXml;
 
 private:
     void LoadFromFile (const juce::PropertiesFile::Options& options);

@@ -1,5 +1,6 @@
 #include "document/AppSettings.h"
 #include "document/Identifiers.h"
+#include "document/MarkerLabelSets.h"
 #include "support/TestEnvironment.h"
 
 #include "BinaryData.h"
@@ -61,17 +62,6 @@ namespace
             names.add (label[IDs::name].toString());
         return names;
     }
-
-    const char* const defaultLabelSets =
-        "<MarkerLabelSets version=\"5\"><TimeSigLabelSet/><SectionLabelSet/>"
-        "<ChordLabelSet><Label name=\"&lt;default&gt;\" color=\"ff808080\"/></ChordLabelSet>"
-        "<NoteLabelSet/><ExtControllersLabelSet/><WaveformLabelSet/><LyricLabelSet/></MarkerLabelSets>";
-
-    struct DefaultLabelSetsDocument
-    {
-        DefaultLabelSetsDocument() { AppSettings::defaultMarkerLabelSetsXml = [] { return juce::String (defaultLabelSets); }; }
-        ~DefaultLabelSetsDocument() { AppSettings::defaultMarkerLabelSetsXml = nullptr; }
-    };
 }
 
 TEST (AppSettings, DefaultFileLivesInTheXdgConfigFolder)
@@ -84,7 +74,6 @@ TEST (AppSettings, DefaultFileLivesInTheXdgConfigFolder)
 TEST (AppSettings, FreshStartWritesDefaultsAndEveryTree)
 {
     SettingsPlace place;
-    DefaultLabelSetsDocument labels;
     {
         AppSettings settings (place.options);
         EXPECT_TRUE (settings.getPropertiesFile()->isValidFile());
@@ -127,7 +116,6 @@ TEST (AppSettings, FreshStartWritesDefaultsAndEveryTree)
 
 TEST (AppSettings, OlderFilesMigrate)
 {
-    DefaultLabelSetsDocument labels;
 
     {   // version 1: legacy entries move into their trees, all later steps run
         SettingsPlace place;
@@ -315,7 +303,6 @@ TEST (AppSettings, OnlyListenedTreesMarkTheFileChanged)
 
 TEST (AppSettings, LabelSetsWithoutWaveformSetAreReplacedByTheBuiltInDocument)
 {
-    DefaultLabelSetsDocument labels;
     SettingsPlace place;
     {
         juce::PropertiesFile props (place.options);
@@ -323,9 +310,7 @@ TEST (AppSettings, LabelSetsWithoutWaveformSetAreReplacedByTheBuiltInDocument)
                                            "<ChordLabelSet/><NoteLabelSet/></MarkerLabelSets>");
     }
     AppSettings settings (place.options);
-    EXPECT_TRUE (settings.markerLabelSetsTree.getChildWithName (IDs::WaveformLabelSet).isValid());
-    EXPECT_EQ (labelNames (settings.markerLabelSetsTree.getChildWithName (IDs::ChordLabelSet)),
-               juce::StringArray ({ "<default>" }));
+    EXPECT_TRUE (settings.markerLabelSetsTree.isEquivalentTo (juce::ValueTree::fromXml (*MarkerLabelSets::createDefaultXml())));
 }
 
 TEST (AppSettings, SmallAccessors)
