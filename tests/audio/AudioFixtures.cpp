@@ -68,6 +68,8 @@ juce::AudioBuffer<float> readAll (const juce::File& file, double* sampleRate)
 void writeBytes (const juce::File& file, const void* data, size_t size)
 {
     file.deleteFile();
-    file.replaceWithData (data, size);
+    file.create(); // replaceWithData would delete the file for zero bytes
+    if (size > 0)
+        file.replaceWithData (data, size);
 }
 }
