@@ -2,6 +2,7 @@
 
 #include "document/Identifiers.h"
 #include "document/UserPrompt.h"
+#include "views/MarkerTrack.h"
 
 #include <stdexcept>
 
@@ -263,6 +264,29 @@ void MarkerLabelSet::applyColoursToMarkers (juce::ValueTree markerParent) const
         texts.push_back (marker.getProperty (IDs::markerText).toString());
     colourMarkers (texts, [&markerParent] (int m, juce::Colour colour)
                    { markerParent.getChild (m).setProperty (IDs::markerColor, colourToText (colour), nullptr); });
+}
+
+void MarkerLabelSet::applyColourSchemeToTrack (MarkerTrack* track) const
+{
+    if (track == nullptr || track->getNumMarkers() == 0)
+        return;
+
+    auto* undo = track->getUndoManager();
+    if (undo != nullptr)
+        undo->beginNewTransaction ("Apply color scheme to track");
+
+    std::vector<juce::String> texts;
+    for (int i = 0; i < track->getNumMarkers(); ++i)
+        texts.push_back (track->getMarker (i)->markerText.get());
+
+    // CachedValue::setValue leaves a marker alone when its colour is already
+    // stored, so an unchanged track records nothing.
+    colourMarkers (texts, [track, undo] (int m, juce::Colour colour)
+                   { track->getMarker (m)->markerColor.setValue (colour, undo); });
+
+    if (undo != nullptr)
+        undo->beginNewTransaction();
+    track->repaint();
 }
 
 bool MarkerLabelSet::importFromFile (const juce::File& file)

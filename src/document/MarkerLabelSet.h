@@ -4,8 +4,11 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <functional>
 #include <memory>
 #include <vector>
+
+class MarkerTrack;
 
 class MarkerLabelSet : public juce::ValueTree::Listener
 {
@@ -49,6 +52,8 @@ public:
 
     // Colours every child of markerParent by its "markerText" (no undo).
     void applyColoursToMarkers (juce::ValueTree markerParent) const;
+    // Colours a track's markers as one undoable step ("Apply color scheme to track").
+    void applyColourSchemeToTrack (MarkerTrack* track) const;
 
     void notifyListeners();
 
