@@ -55,4 +55,18 @@ namespace TreeValueConversions
             return "0";
         return juce::String (buffer, (size_t) (result.ptr - buffer));
     }
+
+    juce::String rectangleToText (const juce::Rectangle<double>& r)
+    {
+        return fixedSix (r.getX()) + "|" + fixedSix (r.getY()) + "|" + fixedSix (r.getWidth()) + "|" + fixedSix (r.getHeight());
+    }
+
+    juce::Rectangle<double> textToRectangle (const juce::String& text)
+    {
+        juce::StringArray tokens;
+        if (text.isNotEmpty())
+            tokens.addTokens (text, "|", "");
+        auto part = [&tokens] (int i) { return parseDoubleC (i < tokens.size() ? tokens[i] : juce::String()); };
+        return { part (0), part (1), part (2), part (3) };
+    }
 }

@@ -59,6 +59,10 @@ namespace TreeValueConversions
 
     // Locale-independent decimal text of a double (shortest round-trip form).
     juce::String doubleToText (double value);
+
+    // "x|y|width|height", each fixed with six decimals; missing parts read as 0.
+    juce::String rectangleToText (const juce::Rectangle<double>& r);
+    juce::Rectangle<double> textToRectangle (const juce::String& text);
 }
 
 namespace juce
@@ -87,6 +91,13 @@ namespace juce
         {
             return TreeValueConversions::rangeToText (r.getStart(), r.getEnd());
         }
+    };
+
+    template <>
+    struct VariantConverter<juce::Rectangle<double>>
+    {
+        static juce::Rectangle<double> fromVar (const juce::var& v) { return TreeValueConversions::textToRectangle (v.toString()); }
+        static juce::var toVar (const juce::Rectangle<double>& r) { return TreeValueConversions::rectangleToText (r); }
     };
 
     // Enumerations are stored as their plain integer; out-of-table values are kept.
