@@ -1,4 +1,5 @@
 #include "models/ChordNames.h"
+#include "models/StringSplitting.h"
 
 #include <charconv>
 #include <cstring>
@@ -100,22 +101,6 @@ namespace
         return ((v % 12) + 12) % 12;
     }
 
-    // Splits at the delimiter; runs of it and delimiters at the ends give no empty pieces.
-    void tokenize (const std::string& text, char delimiter, std::vector<std::string>& out)
-    {
-        out.clear();
-        size_t start = 0;
-        while (start < text.size())
-        {
-            auto end = text.find (delimiter, start);
-            if (end == std::string::npos)
-                end = text.size();
-            if (end > start)
-                out.push_back (text.substr (start, end - start));
-            start = end + 1;
-        }
-    }
-
     char toUpperAscii (char c) { return (c >= 'a' && c <= 'z') ? (char) (c - 'a' + 'A') : c; }
     char toLowerAscii (char c) { return (c >= 'A' && c <= 'Z') ? (char) (c - 'A' + 'a') : c; }
 
@@ -184,7 +169,7 @@ void parseChordLabel (const std::string& label, std::string& root, std::string& 
 
     if (rest.find ('/') != std::string::npos)
     {
-        tokenize (rest, '/', pieces);
+        tokenizeString (rest, '/', pieces);
         if (! pieces.empty())
             rest = pieces[0];
         if (pieces.size() == 2)
@@ -201,7 +186,7 @@ void parseChordLabel (const std::string& label, std::string& root, std::string& 
             const auto close = extText.rfind (')');
             if (close != std::string::npos)
                 extText = extText.substr (0, close);
-            tokenize (extText, ',', pieces);
+            tokenizeString (extText, ',', pieces);
             for (auto& p : pieces)
                 extensions->push_back (trimString (p));
         }
@@ -209,7 +194,7 @@ void parseChordLabel (const std::string& label, std::string& root, std::string& 
 
     if (rest.find ('~') != std::string::npos)
     {
-        tokenize (rest, '~', pieces);
+        tokenizeString (rest, '~', pieces);
         if (pieces.size() == 2)
         {
             rest = pieces[0];
