@@ -495,6 +495,9 @@ void ColorPicker::resized()
         }
     }
 
+    for (auto* swatch : swatchComponents)
+        swatch->setVisible (swatches);
+
     if (swatches)
     {
         if (swatchComponents.size() != N)
