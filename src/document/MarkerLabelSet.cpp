@@ -61,9 +61,7 @@ void MarkerLabelSet::notifyListeners()
 
 juce::String MarkerLabelSet::withoutIgnoredCharacters (juce::String text) const
 {
-    for (auto ch : ignoreCharacters)
-        text = text.removeCharacters (juce::String::charToString (ch));
-    return text;
+    return ignoreCharacters.isEmpty() ? text : text.removeCharacters (ignoreCharacters);
 }
 
 bool MarkerLabelSet::matches (const juce::String& pattern, const juce::String& preparedText) const
