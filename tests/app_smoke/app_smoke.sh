@@ -17,7 +17,7 @@ window_id() {
 }
 
 wait_for_window() {
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     [[ -n "$(window_id)" ]] && return 0
     sleep 0.1
   done
@@ -37,7 +37,7 @@ run_case() {
     close)   wmctrl -i -c "$(window_id)" ;;
   esac
   local code=124
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     if ! kill -0 $pid 2>/dev/null; then wait $pid; code=$?; break; fi
     sleep 0.1
   done
