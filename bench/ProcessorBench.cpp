@@ -1,0 +1,193 @@
+// Real-time factor of the playback processor against the Rubber Band
+// stretcher fed directly with the same settings and the same audio, for a
+// grid of speeds and pitch shifts, with the worst block time against the
+// deadline of a 512-frame block and the audio thread's allocations.
+//
+//   processor_bench [seconds of output per cell, default 8]
+#include "AllocationCounter.h"
+
+#include "audio/DspProcessor.h"
+#include "audio/TimeStretcher_RubberBand.h"
+
+#include <rubberband/RubberBandStretcher.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace
+{
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 512;
+
+    double threadSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
+    }
+
+    // Thirty seconds of a music-like test signal: a sustained chord with
+    // vibrato and a noise hit every half second.
+    juce::AudioBuffer<float> makeMusic()
+    {
+        const int length = (int) (30 * rate);
+        juce::AudioBuffer<float> b (2, length);
+        juce::uint32 noise = 12345;
+        for (int i = 0; i < length; ++i)
+        {
+            const double t = i / rate;
+            double x = 0.0;
+            for (double f : { 196.0, 246.9, 293.7, 392.0 })
+                x += 0.08 * std::sin (juce::MathConstants<double>::twoPi * f * t + 0.3 * std::sin (5.0 * t));
+            const double hitAge = std::fmod (t, 0.5);
+            noise = noise * 1664525u + 1013904223u;
+            x += 0.3 * std::exp (-hitAge * 40.0) * ((double) (noise >> 8) / 8388608.0 - 1.0);
+            b.setSample (0, i, (float) x);
+            b.setSample (1, i, (float) (0.9 * x));
+        }
+        return b;
+    }
+
+    struct MusicSource : juce::PositionableAudioSource
+    {
+        explicit MusicSource (const juce::AudioBuffer<float>& b) : music (b) {}
+        void prepareToPlay (int, double) override {}
+        void releaseResources() override {}
+        void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override
+        {
+            for (int i = 0; i < info.numSamples; ++i, ++position)
+            {
+                const int p = (int) (position % music.getNumSamples());
+                for (int ch = 0; ch < juce::jmin (2, info.buffer->getNumChannels()); ++ch)
+                    info.buffer->setSample (ch, info.startSample + i, music.getSample (ch, p));
+            }
+        }
+        void setNextReadPosition (juce::int64 p) override { position = p; }
+        juce::int64 getNextReadPosition() const override { return position; }
+        juce::int64 getTotalLength() const override { return 1LL << 40; }
+        bool isLooping() const override { return true; }
+        void setLooping (bool) override {}
+
+        const juce::AudioBuffer<float>& music;
+        juce::int64 position = 0;
+    };
+
+    struct Result
+    {
+        double realTimeFactor = 0.0;
+        double cpuSeconds = 0.0;
+        double worstBlockMs = 0.0;
+        std::size_t allocations = 0;
+    };
+
+    Result runProcessor (const juce::AudioBuffer<float>& music, float speed, float pitch, int blocks)
+    {
+        DspProcessor processor;
+        processor.prepareToPlay (blockSize, rate);
+        auto& queue = processor.getCommandQueue();
+        queue.tryEnqueue (DspCommand::makeSource (std::make_shared<MusicSource> (music)));
+        queue.tryEnqueue (DspCommand::makeValue (DspCommand::Speed, speed));
+        queue.tryEnqueue (DspCommand::makeValue (DspCommand::PitchScale, pitch));
+        queue.tryEnqueue (DspCommand::makeValue (DspCommand::PlayState, 1.0f));
+
+        juce::AudioBuffer<float> out (2, blockSize);
+        const int warmUp = 20;
+        Result r;
+        double cpuStart = 0.0;
+        for (int b = 0; b < warmUp + blocks; ++b)
+        {
+            if (b == warmUp)
+            {
+                alloccount::resetCounts();
+                cpuStart = threadSeconds();
+            }
+            const auto t0 = std::chrono::steady_clock::now();
+            {
+                alloccount::ScopedAudioThread audio;
+                processor.getNextAudioBlock (juce::AudioSourceChannelInfo (&out, 0, blockSize));
+            }
+            const double ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count();
+            if (b >= warmUp)
+                r.worstBlockMs = std::max (r.worstBlockMs, ms);
+
+            DspCommand::Ptr spent;
+            while (processor.getReturnQueue().tryDequeue (spent))
+                spent = nullptr;
+        }
+        r.cpuSeconds = threadSeconds() - cpuStart;
+        r.realTimeFactor = blocks * blockSize / rate / r.cpuSeconds;
+        r.allocations = alloccount::allocations() + alloccount::frees();
+        return r;
+    }
+
+    Result runRubberBand (const juce::AudioBuffer<float>& music, float speed, float pitch, int blocks)
+    {
+        RubberBand::RubberBandStretcher rb ((size_t) rate, 2, TimeStretcher_RubberBand::rubberBandOptions);
+        rb.setTimeRatio (1.0f / speed);
+        rb.setPitchScale (pitch);
+        rb.setMaxProcessSize (4 * blockSize);
+
+        MusicSource source (music);
+        juce::AudioBuffer<float> in (2, 2 * blockSize);
+        juce::AudioBuffer<float> out (2, blockSize);
+        const int feed = (int) std::ceil (speed * blockSize);
+
+        auto renderBlock = [&]
+        {
+            while (rb.available() < blockSize)
+            {
+                source.getNextAudioBlock (juce::AudioSourceChannelInfo (&in, 0, feed));
+                rb.process (in.getArrayOfReadPointers(), (size_t) feed, false);
+            }
+            rb.retrieve (out.getArrayOfWritePointers(), blockSize);
+        };
+
+        const int warmUp = 20;
+        for (int b = 0; b < warmUp; ++b)
+            renderBlock();
+
+        Result r;
+        const double cpuStart = threadSeconds();
+        for (int b = 0; b < blocks; ++b)
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            renderBlock();
+            r.worstBlockMs = std::max (r.worstBlockMs,
+                                       std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count());
+        }
+        r.cpuSeconds = threadSeconds() - cpuStart;
+        r.realTimeFactor = blocks * blockSize / rate / r.cpuSeconds;
+        return r;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    const double seconds = argc > 1 ? std::atof (argv[1]) : 8.0;
+    const int blocks = (int) (seconds * rate / blockSize);
+    const auto music = makeMusic();
+    const double deadlineMs = 1000.0 * blockSize / rate;
+
+    std::printf ("Processor vs. Rubber Band alone (R3 finer, formants, HQ pitch), stereo 44.1 kHz, %d-frame blocks,\n"
+                 "%.1f s of output per cell, one core. RTF = seconds of output per CPU second.\n"
+                 "Deadline per block: %.2f ms.\n\n", blockSize, seconds, deadlineMs);
+    std::printf ("| speed | pitch (st) | processor RTF | Rubber Band RTF | processor / RB cost | worst block ms | audio-thread allocs |\n");
+    std::printf ("|---|---|---|---|---|---|---|\n");
+
+    for (float speed : { 0.5f, 1.0f, 1.5f, 2.0f })
+    {
+        for (int semitones : { 0, 3, -5, 12 })
+        {
+            const float pitch = std::pow (2.0f, (float) semitones / 12.0f);
+            const auto direct = runRubberBand (music, speed, pitch, blocks);
+            const auto proc = runProcessor (music, speed, pitch, blocks);
+            std::printf ("| %.1f | %+d | %.2f | %.2f | %.3f | %.2f | %zu |\n", speed, semitones, proc.realTimeFactor,
+                         direct.realTimeFactor, proc.cpuSeconds / direct.cpuSeconds, proc.worstBlockMs,
+                         proc.allocations);
+            std::fflush (stdout);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,28 @@
+// A real-time time stretcher and pitch shifter as the processor drives it:
+// primed with a start pad, fed block by block, read as output becomes available.
+#pragma once
+
+#include <JuceHeader.h>
+
+class ITimeStretcher
+{
+public:
+    virtual ~ITimeStretcher() = default;
+
+    virtual void setPitchScale (float ratio) = 0;
+    virtual void setSpeed (float speed) = 0;
+    virtual void setParameter (int id, float value) = 0;
+    virtual float getParameter (int id) = 0;
+    virtual double getSpeed() = 0;
+    virtual int available() = 0;
+    virtual void prepare (const juce::dsp::ProcessSpec& spec) = 0;
+    virtual int retrieve (float* const* output, int numSamples) = 0;
+    virtual void reset() = 0;
+    virtual void process (const float* const* input, int numSamples) = 0;
+    virtual void process (const juce::dsp::ProcessContextNonReplacing<float>& context) = 0;
+
+    // Zero samples to feed after a reset, and output samples to discard after
+    // that priming, so the first real input sample comes out first.
+    virtual int getPreferredStartPad() = 0;
+    virtual int getStartDelay() = 0;
+};

@@ -1,0 +1,120 @@
+#include "AllocationCounter.h"
+#include "AudioTestSupport.h"
+
+#include "audio/DspCommunicator.h"
+#include "audio/MetronomeAudioSource.h"
+
+#include <gtest/gtest.h>
+
+using audiotest::SignalSource;
+
+// After warm-up, the audio thread's work allocates and frees nothing: not for
+// commands, jumps, loops, preview wraps, speed and pitch changes, bar lists,
+// time-signature tables or a new source.
+TEST (RealTimeSafety, TheAudioThreadNeitherAllocatesNorFreesAfterWarmUp)
+{
+    constexpr int blockSize = 512;
+    MetronomeAudioSource metronome;
+    metronome.enabled = true;
+    metronome.subdivisions = 2;
+    metronome.subdivisionNote = 13;
+
+    DspProcessor processor;
+    processor.setMetronome (&metronome);
+    DspCommunicator communicator (processor);
+    processor.prepareToPlay (blockSize, 44100.0);
+
+    auto song = SignalSource::sine (330.0, 0.4f, 44100 * 60);
+    auto bars = [] (int barLength)
+    {
+        BeatTimings b;
+        for (int i = 0; i < 40; ++i)
+            b.push_back ({ (float) (i * barLength) / 44100.0f, i, 1, i * barLength });
+        return std::make_shared<const BeatTimings> (std::move (b));
+    };
+
+    std::map<int, std::vector<DspCommand::Ptr>> script;
+    auto at = [&script] (int block, DspCommand::Ptr c) { script[block].push_back (std::move (c)); };
+    at (0, DspCommand::makeSource (song));
+    at (0, DspCommand::makeValue (DspCommand::PlayState, 1.0f));
+    at (0, DspCommand::makeMetronomeBars (bars (88200)));
+    at (0, DspCommand::makeTimeSignatures (std::make_unique<TimeSignatureTable> (TimeSignatureTable { { 0.0, 4, 4, 1, false } })));
+    at (10, DspCommand::makeValue (DspCommand::Speed, 0.75f));
+
+    // Everything below happens after the counter is armed.
+    at (60, DspCommand::makeValue (DspCommand::Speed, 1.5f));
+    at (70, DspCommand::makeValue (DspCommand::Speed, 0.5f));
+
+    at (80, DspCommand::makeValue (DspCommand::PlayheadJump, 3.0f, 1.0f));
+    at (120, DspCommand::makeValue (DspCommand::PlayheadJump, 5.0f));
+    at (125, DspCommand::makeValue (DspCommand::LoopRegion, 5.0f, 6.0f));
+    at (125, DspCommand::makeValue (DspCommand::LoopInnerRegion, 5.2f, 5.8f));
+    at (125, DspCommand::makeValue (DspCommand::Looping, 1.0f));
+    at (150, DspCommand::makeMetronomeBars (bars (66150)));
+    at (151, DspCommand::makeTimeSignatures (std::make_unique<TimeSignatureTable> (TimeSignatureTable { { 0.0, 3, 4, 1, false } })));
+    at (160, DspCommand::makeValue (DspCommand::Pan, -0.3f));
+    at (165, DspCommand::makeValue (DspCommand::MasterVolume, 0.5f));
+    at (170, DspCommand::makeReset());
+    at (180, DspCommand::makeSource (SignalSource::sine (550.0, 0.4f, 44100 * 60)));
+    at (190, DspCommand::makeValue (DspCommand::PlayState, 2.0f));
+    at (200, DspCommand::makeValue (DspCommand::PlayState, 1.0f));
+    at (200, DspCommand::makeValue (DspCommand::Looping, 0.0f));
+    at (210, DspCommand::makeSource ({}));
+    at (215, DspCommand::makeSource (song));
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    std::size_t allocations = 0, frees = 0;
+    for (int b = 0; b < 260; ++b)
+    {
+        if (auto it = script.find (b); it != script.end())
+        {
+            for (auto& c : it->second)
+                communicator.postCommand (std::move (c));
+            it->second.clear();
+        }
+
+        if (b == 50)
+            alloccount::resetCounts();
+
+        block.clear();
+        {
+            alloccount::ScopedAudioThread audio;
+            processor.getNextAudioBlock (juce::AudioSourceChannelInfo (&block, 0, blockSize));
+        }
+
+        if (b >= 50)
+        {
+            allocations = alloccount::allocations();
+            frees = alloccount::frees();
+        }
+        communicator.timerCallback();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (frees, 0u);
+    EXPECT_GT (processor.getPosition(), 0);
+}
+
+namespace
+{
+    // Keeps the compiler from pairing away the allocations below.
+    void* volatile sink = nullptr;
+}
+
+// The counter itself notices allocations on a flagged thread only.
+TEST (RealTimeSafety, CounterSeesOnlyFlaggedThreads)
+{
+    alloccount::resetCounts();
+    sink = new int (1);
+    delete static_cast<int*> (sink);
+    EXPECT_EQ (alloccount::allocations(), 0u);
+    {
+        alloccount::ScopedAudioThread audio;
+        sink = new int (2);
+        delete static_cast<int*> (sink);
+        sink = std::malloc (16);
+        std::free (sink);
+    }
+    EXPECT_EQ (alloccount::allocations(), 2u);
+    EXPECT_EQ (alloccount::frees(), 2u);
+}
