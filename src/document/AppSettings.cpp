@@ -123,26 +123,6 @@ namespace
         }
     }
 
-    // Writes one archive entry's data to a file through a temporary file.
-    bool writeEntry (juce::ZipFile& zip, int index, const juce::File& target)
-    {
-        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
-        if (in == nullptr)
-            return false;
-
-        juce::TemporaryFile temp (target);
-        {
-            juce::FileOutputStream out (temp.getFile());
-            if (! out.openedOk())
-                return false;
-            out.writeFromInputStream (*in, -1);
-            out.flush();
-            if (out.getStatus().failed())
-                return false;
-        }
-        return temp.overwriteTargetFileWithTemporary();
-    }
-
     const char* const legacyUiStateKeys[] = {
         "CB.ShowTime", "CB.ShowBpm", "MirrorAudioDirForSongs", "AutoScroll", "ZoomRefPt", "MouseWheelAction",
         "SB.ActiveTab", "FB.ActiveDirTab", "OVR.ShowSections", "OVR.LargeText", "OVR.ShowWaveform",
@@ -183,10 +163,12 @@ juce::PropertiesFile::Options AppSettings::getDefaultFileOptions()
 
 AppSettings::AppSettings (const juce::PropertiesFile::Options& options)
 {
+    theme.initialiseTree (juce::LookAndFeel::getDefaultLookAndFeel());
     recentFiles.setMaxNumberOfItems (10);
     recentPlaylists.setMaxNumberOfItems (10);
 
     LoadFromFile (options);
+    theme.setThemesFolder (getSettingsFolder().getChildFile ("themes"));
 
     const int version = (int) settingsTree.getProperty (IDs::SettingsVersion, SettingsDefaults::SettingsVersion);
     installThemes (version);
@@ -355,23 +337,8 @@ void AppSettings::installThemes (int version)
         return;
 
     log ("Copying default themes to user directory: " + folder.getFullPathName());
-    if (! folder.isDirectory() && ! folder.createDirectory())
-        return;
 
-    int size = 0;
-    const auto* data = BinaryData::getNamedResource ("BuiltInThemes_zip", size);
-    if (data == nullptr || size <= 0)
-        return;
-
-    juce::MemoryInputStream archiveStream (data, (size_t) size, false);
-    juce::ZipFile zip (archiveStream);
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-    {
-        const auto* entry = zip.getEntry (i);
-        const auto name = juce::File::createLegalFileName (entry->filename.fromLastOccurrenceOf ("/", false, false));
-        if (name.endsWithIgnoreCase (".theme"))
-            writeEntry (zip, i, folder.getChildFile (name));
-    }
+    AppTheme::installBuiltInThemes (folder);
 }
 
 void AppSettings::installPresets (int version)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/Identifiers.h"
+#include "look/AppTheme.h"
 
 class ViewAreaDataModel;
 
@@ -215,6 +216,7 @@ public:
     juce::String musicXmlExport;
     juce::String ignoreThisReleaseVersion;
 
+    AppTheme theme;
     bool m_keyMappingsRestored = false;
 
     // Wired by the application object: the key mappings that SaveKeyMappings

@@ -1,5 +1,6 @@
 #include "document/TransportModel.h"
 #include "document/Identifiers.h"
+#include "models/BeatsDataModel.h"
 
 double clampTimeToAudioLength (double time, double audioLength)
 {
@@ -36,15 +37,16 @@ TransportModel::TransportModel (juce::ValueTree transportTree)
 TransportModel::~TransportModel()
 {
     alive->model = nullptr;
-    if (registeredWithAudioEngine && services.detachFromAudioEngine)
-        services.detachFromAudioEngine (*this);
+    if (registeredWithAudioEngine)
+        if (auto* engine = AudioEngine::getInstance())
+            engine->removeListener (this);
     tree.removeListener (this);
     listeners.clear();
 }
 
 float TransportModel::getBeatGridLength() const
 {
-    return services.beatGridLength ? services.beatGridLength() : 0.0f;
+    return barsModel != nullptr ? (float) barsModel->getAudioLength() : 0.0f;
 }
 
 double TransportModel::clampToAudioLength (double time) const
@@ -307,13 +309,13 @@ void TransportModel::LoadFromSong (juce::ValueTree song)
     for (int i = 0; i < tree.getNumProperties(); ++i)
         valueTreePropertyChanged (tree, tree.getPropertyName (i));
 
-    if (! registeredWithAudioEngine && services.attachToAudioEngine)
+    if (! registeredWithAudioEngine)
     {
-        juce::AudioIODevice* device = nullptr;
-        if (services.attachToAudioEngine (*this, device))
+        if (auto* engine = AudioEngine::getInstance())
         {
             registeredWithAudioEngine = true;
-            OnAudioDeviceChanged (device);
+            engine->addListener (this);   // a listener list ignores a second add
+            OnAudioDeviceChanged (engine->getCurrentDevice());
         }
     }
 }

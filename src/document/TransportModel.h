@@ -2,6 +2,7 @@
 // loop regions, the looper's settings and counter, and the time selection.
 #pragma once
 
+#include "audio/AudioEngine.h"
 #include "document/TreeValueConversions.h"
 
 #include <atomic>
@@ -10,7 +11,8 @@
 
 class BeatsDataModel;
 
-class TransportModel : public juce::ValueTree::Listener
+class TransportModel : public juce::ValueTree::Listener,
+                       public AudioEngine::Listener
 {
 public:
     class Listener
@@ -35,16 +37,11 @@ public:
 
     // What the model asks of the rest of the application. The application
     // object fills these in when it wires the models; an unset entry reads
-    // as "nothing there" (length 0, no player, no engine).
+    // as "nothing there" (length 0, no player).
     struct Services
     {
-        std::function<float()> beatGridLength;     // the bar model's "audioLength"
         std::function<double()> audioLength;       // the audio model's "audioLength"
         std::function<bool()> playerPrepared;      // the song player exists and is prepared for a device
-        // Adds the model to the audio engine's listeners (once) and hands back
-        // the engine's current device; false when there is no engine.
-        std::function<bool (TransportModel&, juce::AudioIODevice*& currentDevice)> attachToAudioEngine;
-        std::function<void (TransportModel&)> detachFromAudioEngine;
         juce::ValueTree settingsTree;              // the settings store's "AppSettings" tree
     };
 
@@ -61,7 +58,7 @@ public:
 
     // May be called without a device on the audio device's thread; the
     // reaction itself always runs on the message thread.
-    virtual void OnAudioDeviceChanged (juce::AudioIODevice* device);
+    void OnAudioDeviceChanged (juce::AudioIODevice* device) override;
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override {}

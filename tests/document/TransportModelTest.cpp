@@ -1,5 +1,6 @@
 #include "document/Identifiers.h"
 #include "document/TransportModel.h"
+#include "models/BeatsDataModel.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +33,17 @@ namespace
     {
         explicit Fixture (float gridLength = 100.0f, double audioLength = 100.0, bool withDevice = true)
         {
-            model.services.beatGridLength = [this] { return grid; };
+            bars.audioLength = (double) gridLength;
+            model.barsModel = &bars;
             model.services.audioLength = [this] { return audio; };
             model.services.playerPrepared = [this] { return playerPrepared; };
-            grid = gridLength;
             audio = audioLength;
             if (withDevice)
                 model.OnAudioDeviceChanged (reinterpret_cast<juce::AudioIODevice*> (&dummyDevice));
             model.listeners.add (&recorder);
         }
 
-        float grid = 0.0f;
+        BeatsDataModel bars;
         double audio = 0.0;
         bool playerPrepared = true;
         int dummyDevice = 0;
@@ -206,23 +207,23 @@ TEST (TransportModel, LoadFromSongAnnouncesTheTreeThenEachPropertyOnce)
     EXPECT_EQ (calls.size(), 12);
 }
 
-TEST (TransportModel, FirstLoadRegistersWithTheEngineAndTakesItsDevice)
+TEST (TransportModel, FirstLoadJoinsTheAudioEngineAndTakesItsDevice)
 {
-    Fixture f (100.0f, 100.0, false);
-    int attachCalls = 0;
-    int device = 0;
-    f.model.services.attachToAudioEngine = [&] (TransportModel&, juce::AudioIODevice*& current)
+    Fixture f;   // a device was reported before the engine was there
     {
-        ++attachCalls;
-        current = reinterpret_cast<juce::AudioIODevice*> (&device);
-        return true;
-    };
-    f.model.LoadFromSong (juce::ValueTree (IDs::Transport));
-    f.model.LoadFromSong (juce::ValueTree (IDs::Transport));
-    EXPECT_EQ (attachCalls, 1);
-    EXPECT_TRUE (f.model.audioDeviceAvailable);
-    f.model.SetPlayState (PlayState::playing);
-    EXPECT_EQ (f.model.playState.get(), PlayState::playing);
+        AudioEngine engine;   // without a device manager: no device
+        f.model.LoadFromSong (juce::ValueTree (IDs::Transport));
+        EXPECT_TRUE (f.model.registeredWithAudioEngine);
+        EXPECT_FALSE (f.model.audioDeviceAvailable);
+        f.model.SetPlayState (PlayState::playing);
+        EXPECT_EQ (f.model.playState.get(), PlayState::noAudioDevice);
+
+        // Later loads take no new device report.
+        int device = 0;
+        f.model.OnAudioDeviceChanged (reinterpret_cast<juce::AudioIODevice*> (&device));
+        f.model.LoadFromSong (juce::ValueTree (IDs::Transport));
+        EXPECT_TRUE (f.model.audioDeviceAvailable);
+    }
 }
 
 TEST (TransportModel, LosingAndRegainingTheDeviceRestoresTheState)

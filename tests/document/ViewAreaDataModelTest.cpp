@@ -2,6 +2,7 @@
 #include "document/Identifiers.h"
 #include "document/TransportModel.h"
 #include "document/ViewAreaDataModel.h"
+#include "models/BeatsDataModel.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,9 @@ TEST (ViewAreaDataModel, PageScrollingTable)
 TEST (ViewAreaDataModel, VisibleLoopHoldsTheViewWhileLooping)
 {
     Fixture f ({ 0, 100 }, { 10, 20 });
-    f.transport.services.beatGridLength = [] { return 100.0f; };
+    BeatsDataModel bars;
+    bars.audioLength = 100.0;
+    f.transport.barsModel = &bars;
     f.transport.SetLoopRegion ({ 12.0f, 15.0f }, nullptr);
     f.transport.SetLooping (true);
     f.model.GetAutoScrollRange (30.0);
