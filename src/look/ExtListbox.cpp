@@ -106,15 +106,3 @@ void ExtListbox::showPopupMenu()
                             }
                         });
 }
-
-//==============================================================================
-ExtListboxDraggable::ExtListboxDraggable (ExtListboxContentData& content) : listbox (content)
-{
-    addAndMakeVisible (listbox);
-    listbox.setRowHeight (40);
-    listbox.setMultipleSelectionEnabled (true);
-}
-
-ExtListboxDraggable::~ExtListboxDraggable() = default;
-
-void ExtListboxDraggable::resized() { listbox.setBounds (getLocalBounds()); }

@@ -31,18 +31,3 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtListbox)
 };
-
-// A container that owns one list and lets its rows be dragged.
-class ExtListboxDraggable : public juce::Component, public juce::DragAndDropContainer
-{
-public:
-    explicit ExtListboxDraggable (ExtListboxContentData& content);
-    ~ExtListboxDraggable() override;
-
-    void resized() override;
-
-    ExtListbox listbox;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtListboxDraggable)
-};

@@ -2,6 +2,7 @@
 #include "look/ColorPicker.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "look/ExtListbox.h"
+#include "look/ExtListboxDraggable.h"
 #include "look/ExtListboxItem.h"
 #include "look/NumericTextEditor.h"
 #include "look/SvgButton.h"

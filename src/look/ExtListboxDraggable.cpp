@@ -1,0 +1,14 @@
+#include "look/ExtListboxDraggable.h"
+
+using namespace juce;
+
+ExtListboxDraggable::ExtListboxDraggable (ExtListboxContentData& content) : listbox (content)
+{
+    addAndMakeVisible (listbox);
+    listbox.setRowHeight (40);
+    listbox.setMultipleSelectionEnabled (true);
+}
+
+ExtListboxDraggable::~ExtListboxDraggable() = default;
+
+void ExtListboxDraggable::resized() { listbox.setBounds (getLocalBounds()); }
