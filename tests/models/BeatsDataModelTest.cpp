@@ -417,3 +417,60 @@ TEST_F (BarsTest, SettingSnappingAndGridWritesOnlyChanges)
     EXPECT_EQ (rec.grids, (std::vector<bool> { false, true }));
     model.removeListener (&rec);
 }
+
+TEST_F (BarsTest, AGarbledSongFileLoadsIntoASaneModel)
+{
+    const char* xml = R"(<SongData>
+  <Beats audioLength="nan" AvgBpm="0" Bpm="-5" Snapping="4" ShowGrid="1">
+    <BeatTimings>
+      <BarBeat time="4.0" bar="7" beat="1"/>
+      <BarBeat time="2.0" bar="3" beat="1"/>
+      <BarBeat time="6.0" bar="1" beat="0"/>
+      <BarBeat time="6.0" bar="2" beat="1"/>
+      <BarBeat time="nan" bar="2" beat="1"/>
+      <BarBeat time="-1.0" bar="2" beat="1"/>
+      <BarBeat time="8.0" beat="1"/>
+      <BarBeat time="abc" bar="2" beat="1"/>
+      <BarBeat time="1e40" bar="2" beat="1"/>
+    </BeatTimings>
+  </Beats>
+  <TimeSigs>
+    <Marker markerText="0/0" startTime="0.0" barNumber="0"/>
+    <Marker markerText="abc" startTime="5.0" barNumber="x"/>
+  </TimeSigs>
+</SongData>)";
+    const auto loaded = juce::ValueTree::fromXml (xml);
+    ASSERT_TRUE (loaded.isValid());
+    auto sigs = loaded.getChildWithName (IDs::TimeSigs);
+    timeSignatures.restoreTree (sigs, nullptr);
+    model.attachToSong (loaded.getChildWithName (IDs::Beats));
+
+    const auto t = times();
+    ASSERT_GE (t.size(), 2u);
+    for (size_t i = 0; i < t.size(); ++i)
+    {
+        EXPECT_TRUE (std::isfinite (t[i]));
+        if (i > 0)
+            EXPECT_GT (t[i], t[i - 1]);
+        EXPECT_EQ ((*model.bars())[i].bar, (int) i);
+    }
+    EXPECT_EQ (model.getAudioLength(), 0.0);
+    EXPECT_TRUE (std::isfinite (model.avgBpm.get()));
+    EXPECT_GT (model.avgBpm.get(), 0.0f);
+    EXPECT_FLOAT_EQ (model.bpm.get(), model.avgBpm.get());
+    EXPECT_EQ (sigs.getChild (0).getProperty (IDs::markerText).toString(), "1/4");
+    EXPECT_EQ (sigs.getChild (1).getProperty (IDs::markerText).toString(), "4/4");
+
+    for (double time : { -10.0, 0.0, 3.0, 5.5, 100.0 })
+    {
+        int bar, beat;
+        float bpm;
+        model.getBarBeatAt (time, bar, beat, bpm);
+        EXPECT_TRUE (std::isfinite (bpm)) << time;
+        EXPECT_GE (beat, 1);
+        EXPECT_TRUE (std::isfinite (model.snapTime (time, SnappingValue::SixtyFourthTriplet))) << time;
+        EXPECT_TRUE (std::isfinite (model.getSnapInterval (time, SnappingValue::Beat))) << time;
+    }
+    for (double b : *model.getBeatTimes())
+        EXPECT_TRUE (std::isfinite (b));
+}
