@@ -8,6 +8,7 @@
 #include "look/ExtListboxDraggable.h"
 #include "look/NumericTextEditor.h"
 #include "look/SvgButton.h"
+#include "app/MainWindow.h"
 #include "practice/ComboBoxNoButton.h"
 #include "practice/TempoSlider.h"
 
@@ -182,4 +183,56 @@ TEST_F (LookTest, GalleryUnderEveryBuiltInTheme)
         stream.truncate();
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
     }
+}
+
+TEST_F (LookTest, WindowTitleBarsAndAlertBoxes)
+{
+    auto out = juce::File (juce::SystemStats::getEnvironmentVariable ("TF_GALLERY_DIR", {}));
+    if (out.getFullPathName().isEmpty())
+        out = testenv::makeTempFolder ("windows");
+    out.createDirectory();
+
+    juce::Image sheet (juce::Image::ARGB, 620, 420, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colours::darkgrey);
+
+    juce::DocumentWindow other ("Song window", juce::Colours::black, juce::DocumentWindow::allButtons, false);
+    MainWindow main ("Tune Forge 5", juce::Colours::black, juce::DocumentWindow::allButtons);
+    for (auto* w : { &other, static_cast<juce::DocumentWindow*> (&main) })
+    {
+        w->setTitleBarHeight (26);
+        w->setSize (300, 80);
+    }
+    {
+        juce::Graphics::ScopedSaveState s (g);
+        g.reduceClipRegion (0, 0, 300, 80);
+        other.paintEntireComponent (g, false);
+    }
+    {
+        juce::Graphics::ScopedSaveState s (g);
+        g.setOrigin (310, 0);
+        g.reduceClipRegion (0, 0, 300, 80);
+        main.paintEntireComponent (g, false);
+    }
+    EXPECT_TRUE (looktest::near (sheet.getPixelAt (150, 3), theme (ThemeColourTable::controlPrimary).darker (0.1f)));
+    EXPECT_TRUE (looktest::near (sheet.getPixelAt (310 + 250, 3), theme (ThemeColourTable::surface1)));
+
+    std::unique_ptr<juce::AlertWindow> alert (lnf->createAlertWindow (
+        "Save changes?", "The song has changes that were not saved.\nSave them before closing?", "Save", "Discard",
+        "Cancel", juce::MessageBoxIconType::QuestionIcon, 3, nullptr));
+    {
+        juce::Graphics::ScopedSaveState s (g);
+        g.setOrigin (0, 100);
+        g.reduceClipRegion (0, 0, alert->getWidth(), alert->getHeight());
+        alert->paintEntireComponent (g, false);
+    }
+    // The question icon sits at (10, 10) inside the alert: its olive square shows at its top-left.
+    const auto iconPixel = sheet.getPixelAt (14, 114);
+    EXPECT_GT (iconPixel.getRed(), iconPixel.getBlue() + 40);
+    EXPECT_GT (iconPixel.getGreen(), iconPixel.getBlue() + 40);
+
+    juce::FileOutputStream stream (out.getChildFile ("windows-and-alert.png"));
+    stream.setPosition (0);
+    stream.truncate();
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, stream));
 }
