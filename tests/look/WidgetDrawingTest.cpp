@@ -1,5 +1,6 @@
 #include "LookTestSupport.h"
 #include "practice/ComboBoxNoButton.h"
+#include "practice/ControlBar.h"
 #include "practice/TempoSlider.h"
 
 using TC = ThemeColourTable;
@@ -286,4 +287,31 @@ TEST_F (LookTest, FontsAndLabelHelpers)
     ASSERT_EQ (pastel.size(), 16u);
     for (auto c : pastel)
         EXPECT_GE (std::min ({ c.getRed(), c.getGreen(), c.getBlue() }), 0x66);
+}
+
+TEST_F (LookTest, RotaryDialAndComboBoxesInTheToolBar)
+{
+    juce::Slider rotary (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    rotary.setSize (100, 60);
+    rotary.setValue (rotary.getMinimum());
+    const auto white = juce::Colours::white;
+    auto im = looktest::render (rotary, white);
+    // The dark ellipse spans x 2..98 and y 2..58; the knob (radius 21.84) is darker at its top.
+    EXPECT_TRUE (near (im.getPixelAt (1, 30), white));
+    EXPECT_TRUE (near (im.getPixelAt (4, 30), juce::Colour (0xff121212), 6));
+    EXPECT_TRUE (near (im.getPixelAt (98, 30), white, 40));
+    EXPECT_TRUE (near (im.getPixelAt (50, 30 - 18), juce::Colour (0xff2a2a2a), 12));
+    // Position 0 draws no value arc: the dial ring at the right side shows only the faint track.
+    const auto ring = im.getPixelAt (50 + 26, 30);
+    EXPECT_LT (ring.getRed(), 0x60);
+
+    ControlBar bar;
+    juce::ComboBox inBar, outside;
+    bar.setSize (200, 40);
+    bar.addAndMakeVisible (inBar);
+    inBar.setBounds (0, 0, 120, 24);
+    outside.setSize (120, 24);
+    const auto backdrop2 = juce::Colour (0xff400000);
+    EXPECT_TRUE (near (looktest::render (inBar, backdrop2).getPixelAt (60, 12), backdrop2));
+    EXPECT_FALSE (near (looktest::render (outside, backdrop2).getPixelAt (60, 12), backdrop2));
 }
