@@ -1,0 +1,508 @@
+#include "audio/AudioDataModel.h"
+#include "app/DataModelStore.h"
+#include "audio/AudioBufferChannelAsAudioSource.h"
+#include "audio/AudioStemFilesLoader.h"
+#include "audio/MultiMixer.h"
+#include "audio/ProgressableMemoryAudioSource.h"
+#include "document/AudioThumbnailDataModel.h"
+#include "document/Identifiers.h"
+#include "stems/StemsDataModel.h"
+#include "views/WaveformDisplay.h"
+
+#include <speex/speex_resampler.h>
+
+namespace
+{
+    void log (const juce::String& text) { juce::Logger::writeToLog (text); }
+
+    std::shared_ptr<WaveformDisplay> makeDisplay (int spp, juce::int64 length, double rate, int channels, bool small)
+    {
+        auto data = std::make_shared<WaveformDisplayData> (spp, (int) juce::jmin (length, (juce::int64) std::numeric_limits<int>::max()),
+                                                           (int) rate, channels);
+        return std::make_shared<WaveformDisplay> (data, small);
+    }
+
+    int smallSamplesPerPoint (juce::int64 length)
+    {
+        return juce::jmax (1, (int) std::ceil ((float) length * 0.0005f));
+    }
+
+    int sumOfChannels (const MultiMixer& m)
+    {
+        int c = 0;
+        for (auto n : m.trackChannels)
+            c += juce::jmax (0, n);
+        return c;
+    }
+
+    // A track's audio as one mono signal (mean of its first two channels), read
+    // from its buffer without touching the playing source.
+    bool addTrackMono (juce::PositionableAudioSource* source, std::vector<float>& mix)
+    {
+        const ReferenceCountedBuffer* b = nullptr;
+        int first = 0, channels = 0;
+        if (auto* mem = dynamic_cast<ProgressableMemoryAudioSource*> (source))
+        {
+            b = mem->getBuffer().get();
+            channels = b != nullptr ? juce::jmin (2, b->getNumChannels()) : 0;
+        }
+        else if (auto* chan = dynamic_cast<AudioBufferChannelAsAudioSource*> (source))
+        {
+            b = chan->getBuffer().get();
+            first = chan->getChannel();
+            channels = 1;
+        }
+        if (b == nullptr)
+            return source == nullptr; // a silent track adds nothing
+        if (! b->isFullyLoaded() || channels == 0 || first + channels > b->getNumChannels())
+            return false;
+        const int n = (int) juce::jmin ((size_t) b->getLength(), mix.size());
+        const float scale = channels == 2 ? 0.5f : 1.0f;
+        for (int ch = first; ch < first + channels; ++ch)
+            juce::FloatVectorOperations::addWithMultiply (mix.data(), b->buffer.getReadPointer (ch), scale, n);
+        return true;
+    }
+
+    std::shared_ptr<std::vector<double>> resampleTo11k (const float* input, int n, double rate)
+    {
+        const double exact = (double) n * 11025.0 / rate;
+        const int M = (int) std::nearbyint (exact);
+        auto out = std::make_shared<std::vector<double>> ((size_t) juce::jmax (0, M), 0.0);
+        if (M <= 0)
+            return out;
+        int err = 0;
+        auto* st = speex_resampler_init (1, (spx_uint32_t) rate, 11025, 4, &err);
+        if (st == nullptr)
+            return out;
+        std::vector<float> block (32768);
+        int read = 0, produced = 0;
+        while (produced < M)
+        {
+            const int piece = juce::jmin (n - read, 32768);
+            spx_uint32_t inLen = (spx_uint32_t) juce::jmax (0, piece);
+            spx_uint32_t outLen = (spx_uint32_t) juce::jmin (32768, M - produced);
+            speex_resampler_process_float (st, 0, piece > 0 ? input + read : nullptr, &inLen, block.data(), &outLen);
+            if (outLen == 0)
+                break;
+            for (spx_uint32_t i = 0; i < outLen; ++i)
+                (*out)[(size_t) produced + i] = block[i];
+            produced += (int) outLen;
+            read += (int) inLen;
+        }
+        speex_resampler_destroy (st);
+        return out;
+    }
+}
+
+AudioDataModel::AudioDataModel (DataModelStore& store, AudioThumbnailDataModel& thumbs)
+    : tree (IDs::AudioData), models (store), thumbnails (&thumbs)
+{
+    sampleRate.referTo (tree, IDs::sampleRate, nullptr, 44100.0);
+    audioFilename.referTo (tree, IDs::audioFilename, nullptr, {});
+    audioLength.referTo (tree, IDs::audioLength, nullptr, 0.0);
+    sampleRate = 44100.0;
+}
+
+AudioDataModel::~AudioDataModel()
+{
+    *alive = false;
+}
+
+std::shared_ptr<ProgressableMemoryAudioSource> AudioDataModel::getPrimarySource() const
+{
+    const std::lock_guard<std::mutex> g (stateLock);
+    return primarySource;
+}
+
+std::shared_ptr<MultiMixer> AudioDataModel::getStemsMixer() const
+{
+    const std::lock_guard<std::mutex> g (stateLock);
+    return stemsMixer;
+}
+
+void AudioDataModel::publishThumbnails()
+{
+    thumbnails->setLargeThumbnail (largeDisplay);
+    thumbnails->setSmallThumbnail (smallDisplay);
+    thumbnails->setStemsThumbnail (stemsDisplay);
+}
+
+void AudioDataModel::ClearAudio()
+{
+    {
+        const std::lock_guard<std::mutex> g (stateLock);
+        mono11k.reset();
+        primarySource.reset();
+        stemsMixer.reset();
+        ++audioGeneration;
+    }
+    audioLength = 0.0;
+    largeDisplay.reset();
+    smallDisplay.reset();
+    stemsDisplay.reset();
+    publishThumbnails();
+    SetAudioSource (audioFilename.get(), nullptr, false, Cleared);
+}
+
+void AudioDataModel::SetAudioFile (const juce::String& path)
+{
+    if (path == audioFilename.get())
+        return;
+    audioFilename = path;
+    listeners.call ([&] (Listener& l) { l.audioFileChanged (path); });
+}
+
+void AudioDataModel::SetAudioSource (const juce::String& path, std::shared_ptr<juce::PositionableAudioSource> source,
+                                     bool isStems, int reason)
+{
+    SetAudioFile (path);
+    auto& stems = models.Get<StemsDataModel> ("Stems");
+    const int stemState = isStems ? 0 : 1;
+    stems.stemState = stemState;
+
+    const double length = source != nullptr && sampleRate.get() > 0 ? (double) source->getTotalLength() / sampleRate.get() : 0.0;
+    if (audioLength.get() != length || ! tree.hasProperty (IDs::audioLength))
+        audioLength.setValue (length, nullptr);
+    {
+        const std::lock_guard<std::mutex> g (stateLock);
+        if (isStems)
+        {
+            primarySource.reset();
+            stemsMixer = std::dynamic_pointer_cast<MultiMixer> (source);
+        }
+        else
+        {
+            primarySource = std::dynamic_pointer_cast<ProgressableMemoryAudioSource> (source);
+            stemsMixer.reset();
+        }
+        mono11k.reset();
+        ++audioGeneration;
+    }
+    listeners.call ([&] (Listener& l) { l.audioSourceChanged (source, isStems, reason, audioLength.get()); });
+    stems.setStemMixer (getStemsMixer(), stemState);
+}
+
+std::shared_ptr<ProgressMonitorTask> AudioDataModel::LoadPrimaryAudio (const juce::String& path)
+{
+    const auto g = ++loadGeneration;
+    ClearAudio();
+    SetAudioFile (path);
+    if (audioFilename.get().isEmpty())
+        return {};
+    std::weak_ptr<bool> life = alive;
+    return AudioFileLoader::OpenAudioResource (
+        audioFilename.get(),
+        [this, g, life] (ReferenceCountedBuffer::Ptr buffer, AudioFileLoader::CallbackStatus status, int, int) {
+            if (auto a = life.lock(); a != nullptr && *a)
+                onPrimaryLoad (g, buffer, status);
+        },
+        sampleRate.get(), 0, "Load Audio");
+}
+
+void AudioDataModel::onPrimaryLoad (uint32_t g, ReferenceCountedBuffer::Ptr buffer, AudioFileLoader::CallbackStatus status)
+{
+    if (g != loadGeneration)
+        return;
+    switch (status)
+    {
+        case AudioFileLoader::Started:
+        {
+            const auto length = buffer->getLength();
+            largeDisplay = makeDisplay (1024, length, buffer->sampleRate, buffer->getNumChannels(), false);
+            smallDisplay = makeDisplay (smallSamplesPerPoint (length), length, buffer->sampleRate, 1, true);
+            stemsDisplay.reset();
+            publishThumbnails();
+            auto source = std::make_shared<ProgressableMemoryAudioSource> (buffer, 0.0);
+            SetAudioSource (audioFilename.get(), source, false, LoadStarted);
+            largeDisplay->setMinMaxSupplier (source.get());
+            break;
+        }
+        case AudioFileLoader::Progress:
+        {
+            if (largeDisplay == nullptr || buffer == nullptr)
+                break;
+            const int loaded = buffer->getNumSamplesLoaded();
+            const int from = largeDisplay->data->numSamplesAdded;
+            if (loaded - from >= 1)
+            {
+                largeDisplay->addBlock (buffer->buffer, from, loaded - from);
+                if (smallDisplay != nullptr)
+                    smallDisplay->addBlock (buffer->buffer, from, loaded - from);
+                listeners.call ([&] (Listener& l) { l.audioDataAdded (getPrimarySource(), from, loaded); });
+            }
+            break;
+        }
+        case AudioFileLoader::Cancelled:
+            log ("File load CANCELED for '" + audioFilename.get() + "'");
+            PrimaryAudioLoadFinished (status);
+            break;
+        case AudioFileLoader::Finished:
+        case AudioFileLoader::CannotRead:
+        case AudioFileLoader::FileNotFound:
+            PrimaryAudioLoadFinished (status);
+            break;
+    }
+}
+
+void AudioDataModel::PrimaryAudioLoadFinished (AudioFileLoader::CallbackStatus status)
+{
+    double length = 0.0;
+    if (status == AudioFileLoader::Finished)
+    {
+        log ("Audio file finished loading");
+        length = audioLength.get();
+        auto primary = getPrimarySource();
+        if (primary != nullptr && primary->getNumChannels() > 2)
+        {
+            std::vector<std::shared_ptr<juce::PositionableAudioSource>> channelSources;
+            std::vector<int> channels;
+            for (int j = 0; j < primary->getNumChannels(); ++j)
+            {
+                channelSources.push_back (std::make_shared<AudioBufferChannelAsAudioSource> (j, primary->getBuffer()));
+                channels.push_back (1);
+            }
+            auto mixer = std::make_shared<MultiMixer> (sampleRate.get());
+            mixer->setTracks (channelSources, channels);
+            stemsDisplay = largeDisplay;
+            const bool anySupplier = std::any_of (mixer->channelSuppliers.begin(), mixer->channelSuppliers.end(),
+                                                  [] (auto& c) { return c.supplier != nullptr; });
+            if (stemsDisplay != nullptr)
+                stemsDisplay->setMinMaxSupplier (anySupplier ? mixer.get() : nullptr);
+            largeDisplay.reset();
+            thumbnails->setStemsThumbnail (stemsDisplay);
+            thumbnails->setLargeThumbnail (nullptr);
+            SetAudioSource (audioFilename.get(), mixer, true, ChannelsAsStems);
+        }
+    }
+    else
+    {
+        ClearAudio();
+    }
+    auto primary = getPrimarySource();
+    listeners.call ([&] (Listener& l) { l.audioLoadFinished (status, primary, length); });
+}
+
+std::shared_ptr<ProgressMonitorTask> AudioDataModel::LoadStems (const juce::String& songPath, const std::vector<juce::File>& stemFiles)
+{
+    const auto g = ++loadGeneration;
+    ClearAudio();
+    SetAudioFile (songPath);
+    if (audioFilename.get().isEmpty())
+        return {};
+    std::weak_ptr<bool> life = alive;
+    return AudioStemFilesLoader::OpenStemAudioFiles (
+        stemFiles,
+        [this, g, life] (std::shared_ptr<MultiMixer> mixer, AudioFileLoader::CallbackStatus status, int, int) {
+            if (auto a = life.lock(); a != nullptr && *a)
+                onStemsLoad (g, mixer, status);
+        },
+        sampleRate.get(), {}, true);
+}
+
+void AudioDataModel::onStemsLoad (uint32_t g, std::shared_ptr<MultiMixer> mixer, int status)
+{
+    if (g != loadGeneration)
+        return;
+    switch (status)
+    {
+        case AudioFileLoader::Started:
+        {
+            if (mixer == nullptr)
+                break;
+            const int channels = sumOfChannels (*mixer);
+            const auto length = mixer->getTotalLength();
+            largeDisplay.reset();
+            stemsDisplay = makeDisplay (1024, length, sampleRate.get(), channels, false);
+            smallDisplay = makeDisplay (smallSamplesPerPoint (length), length, sampleRate.get(), 1, true);
+            publishThumbnails();
+            SetAudioSource (audioFilename.get(), mixer, true, LoadStarted);
+            break;
+        }
+        case AudioFileLoader::Progress:
+            break;
+        case AudioFileLoader::Finished:
+            if (mixer != nullptr)
+                BuildStemsWaveformData (mixer.get(), true);
+            thumbnails->setStemsThumbnail (stemsDisplay);
+            StemsLoadFinished (AudioFileLoader::Finished);
+            break;
+        case AudioFileLoader::Cancelled:
+            log ("File load CANCELED for '" + audioFilename.get() + "'");
+            StemsLoadFinished (status);
+            break;
+        default:
+            StemsLoadFinished (status);
+            break;
+    }
+}
+
+void AudioDataModel::StemsLoadFinished (int status)
+{
+    double length = 0.0;
+    if (status >= AudioFileLoader::Cancelled && status <= AudioFileLoader::FileNotFound)
+    {
+        {
+            const std::lock_guard<std::mutex> g (stateLock);
+            stemsMixer.reset();
+        }
+        ClearAudio();
+    }
+    else if (status == AudioFileLoader::Finished)
+    {
+        length = audioLength.get();
+    }
+    else
+    {
+        status = AudioFileLoader::Finished;
+    }
+    auto mixer = getStemsMixer();
+    listeners.call ([&] (Listener& l) { l.audioLoadFinished (status, mixer, length); });
+}
+
+void AudioDataModel::SetStemsSource (std::shared_ptr<MultiMixer> mixer)
+{
+    {
+        const std::lock_guard<std::mutex> g (stateLock);
+        if (mixer == stemsMixer)
+            return;
+        stemsMixer = mixer;
+        mono11k.reset();
+        ++audioGeneration;
+    }
+    if (mixer != nullptr)
+    {
+        stemsDisplay = makeDisplay (1024, mixer->getTotalLength(), sampleRate.get(), sumOfChannels (*mixer), false);
+        BuildStemsWaveformData (mixer.get(), false);
+        thumbnails->setStemsThumbnail (stemsDisplay);
+    }
+    models.Get<StemsDataModel> ("Stems").setStemMixer (mixer, 1);
+    listeners.call ([&] (Listener& l) { l.stemsSourceChanged (mixer, audioLength.get()); });
+}
+
+void AudioDataModel::BuildStemsWaveformData (MultiMixer* mixer, bool alsoSmall)
+{
+    if (mixer == nullptr || stemsDisplay == nullptr)
+        return;
+    // Reads the tracks' own buffers block by block, so the playing sources
+    // keep their positions.
+    const int channels = sumOfChannels (*mixer);
+    const auto total = (int) juce::jmin (mixer->getTotalLength(), (juce::int64) std::numeric_limits<int>::max());
+    juce::AudioBuffer<float> block (juce::jmax (1, channels), 32768);
+    std::vector<std::shared_ptr<juce::PositionableAudioSource>> tracks;
+    std::vector<int> trackChannels;
+    {
+        const juce::ScopedLock sl (mixer->lock);
+        tracks = mixer->sources;
+        trackChannels = mixer->trackChannels;
+    }
+    for (int done = 0; done < total;)
+    {
+        const int count = juce::jmin (total - done, 32768);
+        block.clear();
+        int j = 0;
+        for (size_t t = 0; t < trackChannels.size(); ++t)
+        {
+            const int k = juce::jmax (0, trackChannels[t]);
+            auto* src = t < tracks.size() ? tracks[t].get() : nullptr;
+            const ReferenceCountedBuffer* b = nullptr;
+            int first = 0;
+            if (auto* mem = dynamic_cast<ProgressableMemoryAudioSource*> (src))
+                b = mem->getBuffer().get();
+            else if (auto* chan = dynamic_cast<AudioBufferChannelAsAudioSource*> (src))
+                b = chan->getBuffer().get(), first = chan->getChannel();
+            if (b != nullptr)
+            {
+                const int avail = juce::jlimit (0, count, b->getNumSamplesLoaded() - done);
+                for (int c = 0; c < k && first + c < b->getNumChannels() && j + c < block.getNumChannels(); ++c)
+                    if (avail > 0)
+                        block.copyFrom (j + c, 0, b->buffer, first + c, done, avail);
+            }
+            j += k;
+        }
+        stemsDisplay->addBlock (block, 0, count);
+        if (alsoSmall && smallDisplay != nullptr)
+            smallDisplay->addBlock (block, 0, count);
+        done += count;
+    }
+    const bool anySupplier = std::any_of (mixer->channelSuppliers.begin(), mixer->channelSuppliers.end(),
+                                          [] (auto& c) { return c.supplier != nullptr; });
+    if (anySupplier)
+        stemsDisplay->setMinMaxSupplier (mixer);
+    auto shared = getStemsMixer();
+    listeners.call ([&] (Listener& l) { l.audioDataAdded (shared, 0, total); });
+}
+
+std::shared_ptr<std::vector<double>> AudioDataModel::GetMonoAudio11k()
+{
+    const std::lock_guard<std::mutex> computing (computeLock);
+    std::shared_ptr<ProgressableMemoryAudioSource> primary;
+    std::shared_ptr<MultiMixer> stems;
+    uint32_t generation;
+    {
+        const std::lock_guard<std::mutex> g (stateLock);
+        if (mono11k != nullptr)
+            return mono11k;
+        primary = primarySource;
+        stems = stemsMixer;
+        generation = audioGeneration;
+    }
+    auto result = computeMono11k (primary, stems);
+    if (result == nullptr)
+        return {};
+    const std::lock_guard<std::mutex> g (stateLock);
+    if (generation == audioGeneration)
+        mono11k = result;
+    return result;
+}
+
+std::shared_ptr<std::vector<double>> AudioDataModel::computeMono11k (std::shared_ptr<ProgressableMemoryAudioSource> primary,
+                                                                     std::shared_ptr<MultiMixer> stems) const
+{
+    std::shared_ptr<std::vector<double>> out;
+    if (primary != nullptr && primary->getBuffer() != nullptr)
+    {
+        const auto& b = *primary->getBuffer();
+        // Only complete audio: samples still loading are not yet written.
+        if (! b.isFullyLoaded())
+            return {};
+        const int n = b.getLength();
+        std::vector<float> mono ((size_t) n, 0.0f);
+        if (b.getNumChannels() == 1)
+            juce::FloatVectorOperations::copy (mono.data(), b.buffer.getReadPointer (0), n);
+        else if (b.getNumChannels() >= 2)
+        {
+            juce::FloatVectorOperations::copyWithMultiply (mono.data(), b.buffer.getReadPointer (0), 0.5f, n);
+            juce::FloatVectorOperations::addWithMultiply (mono.data(), b.buffer.getReadPointer (1), 0.5f, n);
+        }
+        out = resampleTo11k (mono.data(), n, primary->getSampleRate() > 0 ? primary->getSampleRate() : sampleRate.get());
+    }
+    else if (stems != nullptr)
+    {
+        std::vector<std::shared_ptr<juce::PositionableAudioSource>> tracks;
+        {
+            const juce::ScopedLock sl (stems->lock);
+            tracks = stems->sources;
+        }
+        const auto n = (size_t) juce::jmax ((juce::int64) 0, stems->getTotalLength());
+        std::vector<float> mono (n, 0.0f);
+        for (auto& t : tracks)
+            if (! addTrackMono (t.get(), mono))
+                return {};
+        out = resampleTo11k (mono.data(), (int) n, sampleRate.get());
+    }
+    else
+    {
+        return {};
+    }
+
+    double peak = 0;
+    for (auto v : *out)
+        peak = std::max (peak, std::abs (v));
+    if (peak > 0)
+    {
+        const double scale = 0.99 * (1.0 / peak);
+        for (auto& v : *out)
+            v *= scale;
+    }
+    return out;
+}

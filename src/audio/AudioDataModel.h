@@ -1,0 +1,93 @@
+// The "Audio" model: the current song's playable source (decoded song or stem
+// mixer), its loads, its waveform summaries and the mono 11025 Hz analysis audio.
+#pragma once
+
+#include "audio/AudioFileLoader.h"
+#include <JuceHeader.h>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class AudioThumbnailDataModel;
+class DataModelStore;
+class MultiMixer;
+class ProgressableMemoryAudioSource;
+class ProgressMonitorTask;
+class WaveformDisplay;
+
+class AudioDataModel
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void audioFileChanged (juce::String) {}
+        virtual void audioSourceChanged (std::shared_ptr<juce::PositionableAudioSource>, bool /*isStems*/, int /*reason*/, double /*length*/) {}
+        virtual void stemsSourceChanged (std::shared_ptr<MultiMixer>, double /*length*/) {}
+        virtual void audioDataAdded (std::shared_ptr<juce::PositionableAudioSource>, juce::int64 /*first*/, juce::int64 /*end*/) {}
+        virtual void audioLoadFinished (int /*status*/, std::shared_ptr<juce::PositionableAudioSource>, double /*length*/) {}
+    };
+
+    enum SourceChangeReason
+    {
+        LoadStarted = 0,
+        ChannelsAsStems = 2,
+        Cleared = 6
+    };
+
+    AudioDataModel (DataModelStore& models, AudioThumbnailDataModel& thumbnails);
+    ~AudioDataModel();
+
+    std::shared_ptr<ProgressMonitorTask> LoadPrimaryAudio (const juce::String& path);
+    std::shared_ptr<ProgressMonitorTask> LoadStems (const juce::String& songPath, const std::vector<juce::File>& stemFiles);
+    void ClearAudio();
+    void SetAudioFile (const juce::String& path);
+    void SetAudioSource (const juce::String& path, std::shared_ptr<juce::PositionableAudioSource> source, bool isStems, int reason);
+    void SetStemsSource (std::shared_ptr<MultiMixer> mixer);
+    void BuildStemsWaveformData (MultiMixer* mixer, bool alsoSmall);
+
+    // Mono 11025 Hz doubles scaled to a peak of 0.99 (zeros for a silent song).
+    // Empty while there is no audio or it is still loading. Any thread.
+    std::shared_ptr<std::vector<double>> GetMonoAudio11k();
+
+    void PrimaryAudioLoadFinished (AudioFileLoader::CallbackStatus status);
+    void StemsLoadFinished (int status);
+
+    void addListener (Listener* l) { listeners.add (l); }
+    void removeListener (Listener* l) { listeners.remove (l); }
+
+    std::shared_ptr<ProgressableMemoryAudioSource> getPrimarySource() const;
+    std::shared_ptr<MultiMixer> getStemsMixer() const;
+    std::shared_ptr<WaveformDisplay> getLargeDisplay() const { return largeDisplay; }
+    std::shared_ptr<WaveformDisplay> getSmallDisplay() const { return smallDisplay; }
+    std::shared_ptr<WaveformDisplay> getStemsDisplay() const { return stemsDisplay; }
+
+    juce::ValueTree tree;
+    juce::CachedValue<double> sampleRate;
+    juce::CachedValue<juce::String> audioFilename;
+    juce::CachedValue<double> audioLength;
+
+private:
+    void onPrimaryLoad (uint32_t generation, ReferenceCountedBuffer::Ptr buffer, AudioFileLoader::CallbackStatus status);
+    void onStemsLoad (uint32_t generation, std::shared_ptr<MultiMixer> mixer, int status);
+    void publishThumbnails();
+    std::shared_ptr<std::vector<double>> computeMono11k (std::shared_ptr<ProgressableMemoryAudioSource> primary,
+                                                         std::shared_ptr<MultiMixer> stems) const;
+
+    DataModelStore& models;
+    AudioThumbnailDataModel* thumbnails = nullptr;
+
+    // Guards the two sources and the cache against analysis threads.
+    mutable std::mutex stateLock;
+    std::mutex computeLock;
+    std::shared_ptr<ProgressableMemoryAudioSource> primarySource;
+    std::shared_ptr<MultiMixer> stemsMixer;
+    std::shared_ptr<std::vector<double>> mono11k;
+    uint32_t audioGeneration = 0;
+
+    std::shared_ptr<WaveformDisplay> largeDisplay, smallDisplay, stemsDisplay;
+    uint32_t loadGeneration = 0;
+    juce::ListenerList<Listener> listeners;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+};

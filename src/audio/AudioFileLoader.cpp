@@ -1,0 +1,109 @@
+#include "audio/AudioFileLoader.h"
+#include "audio/AudioEngine.h"
+#include "audio/LoadAudioJob.h"
+#include "audio/MP3ReaderFast.h"
+#include "document/ProgressMonitoredThreadPool.h"
+
+#include <atomic>
+
+namespace
+{
+    std::atomic<ProgressMonitoredThreadPool*> loaderPool { nullptr };
+
+    juce::AudioFormat* findFormat (const juce::File& file)
+    {
+        if (auto* engine = AudioEngine::getInstance())
+            return engine->findFormatForFile (file);
+        // Without an engine (tools, tests) a private manager with the same formats serves.
+        static juce::AudioFormatManager* formats = [] {
+            auto* fm = new juce::AudioFormatManager();
+            fm->registerBasicFormats();
+            return fm;
+        }();
+        auto ext = file.getFileExtension();
+        if (ext.equalsIgnoreCase (".mogg"))
+            ext = ".ogg";
+        return formats->findFormatForFileExtension (ext);
+    }
+
+    void postStatus (AudioFileLoader::Callback callback, AudioFileLoader::CallbackStatus status, int loadId)
+    {
+        juce::MessageManager::callAsync ([callback = std::move (callback), status, loadId] {
+            if (callback)
+                callback (nullptr, status, 0, loadId);
+        });
+    }
+}
+
+void AudioFileLoader::setThreadPool (ProgressMonitoredThreadPool* pool) { loaderPool.store (pool); }
+ProgressMonitoredThreadPool* AudioFileLoader::getThreadPool() { return loaderPool.load(); }
+
+bool AudioFileLoader::wantsMemoryMappedReader (double T, juce::int64 L, int C, double F)
+{
+    if (F <= 0)
+        return false;
+    const auto A = (juce::int64) (T * (double) L * (double) C / F);
+    const auto B = (juce::int64) (T * 9600.0);
+    return A > B;
+}
+
+std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::CreateReaderFor (const juce::File& file, double targetRate)
+{
+    if (file.getFileExtension().equalsIgnoreCase (".mp3"))
+    {
+        auto stream = std::make_unique<juce::FileInputStream> (file);
+        if (stream->openedOk())
+            if (auto fast = MP3ReaderFast::createFor (stream.release(), true); fast != nullptr && fast->lengthInSamples > 0)
+                return fast;
+    }
+
+    auto* format = findFormat (file);
+    if (format == nullptr)
+        return {};
+    auto stream = std::make_unique<juce::FileInputStream> (file);
+    if (! stream->openedOk())
+        return {};
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
+    if (reader == nullptr)
+        return {};
+
+    if (wantsMemoryMappedReader (targetRate, reader->lengthInSamples, (int) reader->numChannels, reader->sampleRate))
+    {
+        if (std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped { format->createMemoryMappedReader (file) })
+        {
+            mapped->mapSectionOfFile ({ 0, juce::jmax ((juce::int64) 0, mapped->lengthInSamples) });
+            return mapped;
+        }
+    }
+    return reader;
+}
+
+std::shared_ptr<ProgressMonitorTask> AudioFileLoader::readAudioFile (std::unique_ptr<juce::AudioFormatReader>& reader,
+                                                                     double targetRate, Callback callback, int loadId,
+                                                                     const std::string& jobName)
+{
+    auto* pool = getThreadPool();
+    if (reader == nullptr || pool == nullptr)
+    {
+        jassert (pool != nullptr);
+        postStatus (std::move (callback), CannotRead, loadId);
+        return {};
+    }
+    return pool->addJob (new LoadAudioJob (jobName, std::move (reader), std::move (callback), targetRate, loadId));
+}
+
+std::shared_ptr<ProgressMonitorTask> AudioFileLoader::OpenAudioResource (const juce::String& path, Callback callback,
+                                                                         double sampleRate, int loadId,
+                                                                         const std::string& jobName)
+{
+    const juce::File file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    if (path.isEmpty() || ! file.existsAsFile())
+    {
+        postStatus (std::move (callback), FileNotFound, loadId);
+        return {};
+    }
+    if (sampleRate == 0)
+        sampleRate = 44100.0;
+    auto reader = CreateReaderFor (file, sampleRate);
+    return readAudioFile (reader, sampleRate, std::move (callback), loadId, jobName);
+}

@@ -1,0 +1,49 @@
+// Turns an audio file into a reader, and a reader into one shared in-memory
+// buffer that a background job fills chunk by chunk while the message thread
+// hears of its start, of every chunk and of its end.
+#pragma once
+
+#include "audio/ReferenceCountedBuffer.h"
+#include <functional>
+#include <memory>
+#include <string>
+
+class ProgressMonitorTask;
+class ProgressMonitoredThreadPool;
+
+class AudioFileLoader
+{
+public:
+    enum CallbackStatus
+    {
+        Started = 0,
+        Progress = 1,
+        Finished = 2,
+        Cancelled = 3,
+        CannotRead = 4,
+        FileNotFound = 5
+    };
+
+    using Callback = std::function<void (ReferenceCountedBuffer::Ptr, CallbackStatus, int, int)>;
+
+    static std::unique_ptr<juce::AudioFormatReader> CreateReaderFor (const juce::File& file, double targetSampleRate);
+
+    static std::shared_ptr<ProgressMonitorTask> readAudioFile (std::unique_ptr<juce::AudioFormatReader>& reader,
+                                                               double targetSampleRate, Callback callback,
+                                                               int loadId, const std::string& jobName);
+
+    static std::shared_ptr<ProgressMonitorTask> OpenAudioResource (const juce::String& path, Callback callback,
+                                                                   double sampleRate, int loadId,
+                                                                   const std::string& jobName);
+
+    // The pool the load jobs run on (the application's); set at start-up.
+    static void setThreadPool (ProgressMonitoredThreadPool* pool);
+    static ProgressMonitoredThreadPool* getThreadPool();
+
+    // True when a file of L samples, C channels at rate F, loaded at rate T,
+    // holds more than 9600 channel-seconds and is read through a memory map.
+    static bool wantsMemoryMappedReader (double T, juce::int64 L, int C, double F);
+
+    // Decoded audio larger than this (in bytes) is refused as unreadable.
+    static constexpr juce::int64 maxDecodedBytes = (juce::int64) 8 << 30;
+};

@@ -1,0 +1,28 @@
+// Loads a set of stem files (one file a track) into memory, each in its own
+// load job, and hands back one mixer that plays them together.
+#pragma once
+
+#include "audio/AudioFileLoader.h"
+#include <functional>
+#include <memory>
+#include <vector>
+
+class MultiMixer;
+class ProgressMonitorTask;
+
+class AudioStemFilesLoader
+{
+public:
+    using CallbackStatus = AudioFileLoader::CallbackStatus;
+    using Completion = std::function<void (std::shared_ptr<MultiMixer>, CallbackStatus, int, int)>;
+
+    // Returns the overall task ("Loading Stems") at once; the work starts in a
+    // later pass of the message loop. Completion gets Started (with the mixer)
+    // once every file's buffer exists, then exactly one final status.
+    static std::shared_ptr<ProgressMonitorTask> OpenStemAudioFiles (const std::vector<juce::File>& files, Completion completion,
+                                                                    double sampleRate, const std::vector<bool>& loadFlags,
+                                                                    bool useStemIgnore);
+
+    // Where the "Stems" model's tree comes from when flags are taken from it.
+    static std::function<juce::ValueTree()> stemsTreeProvider;
+};

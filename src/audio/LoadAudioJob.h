@@ -1,0 +1,23 @@
+// Background job that decodes one reader into a shared buffer, resampling to
+// the target rate, and reports every chunk to the message thread.
+#pragma once
+
+#include "audio/AudioFileLoader.h"
+#include "document/JobWithTaskMonitoring.h"
+
+class LoadAudioJob : public JobWithTaskMonitoring
+{
+public:
+    LoadAudioJob (const juce::String& jobName, std::unique_ptr<juce::AudioFormatReader> reader,
+                  AudioFileLoader::Callback callback, double targetSampleRate, int loadId);
+
+    JobStatus runJob() override;
+
+private:
+    void post (ReferenceCountedBuffer::Ptr buffer, AudioFileLoader::CallbackStatus status, int loaded) const;
+
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    AudioFileLoader::Callback callback;
+    double targetSampleRate = 44100.0;
+    int loadId = 0;
+};

@@ -1,0 +1,267 @@
+#include "AudioFixtures.h"
+#include "app/DataModelStore.h"
+#include "audio/AudioDataModel.h"
+#include "audio/AudioStemFilesLoader.h"
+#include "audio/MultiMixer.h"
+#include "audio/ProgressableMemoryAudioSource.h"
+#include "document/AudioThumbnailDataModel.h"
+#include "document/ProgressMonitoredThreadPool.h"
+#include "stems/StemsDataModel.h"
+#include "support/MessageLoop.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestEnvironment.h"
+#include "views/WaveformDisplay.h"
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace
+{
+    struct Recorder : AudioDataModel::Listener
+    {
+        void audioFileChanged (juce::String f) override { events.add ("file " + f.fromLastOccurrenceOf ("/", false, false)); }
+        void audioSourceChanged (std::shared_ptr<juce::PositionableAudioSource> s, bool stems, int reason, double) override
+        {
+            events.add ("source " + juce::String (s != nullptr ? 1 : 0) + " " + juce::String ((int) stems) + " " + juce::String (reason));
+        }
+        void audioDataAdded (std::shared_ptr<juce::PositionableAudioSource>, juce::int64, juce::int64 end) override { lastEnd = end; }
+        void audioLoadFinished (int status, std::shared_ptr<juce::PositionableAudioSource>, double length) override
+        {
+            finished.push_back ({ status, length });
+            events.add ("finished " + juce::String (status));
+        }
+        juce::StringArray events;
+        juce::int64 lastEnd = 0;
+        std::vector<std::pair<int, double>> finished;
+    };
+}
+
+class AudioDataModelTest : public MessageLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioFileLoader::setThreadPool (&pool);
+        store.Add ("Stems", stems);
+        model = std::make_unique<AudioDataModel> (store, thumbnails);
+        model->addListener (&rec);
+        folder = testenv::makeTempFolder ("model");
+        AudioStemFilesLoader::stemsTreeProvider = [this] { return stems.tree; };
+    }
+    void TearDown() override
+    {
+        model->removeListener (&rec);
+        pool.StopAllJobs ({});
+        runFor (50);
+        model.reset();
+        AudioFileLoader::setThreadPool (nullptr);
+        AudioStemFilesLoader::stemsTreeProvider = nullptr;
+    }
+    bool loadFinished() const { return ! rec.finished.empty(); }
+
+    ProgressMonitoredThreadPool pool;
+    DataModelStore store;
+    StemsDataModel stems;
+    AudioThumbnailDataModel thumbnails;
+    std::unique_ptr<AudioDataModel> model;
+    Recorder rec;
+    juce::File folder;
+};
+
+TEST_F (AudioDataModelTest, PrimaryLoadFillsSummariesAndMonoAnalysisAudio)
+{
+    const auto file = folder.getChildFile ("song.wav");
+    ASSERT_TRUE (fixtures::writeAudio (file, fixtures::makeSine (2, 441000, 441.0, 44100.0, 0.25f), 44100.0));
+    auto task = model->LoadPrimaryAudio (file.getFullPathName());
+    ASSERT_NE (task, nullptr);
+    ASSERT_TRUE (runUntil ([this] { return loadFinished(); }));
+    EXPECT_EQ (rec.finished[0].first, AudioFileLoader::Finished);
+    EXPECT_NEAR (rec.finished[0].second, 10.0, 1e-9);
+    EXPECT_EQ (rec.events[0], "source 0 0 6");
+    EXPECT_TRUE (rec.events.contains ("file song.wav"));
+    EXPECT_TRUE (rec.events.contains ("source 1 0 0"));
+    EXPECT_EQ (rec.lastEnd, 441000);
+    EXPECT_EQ (stems.stemState, 1);
+
+    auto large = thumbnails.getLargeThumbnail();
+    ASSERT_NE (large, nullptr);
+    EXPECT_EQ (large->data->getNumPoints(), (441000 + 1023) / 1024);
+    EXPECT_EQ (large->data->numSamplesAdded, 441000);
+    EXPECT_NE (large->minMaxSupplier, nullptr);
+    auto small = thumbnails.getSmallThumbnail();
+    ASSERT_NE (small, nullptr);
+    EXPECT_EQ (small->data->samplesPerPoint, 221);
+    EXPECT_EQ (small->data->numChannels, 1);
+
+    auto mono = model->GetMonoAudio11k();
+    ASSERT_NE (mono, nullptr);
+    EXPECT_EQ (mono->size(), 110250u);
+    double peak = 0;
+    for (auto v : *mono)
+        peak = std::max (peak, std::abs (v));
+    EXPECT_NEAR (peak, 0.99, 1e-9);
+    EXPECT_EQ (model->GetMonoAudio11k(), mono); // computed once
+
+    model->ClearAudio();
+    EXPECT_EQ (model->GetMonoAudio11k(), nullptr);
+}
+
+TEST_F (AudioDataModelTest, MonoAnalysisAudioOfSilenceIsZerosAndWaitsForCompleteAudio)
+{
+    ReferenceCountedBuffer::Ptr b = new ReferenceCountedBuffer ("allAudio", 2, 44100, 44100.0);
+    b->buffer.clear();
+    b->numSamplesLoaded.store (20000);
+    auto source = std::make_shared<ProgressableMemoryAudioSource> (b, 0.0);
+    model->SetAudioSource ("/tmp/silence.wav", source, false, AudioDataModel::LoadStarted);
+    EXPECT_EQ (model->GetMonoAudio11k(), nullptr); // still loading: nothing computed or cached
+    b->numSamplesLoaded.store (44100);
+
+    std::vector<std::shared_ptr<std::vector<double>>> seen (4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back ([&, i] { seen[i] = model->GetMonoAudio11k(); });
+    for (auto& t : threads)
+        t.join();
+    ASSERT_NE (seen[0], nullptr);
+    EXPECT_EQ (seen[0]->size(), 11025u);
+    for (auto& s : seen)
+        EXPECT_EQ (s, seen[0]);
+    for (auto v : *seen[0])
+        ASSERT_EQ (v, 0.0);
+    // The live playback position is not touched.
+    source->setNextReadPosition (1234);
+    model->ClearAudio();
+    EXPECT_EQ (source->getNextReadPosition(), 1234);
+}
+
+TEST_F (AudioDataModelTest, ManyChannelFilePlaysAsMonoStems)
+{
+    const auto file = folder.getChildFile ("six.wav");
+    ASSERT_TRUE (fixtures::writeAudio (file, fixtures::makeImpulses (6, 50000, 1000), 44100.0));
+    model->LoadPrimaryAudio (file.getFullPathName());
+    ASSERT_TRUE (runUntil ([this] { return loadFinished(); }));
+    EXPECT_EQ (rec.finished[0].first, AudioFileLoader::Finished);
+    EXPECT_TRUE (rec.events.contains ("source 1 1 2"));
+    auto mixer = model->getStemsMixer();
+    ASSERT_NE (mixer, nullptr);
+    EXPECT_EQ (mixer->getNumTracks(), 6);
+    EXPECT_EQ (model->getPrimarySource(), nullptr);
+    EXPECT_EQ (thumbnails.getLargeThumbnail(), nullptr);
+    ASSERT_NE (thumbnails.getStemsThumbnail(), nullptr);
+    EXPECT_EQ (thumbnails.getStemsThumbnail()->minMaxSupplier, mixer.get());
+    EXPECT_EQ (stems.stemState, 0);
+    EXPECT_EQ (stems.stemMixer, mixer);
+    auto [lo, hi] = mixer->getMinMax (3, 0, 10);
+    EXPECT_NEAR (hi, 0.8f / 4, 1e-4);
+    auto mono = model->GetMonoAudio11k();
+    ASSERT_NE (mono, nullptr);
+    EXPECT_EQ (mono->size(), (size_t) std::nearbyint (50000 * 11025.0 / 44100.0));
+}
+
+TEST_F (AudioDataModelTest, FailedLoadsLeaveTheModelEmptyAndStaleLoadsChangeNothing)
+{
+    model->LoadPrimaryAudio (folder.getChildFile ("missing.wav").getFullPathName());
+    ASSERT_TRUE (runUntil ([this] { return loadFinished(); }));
+    EXPECT_EQ (rec.finished[0].first, AudioFileLoader::FileNotFound);
+    EXPECT_EQ (model->audioLength.get(), 0.0);
+    EXPECT_EQ (model->getPrimarySource(), nullptr);
+
+    const auto first = folder.getChildFile ("first.wav"), second = folder.getChildFile ("second.wav");
+    ASSERT_TRUE (fixtures::writeAudio (first, fixtures::makeSine (2, 200000, 300.0, 44100.0), 44100.0));
+    ASSERT_TRUE (fixtures::writeAudio (second, fixtures::makeSine (1, 1000, 300.0, 44100.0), 44100.0));
+    rec.finished.clear();
+    model->LoadPrimaryAudio (first.getFullPathName());
+    model->LoadPrimaryAudio (second.getFullPathName());
+    ASSERT_TRUE (runUntil ([this] { return loadFinished(); }));
+    runFor (200);
+    ASSERT_EQ (rec.finished.size(), 1u);
+    EXPECT_NEAR (rec.finished[0].second, 1000 / 44100.0, 1e-9);
+    EXPECT_EQ (model->getPrimarySource()->getTotalLength(), 1000);
+
+    rec.events.clear();
+    model->SetAudioFile (second.getFullPathName());
+    EXPECT_TRUE (rec.events.isEmpty());
+}
+
+TEST_F (AudioDataModelTest, StemsLoadWithAnIgnoredTrack)
+{
+    ScriptedPrompt prompt;
+    ScopedUserPrompt scoped (prompt);
+    std::vector<juce::File> files;
+    const char* names[] = { "Drums", "Bass", "Vocals", "Other" };
+    for (int i = 0; i < 4; ++i)
+    {
+        files.push_back (folder.getChildFile (juce::String (names[i]) + ".flac"));
+        ASSERT_TRUE (fixtures::writeAudio (files.back(), fixtures::makeSine (2, 30000, 200.0 * (i + 1), 44100.0, 0.1f), 44100.0));
+        juce::ValueTree t ("StemTrack");
+        t.setProperty ("StemName", juce::String (names[i]).toLowerCase(), nullptr);
+        t.setProperty ("StemIgnore", i == 1, nullptr);
+        stems.tree.appendChild (t, nullptr);
+    }
+    auto task = model->LoadStems (folder.getChildFile ("song.tfsong").getFullPathName(), files);
+    ASSERT_NE (task, nullptr);
+    ASSERT_TRUE (runUntil ([this] { return loadFinished(); }));
+    EXPECT_EQ (rec.finished[0].first, AudioFileLoader::Finished);
+    EXPECT_TRUE (rec.events.contains ("source 1 1 0"));
+    auto mixer = model->getStemsMixer();
+    ASSERT_NE (mixer, nullptr);
+    ASSERT_EQ (mixer->getNumTracks(), 4);
+    EXPECT_EQ (mixer->sources[1], nullptr);
+    EXPECT_EQ (mixer->trackChannels[1], 2);
+    EXPECT_EQ (mixer->trackNames[2], "Vocals");
+    EXPECT_EQ (mixer->totalChannels, 6);
+    EXPECT_EQ (thumbnails.getStemsThumbnail()->data->numChannels, 8);
+    EXPECT_EQ (thumbnails.getStemsThumbnail()->data->numSamplesAdded, 30000);
+    EXPECT_TRUE (prompt.asked.empty());
+    auto mono = model->GetMonoAudio11k();
+    ASSERT_NE (mono, nullptr);
+    EXPECT_EQ (mono->size(), 7500u);
+
+    // Mixing: track 1 muted plays only the other three.
+    mixer->prepareToPlay (512, 44100.0);
+    juce::AudioBuffer<float> out (2, 512);
+    mixer->getNextAudioBlock (juce::AudioSourceChannelInfo (&out, 0, 512));
+    float expected = 0;
+    for (int i : { 0, 2, 3 })
+        expected += fixtures::makeSine (2, 512, 200.0 * (i + 1), 44100.0, 0.1f).getSample (0, 100);
+    EXPECT_NEAR (out.getSample (0, 100), expected, 1e-3);
+}
+
+TEST_F (AudioDataModelTest, StemsLoaderReportsUnreadableFilesAndCancellation)
+{
+    ScriptedPrompt prompt;
+    ScopedUserPrompt scoped (prompt);
+    const auto bad = folder.getChildFile ("bad.wav");
+    bad.replaceWithText ("not audio");
+    std::vector<std::pair<std::shared_ptr<MultiMixer>, int>> calls;
+    auto completion = [&] (std::shared_ptr<MultiMixer> m, AudioStemFilesLoader::CallbackStatus s, int, int) { calls.emplace_back (m, s); };
+
+    AudioStemFilesLoader::OpenStemAudioFiles ({ bad, folder.getChildFile ("gone.wav") }, completion, 0.0, {}, false);
+    ASSERT_TRUE (runUntil ([&] { return ! calls.empty(); }));
+    runFor (50);
+    ASSERT_EQ (calls.size(), 1u);
+    EXPECT_EQ (calls[0].second, AudioFileLoader::CannotRead);
+    EXPECT_EQ (calls[0].first, nullptr);
+    ASSERT_EQ (prompt.asked.size(), 1u);
+    EXPECT_EQ (prompt.asked[0].message, "Unable to read all audio files");
+
+    calls.clear();
+    AudioStemFilesLoader::OpenStemAudioFiles ({}, completion, 0.0, {}, false);
+    ASSERT_TRUE (runUntil ([&] { return calls.size() == 2; }));
+    EXPECT_EQ (calls[0].second, AudioFileLoader::Started);
+    EXPECT_NE (calls[0].first, nullptr);
+    EXPECT_EQ (calls[1].second, AudioFileLoader::Finished);
+
+    const auto longFile = folder.getChildFile ("long.wav");
+    ASSERT_TRUE (fixtures::writeAudio (longFile, fixtures::makeSine (2, 44100 * 40, 100.0, 44100.0), 44100.0));
+    calls.clear();
+    auto task = AudioStemFilesLoader::OpenStemAudioFiles ({ longFile, longFile }, completion, 44100.0, {}, false);
+    ASSERT_TRUE (runUntil ([&] { return ! calls.empty(); }));
+    task->cancel();
+    ASSERT_TRUE (runUntil ([&] { return ! calls.empty() && calls.back().second != AudioFileLoader::Started; }));
+    runFor (300);
+    EXPECT_EQ (calls.back().second, AudioFileLoader::Cancelled);
+    int finals = 0;
+    for (auto& c : calls)
+        finals += c.second != AudioFileLoader::Started;
+    EXPECT_EQ (finals, 1);
+}
