@@ -3,26 +3,12 @@
 #include "document/Identifiers.h"
 #include "models/BeatsDataModel.h"
 
-namespace
-{
-    // Puts the markers of a snapshot back into the model's own tree, so the
-    // model stays bound to the song's tree.
-    void restoreMarkers (TimeSignatureDataModel* ts, const juce::ValueTree& snapshot)
-    {
-        if (ts == nullptr || ! snapshot.isValid())
-            return;
-        auto& tree = ts->getTree();
-        tree.copyPropertiesAndChildrenFrom (snapshot.createCopy(), nullptr);
-        ts->restoreTree (tree, nullptr);
-    }
-}
-
 HalveOrDoubleBpmAction::HalveOrDoubleBpmAction (BeatsDataModel& m, bool h)
     : model (m), halve (h)
 {
     barsSnapshot = model.beatTimingsTree.createCopy();
     if (auto* ts = model.getTimeSignatureModel())
-        timeSignaturesSnapshot = ts->getTree().createCopy();
+        markers = MarkerListSnapshot (ts->getTree());
     bpmSnapshot = model.beatsTree.getProperty (IDs::Bpm);
 }
 
@@ -37,7 +23,11 @@ bool HalveOrDoubleBpmAction::perform()
 
 bool HalveOrDoubleBpmAction::undo()
 {
-    restoreMarkers (model.getTimeSignatureModel(), timeSignaturesSnapshot);
+    if (auto* ts = model.getTimeSignatureModel())
+    {
+        markers.restore();
+        ts->invalidateCache();
+    }
     model.loadBarTimingsTree (barsSnapshot.createCopy(), true);
     if (bpmSnapshot.isVoid())
         model.beatsTree.removeProperty (IDs::Bpm, nullptr);

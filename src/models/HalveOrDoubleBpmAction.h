@@ -3,6 +3,8 @@
 // time-signature markers from before, so hand-placed bar lines survive.
 #pragma once
 
+#include "models/MarkerListSnapshot.h"
+
 #include <JuceHeader.h>
 
 class BeatsDataModel;
@@ -20,6 +22,6 @@ private:
     BeatsDataModel& model;
     const bool halve;
     juce::ValueTree barsSnapshot;            // copy of the "BeatTimings" tree
-    juce::ValueTree timeSignaturesSnapshot;  // invalid when there is no time-signature model
+    MarkerListSnapshot markers;              // invalid when there is no time-signature model
     juce::var bpmSnapshot;
 };

@@ -12,6 +12,8 @@ RepositionSelectedBeatsAction::RepositionSelectedBeatsAction (BeatsDataModel& m,
       resultSelection { sel[0], sel[1] },
       targetTime (time)
 {
+    if (timeSignatures != nullptr)
+        markers = MarkerListSnapshot (timeSignatures->getTree());
 }
 
 bool RepositionSelectedBeatsAction::perform()
@@ -35,10 +37,8 @@ bool RepositionSelectedBeatsAction::undo()
         return false;
     if (timeSignatures != nullptr && timeSignaturesSnapshot.isValid())
     {
-        // Markers come back into the song's own tree; the model stays bound to it.
-        auto& tree = timeSignatures->getTree();
-        tree.copyPropertiesAndChildrenFrom (timeSignaturesSnapshot.createCopy(), nullptr);
-        timeSignatures->restoreTree (tree, nullptr);
+        markers.restore();
+        timeSignatures->invalidateCache();
     }
     // The snapshot was an installed list: put it back as it was, not refitted.
     model.replaceBarTimings (barsSnapshot, true, nullptr, false);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "models/BeatTimings.h"
+#include "models/MarkerListSnapshot.h"
 
 #include <JuceHeader.h>
 
@@ -26,4 +27,9 @@ public:
     int selection[2];          // as asked; every perform starts from it, so redo repeats the move
     int resultSelection[2];    // the selection after the move (lowered when bars went)
     float targetTime;
+
+private:
+    // The song's own marker trees, put back in place on undo so the model stays
+    // bound to the song's tree and older undo steps still find their markers.
+    MarkerListSnapshot markers;
 };

@@ -40,7 +40,7 @@ TimeSignaturesChangeAction::TimeSignaturesChangeAction (BeatsDataModel* bm, Time
       oldTimeSignature (oldTs), newTimeSignature (newTs), fixedBpm (tempo), numBars (bars)
 {
     if (timeSignatures != nullptr)
-        markersSnapshot = timeSignatures->getTree().createCopy();
+        markersSnapshot = MarkerListSnapshot (timeSignatures->getTree());
 }
 
 bool TimeSignaturesChangeAction::perform()
@@ -176,8 +176,7 @@ bool TimeSignaturesChangeAction::undo()
         return false;
     if (! newTimeSignature.addedBar)
     {
-        if (markersSnapshot.isValid())
-            timeSignatures->getTree().copyPropertiesAndChildrenFrom (markersSnapshot.createCopy(), nullptr);
+        markersSnapshot.restore();
         timeSignatures->setTimeSignature (oldTimeSignature, false);
     }
     // The saved list was an installed one: put it back as it was, not refitted.

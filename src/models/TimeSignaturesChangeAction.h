@@ -4,6 +4,7 @@
 #pragma once
 
 #include "models/BeatTimings.h"
+#include "models/MarkerListSnapshot.h"
 #include "models/TimeSignature.h"
 
 #include <JuceHeader.h>
@@ -44,6 +45,7 @@ private:
     void regroupBeats (double t, double v);
 
     // The markers as they were when the action was built, so undo gives back
-    // every property the change and the syncing after it touched.
-    juce::ValueTree markersSnapshot;
+    // every property the change and the syncing after it touched, on the very
+    // trees older undo steps (such as adding this marker) refer to.
+    MarkerListSnapshot markersSnapshot;
 };

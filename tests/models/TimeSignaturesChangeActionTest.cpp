@@ -126,3 +126,50 @@ TEST_F (TimeSignatureChangeTest, RefusedWithTooFewBars)
     TimeSignaturesChangeAction emptySaved (&model, &timeSignatures, 0, {}, {}, 120.0, 1, std::make_shared<const BeatTimings>());
     EXPECT_FALSE (emptySaved.undo());
 }
+
+TEST_F (TimeSignatureChangeTest, AddingATimeSignatureUndoesAsOneStep)
+{
+    activateSong();
+    juce::UndoManager um;
+    model.setDocumentUndoManager (&um);
+    const auto before = state();
+
+    // The editor's flow: insert the marker through the undo manager, then the change.
+    um.beginNewTransaction();
+    timeSigs.addChild (TimeSignatureDataModel::createTimeSignatureMarker ({ 6.0, 4, 4, 3, false }), 2, &um);
+    auto* action = makeAction (TimeSignaturesChangeAction::equalBars, 6.0, 3, 4, 120.0, 2);
+    EXPECT_TRUE (um.perform (action));
+    um.setCurrentTransactionName ("Add Time Signature");
+    const auto after = state();
+    expectTimes (times(), { 0, 2, 4, 6, 8, 10, 12, 14 }, "two equal bars from 6 to 10 s");
+    EXPECT_EQ (timeSigs.getNumChildren(), 4);
+
+    um.undo();
+    EXPECT_EQ (state(), before);
+    EXPECT_EQ (timeSigs.getNumChildren(), 3);
+    um.redo();
+    EXPECT_EQ (state(), after);
+    model.setDocumentUndoManager (nullptr);
+}
+
+TEST_F (BarsTest, UndoingAMoveKeepsOlderMarkerStepsWorking)
+{
+    activate (barTree ({ 0, 2, 4, 6, 8 }), 8.0, { marker ("4/4", 0, 0) });
+    juce::UndoManager um;
+    model.setDocumentUndoManager (&um);
+    const auto before = state();
+
+    um.beginNewTransaction();
+    timeSigs.appendChild (marker ("3/4", 4.0, 2), &um);
+    um.beginNewTransaction();
+    int sel[2] = { 2, 2 };
+    model.repositionSelectedBeats (sel, &um, true, 5.0f);
+    EXPECT_DOUBLE_EQ ((double) timeSigs.getChild (1).getProperty (IDs::startTime), 5.0);
+
+    um.undo();
+    um.undo();   // removes the marker added first: it must still be the song's own tree
+    EXPECT_EQ (timeSigs.getNumChildren(), 1);
+    EXPECT_EQ (state(), before);
+    EXPECT_TRUE (timeSignatures.getTree() == timeSigs);
+    model.setDocumentUndoManager (nullptr);
+}
