@@ -107,6 +107,35 @@ int main()
     if (cli > 0)
         std::printf ("fast reader / mpg123 command line: %.2fx the time (target: within 1.3x)\n", fast.second / cli);
 
+    // The same decode into one song-sized buffer, as the load job does it.
+    {
+        const auto t0 = nowMs();
+        auto reader = MP3ReaderFast::createFor (new juce::FileInputStream (file), true);
+        const int n = (int) reader->lengthInSamples;
+        juce::AudioBuffer<float> song (2, n);
+        const auto t1 = nowMs();
+        juce::AudioFormatReaderSource src (reader.release(), true);
+        src.prepareToPlay (32768, 44100.0);
+        for (int pos = 0; pos < n; pos += 32768)
+            src.getNextAudioBlock (juce::AudioSourceChannelInfo (&song, pos, juce::jmin (32768, n - pos)));
+        std::printf ("decode into one song buffer: allocate %.1f ms, decode %.1f ms\n", t1 - t0, nowMs() - t1);
+    }
+    {
+        auto reader = MP3ReaderFast::createFor (new juce::FileInputStream (file), true);
+        const int n = (int) reader->lengthInSamples;
+        juce::AudioBuffer<float> song (2, n);
+        const auto t1 = nowMs();
+        for (int pos = 0; pos < n; pos += 32768)
+            reader->read (&song, pos, juce::jmin (32768, n - pos), pos, true, true);
+        std::printf ("direct reads into one song buffer: decode %.1f ms\n", nowMs() - t1);
+        juce::AudioBuffer<float> block (2, 32768);
+        auto reader2 = MP3ReaderFast::createFor (new juce::FileInputStream (file), true);
+        const auto t2 = nowMs();
+        for (int pos = 0; pos < n; pos += 32768)
+            reader2->read (&block, 0, juce::jmin (32768, n - pos), pos, true, true);
+        std::printf ("direct reads into one block: decode %.1f ms\n", nowMs() - t2);
+    }
+
     // Time from asking for the song to its buffer existing and its first chunk being playable.
     ProgressMonitoredThreadPool pool;
     AudioFileLoader::setThreadPool (&pool);
