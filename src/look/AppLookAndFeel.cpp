@@ -466,8 +466,10 @@ void AppLookAndFeel::drawButtonText (Graphics& g, TextButton& button, bool, bool
 void AppLookAndFeel::drawToggleButton (Graphics& g, ToggleButton& toggle, bool highlighted, bool pressed)
 {
     const bool enabled = toggle.isEnabled();
+    // Everything of a disabled toggle is drawn at half opacity.
     if (! enabled)
-        g.setOpacity (0.5f);
+        g.beginTransparencyLayer (0.5f);
+    const auto endLayer = [&g, enabled] { if (! enabled) g.endTransparencyLayer(); };
 
     auto* parent = toggle.getParentComponent();
     const bool inProperty = dynamic_cast<BooleanPropertyComponent*> (parent) != nullptr
@@ -529,6 +531,7 @@ void AppLookAndFeel::drawToggleButton (Graphics& g, ToggleButton& toggle, bool h
         g.drawFittedText (toggle.getButtonText(), bw + inset, 0, tw - inset, toggle.getHeight(),
                           Justification::centredLeft, 2);
     }
+    endLayer();
 }
 
 //==============================================================================
@@ -1329,13 +1332,13 @@ void AppLookAndFeel::drawFileBrowserRow (Graphics& g, int width, int height, con
     }
 
     const Rectangle<float> iconBox (2.0f, 2.0f, 28.0f, (float) height - 4.0f);
+    g.setColour (iconColour);
     if (icon != nullptr && icon->isValid())
     {
         g.drawImage (*icon, iconBox, RectanglePlacement::centred | RectanglePlacement::onlyReduceInSize);
     }
     else if (auto* d = isDirectory ? getDefaultFolderImage() : getDefaultDocumentFileImage())
     {
-        juce::ignoreUnused (iconColour);
         d->drawWithin (g, iconBox, RectanglePlacement::centred | RectanglePlacement::onlyReduceInSize, 1.0f);
     }
 

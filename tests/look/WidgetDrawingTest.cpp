@@ -315,3 +315,17 @@ TEST_F (LookTest, RotaryDialAndComboBoxesInTheToolBar)
     EXPECT_TRUE (near (looktest::render (inBar, backdrop2).getPixelAt (60, 12), backdrop2));
     EXPECT_FALSE (near (looktest::render (outside, backdrop2).getPixelAt (60, 12), backdrop2));
 }
+
+TEST_F (LookTest, DisabledTogglesAreDrawnAtHalfOpacity)
+{
+    juce::ToggleButton on ("Toggle");
+    on.setSize (120, 30);
+    on.setToggleState (true, juce::dontSendNotification);
+    const auto black = juce::Colours::black;
+    const auto enabledMark = looktest::render (on, black).getPixelAt (15, 15);
+    on.setEnabled (false);
+    const auto disabledMark = looktest::render (on, black).getPixelAt (15, 15);
+    const auto expected = theme (TC::controlPrimary).overlaidWith (juce::Colour (0xff808080).withAlpha ((juce::uint8) 0xcc));
+    EXPECT_TRUE (near (disabledMark, black.overlaidWith (expected.withMultipliedAlpha (0.5f)), 12))
+        << "enabled mark " << enabledMark.toDisplayString (true);
+}
