@@ -171,21 +171,32 @@ int main (int argc, char** argv)
     const double deadlineMs = 1000.0 * blockSize / rate;
 
     std::printf ("Processor vs. Rubber Band alone (R3 finer, formants, HQ pitch), stereo 44.1 kHz, %d-frame blocks,\n"
-                 "%.1f s of output per cell, one core. RTF = seconds of output per CPU second.\n"
+                 "%.1f s of output per cell, one core, best of three runs. RTF = seconds of output per CPU second.\n"
                  "Deadline per block: %.2f ms.\n\n", blockSize, seconds, deadlineMs);
-    std::printf ("| speed | pitch (st) | processor RTF | Rubber Band RTF | processor / RB cost | worst block ms | audio-thread allocs |\n");
-    std::printf ("|---|---|---|---|---|---|---|\n");
+    std::printf ("| speed | pitch (st) | processor RTF | Rubber Band RTF | processor / RB cost | worst block ms (processor) | worst block ms (RB) | audio-thread allocs |\n");
+    std::printf ("|---|---|---|---|---|---|---|---|\n");
 
     for (float speed : { 0.5f, 1.0f, 1.5f, 2.0f })
     {
         for (int semitones : { 0, 3, -5, 12 })
         {
             const float pitch = std::pow (2.0f, (float) semitones / 12.0f);
-            const auto direct = runRubberBand (music, speed, pitch, blocks);
-            const auto proc = runProcessor (music, speed, pitch, blocks);
-            std::printf ("| %.1f | %+d | %.2f | %.2f | %.3f | %.2f | %zu |\n", speed, semitones, proc.realTimeFactor,
+            // Best of three runs each, against other load on the machine.
+            Result direct, proc;
+            std::size_t allocations = 0;
+            for (int run = 0; run < 3; ++run)
+            {
+                const auto d = runRubberBand (music, speed, pitch, blocks);
+                const auto p = runProcessor (music, speed, pitch, blocks);
+                if (run == 0 || d.cpuSeconds < direct.cpuSeconds)
+                    direct = d;
+                if (run == 0 || p.cpuSeconds < proc.cpuSeconds)
+                    proc = p;
+                allocations += p.allocations;
+            }
+            std::printf ("| %.1f | %+d | %.2f | %.2f | %.3f | %.2f | %.2f | %zu |\n", speed, semitones, proc.realTimeFactor,
                          direct.realTimeFactor, proc.cpuSeconds / direct.cpuSeconds, proc.worstBlockMs,
-                         proc.allocations);
+                         direct.worstBlockMs, allocations);
             std::fflush (stdout);
         }
     }

@@ -1,16 +1,93 @@
 #include "audio/DspCommunicator.h"
 
 #include "audio/DspProcessor.h"
+#include "document/Identifiers.h"
 
-DspCommunicator::DspCommunicator (DspProcessor& p)
-    : processor (p)
+#include <cmath>
+
+DspCommunicator::DspCommunicator (DspProcessor& p, DspDataModel* dsp, TransportModel* transport)
+    : processor (p), dspModel (dsp), transportModel (transport)
 {
+    if (dspModel != nullptr)
+        dspModel->listeners.add (this);
+    if (transportModel != nullptr)
+        transportModel->listeners.add (this);
 }
 
 DspCommunicator::~DspCommunicator()
 {
+    if (dspModel != nullptr)
+        dspModel->listeners.remove (this);
+    if (transportModel != nullptr)
+        transportModel->listeners.remove (this);
     stopTimer();
     overflow.clear();
+}
+
+float DspCommunicator::limitRatio (float ratio)
+{
+    if (std::isnan (ratio))
+        return 1.0f;
+    return juce::jlimit (minimumRatio, maximumRatio, ratio);
+}
+
+void DspCommunicator::postValue (int kind, float value, float value2)
+{
+    postCommand (DspCommand::makeValue (kind, value, value2));
+}
+
+void DspCommunicator::dspDataChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    static const std::pair<const juce::Identifier*, int> kinds[] = {
+        { &IDs::songVolume, DspCommand::SongVolume },
+        { &IDs::masterVolume, DspCommand::MasterVolume },
+        { &IDs::speed, DspCommand::Speed },
+        { &IDs::pitch_scale, DspCommand::PitchScale },
+        { &IDs::isoPan, DspCommand::Pan },
+        { &IDs::songMuted, DspCommand::SongMuted },
+    };
+
+    for (const auto& [id, kind] : kinds)
+    {
+        if (property != *id)
+            continue;
+
+        auto value = (float) (double) tree.getProperty (property, 0.0);
+        if (kind == DspCommand::Speed || kind == DspCommand::PitchScale)
+            value = limitRatio (value);
+        postValue (kind, value);
+        return;
+    }
+}
+
+void DspCommunicator::playheadJumped (double time, bool jumpPreview)
+{
+    postValue (DspCommand::PlayheadJump, (float) time, jumpPreview ? 1.0f : 0.0f);
+}
+
+void DspCommunicator::loopRegionChanged (juce::Range<float>& range)
+{
+    postValue (DspCommand::LoopRegion, range.getStart(), range.getEnd());
+}
+
+void DspCommunicator::loopInnerRegionChanged (juce::Range<float>& range)
+{
+    postValue (DspCommand::LoopInnerRegion, range.getStart(), range.getEnd());
+}
+
+void DspCommunicator::loopingChanged (bool on)
+{
+    postValue (DspCommand::Looping, on ? 1.0f : 0.0f);
+}
+
+void DspCommunicator::loopCounterChanged (int count)
+{
+    postValue (DspCommand::LoopCounter, (float) count);
+}
+
+void DspCommunicator::playStateChanged (PlayState state)
+{
+    postValue (DspCommand::PlayState, (float) (int) state);
 }
 
 bool DspCommunicator::flushOverflow()

@@ -1,19 +1,42 @@
-// Message-thread side of the command queue: posts commands to the processor
-// in order, keeps those that do not fit in an overflow list, and releases
-// the commands the processor hands back.
+// Message-thread side of the command queue: turns playback-parameter and
+// transport changes into commands, posts them to the processor in order,
+// keeps those that do not fit in an overflow list, and releases the commands
+// the processor hands back.
 #pragma once
 
 #include "audio/DspCommand.h"
+#include "document/DspDataModel.h"
+#include "document/TransportModel.h"
 
 #include <deque>
 
 class DspProcessor;
 
-class DspCommunicator : private juce::Timer
+class DspCommunicator : public DspDataModel::Listener,
+                        public TransportModel::Listener,
+                        private juce::Timer
 {
 public:
-    explicit DspCommunicator (DspProcessor& processor);
+    // The models are listened to when given; they must outlive the communicator.
+    explicit DspCommunicator (DspProcessor& processor, DspDataModel* dspModel = nullptr,
+                              TransportModel* transportModel = nullptr);
     ~DspCommunicator() override;
+
+    void dspDataChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    void playheadJumped (double time, bool jumpPreview) override;
+    void loopRegionChanged (juce::Range<float>& range) override;
+    void loopInnerRegionChanged (juce::Range<float>& range) override;
+    void loopingChanged (bool on) override;
+    void loopCounterChanged (int count) override;
+    void looperNumRepeatsChanged (int) override {}
+    void playStateChanged (PlayState state) override;
+
+    // Speed and pitch ratios from a song file may be anything; the processor
+    // and the stretcher get a finite value within these limits.
+    static constexpr float minimumRatio = 1.0f / 16.0f;
+    static constexpr float maximumRatio = 16.0f;
+    static float limitRatio (float ratio);
 
     // Message thread only.
     void postCommand (DspCommand::Ptr command);
@@ -28,7 +51,11 @@ public:
 private:
     bool flushOverflow();
 
+    void postValue (int kind, float value, float value2 = 0.0f);
+
     DspProcessor& processor;
+    DspDataModel* dspModel = nullptr;
+    TransportModel* transportModel = nullptr;
     std::deque<DspCommand::Ptr> overflow;
 
     JUCE_DECLARE_NON_COPYABLE (DspCommunicator)

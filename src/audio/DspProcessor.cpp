@@ -4,6 +4,7 @@
 #include "audio/TimeStretcher_RubberBand.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -24,13 +25,25 @@ DspProcessor::DspProcessor (std::unique_ptr<ITimeStretcher> stretcherToUse)
 {
 }
 
-DspProcessor::~DspProcessor() = default;
+DspProcessor::DspProcessor (AudioEngine& audioEngine, std::unique_ptr<ITimeStretcher> stretcherToUse)
+    : DspProcessor (std::move (stretcherToUse))
+{
+    engine = &audioEngine;
+    engine->addListener (this);
+    OnAudioDeviceChanged (engine->getCurrentDevice());
+}
+
+DspProcessor::~DspProcessor()
+{
+    if (engine != nullptr)
+        engine->removeListener (this);
+}
 
 void DspProcessor::OnAudioDeviceChanged (juce::AudioIODevice* newDevice)
 {
     if (newDevice != nullptr)
         outputLatency.store (newDevice->getOutputLatencyInSamples());
-    device = newDevice;
+    device.store (newDevice);
 }
 
 void DspProcessor::setOutputRouting (std::vector<int> mainOutputs, std::vector<int> metronomeOutputs)
@@ -48,6 +61,16 @@ void DspProcessor::setMetronome (MetronomeAudioSource* metronomeSource)
 
 void DspProcessor::prepareToPlay (int samplesPerBlockExpected, double rate)
 {
+    if (engine != nullptr)
+    {
+        if (engine->getCurrentDevice() != device.load())
+            OnAudioDeviceChanged (engine->getCurrentDevice());
+        if (auto* manager = engine->getDeviceManager())
+        {
+            pendingMainOutputs = manager->mainOutIndices;
+            pendingMetronomeOutputs = manager->metroOutIndices;
+        }
+    }
     mainOutputChannels = pendingMainOutputs;
     metronomeOutputChannels = pendingMetronomeOutputs;
     prepare ({ rate, (juce::uint32) juce::jmax (1, samplesPerBlockExpected), 2 });
@@ -122,7 +145,7 @@ void DspProcessor::applyCommand (DspCommand& command)
         std::swap (source, command.source);
         if (source != nullptr)
         {
-            totalLength = (int) source->getTotalLength();
+            totalLength = (int) juce::jlimit<juce::int64> (0, std::numeric_limits<int>::max(), source->getTotalLength());
         }
         else
         {

@@ -6,6 +6,7 @@
 
 #include <JuceHeader.h>
 
+#include "audio/AudioEngine.h"
 #include "audio/DspCommandQueue.h"
 #include "audio/ITimeStretcher.h"
 
@@ -16,18 +17,22 @@
 
 class MetronomeAudioSource;
 
-class DspProcessor : public juce::PositionableAudioSource
+class DspProcessor : public AudioEngine::Listener, public juce::PositionableAudioSource
 {
 public:
-    // Without a stretcher argument the Rubber Band stretcher is used.
+    // Without a stretcher argument the Rubber Band stretcher is used. Given an
+    // engine, the processor follows its device and takes its output routing
+    // at every prepareToPlay; the engine must outlive the processor.
     explicit DspProcessor (std::unique_ptr<ITimeStretcher> stretcher = {});
+    explicit DspProcessor (AudioEngine& engine, std::unique_ptr<ITimeStretcher> stretcher = {});
     ~DspProcessor() override;
 
-    // Message thread, whenever the current device changes (null: none).
-    void OnAudioDeviceChanged (juce::AudioIODevice* newDevice);
+    // Whenever the current device changes (null: none).
+    void OnAudioDeviceChanged (juce::AudioIODevice* newDevice) override;
 
-    // Output placement: song outputs and metronome outputs as indices of the
-    // output buffer's channels. Takes effect at the next prepareToPlay.
+    // Output placement without an engine: song outputs and metronome outputs
+    // as indices of the output buffer's channels. Takes effect at the next
+    // prepareToPlay.
     void setOutputRouting (std::vector<int> mainOutputs, std::vector<int> metronomeOutputs);
 
     // Set once at start-up, before the device runs.
@@ -91,7 +96,8 @@ private:
     int totalLength = 0;
     float pitchScale = 1.0f;
     bool songMuted = false;
-    juce::AudioIODevice* device = nullptr;
+    std::atomic<juce::AudioIODevice*> device { nullptr };
+    AudioEngine* engine = nullptr;
     std::vector<int> mainOutputChannels { 0, 1 };
     std::vector<int> metronomeOutputChannels;
     std::vector<int> pendingMainOutputs { 0, 1 };

@@ -2,6 +2,7 @@
 
 #include "audio/DspCommunicator.h"
 #include "audio/MetronomeAudioSource.h"
+#include "document/Identifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -139,4 +140,115 @@ TEST (DspCommunicator, ReplacedTimeSignatureTablesAndBarListsLeaveWithTheCommand
     applyPending (bare);
     EXPECT_TRUE (kept->processed);
     EXPECT_NE (kept->timeSignatures, nullptr);
+}
+
+namespace
+{
+    struct Posted
+    {
+        int category, kind;
+        float value, value2;
+    };
+
+    std::vector<Posted> drainCommands (DspProcessor& processor)
+    {
+        std::vector<Posted> posted;
+        DspCommand::Ptr out;
+        while (processor.getCommandQueue().tryDequeue (out))
+            posted.push_back ({ out->category, out->kind, out->value, out->value2 });
+        return posted;
+    }
+}
+
+TEST (DspCommunicatorBridge, PlaybackParameterChangesBecomeValueCommandsWithUsableRatios)
+{
+    DspProcessor processor (std::make_unique<audiotest::PassThroughStretcher>());
+    DspDataModel dsp (juce::ValueTree (IDs::DspData));
+    DspCommunicator communicator (processor, &dsp, nullptr);
+    EXPECT_TRUE (drainCommands (processor).empty());  // nothing at construction
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case { const juce::Identifier& id; juce::var set; int kind; float expected; };
+    const Case cases[] = {
+        { IDs::songVolume, 0.7f, DspCommand::SongVolume, 0.7f },
+        { IDs::masterVolume, 0.25f, DspCommand::MasterVolume, 0.25f },
+        { IDs::speed, 0.75f, DspCommand::Speed, 0.75f },
+        { IDs::speed, 0.0f, DspCommand::Speed, DspCommunicator::minimumRatio },
+        { IDs::speed, -2.0f, DspCommand::Speed, DspCommunicator::minimumRatio },
+        { IDs::speed, nan, DspCommand::Speed, 1.0f },
+        { IDs::speed, inf, DspCommand::Speed, DspCommunicator::maximumRatio },
+        { IDs::isoPan, -0.4f, DspCommand::Pan, -0.4f },
+        { IDs::songMuted, true, DspCommand::SongMuted, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id.toString() + " = " + c.set.toString());
+        dsp.tree.setProperty (c.id, c.set, nullptr);
+        const auto posted = drainCommands (processor);
+        ASSERT_EQ (posted.size(), 1u);
+        EXPECT_EQ (posted[0].category, DspCommand::SetValue);
+        EXPECT_EQ (posted[0].kind, c.kind);
+        EXPECT_FLOAT_EQ (posted[0].value, c.expected);
+    }
+
+    // A pitch ratio from a song file that is not a usable ratio is limited too.
+    dsp.tree.setProperty (IDs::pitch_scale, -1.0f, nullptr);
+    bool sawPitch = false;
+    for (const auto& p : drainCommands (processor))
+        if (p.kind == DspCommand::PitchScale)
+        {
+            sawPitch = true;
+            EXPECT_GT (p.value, 0.0f);
+        }
+    EXPECT_TRUE (sawPitch);
+
+    // Properties the processor does not play with post nothing.
+    dsp.tree.setProperty (IDs::isoEnabled, true, nullptr);
+    EXPECT_TRUE (drainCommands (processor).empty());
+
+    // A removed property is sent as 0.
+    dsp.tree.removeProperty (IDs::songVolume, nullptr);
+    const auto removed = drainCommands (processor);
+    ASSERT_EQ (removed.size(), 1u);
+    EXPECT_EQ (removed[0].kind, DspCommand::SongVolume);
+    EXPECT_EQ (removed[0].value, 0.0f);
+}
+
+TEST (DspCommunicatorBridge, TransportChangesBecomeCommandsInSeconds)
+{
+    DspProcessor processor (std::make_unique<audiotest::PassThroughStretcher>());
+    TransportModel transport (juce::ValueTree (IDs::Transport));
+    {
+        DspCommunicator communicator (processor, nullptr, &transport);
+
+        transport.jumpPreview = true;
+        transport.playheadJumpedToTime = 3.5;
+        transport.jumpPreview = false;
+        transport.playheadJumpedToTime = 4.25;
+        transport.playState = PlayState::paused;
+        transport.isLooping = true;
+        transport.loopRegion = juce::Range<float> (1.5f, 9.0f);
+        transport.loopInnerRegion = juce::Range<float> (2.0f, 8.5f);
+        communicator.loopCounterChanged (3);
+
+        const auto posted = drainCommands (processor);
+        const std::vector<std::tuple<int, float, float>> expected {
+            { DspCommand::PlayheadJump, 3.5f, 1.0f }, { DspCommand::PlayheadJump, 4.25f, 0.0f },
+            { DspCommand::PlayState, 2.0f, 0.0f },    { DspCommand::Looping, 1.0f, 0.0f },
+            { DspCommand::LoopRegion, 1.5f, 9.0f },   { DspCommand::LoopInnerRegion, 2.0f, 8.5f },
+            { DspCommand::LoopCounter, 3.0f, 0.0f },
+        };
+        ASSERT_EQ (posted.size(), expected.size());
+        for (size_t i = 0; i < posted.size(); ++i)
+        {
+            EXPECT_EQ (posted[i].kind, std::get<0> (expected[i])) << i;
+            EXPECT_EQ (posted[i].value, std::get<1> (expected[i])) << i;
+            EXPECT_EQ (posted[i].value2, std::get<2> (expected[i])) << i;
+        }
+    }
+
+    // Gone communicators hear nothing.
+    transport.playState = PlayState::stopped;
+    EXPECT_TRUE (drainCommands (processor).empty());
 }

@@ -268,3 +268,23 @@ TEST (DspProcessor, MetronomeClicksStayOnTheSongsBarsAtAnySpeed)
             EXPECT_NEAR (found[i], expected[i], 2) << i;
     }
 }
+
+TEST (DspProcessor, TakesItsOutputRoutingFromTheEngineAtEachStart)
+{
+    AudioEngine engine;
+    engine.setDeviceManager (std::make_unique<TfAudioDeviceManager>());
+    engine.getDeviceManager()->mainOutIndices = { 2, 3 };
+    engine.getDeviceManager()->metroOutIndices = {};
+
+    auto stretcher = std::make_unique<PassThroughStretcher>();
+    DspProcessor processor (engine, std::move (stretcher));
+    EXPECT_EQ (processor.getOutputLatency(), 480);  // no device yet
+
+    auto out = renderOffline (processor, 4, blockSize, startPlaying (SignalSource::constant (0.5f, 0.25f, 1 << 20)), 4);
+    EXPECT_EQ (out.getMagnitude (0, 0, out.getNumSamples()), 0.0f);
+    EXPECT_EQ (out.getMagnitude (1, 0, out.getNumSamples()), 0.0f);
+    EXPECT_FLOAT_EQ (out.getSample (2, 100), 0.5f);
+    EXPECT_FLOAT_EQ (out.getSample (3, 100), 0.25f);
+    EXPECT_FLOAT_EQ (processor.getPeakLevel (0), 0.5f);  // the meters follow the song outputs
+    EXPECT_FLOAT_EQ (processor.getPeakLevel (1), 0.25f);
+}
