@@ -122,9 +122,9 @@ std::shared_ptr<MultiMixer> AudioDataModel::getStemsMixer() const
 
 void AudioDataModel::publishThumbnails()
 {
-    thumbnails->setLargeThumbnail (largeDisplay);
-    thumbnails->setSmallThumbnail (smallDisplay);
-    thumbnails->setStemsThumbnail (stemsDisplay);
+    thumbnails->largeThumbnail = largeDisplay;
+    thumbnails->smallThumbnail = smallDisplay;
+    thumbnails->stemsThumbnail = stemsDisplay;
 }
 
 void AudioDataModel::ClearAudio()
@@ -269,8 +269,8 @@ void AudioDataModel::PrimaryAudioLoadFinished (AudioFileLoader::CallbackStatus s
             if (stemsDisplay != nullptr)
                 stemsDisplay->setMinMaxSupplier (anySupplier ? mixer.get() : nullptr);
             largeDisplay.reset();
-            thumbnails->setStemsThumbnail (stemsDisplay);
-            thumbnails->setLargeThumbnail (nullptr);
+            thumbnails->stemsThumbnail = stemsDisplay;
+            thumbnails->largeThumbnail = nullptr;
             SetAudioSource (audioFilename.get(), mixer, true, ChannelsAsStems);
         }
     }
@@ -323,7 +323,7 @@ void AudioDataModel::onStemsLoad (uint32_t g, std::shared_ptr<MultiMixer> mixer,
         case AudioFileLoader::Finished:
             if (mixer != nullptr)
                 BuildStemsWaveformData (mixer.get(), true);
-            thumbnails->setStemsThumbnail (stemsDisplay);
+            thumbnails->stemsThumbnail = stemsDisplay;
             StemsLoadFinished (AudioFileLoader::Finished);
             break;
         case AudioFileLoader::Cancelled:
@@ -373,7 +373,7 @@ void AudioDataModel::SetStemsSource (std::shared_ptr<MultiMixer> mixer)
     {
         stemsDisplay = makeDisplay (1024, mixer->getTotalLength(), sampleRate.get(), sumOfChannels (*mixer), false);
         BuildStemsWaveformData (mixer.get(), false);
-        thumbnails->setStemsThumbnail (stemsDisplay);
+        thumbnails->stemsThumbnail = stemsDisplay;
     }
     models.Get<StemsDataModel> ("Stems").setStemMixer (mixer, 1);
     listeners.call ([&] (Listener& l) { l.stemsSourceChanged (mixer, audioLength.get()); });

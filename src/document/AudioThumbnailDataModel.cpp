@@ -1,17 +1,39 @@
 #include "document/AudioThumbnailDataModel.h"
+#include "document/Identifiers.h"
 
-AudioThumbnailDataModel::AudioThumbnailDataModel() : tree (IDs::AudioThumbnails) {}
-
-void AudioThumbnailDataModel::set (const juce::Identifier& id, std::shared_ptr<WaveformDisplay> d)
+AudioThumbnailDataModel::AudioThumbnailDataModel (juce::ValueTree thumbnailsTree)
+    : tree (thumbnailsTree)
 {
-    if (tree.hasProperty (id) && get (id) == d)
-        return;
-    tree.setProperty (id, juce::var (new Adapter (std::move (d))), nullptr);
+    largeThumbnail.referTo (tree, IDs::largeThumnail, nullptr, {});
+    smallThumbnail.referTo (tree, IDs::smallThumbnail, nullptr, {});
+    stemsThumbnail.referTo (tree, IDs::stemsThumbnail, nullptr, {});
+    tree.addListener (this);
 }
 
-std::shared_ptr<WaveformDisplay> AudioThumbnailDataModel::get (const juce::Identifier& id) const
+AudioThumbnailDataModel::~AudioThumbnailDataModel()
 {
-    if (auto* a = dynamic_cast<Adapter*> (tree[id].getObject()))
-        return a->value;
-    return {};
+    listeners.clear();
+    tree.removeListener (this);
+}
+
+void AudioThumbnailDataModel::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    if (property == IDs::largeThumnail)
+    {
+        largeThumbnail.forceUpdateOfCachedValue();
+        const auto p = largeThumbnail.get();
+        listeners.call ([&p] (Listener& l) { l.largeThumbnailChanged (p); });
+    }
+    else if (property == IDs::smallThumbnail)
+    {
+        smallThumbnail.forceUpdateOfCachedValue();
+        const auto p = smallThumbnail.get();
+        listeners.call ([&p] (Listener& l) { l.smallThumbnailChanged (p); });
+    }
+    else if (property == IDs::stemsThumbnail)
+    {
+        stemsThumbnail.forceUpdateOfCachedValue();
+        const auto p = stemsThumbnail.get();
+        listeners.call ([&p] (Listener& l) { l.stemsThumbnailChanged (p); });
+    }
 }

@@ -1,42 +1,52 @@
-// Publishes the three waveform summaries of the current song to the views
-// through its "AudioThumbnails" tree. (Stand-in until the document model lands.)
+// The three waveform summaries of the loaded audio (large, small and stems),
+// shared pointers held in a tree so that every model on the tree sees them.
 #pragma once
 
-#include "document/Identifiers.h"
-#include <JuceHeader.h>
+#include "document/ReferenceCountingAdapter.h"
+
 #include <memory>
 
 class WaveformDisplay;
 
-// A reference-counted holder, so a shared pointer can travel inside a juce::var.
-template <typename T>
-class ReferenceCountingAdapter : public juce::ReferenceCountedObject
+namespace juce
+{
+    template <>
+    struct VariantConverter<std::shared_ptr<WaveformDisplay>>
+    {
+        static std::shared_ptr<WaveformDisplay> fromVar (const juce::var& v)
+        {
+            return ReferenceCountingAdapter<std::shared_ptr<WaveformDisplay>>::fromVar (v);
+        }
+        static juce::var toVar (const std::shared_ptr<WaveformDisplay>& p)
+        {
+            return ReferenceCountingAdapter<std::shared_ptr<WaveformDisplay>>::toVar (p);
+        }
+    };
+}
+
+class AudioThumbnailDataModel : public juce::ValueTree::Listener
 {
 public:
-    explicit ReferenceCountingAdapter (T v) : value (std::move (v)) {}
-    T value;
-};
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void largeThumbnailChanged (std::shared_ptr<WaveformDisplay>) {}
+        virtual void smallThumbnailChanged (std::shared_ptr<WaveformDisplay>) {}
+        virtual void stemsThumbnailChanged (std::shared_ptr<WaveformDisplay>) {}
+    };
 
-class AudioThumbnailDataModel
-{
-public:
-    AudioThumbnailDataModel();
+    explicit AudioThumbnailDataModel (juce::ValueTree thumbnailsTree);
+    ~AudioThumbnailDataModel() override;
 
-    void setLargeThumbnail (std::shared_ptr<WaveformDisplay> d) { set (largeId, std::move (d)); }
-    void setSmallThumbnail (std::shared_ptr<WaveformDisplay> d) { set (smallId, std::move (d)); }
-    void setStemsThumbnail (std::shared_ptr<WaveformDisplay> d) { set (stemsId, std::move (d)); }
-    std::shared_ptr<WaveformDisplay> getLargeThumbnail() const { return get (largeId); }
-    std::shared_ptr<WaveformDisplay> getSmallThumbnail() const { return get (smallId); }
-    std::shared_ptr<WaveformDisplay> getStemsThumbnail() const { return get (stemsId); }
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     juce::ValueTree tree;
+    juce::CachedValue<std::shared_ptr<WaveformDisplay>> largeThumbnail;
+    juce::CachedValue<std::shared_ptr<WaveformDisplay>> smallThumbnail;
+    juce::CachedValue<std::shared_ptr<WaveformDisplay>> stemsThumbnail;
+    juce::ListenerList<Listener> listeners;
 
 private:
-    using Adapter = ReferenceCountingAdapter<std::shared_ptr<WaveformDisplay>>;
-    void set (const juce::Identifier& id, std::shared_ptr<WaveformDisplay> d);
-    std::shared_ptr<WaveformDisplay> get (const juce::Identifier& id) const;
-
-    const juce::Identifier& largeId = IDs::largeThumnail;
-    const juce::Identifier& smallId = IDs::smallThumbnail;
-    const juce::Identifier& stemsId = IDs::stemsThumbnail;
+    JUCE_DECLARE_NON_COPYABLE (AudioThumbnailDataModel)
 };

@@ -5,6 +5,7 @@
 #include "audio/MultiMixer.h"
 #include "audio/ProgressableMemoryAudioSource.h"
 #include "document/AudioThumbnailDataModel.h"
+#include "document/Identifiers.h"
 #include "document/ProgressMonitoredThreadPool.h"
 #include "stems/StemsDataModel.h"
 #include "support/MessageLoop.h"
@@ -61,7 +62,7 @@ protected:
     ProgressMonitoredThreadPool pool;
     DataModelStore store;
     StemsDataModel stems;
-    AudioThumbnailDataModel thumbnails;
+    AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     std::unique_ptr<AudioDataModel> model;
     Recorder rec;
     juce::File folder;
@@ -82,12 +83,12 @@ TEST_F (AudioDataModelTest, PrimaryLoadFillsSummariesAndMonoAnalysisAudio)
     EXPECT_EQ (rec.lastEnd, 441000);
     EXPECT_EQ (stems.stemState, 1);
 
-    auto large = thumbnails.getLargeThumbnail();
+    auto large = thumbnails.largeThumbnail.get();
     ASSERT_NE (large, nullptr);
     EXPECT_EQ (large->data->getNumPoints(), (441000 + 1023) / 1024);
     EXPECT_EQ (large->data->numSamplesAdded, 441000);
     EXPECT_NE (large->minMaxSupplier, nullptr);
-    auto small = thumbnails.getSmallThumbnail();
+    auto small = thumbnails.smallThumbnail.get();
     ASSERT_NE (small, nullptr);
     EXPECT_EQ (small->data->samplesPerPoint, 221);
     EXPECT_EQ (small->data->numChannels, 1);
@@ -145,9 +146,9 @@ TEST_F (AudioDataModelTest, ManyChannelFilePlaysAsMonoStems)
     ASSERT_NE (mixer, nullptr);
     EXPECT_EQ (mixer->getNumTracks(), 6);
     EXPECT_EQ (model->getPrimarySource(), nullptr);
-    EXPECT_EQ (thumbnails.getLargeThumbnail(), nullptr);
-    ASSERT_NE (thumbnails.getStemsThumbnail(), nullptr);
-    EXPECT_EQ (thumbnails.getStemsThumbnail()->minMaxSupplier, mixer.get());
+    EXPECT_EQ (thumbnails.largeThumbnail.get(), nullptr);
+    ASSERT_NE (thumbnails.stemsThumbnail.get(), nullptr);
+    EXPECT_EQ (thumbnails.stemsThumbnail.get()->minMaxSupplier, mixer.get());
     EXPECT_EQ (stems.stemState, 0);
     EXPECT_EQ (stems.stemMixer, mixer);
     auto [lo, hi] = mixer->getMinMax (3, 0, 10);
@@ -209,8 +210,8 @@ TEST_F (AudioDataModelTest, StemsLoadWithAnIgnoredTrack)
     EXPECT_EQ (mixer->trackChannels[1], 2);
     EXPECT_EQ (mixer->trackNames[2], "Vocals");
     EXPECT_EQ (mixer->totalChannels, 6);
-    EXPECT_EQ (thumbnails.getStemsThumbnail()->data->numChannels, 8);
-    EXPECT_EQ (thumbnails.getStemsThumbnail()->data->numSamplesAdded, 30000);
+    EXPECT_EQ (thumbnails.stemsThumbnail.get()->data->numChannels, 8);
+    EXPECT_EQ (thumbnails.stemsThumbnail.get()->data->numSamplesAdded, 30000);
     EXPECT_TRUE (prompt.asked.empty());
     auto mono = model->GetMonoAudio11k();
     ASSERT_NE (mono, nullptr);
