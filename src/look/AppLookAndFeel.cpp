@@ -549,9 +549,8 @@ void AppLookAndFeel::drawLinearSlider (Graphics& g, int x, int y, int width, int
     const Point<float> end (horizontal ? (float) (x + width) : start.x, horizontal ? start.y : (float) y);
     const PathStrokeType stroke (tw, PathStrokeType::curved, PathStrokeType::rounded);
 
-    if (auto* tempo = dynamic_cast<TempoSlider*> (&slider))
+    if (dynamic_cast<TempoSlider*> (&slider) != nullptr)
     {
-        juce::ignoreUnused (tempo);
         const float y0 = (float) y + (float) height / 2.0f;
         Path track;
         track.startNewSubPath (start);

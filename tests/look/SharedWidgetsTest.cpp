@@ -395,3 +395,22 @@ TEST_F (LookTest, SvgButtonRecoloursItsWhiteImage)
     EXPECT_EQ (made->imageMargin, 2);
     EXPECT_EQ (made->normalColour, lnf->findColour (juce::TextButton::textColourOffId));
 }
+
+TEST_F (LookTest, ColourPickerHexCodeIsEditable)
+{
+    for (auto [flags, typed, expected] : { std::tuple<int, const char*, uint32_t> { 31, "12345678zz9", 0x12345678 },
+                                           { 30, "abcdef12", 0xffabcdef } })
+    {
+        ColorPicker picker (flags, 4, 7);
+        picker.setSize (300, 400);
+        auto* label = previewLabelOf (picker);
+        ASSERT_NE (label, nullptr);
+        label->showEditor();
+        auto* editor = label->getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        editor->setText ({}, false);
+        editor->insertTextAtCaret (typed);
+        label->hideEditor (false);
+        EXPECT_EQ (picker.getCurrentColour().getARGB(), expected) << flags;
+    }
+}

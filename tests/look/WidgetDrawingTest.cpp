@@ -329,3 +329,11 @@ TEST_F (LookTest, DisabledTogglesAreDrawnAtHalfOpacity)
     EXPECT_TRUE (near (disabledMark, black.overlaidWith (expected.withMultipliedAlpha (0.5f)), 12))
         << "enabled mark " << enabledMark.toDisplayString (true);
 }
+
+TEST_F (LookTest, MenuBarItemsAreTextWidthPlusBarHeight)
+{
+    juce::MenuBarComponent bar;
+    bar.setSize (400, 24);
+    const auto font = lnf->getMenuBarFont (bar, 0, "File");
+    EXPECT_EQ (lnf->getMenuBarItemWidth (bar, 0, "File"), (int) std::ceil (font.getStringWidthFloat ("File")) + 24 + 6);
+}
