@@ -1,5 +1,7 @@
 #include "support/TestEnvironment.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace
@@ -25,7 +27,13 @@ namespace testenv
     void setUpSandbox()
     {
         auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
-        g_root = base.getNonexistentChildFile ("tf-test-", "", false);
+        // Test programs of several build trees run at once: a name made of
+        // the process id and a random part cannot be taken by another one
+        // between choosing it and creating it.
+        do
+            g_root = base.getChildFile ("tf-test-" + juce::String ((int) getpid()) + "-"
+                                        + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        while (g_root.exists());
         g_root.createDirectory();
         setEnv ("HOME", homeDir());
         setEnv ("XDG_CONFIG_HOME", configHome());
