@@ -153,9 +153,13 @@ TEST_F (AudioDataModelTest, ManyChannelFilePlaysAsMonoStems)
     EXPECT_EQ (stems.stemMixer, mixer);
     auto [lo, hi] = mixer->getMinMax (3, 0, 10);
     EXPECT_NEAR (hi, 0.8f / 4, 1e-4);
+    // The analysis audio is read from the buffers: the playing mixer stays where it is.
+    mixer->prepareToPlay (512, 44100.0);
+    mixer->setNextReadPosition (1234);
     auto mono = model->GetMonoAudio11k();
     ASSERT_NE (mono, nullptr);
     EXPECT_EQ (mono->size(), (size_t) std::nearbyint (50000 * 11025.0 / 44100.0));
+    EXPECT_EQ (mixer->getNextReadPosition(), 1234);
 }
 
 TEST_F (AudioDataModelTest, FailedLoadsLeaveTheModelEmptyAndStaleLoadsChangeNothing)

@@ -200,3 +200,20 @@ TEST (AudioEngine, FindsFormatsByExtension)
                     Case { "a.mp3", true }, Case { "a.aiff", true }, Case { "a.xyz", false } })
         EXPECT_EQ (engine.findFormatForFile (juce::File ("/tmp/" + juce::String (c.name))) != nullptr, c.found) << c.name;
 }
+
+TEST (AudioEngine, RealDeviceTypesOpenOrReportWithoutCrashing)
+{
+    // ALSA finds no sound card here; JACK is there only while the test script runs its server.
+    LogCapture log;
+    AudioEngine engine;
+    engine.OpenDeviceAtStartup();
+    auto* dm = engine.getDeviceManager();
+    ASSERT_NE (dm, nullptr);
+    juce::StringArray types;
+    for (auto* t : dm->getAvailableDeviceTypes())
+        types.add (t->getTypeName());
+    EXPECT_TRUE (types.contains ("ALSA"));
+    EXPECT_TRUE (types.contains ("JACK"));
+    EXPECT_EQ (engine.hasNoAudioDevice(), dm->getCurrentAudioDevice() == nullptr);
+    EXPECT_EQ (engine.RestoreAudioDevice(), dm->getCurrentAudioDevice() != nullptr);
+}
