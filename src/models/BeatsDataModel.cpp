@@ -267,9 +267,8 @@ void BeatsDataModel::writeBarListToTree (const BeatTimings& list, juce::ValueTre
 }
 
 //==============================================================================
-BeatsDataModel::BarSpan BeatsDataModel::lookupBar (const BeatTimings& list, double time)
+BeatsDataModel::BarSpan BeatsDataModel::lookupBar (const BarBeat* list, std::size_t n, double time)
 {
-    const std::size_t n = list.size();
     std::size_t i = 0;
     while (i < n && ! ((double) list[i].time - time >= timeTolerance))
         ++i;
@@ -277,23 +276,23 @@ BeatsDataModel::BarSpan BeatsDataModel::lookupBar (const BeatTimings& list, doub
         --i;
     while (i > 0 && list[i].beat != 1)
         --i;
-    return { i, followingBarLine (list, i) };
+    return { i, followingBarLine (list, n, i) };
 }
 
-std::size_t BeatsDataModel::followingBarLine (const BeatTimings& list, std::size_t index)
+std::size_t BeatsDataModel::followingBarLine (const BarBeat* list, std::size_t n, std::size_t index)
 {
-    for (std::size_t j = index + 1; j < list.size(); ++j)
+    for (std::size_t j = index + 1; j < n; ++j)
         if (list[j].bar != list[index].bar)
             return j;
-    return list.empty() ? 0 : list.size() - 1;
+    return n == 0 ? 0 : n - 1;
 }
 
 BeatsDataModel::BarIterator BeatsDataModel::findNearestBarLine (BarIterator first, BarIterator last, double time)
 {
     if (first == last)
         return last;
-    const BeatTimings part (first, last);
-    const auto span = lookupBar (part, time);
+    const BarBeat* part = &*first;
+    const auto span = lookupBar (part, (std::size_t) (last - first), time);
     const double s = part[span.start].time;
     const double f = part[span.following].time;
     if (span.following == span.start)
@@ -306,8 +305,8 @@ float BeatsDataModel::findPreviousBarLine (BarIterator first, BarIterator last, 
 {
     if (first == last)
         return 0.0f;
-    const BeatTimings part (first, last);
-    const auto span = lookupBar (part, time);
+    const BarBeat* part = &*first;
+    const auto span = lookupBar (part, (std::size_t) (last - first), time);
     const double s = part[span.start].time;
     if (std::abs (time - s) >= timeTolerance)
         return time > s ? (float) s : 0.0f;
