@@ -850,7 +850,9 @@ void BeatsDataModel::replaceBarsInRange (juce::UndoManager* um, const float* fir
         const float p2 = *t * sampleRate;
         result->push_back ({ *t, bar++, 1, std::isfinite (p2) ? (int) std::nearbyint (p2) : 0 });
     }
-    if (end < getAudioLength() - timeTolerance)
+    // Bars after the range stay unless it runs to the song's end (an unknown length keeps them).
+    const double length = getAudioLength();
+    if (length <= 0.0 || end < length - timeTolerance)
         result->insert (result->end(), list.begin() + (std::ptrdiff_t) k, list.end());
 
     setBarTimings (result, false, um, notify);

@@ -42,6 +42,13 @@ TEST_F (BarsTest, RangeEditsKeepOrReplaceTheBarLineAtTheStart)
     }
 }
 
+TEST_F (BarsTest, RangeEditsBeforeTheAudioLengthIsKnownKeepTheBarsAfterTheRange)
+{
+    activate (barTree ({ 0, 2, 4, 6, 8 }), 0.0);
+    model.setEqualBarsInRange (2, nullptr, true, 2.0, 4.0);
+    expectTimes (times(), { 0, 2, 3, 4, 6, 8 }, "tail kept");
+}
+
 TEST_F (BarsTest, ConstantTempoIsClampedToTheLimits)
 {
     struct Case { float bpm; float barLength; };
