@@ -5,9 +5,11 @@
 
 #include <cmath>
 
-DspCommunicator::DspCommunicator (DspProcessor& p, DspDataModel* dsp, TransportModel* transport)
-    : processor (p), dspModel (dsp), transportModel (transport)
+DspCommunicator::DspCommunicator (DspProcessor& p, AudioDataModel* audio, DspDataModel* dsp, TransportModel* transport)
+    : processor (p), audioModel (audio), dspModel (dsp), transportModel (transport)
 {
+    if (audioModel != nullptr)
+        audioModel->addListener (this);
     if (dspModel != nullptr)
         dspModel->listeners.add (this);
     if (transportModel != nullptr)
@@ -16,6 +18,8 @@ DspCommunicator::DspCommunicator (DspProcessor& p, DspDataModel* dsp, TransportM
 
 DspCommunicator::~DspCommunicator()
 {
+    if (audioModel != nullptr)
+        audioModel->removeListener (this);
     if (dspModel != nullptr)
         dspModel->listeners.remove (this);
     if (transportModel != nullptr)
@@ -133,4 +137,9 @@ void DspCommunicator::timerCallback()
     // Waiting commands are delivered even when nothing more is posted, so a
     // final stop or pause cannot stay stuck in the list.
     flushOverflow();
+}
+
+void DspCommunicator::audioSourceChanged (std::shared_ptr<juce::PositionableAudioSource>, bool, int, double)
+{
+    postCommand (DspCommand::makeReset());
 }

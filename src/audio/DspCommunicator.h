@@ -1,9 +1,10 @@
-// Message-thread side of the command queue: turns playback-parameter and
-// transport changes into commands, posts them to the processor in order,
+// Message-thread side of the command queue: turns playback-parameter,
+// transport and audio-source changes into commands, posts them to the processor in order,
 // keeps those that do not fit in an overflow list, and releases the commands
 // the processor hands back.
 #pragma once
 
+#include "audio/AudioDataModel.h"
 #include "audio/DspCommand.h"
 #include "document/DspDataModel.h"
 #include "document/TransportModel.h"
@@ -14,12 +15,13 @@ class DspProcessor;
 
 class DspCommunicator : public DspDataModel::Listener,
                         public TransportModel::Listener,
+                        public AudioDataModel::Listener,
                         private juce::Timer
 {
 public:
     // The models are listened to when given; they must outlive the communicator.
-    explicit DspCommunicator (DspProcessor& processor, DspDataModel* dspModel = nullptr,
-                              TransportModel* transportModel = nullptr);
+    explicit DspCommunicator (DspProcessor& processor, AudioDataModel* audioModel = nullptr,
+                              DspDataModel* dspModel = nullptr, TransportModel* transportModel = nullptr);
     ~DspCommunicator() override;
 
     void dspDataChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
@@ -31,6 +33,10 @@ public:
     void loopCounterChanged (int count) override;
     void looperNumRepeatsChanged (int) override {}
     void playStateChanged (PlayState state) override;
+
+    // A new song source resets the processor; the source itself arrives
+    // with the player's set-source command.
+    void audioSourceChanged (std::shared_ptr<juce::PositionableAudioSource>, bool, int, double) override;
 
     // Speed and pitch ratios from a song file may be anything; the processor
     // and the stretcher get a finite value within these limits.
@@ -54,6 +60,7 @@ private:
     void postValue (int kind, float value, float value2 = 0.0f);
 
     DspProcessor& processor;
+    AudioDataModel* audioModel = nullptr;
     DspDataModel* dspModel = nullptr;
     TransportModel* transportModel = nullptr;
     std::deque<DspCommand::Ptr> overflow;

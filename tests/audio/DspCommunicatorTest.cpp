@@ -164,7 +164,7 @@ TEST (DspCommunicatorBridge, PlaybackParameterChangesBecomeValueCommandsWithUsab
 {
     DspProcessor processor (std::make_unique<audiotest::PassThroughStretcher>());
     DspDataModel dsp (juce::ValueTree (IDs::DspData));
-    DspCommunicator communicator (processor, &dsp, nullptr);
+    DspCommunicator communicator (processor, nullptr, &dsp, nullptr);
     EXPECT_TRUE (drainCommands (processor).empty());  // nothing at construction
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -220,7 +220,7 @@ TEST (DspCommunicatorBridge, TransportChangesBecomeCommandsInSeconds)
     DspProcessor processor (std::make_unique<audiotest::PassThroughStretcher>());
     TransportModel transport (juce::ValueTree (IDs::Transport));
     {
-        DspCommunicator communicator (processor, nullptr, &transport);
+        DspCommunicator communicator (processor, nullptr, nullptr, &transport);
 
         transport.jumpPreview = true;
         transport.playheadJumpedToTime = 3.5;
@@ -251,4 +251,14 @@ TEST (DspCommunicatorBridge, TransportChangesBecomeCommandsInSeconds)
     // Gone communicators hear nothing.
     transport.playState = PlayState::stopped;
     EXPECT_TRUE (drainCommands (processor).empty());
+}
+
+TEST (DspCommunicatorBridge, ANewSongSourceResetsTheProcessor)
+{
+    DspProcessor processor (std::make_unique<audiotest::PassThroughStretcher>());
+    DspCommunicator communicator (processor);
+    communicator.audioSourceChanged (audiotest::SignalSource::ramp (100), false, 0, 1.0);
+    const auto posted = drainCommands (processor);
+    ASSERT_EQ (posted.size(), 1u);
+    EXPECT_EQ (posted[0].category, DspCommand::Reset);
 }
