@@ -98,7 +98,7 @@ protected:
     AudioEngine engine;
     DataModelStore store;
     StemsDataModel stems;
-    AudioThumbnailDataModel thumbnails;
+    AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     TransportModel transport { juce::ValueTree (IDs::Transport) };
     std::unique_ptr<AudioDataModel> audioData;
     std::unique_ptr<SongAudioPlayer> player;
