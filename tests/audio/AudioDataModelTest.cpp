@@ -256,12 +256,24 @@ TEST_F (AudioDataModelTest, StemsLoaderReportsUnreadableFilesAndCancellation)
     EXPECT_NE (calls[0].first, nullptr);
     EXPECT_EQ (calls[1].second, AudioFileLoader::Finished);
 
+    // Cancelled while the jobs are queued behind busy workers: every job's
+    // task is cancelled and the completion hears Cancelled once.
     const auto longFile = folder.getChildFile ("long.wav");
-    ASSERT_TRUE (fixtures::writeAudio (longFile, fixtures::makeSine (2, 44100 * 40, 100.0, 44100.0), 44100.0));
+    ASSERT_TRUE (fixtures::writeAudio (longFile, fixtures::makeSine (2, 44100 * 5, 100.0, 44100.0), 44100.0));
+    struct Blocker : JobWithTaskMonitoring
+    {
+        explicit Blocker (juce::WaitableEvent& e) : JobWithTaskMonitoring ("blocker"), release (e) {}
+        JobStatus runJob() override { release.wait (10000); return jobHasFinished; }
+        juce::WaitableEvent& release;
+    };
+    juce::WaitableEvent release;
+    for (int i = 0; i < ProgressMonitoredThreadPool::numThreads; ++i)
+        pool.addJob (new Blocker (release));
     calls.clear();
     auto task = AudioStemFilesLoader::OpenStemAudioFiles ({ longFile, longFile }, completion, 44100.0, {}, false);
-    ASSERT_TRUE (runUntil ([&] { return ! calls.empty(); }));
+    ASSERT_TRUE (runUntil ([&] { return pool.getTasks().size() >= (size_t) ProgressMonitoredThreadPool::numThreads + 2; }));
     task->cancel();
+    release.signal();
     ASSERT_TRUE (runUntil ([&] { return ! calls.empty() && calls.back().second != AudioFileLoader::Started; }));
     runFor (300);
     EXPECT_EQ (calls.back().second, AudioFileLoader::Cancelled);

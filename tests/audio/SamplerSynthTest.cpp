@@ -137,3 +137,38 @@ TEST (TfSynth, RendersQueuedChordsAtMasterTimesVolume)
     EXPECT_NEAR (out.getSample (0, 255), 0.5f, 1e-4);
     EXPECT_NEAR (out.getSample (1, 255), 0.5f, 1e-4);
 }
+
+TEST (TovoSamplerSound, BuiltFromAReaderKeepsAtMostTwoChannelsAndTheMaximumLength)
+{
+    // Three channels of 1000 samples at 8000 Hz, each channel its own constant.
+    juce::MemoryBlock wav;
+    {
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> w (format.createWriterFor (new juce::MemoryOutputStream (wav, false), 8000, 3, 16, {}, 0));
+        juce::AudioBuffer<float> b (3, 1000);
+        for (int ch = 0; ch < 3; ++ch)
+            juce::FloatVectorOperations::fill (b.getWritePointer (ch), 0.25f * (float) (ch + 1), 1000);
+        w->writeFromAudioSampleBuffer (b, 0, 1000);
+    }
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::MemoryInputStream (wav, false), true));
+    ASSERT_NE (reader, nullptr);
+    juce::BigInteger notes;
+    notes.setRange (48, 13, true);
+    struct Case { double maxSeconds; int length; };
+    for (auto c : { Case { 0.05, 400 }, Case { 10.0, 1000 } })
+    {
+        TovoSamplerSound sound ("piano C4", *reader, notes, 60, 0.01, 0.3, c.maxSeconds);
+        EXPECT_EQ (sound.length, c.length);
+        ASSERT_EQ (sound.data->getNumChannels(), 2);
+        EXPECT_EQ (sound.data->getNumSamples(), c.length + 4);
+        EXPECT_NEAR (sound.data->getSample (1, 10), 0.5f, 1e-4);
+        EXPECT_EQ (sound.sourceSampleRate, 8000.0);
+        EXPECT_FLOAT_EQ (sound.params.attack, 0.01f);
+        EXPECT_FLOAT_EQ (sound.params.release, 0.3f);
+        EXPECT_FLOAT_EQ (sound.params.sustain, juce::ADSR::Parameters().sustain);
+    }
+    TovoSamplerSound sound ("piano C4", *reader, notes, 60, 0, 0, 1);
+    for (auto [note, applies] : std::vector<std::pair<int, bool>> { { 47, false }, { 48, true }, { 60, true }, { 61, false }, { -1, false }, { 200, false } })
+        EXPECT_EQ (sound.appliesToNote (note), applies) << note;
+}

@@ -1,4 +1,5 @@
 #include "AudioFixtures.h"
+#include "audio/AudioBufferChannelAsAudioSource.h"
 #include "audio/Mp3EncoderAudioFormat.h"
 #include "audio/ProgressableMemoryAudioSource.h"
 #include "audio/SaveAudioFilesJob.h"
@@ -112,6 +113,24 @@ TEST_F (SaveAudioFilesJobTest, UnknownExtensionAndMissingEncoderFallBackToWav)
     EXPECT_EQ (fixtures::readAll (folder.getChildFile ("Keys.wav")).getNumSamples(), 1000);
     EXPECT_EQ (fixtures::readAll (folder.getChildFile ("Guitar.wav")).getNumSamples(), 1000);
     EXPECT_FALSE (folder.getChildFile ("Keys.xyz").exists());
+}
+
+TEST_F (SaveAudioFilesJobTest, ChannelOfAManyChannelSongSavesAsMono)
+{
+    const auto audio = fixtures::makeImpulses (4, 3000, 100);
+    ReferenceCountedBuffer::Ptr b = new ReferenceCountedBuffer ("allAudio", 4, 3000, 44100.0);
+    b->buffer.makeCopyOf (audio);
+    b->numSamplesLoaded.store (3000);
+    save ({ std::make_shared<AudioBufferChannelAsAudioSource> (2, b), nullptr },
+          { path ("Channel3.wav"), path ("Nothing.wav") });
+    ASSERT_TRUE (runUntil ([this] { return ended(); }));
+    ASSERT_EQ (calls.size(), 2u);
+    EXPECT_EQ (calls[0], std::make_pair (path ("Channel3.wav"), SaveAudioFilesTask::FileDone));
+    EXPECT_EQ (calls[1].second, SaveAudioFilesTask::Failed); // no audio held for the second name
+    auto back = fixtures::readAll (folder.getChildFile ("Channel3.wav"));
+    ASSERT_EQ (back.getNumChannels(), 1);
+    EXPECT_NEAR (back.getSample (0, 100), 0.8f / 3, 1e-4);
+    EXPECT_FALSE (folder.getChildFile ("Nothing.wav").exists());
 }
 
 TEST_F (SaveAudioFilesJobTest, OtherRateIsResampledWithoutShift)
