@@ -1,5 +1,7 @@
 #include "models/MetronomeDataModel.h"
 #include "document/Identifiers.h"
+#include "models/BeatsDataModel.h"
+#include "models/TimeSignatureDataModel.h"
 
 #include <cmath>
 
@@ -56,6 +58,12 @@ void MetronomeDataModel::setTransport (TransportModel* transportModel)
         transport->listeners.add (this);
 }
 
+void MetronomeDataModel::setMusicalModels (BeatsDataModel* barsModel, TimeSignatureDataModel* timeSignatureModel)
+{
+    bars = barsModel;
+    timeSignatures = timeSignatureModel;
+}
+
 std::array<int, MetronomeDataModel::numSounds> MetronomeDataModel::parseSounds (const juce::String& text)
 {
     std::array<int, numSounds> result {};
@@ -92,11 +100,13 @@ void MetronomeDataModel::setMetronomeEnabled (bool enable)
     if (lastPlayState != PlayState::playing)
     {
         const double at = transport != nullptr ? transport->playheadTime.get() : 0.0;
-        auto signature = timeSignatureAt ? timeSignatureAt (at) : std::make_pair (4, 4);
-        if (signature.first <= 0 || signature.second <= 0)
-            signature = { 4, 4 };
-        setBeatsPerBar (signature.first);
-        beatUnit = signature.second;
+        TimeSignature signature;
+        if (timeSignatures != nullptr)
+            signature = timeSignatures->getTimeSignatureAt (at);
+        if (signature.numerator <= 0 || signature.denominator <= 0)
+            signature = {};
+        setBeatsPerBar (signature.numerator);
+        beatUnit = signature.denominator;
     }
     const bool freeRunning = lastPlayState != PlayState::playing;
     listeners.call ([on, freeRunning] (Listener& l) { l.metronomeStateChanged (on, freeRunning); });
@@ -163,9 +173,11 @@ void MetronomeDataModel::setSpeed (float newSpeed)
 
 void MetronomeDataModel::updateLocalBpm (double time)
 {
-    if (! localBpmAt)
+    if (bars == nullptr || bars->bars() == nullptr)
         return;
-    const float bpm = localBpmAt (time);
+    int bar = 0, beat = 1;
+    float bpm = 0.0f;
+    bars->getBarBeatAt (time, bar, beat, bpm);
     // No bars, no tempo: keep the last one rather than store a bad number.
     if (! std::isfinite (bpm) || bpm <= 0.0f)
         return;

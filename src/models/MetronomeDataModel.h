@@ -8,11 +8,10 @@
 
 #include <JuceHeader.h>
 #include <array>
-#include <functional>
-#include <utility>
 #include <vector>
 
 class BeatsDataModel;
+class TimeSignatureDataModel;
 
 class MetronomeDataModel : public juce::ValueTree::Listener,
                            public TransportModel::Listener
@@ -46,6 +45,9 @@ public:
     void loadSettings (juce::ValueTree appSettings);
     // Start-up: follows this transport's play state and playhead.
     void setTransport (TransportModel* transportModel);
+    // Start-up: the local tempo comes from the bars, the bar length from the
+    // time signatures ("Bars" and "TimeSignatures").
+    void setMusicalModels (BeatsDataModel* barsModel, TimeSignatureDataModel* timeSignatureModel);
 
     void setMetronomeEnabled (bool enable);
     void setBeatsPerBar (int beatsPerBar);
@@ -77,11 +79,6 @@ public:
     void playStateChanged (PlayState state) override;
     void playheadTimeChanged (double time) override;
 
-    // The bar model's local tempo at a time, and the time signature in force
-    // there (numerator, denominator); filled in by the application.
-    std::function<float (double)> localBpmAt;
-    std::function<std::pair<int, int> (double)> timeSignatureAt;
-
     juce::ValueTree tree;
     juce::CachedValue<bool> enabled;
     juce::CachedValue<bool> autoOnPlay;
@@ -92,6 +89,7 @@ public:
     int beatUnit = 4;
     TransportModel* transport = nullptr;
     BeatsDataModel* bars = nullptr;
+    TimeSignatureDataModel* timeSignatures = nullptr;
     PlayState lastPlayState = PlayState::stopped;
     int countInBars = 1;
     bool countInEnabled = false;

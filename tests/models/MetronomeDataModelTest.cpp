@@ -1,7 +1,14 @@
 #include "models/MetronomeDataModel.h"
 #include "document/Identifiers.h"
+#include "models/BeatsDataModel.h"
+#include "models/TimeSignatureDataModel.h"
 
 #include <gtest/gtest.h>
+
+namespace juce
+{
+    inline void PrintTo (const StringArray& a, std::ostream* os) { *os << a.joinIntoString (" | "); }
+}
 
 namespace
 {
@@ -28,18 +35,29 @@ namespace
             settings.setProperty (IDs::MetroSnds, "0,1,2,5,", nullptr);
             model.loadSettings (settings);
             model.setTransport (&transport);
-            // 4/4 until 10 s, 3/4 after; 120 bpm in bars before 20 s, 90 after.
-            model.timeSignatureAt = [] (double t) { return t < 10.0 ? std::make_pair (4, 4) : std::make_pair (3, 4); };
-            model.localBpmAt = [this] (double t) { ++tempoQueries; return t < 20.0 ? 120.0f : 90.0f; };
+            // 4/4 bars of 2 s (120 bpm) up to 20 s, then bars of 8/3 s (90 bpm);
+            // a 3/4 marker at 10 s (the bar list keeps its own lengths).
+            bars.setTimeSignatureModel (&timeSignatures);
+            timeSignatures.getTree().appendChild (TimeSignatureDataModel::createTimeSignatureMarker ({ 0.0, 4, 4, 0, false }), nullptr);
+            timeSignatures.getTree().appendChild (TimeSignatureDataModel::createTimeSignatureMarker ({ 10.0, 3, 4, 5, false }), nullptr);
+            timeSignatures.invalidateCache();
+            auto list = std::make_shared<BeatTimings>();
+            for (int i = 0; i < 10; ++i)
+                list->push_back ({ 2.0f * (float) i, i, 1, 0 });
+            for (int i = 0; i < 10; ++i)
+                list->push_back ({ 20.0f + 8.0f / 3.0f * (float) i, 10 + i, 1, 0 });
+            bars.replaceBarTimings (list, false, nullptr, false);
+            model.setMusicalModels (&bars, &timeSignatures);
             model.addListener (&events);
         }
         ~MetronomeFixture() override { model.removeListener (&events); }
 
         juce::ValueTree settings { IDs::AppSettings };
         TransportModel transport { juce::ValueTree (IDs::Transport) };
+        TimeSignatureDataModel timeSignatures;
+        BeatsDataModel bars;
         MetronomeDataModel model;
         Events events;
-        int tempoQueries = 0;
     };
 }
 
@@ -55,8 +73,8 @@ TEST_F (MetronomeFixture, EnablingWhileStoppedTakesTheBarLengthAtThePlayhead)
     events.seen.clear();
     model.setMetronomeEnabled (false);
     model.playStateChanged (PlayState::playing);
-    events.seen.clear();
     transport.playheadTime = 2.0;
+    events.seen.clear();
     model.setMetronomeEnabled (true);
     EXPECT_EQ (model.beatsPerBar, 3);  // playing: the song's bars decide, not the model
     EXPECT_EQ (events.seen, juce::StringArray ({ "enabled 1", "state 10" }));
@@ -136,16 +154,17 @@ TEST_F (MetronomeFixture, TempoFollowsTheBarUnderThePlayhead)
     model.playheadTimeChanged (5.5);
     model.playheadTimeChanged (6.0);
     EXPECT_EQ (events.seen, juce::StringArray ({ "tempo 120.00 1.00" }));  // first write only
-    model.playheadTimeChanged (25.0);
-    EXPECT_EQ (events.seen, juce::StringArray ({ "tempo 120.00 1.00", "tempo 90.00 1.00" }));
+    model.playheadTimeChanged (12.0);   // 3/4 in bars of 2 s
+    model.playheadTimeChanged (25.0);   // 3/4 in bars of 8/3 s
+    EXPECT_EQ (events.seen, juce::StringArray ({ "tempo 120.00 1.00", "tempo 90.00 1.00", "tempo 67.50 1.00" }));
 
     model.setSpeed (0.5f);
-    EXPECT_EQ (events.seen[2], "tempo 90.00 0.50");
+    EXPECT_EQ (events.seen[3], "tempo 67.50 0.50");
 
-    // A bar model without a tempo leaves the last one.
-    model.localBpmAt = [] (double) { return 0.0f; };
+    // A bar model without bars leaves the last tempo.
+    bars.replaceBarTimings (std::make_shared<BeatTimings>(), false, nullptr, false);
     model.playheadTimeChanged (30.0);
-    EXPECT_EQ (model.tempo.get(), 90.0f);
+    EXPECT_FLOAT_EQ (model.tempo.get(), 67.5f);
 }
 
 TEST_F (MetronomeFixture, OnlyTheListenedPropertiesNotify)
