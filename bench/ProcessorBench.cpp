@@ -11,7 +11,6 @@
 
 #include <rubberband/RubberBandStretcher.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -103,12 +102,12 @@ namespace
                 alloccount::resetCounts();
                 cpuStart = threadSeconds();
             }
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = threadSeconds();
             {
                 alloccount::ScopedAudioThread audio;
                 processor.getNextAudioBlock (juce::AudioSourceChannelInfo (&out, 0, blockSize));
             }
-            const double ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count();
+            const double ms = (threadSeconds() - t0) * 1000.0;
             if (b >= warmUp)
                 r.worstBlockMs = std::max (r.worstBlockMs, ms);
 
@@ -152,10 +151,9 @@ namespace
         const double cpuStart = threadSeconds();
         for (int b = 0; b < blocks; ++b)
         {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = threadSeconds();
             renderBlock();
-            r.worstBlockMs = std::max (r.worstBlockMs,
-                                       std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count());
+            r.worstBlockMs = std::max (r.worstBlockMs, (threadSeconds() - t0) * 1000.0);
         }
         r.cpuSeconds = threadSeconds() - cpuStart;
         r.realTimeFactor = blocks * blockSize / rate / r.cpuSeconds;
@@ -172,7 +170,8 @@ int main (int argc, char** argv)
 
     std::printf ("Processor vs. Rubber Band alone (R3 finer, formants, HQ pitch), stereo 44.1 kHz, %d-frame blocks,\n"
                  "%.1f s of output per cell, one core, best of three runs. RTF = seconds of output per CPU second.\n"
-                 "Deadline per block: %.2f ms.\n\n", blockSize, seconds, deadlineMs);
+                 "Worst block = most CPU time one block took (thread CPU clock, so waiting for\n"
+                 "other processes is not counted); deadline per block: %.2f ms.\n\n", blockSize, seconds, deadlineMs);
     std::printf ("| speed | pitch (st) | processor RTF | Rubber Band RTF | processor / RB cost | worst block ms (processor) | worst block ms (RB) | audio-thread allocs |\n");
     std::printf ("|---|---|---|---|---|---|---|---|\n");
 
