@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "audio/AudioDataModel.h"
 #include "document/LambdaTimer.h"
 
 struct SongSheetChord
@@ -47,7 +48,8 @@ struct SongSheetText
     int colour = 0;
 };
 
-class SongSheetDataModel : public juce::ValueTree::Listener
+class SongSheetDataModel : public juce::ValueTree::Listener,
+                           public AudioDataModel::Listener
 {
 public:
     class Listener
@@ -79,6 +81,10 @@ public:
 
     // The audio model's new length; a change schedules a rebuild.
     void audioLengthChanged (double seconds);
+    void audioSourceChanged (std::shared_ptr<juce::PositionableAudioSource>, bool, int, double length) override
+    {
+        audioLengthChanged (length);
+    }
     // The song information changed.
     void songInfoChanged() { scheduleRefresh(); }
 

@@ -10,6 +10,12 @@ class MultiMixer;
 class StemsDataModel
 {
 public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+    };
+
     StemsDataModel();
 
     // state: 0 while stems play, 1 while the primary audio plays.

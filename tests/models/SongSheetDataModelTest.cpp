@@ -283,7 +283,7 @@ TEST_F (SongSheetTest, ABurstOfChangesGivesOneRebuild)
     runFor (120);
     EXPECT_EQ (counter.rebuilt, 1);
 
-    sheet.audioLengthChanged (9.0);
+    sheet.audioSourceChanged (nullptr, false, 0, 9.0);  // as the audio model reports a new source
     ASSERT_TRUE (runUntil ([this] { return counter.rebuilt > 1; }));
     EXPECT_DOUBLE_EQ (sheet.bars.back().time, 9.0);
 }
