@@ -1,5 +1,6 @@
 #include "audio/Mp3EncoderAudioFormat.h"
 
+#include <atomic>
 #include <mutex>
 #include <unistd.h>
 
@@ -99,10 +100,17 @@ bool Mp3EncoderAudioFormat::Writer::write (const int** samples, int numSamples)
     return true;
 }
 
+static std::atomic<int> baseTimeLimitMs { 60000 };
+
+void Mp3EncoderAudioFormat::Writer::setBaseTimeLimitMs (int ms)
+{
+    baseTimeLimitMs.store (juce::jmax (1, ms));
+}
+
 int Mp3EncoderAudioFormat::Writer::getTimeLimitMs() const
 {
     const double seconds = sampleRate > 0 ? (double) samplesWritten / sampleRate : 0.0;
-    return 60000 + (int) juce::jmin (3600000.0, seconds * 1000.0);
+    return baseTimeLimitMs.load() + (int) juce::jmin (3600000.0, seconds * 1000.0);
 }
 
 bool Mp3EncoderAudioFormat::Writer::finish()
@@ -138,6 +146,7 @@ bool Mp3EncoderAudioFormat::Writer::finish()
             return false;
         }
     }
+
     if (process.getExitCode() != 0 || ! looksLikeMp3 (tempMp3.getFile()))
         return false;
 

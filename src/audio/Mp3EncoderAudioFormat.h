@@ -42,6 +42,9 @@ public:
         // Time limit for one encoder run: generous, but a hung encoder never holds a worker for ever.
         int getTimeLimitMs() const;
 
+        // The fixed part of the time limit (one minute; tests shorten it).
+        static void setBaseTimeLimitMs (int ms);
+
     private:
         juce::File encoder;
         juce::TemporaryFile tempWav { ".wav" };

@@ -152,9 +152,9 @@ TEST_F (SaveAudioFilesJobTest, FailedEncoderKeepsTheOldFileAndReportsFailure)
 {
     // An "encoder" that exits with an error, and one that writes something that is not MP3.
     const auto failing = folder.getChildFile ("failing-lame");
-    failing.replaceWithText ("#!/bin/sh\nexit 3\n");
+    failing.replaceWithText ("#!/bin/sh\nexit 3\n", false, false, "\n");
     const auto lying = folder.getChildFile ("lying-lame");
-    lying.replaceWithText ("#!/bin/sh\nfor last; do :; done\necho garbage > \"$last\"\nexit 0\n");
+    lying.replaceWithText ("#!/bin/sh\nfor last; do :; done\necho garbage > \"$last\"\nexit 0\n", false, false, "\n");
     for (auto exe : { failing, lying })
     {
         SCOPED_TRACE (exe.getFileName());
@@ -169,6 +169,23 @@ TEST_F (SaveAudioFilesJobTest, FailedEncoderKeepsTheOldFileAndReportsFailure)
         EXPECT_EQ (target.loadFileAsString(), "old contents");
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*Song*"), 1);
     }
+}
+
+TEST_F (SaveAudioFilesJobTest, HungEncoderIsStoppedAtItsTimeLimit)
+{
+    const auto hanging = folder.getChildFile ("hanging-lame");
+    hanging.replaceWithText ("#!/bin/sh\nexec sleep 60\n", false, false, "\n");
+    ASSERT_TRUE (hanging.setExecutePermission (true));
+    setMp3EncoderExecutableForTesting (hanging);
+    Mp3EncoderAudioFormat::Writer::setBaseTimeLimitMs (300);
+    const auto started = juce::Time::getMillisecondCounter();
+    // A tenth of a second of audio adds 100 ms to the limit.
+    save ({ sourceOf (fixtures::makeSine (2, 4410, 441.0, 44100.0), 44100) }, { path ("Hung.mp3") });
+    ASSERT_TRUE (runUntil ([this] { return ended(); }, 20000));
+    Mp3EncoderAudioFormat::Writer::setBaseTimeLimitMs (60000);
+    EXPECT_EQ (calls.back().second, SaveAudioFilesTask::Failed);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 10000u);
+    EXPECT_FALSE (folder.getChildFile ("Hung.mp3").exists());
 }
 
 TEST_F (SaveAudioFilesJobTest, ExistingFileIsReplacedAndCancelStopsAfterTheFileInProgress)
