@@ -101,6 +101,15 @@ AudioDataModel::AudioDataModel (DataModelStore& store, AudioThumbnailDataModel& 
     audioFilename.referTo (tree, IDs::audioFilename, nullptr, {});
     audioLength.referTo (tree, IDs::audioLength, nullptr, 0.0);
     sampleRate = 44100.0;
+
+    // The stem loader takes its ignore flags from the stems model's tracks.
+    std::weak_ptr<bool> life = alive;
+    AudioStemFilesLoader::stemsTreeProvider = [this, life]() -> juce::ValueTree {
+        auto a = life.lock();
+        if (a == nullptr || ! *a || ! models.Contains ("Stems"))
+            return {};
+        return models.Get<StemsDataModel> ("Stems").tree;
+    };
 }
 
 AudioDataModel::~AudioDataModel()

@@ -46,7 +46,6 @@ protected:
         model = std::make_unique<AudioDataModel> (store, thumbnails);
         model->addListener (&rec);
         folder = testenv::makeTempFolder ("model");
-        AudioStemFilesLoader::stemsTreeProvider = [this] { return stems.tree; };
     }
     void TearDown() override
     {
