@@ -349,6 +349,13 @@ void SectionsDataModel::valueTreeChildAdded (juce::ValueTree& parent, juce::Valu
             setSectionTimings (child, nullptr);
         else if (child.hasType (IDs::SubSectionTimings) && child != m_subList)
             setSubSectionTimings (child, nullptr);
+        else if (child.hasType (IDs::Hierarchy) && child != m_hierarchy)
+        {
+            // An undone analysis brings the earlier levels back: they are the
+            // ones that later level switches must write into.
+            m_hierarchy = child;
+            m_listeners.call ([this] (Listener& l) { l.hierarchyChanged (m_hierarchy, nullptr); });
+        }
     }
     if (parent.hasType (IDs::SectionTimings))
         updateNumBars (m_mainList);

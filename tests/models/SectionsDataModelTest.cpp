@@ -380,6 +380,23 @@ TEST_F (SectionsFixture, SharingOneLevelAndMovingAwayAgain)
     EXPECT_EQ (model.getSectionTimings().getChild (1)[IDs::markerText].toString(), "Shared edit");
 }
 
+TEST_F (SectionsFixture, UndoingANewHierarchyBringsTheOldLevelsBack)
+{
+    juce::UndoManager undo;
+    auto old = makeHierarchy ({ 2, 4 });
+    model.setHierarchy (old, nullptr);
+    undo.beginNewTransaction();
+    model.setHierarchy (makeHierarchy ({ 3, 5, 7 }), &undo);
+    EXPECT_EQ (model.getHierarchy().getNumChildren(), 3);
+
+    undo.undo();
+    EXPECT_EQ (model.getHierarchy(), old);
+    EXPECT_EQ (sections.getChildWithName (IDs::Hierarchy), old);
+    // Level edits now go into the levels the song keeps.
+    model.storeHierarchyLevel (2, makeList (IDs::SectionTimings, { { 0, 5 } }));
+    EXPECT_EQ (old.getNumChildren(), 3);
+}
+
 TEST (SectionLabels, EscapedJoinAndSplitRoundTrip)
 {
     const juce::StringArray labels { "A", "", "x|y", "a\\b", "\\|", "end\\" };
