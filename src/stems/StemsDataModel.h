@@ -1,10 +1,13 @@
-// The stems model: one "StemTrack" per stem and the mixer that plays them.
-// (Stand-in: holds the tree, the mixer and the stem state only.)
+// The "Stems" model: the song's stem tracks with their mix, the stems-enabled
+// flag and the stem files that belong to a song.
+// Stand-in: separation, stem loading and the mixer are not built yet; it keeps
+// the song's stem tracks and finds and names their files.
 #pragma once
 
 #include <JuceHeader.h>
 #include <memory>
 
+class AppSettings;
 class MultiMixer;
 
 class StemsDataModel
@@ -14,15 +17,51 @@ public:
     {
     public:
         virtual ~Listener() = default;
+        virtual void stemsMixerChanged (std::shared_ptr<MultiMixer>, int /*stemState*/) {}
+        virtual void onStemsLoaded (std::shared_ptr<MultiMixer>) {}
+        virtual void stemsEnabledChanged (bool /*announced*/, bool /*enabled*/) {}
+        virtual void stemDisplayNameChanged (int /*track*/, const juce::String& /*oldName*/, const juce::String& /*newName*/) {}
+        virtual void stemMixChanged (int /*track*/) {}
     };
 
     StemsDataModel();
+
+    // Song activation: copies the song's stem tracks and flag into the model's tree.
+    void LoadFromSong (const juce::ValueTree& songStems);
+
+    // Loads the generated stems of the song, or leaves stems off.
+    void LoadGeneratedStems (bool primaryAudioLoaded, bool forceReload, bool notify);
+
+    bool countStemFilesOnDisk() const;
+    void SaveStems();
+    // The stem files in the folder for the current tracks, in track order. A
+    // track name never leads outside the folder.
+    juce::Array<juce::File> findStemFilesForTracks (const juce::String& folderPath) const;
+    juce::String getStemFolderForSong (bool forceBesideSong, const juce::File& songFile) const;
+    // The file name a track's stem is stored under inside a stem folder.
+    static juce::String stemFileNameFor (const juce::String& stemName);
 
     // state: 0 while stems play, 1 while the primary audio plays.
     void setStemMixer (std::shared_ptr<MultiMixer> mixer, int state);
     int getNumStemTracks() const { return tree.getNumChildren(); }
 
-    juce::ValueTree tree;
+    void setStemDisplayName (int track, const juce::String& newName);
+    void reorderStemsByLabelSet();
+
+    void addListener (Listener* l) { listeners.add (l); }
+    void removeListener (Listener* l) { listeners.remove (l); }
+
+    juce::ValueTree tree { "Stems" };
+    juce::CachedValue<bool> stemsEnabled;
     std::shared_ptr<MultiMixer> stemMixer;
     int stemState = 1;
+    int numStemTracks = 0;
+    int soloTrack = -1;
+    bool announcedEnabled = false;
+    bool stemsSaved = true;
+    juce::File currentSongFile;      // the song whose stems the model holds
+    AppSettings* settings = nullptr; // for the stem cache folder and "SaveStemsToSongFolder"
+
+private:
+    juce::ListenerList<Listener> listeners;
 };

@@ -1,0 +1,45 @@
+// The chain of automatic analyses of one song.
+// Stand-in: the analyses are not built yet, so a chain ends as soon as it
+// starts and gives the analysis commands back.
+#pragma once
+
+#include "document/LambdaTimer.h"
+
+class AudioDataModel;
+class BeatsDataModel;
+class ChordsDataModel;
+class SectionsDataModel;
+
+class AlgoController
+{
+public:
+    enum Request
+    {
+        tuning = 1,
+        beats = 2,
+        chords = 4,
+        barsFromChords = 8,
+        sections = 0x10,
+        key = 0x20,
+        all = 0x3F
+    };
+
+    AlgoController (juce::UndoManager* undoManager, ChordsDataModel& chords, SectionsDataModel& sections,
+                    BeatsDataModel& bars, AudioDataModel& audio, int requestMask);
+    ~AlgoController();
+
+    void runPendingAlgorithms();
+
+    bool running = false;
+    int requests;
+    juce::UndoManager* undoManager;
+    LambdaTimer m_setDocNotDirtyTimer;
+};
+
+// The application-wide analysis-idle flag that enables the analysis commands.
+class Analyzers
+{
+public:
+    static void setCommandsEnabled (bool enabled);
+    static bool areCommandsEnabled();
+};

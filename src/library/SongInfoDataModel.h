@@ -1,0 +1,33 @@
+// The "SongInfo" model: the current song's tag information.
+// Stand-in: holds the current record and tells its listeners; tag reading,
+// cover art and the encyclopedia search are not built yet.
+#pragma once
+
+#include <JuceHeader.h>
+#include <memory>
+
+class SongInfoDataModel
+{
+public:
+    struct SongInfo
+    {
+        juce::String title, artist, album;
+    };
+
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void onSongInfoChanged (SongInfoDataModel&) {}
+    };
+
+    std::shared_ptr<SongInfo> currentSong; // may be absent
+
+    void notifySongInfoChanged() { listeners.call ([this] (Listener& l) { l.onSongInfoChanged (*this); }); }
+
+    void addListener (Listener* l) { listeners.add (l); }
+    void removeListener (Listener* l) { listeners.remove (l); }
+
+private:
+    juce::ListenerList<Listener> listeners;
+};

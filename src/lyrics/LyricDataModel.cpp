@@ -1,0 +1,106 @@
+#include "lyrics/LyricDataModel.h"
+
+#include "document/Identifiers.h"
+
+LyricDataModel::LyricDataModel()
+{
+    LoadFromSong (juce::ValueTree (IDs::Lyric), nullptr);
+}
+
+void LyricDataModel::LoadFromSong (juce::ValueTree songLyric, juce::UndoManager* um)
+{
+    tree.removeListener (this);
+    tree = songLyric;
+    undoManager = um;
+    tree.addListener (this);
+
+    title.referTo (tree, IDs::Title, nullptr, {});
+    artist.referTo (tree, IDs::Artist, nullptr, {});
+    album.referTo (tree, IDs::Album, nullptr, {});
+    lyricAuthor.referTo (tree, IDs::LyricAuthor, nullptr, {});
+    length.referTo (tree, IDs::Length, nullptr, {});
+    offset.referTo (tree, IDs::Offset, nullptr, {});
+
+    currentLine = -1;
+    setCurrentLineIndex (0);
+    listeners.call ([this] (Listener& l) { l.lyricsChanged (*this, tree, undoManager); });
+}
+
+void LyricDataModel::setCurrentLineIndex (int index)
+{
+    if (index == currentLine)
+        return;
+    currentLine = index;
+    listeners.call ([index] (Listener& l) { l.currentLineChanged (index); });
+}
+
+bool LyricDataModel::ImportLrcLyrics (const juce::String& text, float audioLength)
+{
+    if (! tree.isValid())
+        return false;
+
+    struct Line
+    {
+        double time;
+        juce::String text;
+    };
+    std::vector<Line> lines;
+    juce::StringPairArray tags;
+
+    for (auto raw : juce::StringArray::fromLines (text))
+    {
+        raw = raw.trim();
+        if (! raw.startsWithChar ('['))
+            continue;
+        const auto close = raw.indexOfChar (']');
+        if (close < 0)
+            continue;
+        const auto inside = raw.substring (1, close);
+        const auto rest = raw.substring (close + 1).trim();
+        const auto colon = inside.indexOfChar (':');
+        if (colon <= 0)
+            continue;
+        const auto head = inside.substring (0, colon);
+        if (head.containsOnly ("0123456789"))
+        {
+            const double t = head.getIntValue() * 60.0 + juce::String (inside.substring (colon + 1)).getDoubleValue();
+            if (std::isfinite (t) && t >= 0.0)
+                lines.push_back ({ t, rest });
+        }
+        else
+        {
+            tags.set (head.toLowerCase(), inside.substring (colon + 1).trim());
+        }
+    }
+    if (lines.empty())
+    {
+        juce::Logger::writeToLog ("Lyrics: no timed lines found in the LRC text");
+        return false;
+    }
+
+    std::stable_sort (lines.begin(), lines.end(), [] (const Line& a, const Line& b) { return a.time < b.time; });
+    tree.removeAllChildren (undoManager);
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        juce::ValueTree m (IDs::Marker);
+        const double end = i + 1 < lines.size() ? lines[i + 1].time : juce::jmax ((double) audioLength, lines[i].time);
+        m.setProperty (IDs::markerText, lines[i].text, nullptr);
+        m.setProperty (IDs::startTime, lines[i].time, nullptr);
+        m.setProperty (IDs::endTime, end, nullptr);
+        tree.addChild (m, -1, undoManager);
+    }
+    if (tags.containsKey ("ti")) title = tags["ti"];
+    if (tags.containsKey ("ar")) artist = tags["ar"];
+    if (tags.containsKey ("al")) album = tags["al"];
+    if (tags.containsKey ("by")) lyricAuthor = tags["by"];
+    if (tags.containsKey ("length")) length = tags["length"];
+    if (tags.containsKey ("offset")) offset = tags["offset"];
+
+    listeners.call ([this] (Listener& l) { l.lyricsChanged (*this, tree, undoManager); });
+    return true;
+}
+
+void LyricDataModel::FetchAndImportLyrics (bool, bool)
+{
+    ++fetchRequests;
+}

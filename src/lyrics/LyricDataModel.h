@@ -1,0 +1,50 @@
+// The "Lyric" model: the song's lyric lines and tags.
+// Stand-in: binding to the song, the tags, the current line and a plain LRC
+// import; the lyric editor, export and download are not built yet.
+#pragma once
+
+#include <JuceHeader.h>
+
+class LyricDataModel : public juce::ValueTree::Listener
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void lyricsChanged (LyricDataModel&, juce::ValueTree&, juce::UndoManager*) {}
+        virtual void currentLineChanged (int) {}
+        virtual void lyricTagsChanged() {}
+    };
+
+    LyricDataModel();
+
+    // Song activation: the model works on the song's "Lyric" tree from now on.
+    void LoadFromSong (juce::ValueTree songLyric, juce::UndoManager* undoManager);
+
+    void setCurrentLineIndex (int index);
+    int getCurrentLineIndex() const { return currentLine; }
+
+    // "[mm:ss.xx]text" lines become timed lines of the lyric tree; tag lines
+    // ([ti:], [ar:], [al:], [by:], [length:], [offset:]) fill the tags. False
+    // when the text holds no timed line.
+    bool ImportLrcLyrics (const juce::String& text, float audioLength);
+
+    // Downloads lyrics for the song's title, artist and album. Not built yet:
+    // only counts the requests.
+    void FetchAndImportLyrics (bool askAlways, bool interactive);
+    int fetchRequests = 0;
+
+    void addListener (Listener* l) { listeners.add (l); }
+    void removeListener (Listener* l) { listeners.remove (l); }
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
+
+    juce::ValueTree tree;
+    juce::UndoManager* undoManager = nullptr;
+    juce::CachedValue<juce::String> title, artist, album, lyricAuthor, length, offset;
+
+private:
+    int currentLine = -1;
+    juce::ListenerList<Listener> listeners;
+};
