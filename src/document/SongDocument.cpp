@@ -546,6 +546,13 @@ void SongDocument::tuningChanged (float, float)
         m_computeTuning = false;
 }
 
+void SongDocument::notesTreeChanged (juce::ValueTree& notesTree, juce::UndoManager*)
+{
+    if (notesTree == m_markers || ! notesTree.isValid())
+        return;
+    replaceChild (m_markers, notesTree);
+}
+
 void SongDocument::lyricsChanged (LyricDataModel&, juce::ValueTree&, juce::UndoManager*)
 {
     markChangedOnce();
@@ -594,6 +601,10 @@ void SongDocument::Activate()
     auto& chords = model<ChordsDataModel> ("Chords");
     chords.attachToSong (m_tonal, &m_undoManager);
     chords.addListener (this);
+
+    auto& notes = model<NotesDataModel> ("Markers");
+    notes.SetNotesTree (m_markers, &m_undoManager);
+    notes.listeners.add (this);
 
     auto& lyric = model<LyricDataModel> ("Lyric");
     lyric.LoadFromSong (m_lyric, &m_undoManager);
@@ -675,6 +686,7 @@ void SongDocument::Deactivate()
     model<SectionsDataModel> ("Sections").removeListener (this);
     model<TimeSignatureDataModel> ("TimeSignatures").removeListener (this);
     model<ChordsDataModel> ("Chords").removeListener (this);
+    model<NotesDataModel> ("Markers").listeners.remove (this);
     model<LyricDataModel> ("Lyric").removeListener (this);
     model<BeatsDataModel> ("Bars").removeListener (this);
 

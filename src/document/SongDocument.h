@@ -4,6 +4,7 @@
 #pragma once
 
 #include "audio/AudioDataModel.h"
+#include "document/NotesDataModel.h"
 #include "library/SongInfoDataModel.h"
 #include "lyrics/LyricDataModel.h"
 #include "models/BeatsDataModel.h"
@@ -39,6 +40,7 @@ class SongDocument : public juce::FileBasedDocument,
                      public juce::AsyncUpdater,
                      public SectionsDataModel::Listener,
                      public ChordsDataModel::Listener,
+                     public NotesDataModel::Listener,
                      public LyricDataModel::Listener,
                      public TimeSignatureDataModel::Listener,
                      public BeatsDataModel::Listener,
@@ -132,6 +134,7 @@ public:
     void chordsChanged (juce::ValueTree& chords, juce::UndoManager*) override;
     void keyChanged (const juce::String&, int, const juce::String&) override;
     void tuningChanged (float, float) override;
+    void notesTreeChanged (juce::ValueTree& notesTree, juce::UndoManager*) override;
     void lyricsChanged (LyricDataModel&, juce::ValueTree&, juce::UndoManager*) override;
     void barTimingsChanged (BeatTimingsPtr bars, bool suppressed, bool interim) override;
     void pitchParameterChanged (int, const juce::String&, float) override;

@@ -11,6 +11,7 @@
 #include "document/AudioThumbnailDataModel.h"
 #include "document/DspDataModel.h"
 #include "document/Identifiers.h"
+#include "document/NotesDataModel.h"
 #include "document/ProgressMonitoredThreadPool.h"
 #include "document/SongDocument.h"
 #include "document/TransportModel.h"
@@ -72,6 +73,7 @@ protected:
         store.Add ("SongInfo", songInfo);
         store.Add ("Pitch", pitch);
         store.Add ("PianoBar", pianoBar);
+        store.Add ("Markers", notes);
         audio = std::make_unique<AudioDataModel> (store, thumbnails);
         store.Add ("Audio", *audio);
         audio->addListener (&loads);
@@ -140,6 +142,7 @@ protected:
     TransportModel transport { juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView) };
     MetronomeDataModel metronome;
+    NotesDataModel notes { juce::ValueTree (IDs::Markers) };
     TimeSignatureDataModel timeSigs;
     BeatsDataModel bars;
     ChordsDataModel chords;
@@ -151,7 +154,7 @@ protected:
     PitchDataModel pitch;
     StemsDataModel stems;
     SongInfoDataModel songInfo;
-    AudioThumbnailDataModel thumbnails;
+    AudioThumbnailDataModel thumbnails { juce::ValueTree ("AudioThumbnails") };
     std::unique_ptr<AudioDataModel> audio;
 
     struct LoadCounter : AudioDataModel::Listener

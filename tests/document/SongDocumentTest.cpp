@@ -335,9 +335,10 @@ TEST_F (SongDocumentTest, LegacySongMigratesIntoPackageAndOldFileGoesToTrash)
     EXPECT_EQ (settings->recentFiles.getFile (0), packaged);
 
     // A second save stays in the package and trashes nothing more.
+    const int trashed = trash.getChildFile ("files").getNumberOfChildFiles (juce::File::findFilesAndDirectories);
     ASSERT_EQ (doc->save (false, false), juce::FileBasedDocument::savedOk);
     EXPECT_EQ (doc->getFile(), packaged);
-    EXPECT_EQ (trash.getChildFile ("files").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    EXPECT_EQ (trash.getChildFile ("files").getNumberOfChildFiles (juce::File::findFilesAndDirectories), trashed);
     doc->Deactivate();
 }
 
@@ -483,4 +484,33 @@ TEST_F (SongDocumentTest, PostedStepsDoNothingAfterTheDocumentIsGone)
     runFor (300);
     EXPECT_EQ (playCommands, 0);
     EXPECT_EQ (playerSourceCalls, 0);
+}
+
+TEST_F (SongDocumentTest, NotesTreeHandedOverReplacesMarkersInPlaceUndoably)
+{
+    auto doc = makeDocument();
+    const auto file = writeText (songDir.getChildFile ("n.tfsong/n.song"), "<SongData><Markers/><Tonal/></SongData>");
+    ASSERT_TRUE (doc->loadFrom (file, false).wasOk());
+    doc->Activate();
+    runFor (50);
+    auto& tree = doc->getSongTree();
+    const auto old = tree.getChildWithName (IDs::Markers);
+    ASSERT_EQ (tree.indexOf (old), 0);
+
+    juce::ValueTree fresh (IDs::Markers);
+    fresh.appendChild (createMarkerTree ("C4"), nullptr);
+    doc->getUndoManager().beginNewTransaction();
+    notes.SetNotesTree (fresh, &doc->getUndoManager());
+    EXPECT_EQ (tree.getChild (0), fresh);
+    EXPECT_TRUE (doc->hasChangedSinceSaved());
+
+    doc->getUndoManager().undo();
+    EXPECT_EQ (tree.getChild (0), old);
+    EXPECT_EQ (tree.getChildWithName (IDs::Markers), old);
+
+    // After deactivation the models no longer reach the document.
+    doc->Deactivate();
+    doc->setChangedFlag (false);
+    timeSigs.restoreTree (juce::ValueTree (IDs::TimeSigs), nullptr);
+    EXPECT_FALSE (doc->hasChangedSinceSaved());
 }
