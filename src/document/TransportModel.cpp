@@ -1,6 +1,8 @@
 #include "document/TransportModel.h"
 #include "document/Identifiers.h"
+#include "document/NotesDataModel.h"
 #include "models/BeatsDataModel.h"
+#include "models/SectionsDataModel.h"
 
 double clampTimeToAudioLength (double time, double audioLength)
 {
@@ -49,9 +51,19 @@ float TransportModel::getBeatGridLength() const
     return barsModel != nullptr ? (float) barsModel->getAudioLength() : 0.0f;
 }
 
+double TransportModel::getAudioLength() const
+{
+    return services.audioLength ? services.audioLength() : 0.0;
+}
+
 double TransportModel::clampToAudioLength (double time) const
 {
-    return clampTimeToAudioLength (time, services.audioLength ? services.audioLength() : 0.0);
+    return clampTimeToAudioLength (time, getAudioLength());
+}
+
+float TransportModel::snap (float time) const
+{
+    return barsModel != nullptr ? barsModel->snapTime ((double) time, SnappingValue::FromSetting) : time;
 }
 
 void TransportModel::storePlayState (PlayState state)
@@ -318,4 +330,256 @@ void TransportModel::LoadFromSong (juce::ValueTree song)
             OnAudioDeviceChanged (engine->getCurrentDevice());
         }
     }
+}
+
+namespace
+{
+    constexpr double closeTime = 1e-5;
+
+    // The bar line at or before a time (an entry only counts as later when it
+    // lies more than 1e-5 s after it), else the first bar line; -1 for an
+    // empty list.
+    int barLineAtOrBefore (const BeatTimings& list, double time)
+    {
+        int found = -1, first = -1;
+        for (int i = 0; i < (int) list.size(); ++i)
+        {
+            if (list[(size_t) i].beat != 1)
+                continue;
+            if (first < 0)
+                first = i;
+            if ((double) list[(size_t) i].time - time > closeTime)
+                break;
+            found = i;
+        }
+        if (found >= 0)
+            return found;
+        if (first >= 0)
+            return first;
+        return list.empty() ? -1 : 0;
+    }
+
+    // The first later entry of another bar; -1 when there is none.
+    int nextBarStart (const BeatTimings& list, int index)
+    {
+        for (int i = index + 1; i < (int) list.size(); ++i)
+            if (list[(size_t) i].bar != list[(size_t) index].bar)
+                return i;
+        return -1;
+    }
+}
+
+void TransportModel::MoveLoopRegionTo (bool snapToGrid, float a, float b)
+{
+    const float L = getBeatGridLength();
+    const auto oldOuter = savedLoopRegion;
+    const auto oldInner = savedLoopInnerRegion;
+    const float so0 = oldOuter.getStart(), so1 = oldOuter.getEnd();
+    const float si0 = oldInner.getStart(), si1 = oldInner.getEnd();
+
+    const double p = playheadTime.get();
+    const bool inside = so0 <= (float) p && so1 > (float) p && (double) so1 - p >= closeTime;
+
+    if (b == -1.0f)
+        b = a - si0 + si1;
+
+    savedLoopInnerRegion = b < a ? juce::Range<float> (b, b) : juce::Range<float> (a, b);
+    float u = savedLoopInnerRegion.getStart(), w = savedLoopInnerRegion.getEnd();
+
+    if (u < 0.0f)
+    {
+        w = juce::jmax (w - u, 0.0f);
+        u = 0.0f;
+    }
+    else if (snapToGrid)
+    {
+        const float snapped = snap (u);
+        w = juce::jmax (snapped, snapped + w - u);
+        u = snapped;
+    }
+
+    // The loop never starts less than 0.2 s before the end of the grid.
+    if (u > L - 0.2f)
+    {
+        const float moved = L - 0.2f;
+        w = juce::jmax (moved, moved - u + w);
+        u = moved;
+    }
+
+    if (w > L)
+    {
+        w = L;
+        if (u > L)
+            u = L;
+    }
+    else if (snapToGrid)
+    {
+        w = snap (w);
+        if (w < u)
+            u = w;
+    }
+
+    loopInnerRegion = juce::Range<float> (u, juce::jmax (u, w));
+
+    const float pre = so0 - si0;
+    const float post = so1 - si1;
+    const float savedStart = savedLoopInnerRegion.getStart() + pre;
+    savedLoopRegion = { savedStart, juce::jmax (savedStart, savedLoopInnerRegion.getEnd() + juce::jmax (pre, post)) };
+
+    const auto inner = loopInnerRegion.get();
+    float D = inner.getStart() + pre;
+    if (D < 0.0f)
+        D = 0.0f;
+    else if (snapToGrid)
+        D = snap (D);
+
+    float E = inner.getEnd() + savedLoopRegion.getEnd() - savedLoopInnerRegion.getEnd();
+    if (D > E)
+        D = E;
+
+    if (E > L)
+    {
+        E = L;
+        if (D > L)
+            D = L;
+    }
+    else if (snapToGrid)
+    {
+        E = snap (E);
+        if (D > E)
+            D = E;
+    }
+
+    // The outer region never starts after the inner one.
+    if (D > inner.getStart())
+    {
+        D = inner.getStart();
+        if (E < D)
+            E = D;
+    }
+
+    loopRegion = juce::Range<float> (D, juce::jmax (D, E));
+
+    if (! inside || p > (double) savedLoopRegion.getEnd())
+        SetPlayheadTime (false, (double) loopRegion.get().getStart());
+
+    lastPlayheadStartTime = (double) loopRegion.get().getStart();
+}
+
+bool TransportModel::ShiftLoop (bool forward, LoopMode unit)
+{
+    const auto inner = loopInnerRegion.get();
+    const float i0 = inner.getStart(), i1 = inner.getEnd();
+    const float sign = forward ? 1.0f : -1.0f;
+    float s = i0, e = i1;
+    bool snapToGrid = false;
+
+    const auto bars = barsModel != nullptr ? barsModel->bars() : BeatTimingsPtr();
+    const BeatTimings noBars;
+    const auto& list = bars != nullptr ? *bars : noBars;
+
+    switch (unit)
+    {
+        case LoopMode::dontMove:
+        case LoopMode::byPercent:
+        {
+            const float d = (i1 - i0) * 0.01f;
+            const float k = sign * (float) looperPercentOfLoop.get();
+            s = i0 + d * k;
+            e = juce::jmax (s, i1 + d * k);
+            snapToGrid = true;
+            break;
+        }
+
+        case LoopMode::byBeats:
+        {
+            const int bar = barLineAtOrBefore (list, i0);
+            const int next = bar < 0 ? -1 : nextBarStart (list, bar);
+            float beatLength = 0.0f;
+            if (next >= 0)
+            {
+                const float start = list[(size_t) bar].time;
+                const float length = list[(size_t) next].time - start;
+                const auto* signatures = barsModel->getTimeSignatureModel();
+                const int beatsPerBar = signatures != nullptr ? signatures->getBeatsPerBarAt (start + length * 0.5) : 4;
+                if (beatsPerBar > 0)
+                    beatLength = length / (float) beatsPerBar;
+            }
+            if (beatLength == 0.0f)
+            {
+                pauseStep();
+                return false;
+            }
+            const float k = sign * (float) looperBeatsToMove.get();
+            s = i0 + beatLength * k;
+            e = juce::jmax (s, i1 + beatLength * k);
+            break;
+        }
+
+        case LoopMode::toNextNote:
+        {
+            if (notesModel == nullptr || notesModel->getNumNotes() == 0)
+                break;
+            const float n = forward ? notesModel->GetNextNoteTime (i0) : notesModel->GetPreviousNoteTime (true, i0);
+            float f = notesModel->GetNextNoteTime (n);
+            if (f == n || f == 0.0f)
+                f = (float) getAudioLength();
+            s = juce::jmin (n, f);
+            e = f;
+            break;
+        }
+
+        case LoopMode::toNextSection:
+        {
+            if (sectionsModel == nullptr || sectionsModel->getSectionTimings().getNumChildren() == 0)
+                break;
+            const float n = forward ? sectionsModel->getNextSectionStart (i0) : sectionsModel->getPreviousSectionStart (i0);
+            if (n == -1.0f)
+                break;
+            float f = sectionsModel->getNextSectionStart (n);
+            if (f == n)
+                f = (float) getAudioLength();
+            s = juce::jmin (n, f);
+            e = f;
+            break;
+        }
+
+        case LoopMode::byBar:
+        {
+            if (forward)
+            {
+                const int bar = barLineAtOrBefore (list, i0);
+                if (bar < 0)
+                    s = 0.0f;
+                else if (i0 < list[(size_t) bar].time)
+                    s = list[(size_t) bar].time;
+                else
+                {
+                    const int next = nextBarStart (list, bar);
+                    s = next >= 0 ? list[(size_t) next].time : list.back().time;
+                }
+            }
+            else
+            {
+                s = BeatsDataModel::findPreviousBarLine (list.begin(), list.end(), i0);
+            }
+            e = juce::jmax (s, s + i1 - i0);
+            break;
+        }
+
+        default:
+            break;
+    }
+
+    if (s == i0 && e == i1)
+        return false;
+
+    MoveLoopRegionTo (snapToGrid, s, e);
+
+    const double p = playheadTime.get();
+    const auto saved = savedLoopRegion;
+    if ((double) saved.getStart() > p || (double) saved.getEnd() <= p || (double) saved.getEnd() - p < closeTime)
+        SetPlayheadTime (false, (double) loopRegion.get().getStart());
+
+    return true;
 }

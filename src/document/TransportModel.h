@@ -10,6 +10,8 @@
 #include <memory>
 
 class BeatsDataModel;
+class NotesDataModel;
+class SectionsDataModel;
 
 class TransportModel : public juce::ValueTree::Listener,
                        public AudioEngine::Listener
@@ -54,6 +56,13 @@ public:
     void SetLoopRegion (juce::Range<float> region, juce::UndoManager* undoManager);
     void SetLoopInnerRegion (juce::Range<float> region, juce::UndoManager* undoManager);
     void SetSpacebarPlaysFromLast (bool on);
+
+    // Puts the inner loop at start..end (end -1 keeps the saved inner
+    // length) and carries the outer region along with its margins.
+    void MoveLoopRegionTo (bool snap, float start, float end);
+    // Moves the loop one step of the unit forward or back; false when it
+    // could not move.
+    bool ShiftLoop (bool forward, LoopMode unit);
     void LoadFromSong (juce::ValueTree songTransport);
 
     // May be called without a device on the audio device's thread; the
@@ -87,6 +96,10 @@ public:
 
     bool spacebarPlaysFromLast = false;
     BeatsDataModel* barsModel = nullptr;
+    // Wired by the application object: the "Markers" and "Sections" models
+    // that the loop moves by notes and by sections consult.
+    NotesDataModel* notesModel = nullptr;
+    SectionsDataModel* sectionsModel = nullptr;
     std::atomic<bool> audioDeviceAvailable { false };
     bool registeredWithAudioEngine = false;
     bool loadingFromSong = false;
@@ -98,6 +111,8 @@ public:
 
 private:
     float getBeatGridLength() const;
+    double getAudioLength() const;
+    float snap (float time) const;
     void pauseStep();
     void storePlayState (PlayState state);
     void handleDeviceChange (bool haveDevice);
