@@ -514,3 +514,72 @@ TEST_F (SongDocumentTest, NotesTreeHandedOverReplacesMarkersInPlaceUndoably)
     timeSigs.restoreTree (juce::ValueTree (IDs::TimeSigs), nullptr);
     EXPECT_FALSE (doc->hasChangedSinceSaved());
 }
+
+class SongDocumentTestAccess
+{
+public:
+    static void startChain (SongDocument& doc, ChordsDataModel& chords, SectionsDataModel& sections, BeatsDataModel& bars,
+                            AudioDataModel& audio)
+    {
+        doc.m_algoController = std::make_unique<AlgoController> (nullptr, chords, sections, bars, audio, AlgoController::all);
+        doc.m_algoController->running = true;
+    }
+};
+
+TEST_F (SongDocumentTest, StartPlayingModeDecidesPlaybackAfterTheLoad)
+{
+    const auto wav = audioDir.getChildFile ("play.wav");
+    ASSERT_TRUE (writeWav (wav, 1.2));
+    const auto stored = writeText (songDir.getChildFile ("play.tfsong/play.song"),
+                                   "<SongData audioFilename=\"play.wav\"><Transport looping=\"1\"/>"
+                                   "<Workspace><WaveView visibleRange=\"0.000000|1.000000\"/></Workspace></SongData>");
+    struct Case
+    {
+        bool newSong;
+        int mode;
+        int expectedPlays;
+    };
+    const Case cases[] = {
+        { true, 1, 1 },  // a new song plays when asked to play new songs
+        { true, 0, 0 },
+        { false, 1, 0 }, // an existing song does not
+        { false, 2, 1 }, // unless asked to play always
+    };
+    for (const auto& c : cases)
+    {
+        playCommands = 0;
+        auto doc = makeDocument (c.mode);
+        if (c.newSong)
+            doc->CreateSongFileForAudio (wav);
+        else
+            ASSERT_TRUE (doc->loadFrom (stored, false).wasOk());
+        activateAndSettle (*doc);
+        EXPECT_EQ (playCommands, c.expectedPlays) << c.newSong << " mode " << c.mode;
+        // Once the first load has settled, loading leaves no changed mark behind.
+        EXPECT_FALSE (doc->hasChangedSinceSaved()) << c.newSong << " mode " << c.mode;
+        EXPECT_FALSE (doc->getUndoManager().canUndo());
+        if (c.mode == 2)
+            EXPECT_FALSE (transport.isLooping.get());
+        doc->Deactivate();
+    }
+}
+
+TEST_F (SongDocumentTest, ClosingWhileAnalysesRunStillAsksAboutTheUsersEdits)
+{
+    auto doc = makeDocument();
+    doc->CreateSongFileForAudio (audioDir.getChildFile ("x.wav"));
+    SongDocumentTestAccess::startChain (*doc, chords, sections, bars, *audio);
+    ASSERT_TRUE (doc->hasChangedSinceSaved());
+    prompt.yesNoCancelAnswers = { UserPrompt::Answer::cancel };
+    EXPECT_EQ (doc->SaveIfNeededAndUserAgrees(), juce::FileBasedDocument::userCancelledSave);
+    ASSERT_EQ (prompt.asked.size(), 1u);
+    EXPECT_TRUE (prompt.asked[0].message.contains ("\"x\""));
+    EXPECT_TRUE (doc->hasChangedSinceSaved());
+
+    // While the chain runs, key and tuning results clear their requests.
+    const auto analyzers = doc->getSongTree().getChildWithName (IDs::Analyzers);
+    doc->keyChanged ("C", 0, "C");
+    doc->tuningChanged (440.0f, 0.0f);
+    EXPECT_FALSE ((bool) analyzers.getProperty (IDs::computeKey));
+    EXPECT_FALSE ((bool) analyzers.getProperty (IDs::computeTuning));
+}
