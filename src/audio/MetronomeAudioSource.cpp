@@ -77,7 +77,9 @@ void MetronomeAudioSource::setTickCallback (std::function<void (int)> callback)
     else
     {
         stopTimer();
-        tickFifo.reset();
+        // Drop waiting ticks as the reading side; resetting the FIFO could
+        // race with the audio thread writing to it.
+        tickFifo.read (tickFifo.getNumReady());
     }
 }
 
