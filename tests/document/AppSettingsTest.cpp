@@ -69,6 +69,17 @@ TEST (AppSettings, DefaultFileLivesInTheXdgConfigFolder)
     const auto expected = testenv::configHome().getChildFile ("CorvaneSound/TuneForge/Tune Forge.settings.xml");
     EXPECT_EQ (AppSettings::getDefaultFileOptions().getDefaultFile(), expected);
     EXPECT_EQ (AppSettings::getDefaultSettingsFolder(), expected.getParentDirectory());
+
+    // A start on the temporary home writes the file there, with its folders beside it.
+    {
+        AppSettings settings (AppSettings::getDefaultFileOptions());
+    }
+    ASSERT_TRUE (expected.existsAsFile());
+    auto xml = juce::parseXML (expected);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("PROPERTIES"));
+    EXPECT_TRUE (expected.getSiblingFile ("themes").isDirectory());
+    EXPECT_TRUE (expected.getSiblingFile ("marker_label_sets").isDirectory());
 }
 
 TEST (AppSettings, FreshStartWritesDefaultsAndEveryTree)
