@@ -327,18 +327,22 @@ TEST_F (SongDocumentTest, LegacySongMigratesIntoPackageAndOldFileGoesToTrash)
     EXPECT_TRUE (packaged.existsAsFile());
     EXPECT_FALSE (legacy.exists());
     const auto trash = PlatformTrash::getTrashFolder();
-    EXPECT_TRUE (trash.getChildFile ("files/old.song").existsAsFile());
-    const auto info = trash.getChildFile ("info/old.song.trashinfo").loadFileAsString();
-    EXPECT_TRUE (info.contains ("Path=" + legacy.getFullPathName()));
+    // The trashed file sits beside a record of where it came from.
+    juce::File trashed;
+    for (const auto& record : trash.getChildFile ("info").findChildFiles (juce::File::findFiles, false, "*.trashinfo"))
+        if (record.loadFileAsString().contains ("Path=" + legacy.getFullPathName() + "\n"))
+            trashed = trash.getChildFile ("files").getChildFile (record.getFileNameWithoutExtension());
+    EXPECT_TRUE (trashed.existsAsFile());
+    EXPECT_EQ (trashed.loadFileAsString(), "<SongData songName=\"Old\"/>");
     EXPECT_FALSE (settings->recentFiles.getAllFilenames().contains (legacy.getFullPathName()));
     EXPECT_TRUE (settings->recentFiles.getAllFilenames().contains (root.getChildFile ("other.song").getFullPathName()));
     EXPECT_EQ (settings->recentFiles.getFile (0), packaged);
 
     // A second save stays in the package and trashes nothing more.
-    const int trashed = trash.getChildFile ("files").getNumberOfChildFiles (juce::File::findFilesAndDirectories);
+    const int trashCount = trash.getChildFile ("files").getNumberOfChildFiles (juce::File::findFilesAndDirectories);
     ASSERT_EQ (doc->save (false, false), juce::FileBasedDocument::savedOk);
     EXPECT_EQ (doc->getFile(), packaged);
-    EXPECT_EQ (trash.getChildFile ("files").getNumberOfChildFiles (juce::File::findFilesAndDirectories), trashed);
+    EXPECT_EQ (trash.getChildFile ("files").getNumberOfChildFiles (juce::File::findFilesAndDirectories), trashCount);
     doc->Deactivate();
 }
 
