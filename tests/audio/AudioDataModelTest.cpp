@@ -265,9 +265,10 @@ TEST_F (AudioDataModelTest, StemsLoaderReportsUnreadableFilesAndCancellation)
         JobStatus runJob() override { release.wait (10000); return jobHasFinished; }
         juce::WaitableEvent& release;
     };
-    juce::WaitableEvent release;
+    juce::WaitableEvent release (true); // manual reset: one signal frees every blocker
+    std::vector<std::shared_ptr<ProgressMonitorTask>> blockers;
     for (int i = 0; i < ProgressMonitoredThreadPool::numThreads; ++i)
-        pool.addJob (new Blocker (release));
+        blockers.push_back (pool.addJob (new Blocker (release)));
     calls.clear();
     auto task = AudioStemFilesLoader::OpenStemAudioFiles ({ longFile, longFile }, completion, 44100.0, {}, false);
     ASSERT_TRUE (runUntil ([&] { return pool.getTasks().size() >= (size_t) ProgressMonitoredThreadPool::numThreads + 2; }));
@@ -280,4 +281,7 @@ TEST_F (AudioDataModelTest, StemsLoaderReportsUnreadableFilesAndCancellation)
     for (auto& c : calls)
         finals += c.second != AudioFileLoader::Started;
     EXPECT_EQ (finals, 1);
+    // The blockers wait on an event of this scope: let them finish first.
+    ASSERT_TRUE (runUntil ([&] { return std::all_of (blockers.begin(), blockers.end(), [] (auto& t) { return t->isFinished(); }); }));
+    pool.getThreadPool().removeAllJobs (true, 10000);
 }
