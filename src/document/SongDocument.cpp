@@ -157,6 +157,14 @@ SongDocument::SongDocument (AudioDataModel& audioData, const juce::File* songFil
 SongDocument::~SongDocument()
 {
     *m_self = nullptr;
+    cancelPendingUpdate();
+    if (host().models == nullptr)
+    {
+        // The registry is already gone (shut-down): nothing left to detach from.
+        m_songTree.removeListener (this);
+        m_audioDataModel.removeListener (this);
+        return;
+    }
 
     model<PitchDataModel> ("Pitch").removeListener (this);
     model<SongInfoDataModel> ("SongInfo").removeListener (this);

@@ -273,6 +273,9 @@ TEST_F (SongDocumentTest, ShortAudioSkipsAnalysesAndPicksUpLyricsBesideIt)
     EXPECT_TRUE ((bool) analyzers.getProperty (IDs::computeTuning, true));
     EXPECT_EQ (doc->getSongTree().getChildWithName (IDs::Lyric).getNumChildren(), 2);
     EXPECT_TRUE (lyricTrackShown);
+    // Without bars every analysis-driven track stays disabled.
+    EXPECT_EQ (tracksEnabled, (std::vector<bool> { true, true, true, true, false }));
+    EXPECT_TRUE (Analyzers::areCommandsEnabled());
     // Lyrics are in, so the lyric service is not asked, yet the attempt is recorded once.
     EXPECT_EQ (lyric.fetchRequests, 0);
     doc->Deactivate();
