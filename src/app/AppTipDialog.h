@@ -1,0 +1,56 @@
+// A small non-blocking tip: heading, text, optional details and action, and a
+// "Don't show this tip again" box whose answer is kept in the settings.
+#pragma once
+
+#include <JuceHeader.h>
+
+struct AppTipSpec
+{
+    int kind = 1;                                 // 0: fallback details heading "Why this matters"
+    juce::String name;                            // empty: the tip cannot be suppressed
+    juce::String windowTitle { "Tune Forge" };
+    juce::String secondTitle;
+    juce::String heading;
+    juce::String body;
+    juce::String detailsHeading;
+    juce::StringArray details;
+    juce::String actionText;                      // empty: no action button
+    juce::String closeText { "Got it" };
+    bool offerSuppression = true;
+};
+
+struct AppTipResult
+{
+    bool actionChosen = false;
+    bool suppress = false;
+};
+
+class AppTipDialog : public juce::Component
+{
+public:
+    explicit AppTipDialog (const AppTipSpec& spec);
+    ~AppTipDialog() override;
+
+    // Launches the tip without blocking; parent null centres it over the main
+    // window. The callback runs once on the message thread when it is dismissed.
+    static void ShowDialog (const AppTipSpec& spec, juce::Component* parent,
+                            std::function<void (const AppTipResult&)> callback);
+
+    // Width 500; the height depends on which parts the tip has.
+    static juce::Rectangle<int> getDialogSize (const AppTipSpec& spec);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    AppTipSpec spec;
+    juce::Label headingLabel;
+    juce::TextEditor bodyText;
+    juce::Label detailsHeadingLabel;
+    juce::TextEditor detailsText;
+    juce::ToggleButton suppressToggle { "Don't show this tip again" };
+
+private:
+    int cardHeight() const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AppTipDialog)
+};
