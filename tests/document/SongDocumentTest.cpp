@@ -590,3 +590,29 @@ TEST_F (SongDocumentTest, ClosingWhileAnalysesRunStillAsksAboutTheUsersEdits)
     EXPECT_FALSE ((bool) analyzers.getProperty (IDs::computeKey));
     EXPECT_FALSE ((bool) analyzers.getProperty (IDs::computeTuning));
 }
+
+TEST_F (SongDocumentTest, PlainWriterMakesTheFolderAndStampsTheVersions)
+{
+    auto doc = makeDocument();
+    doc->CreateSongFileForAudio (audioDir.getChildFile ("Folk/entry.wav"));
+    doc->UpdateSongInfo ("A title long enough to wrap", "An album with a long name", "Someone", false);
+    ASSERT_TRUE (doc->SaveTreeToFile().wasOk());
+
+    const auto file = songDir.getChildFile ("Folk/entry.song");
+    ASSERT_TRUE (file.existsAsFile());
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    EXPECT_TRUE (text.contains ("version=\"5.0.03\""));
+    EXPECT_TRUE (text.contains ("songFormatVersion=\"1.0\""));
+    // Attribute lists wrap once a line passes 60 characters.
+    juce::String rootLine;
+    for (const auto& line : juce::StringArray::fromLines (text))
+        if (rootLine.isEmpty() && line.startsWith ("<SongData"))
+            rootLine = line;
+    EXPECT_FALSE (rootLine.trimEnd().endsWithChar ('>'));
+    EXPECT_LE (rootLine.length(), 60 + 45);
+
+    SongFileInfo info;
+    EXPECT_EQ (SongDocument::ReadSongFileInfo (file, &info), juce::File());
+    EXPECT_EQ (info.songName, "A title long enough to wrap");
+}
