@@ -1,0 +1,57 @@
+#include "app/OpenPathRules.h"
+
+#include "document/SongDocument.h"
+
+OpenPathRules::Result OpenPathRules::classify (const juce::File& input,
+                                               const std::function<bool (const juce::File&)>& canReadAudio)
+{
+    auto path = input;
+    if (path != juce::File() && path.isDirectory() && path.hasFileExtension (".tfsong"))
+        path = resolveSongPackageFile (path);
+
+    if (path == juce::File() || ! path.exists() || path.isDirectory())
+        return { Kind::folder, path };
+
+    // Only the exact lower-case endings are MIDI; "Song.MID" is tried as everything else.
+    const auto extension = path.getFileExtension();
+    if (extension == ".midi" || extension == ".mid")
+        return { Kind::midiFile, path };
+
+    if (canReadAudio != nullptr && canReadAudio (path))
+        return { Kind::audioFile, path };
+    if (path.hasFileExtension ("song"))
+        return { Kind::songFile, path };
+    if (path.hasFileExtension ("tfpl"))
+        return { Kind::playlist, path };
+    if (path.hasFileExtension ("lrc"))
+        return { Kind::lyricsLrc, path };
+    if (path.hasFileExtension ("lab") || extension.contains ("sec") || path.getFileName().contains ("segment"))
+        return { Kind::labelFile, path };
+    if (path.hasFileExtension ("beats;txt"))
+        return { Kind::beatFile, path };
+    return { Kind::notRecognised, path };
+}
+
+juce::File OpenPathRules::fileFromCommandLine (const juce::String& commandLine, const juce::File& workingFolder)
+{
+    const auto line = commandLine.trim();
+    if (line.startsWithChar ('-'))
+        return {};
+
+    juce::StringArray tokens;
+    tokens.addTokens (line, " \n\r\t", "\"");
+    for (auto token : tokens)
+    {
+        token = token.trim();
+        if (token.isEmpty())
+            continue;
+        token = token.unquoted();
+        if (token.isEmpty())
+            continue;
+
+        const auto file = workingFolder.getChildFile (token);
+        if (file.existsAsFile())
+            return file;
+    }
+    return {};
+}

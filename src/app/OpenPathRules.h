@@ -1,0 +1,36 @@
+// How a path handed to the program (dropped, double-clicked, named on the
+// command line or passed by the system) is recognised before it is opened.
+#pragma once
+
+#include <JuceHeader.h>
+
+class OpenPathRules
+{
+public:
+    enum class Kind
+    {
+        folder,        // empty, missing or a folder: its audio files become stems ("Inadequate Files" when none)
+        midiFile,      // ignored silently
+        audioFile,
+        songFile,
+        playlist,
+        lyricsLrc,
+        labelFile,     // chord or section markers
+        beatFile,
+        notRecognised,
+    };
+
+    struct Result
+    {
+        Kind kind;
+        juce::File path; // a song package folder is replaced by its song file (empty when it has none)
+    };
+
+    // canReadAudio: whether the audio engine has a format for the file.
+    static Result classify (const juce::File& path, const std::function<bool (const juce::File&)>& canReadAudio);
+
+    // The first path of a command line that exists and is not a folder,
+    // resolved against the working folder; none for a line starting with '-'.
+    // Paths with blanks come in double quotes.
+    static juce::File fileFromCommandLine (const juce::String& commandLine, const juce::File& workingFolder);
+};
