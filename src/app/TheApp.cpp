@@ -1,52 +1,323 @@
 #include "app/TheApp.h"
+
+#include "app/AppLog.h"
+#include "app/MainWindow.h"
 #include "app/ShutdownSignals.h"
+#include "app/dbg_stream_for_cout.h"
+#include "document/AppSettings.h"
+#include "stems/Tessera_Backend.h"
 
-// Minimal main window until the real shell replaces it.
-class TheApp::SkeletonWindow : public juce::DocumentWindow
+#include <iostream>
+
+float markerTracksScaleFactor = 1.0f;
+
+namespace
 {
-public:
-    explicit SkeletonWindow (const juce::String& name)
-        : juce::DocumentWindow (name, juce::Colour (0xFF0E345A), juce::DocumentWindow::allButtons)
-    {
-        setUsingNativeTitleBar (true);
-        setResizable (true, true);
-        auto* content = new juce::Component();
-        content->setSize (1200, 800);
-        setContentOwned (content, true);
-        centreWithSize (getWidth(), getHeight());
-        setVisible (true);
-    }
+    // Standard output goes to the log through this buffer for the whole run.
+    dbg_stream_for_cout g_coutCapture;
 
-    void closeButtonPressed() override
-    {
-        juce::JUCEApplication::getInstance()->systemRequestedQuit();
-    }
-};
+    void log (const juce::String& text) { juce::Logger::writeToLog (text); }
+}
 
 TheApp::TheApp() = default;
+
 TheApp::~TheApp() = default;
 
 const juce::String TheApp::getApplicationName()    { return "Tune Forge 5"; }
 const juce::String TheApp::getApplicationVersion() { return "5.0.03"; }
-bool TheApp::moreThanOneInstanceAllowed()          { return false; }
+bool TheApp::moreThanOneInstanceAllowed()          { return true; }
 
-void TheApp::initialise (const juce::String& commandLine)
+TheApp* TheApp::getInstance()
 {
-    m_signals = std::make_unique<ShutdownSignals> ([this] { systemRequestedQuit(); });
-    m_mainWindow = std::make_unique<SkeletonWindow> (getApplicationName());
-    if (commandLine.isNotEmpty())
-        juce::Logger::writeToLog ("File to open: " + commandLine);
+    return dynamic_cast<TheApp*> (juce::JUCEApplication::getInstance());
 }
 
-void TheApp::shutdown()
+DataModelStore& TheApp::getModels()
 {
-    m_mainWindow.reset();
-    m_signals.reset();
+    auto* app = getInstance();
+    if (app == nullptr)
+        throw "DataModelStore::Get: data model name was not found.";
+    return app->models;
+}
+
+AppSettings* TheApp::GetAppSettings()
+{
+    auto* app = getInstance();
+    return app != nullptr ? app->settings.get() : nullptr;
+}
+
+void TheApp::getSettingsFileOptions (juce::PropertiesFile::Options& options)
+{
+    const auto defaults = AppSettings::getDefaultFileOptions();
+    options.applicationName = defaults.applicationName;
+    options.filenameSuffix = defaults.filenameSuffix;
+    options.folderName = defaults.folderName;
+    options.osxLibrarySubFolder = defaults.osxLibrarySubFolder;
+}
+
+juce::String TheApp::welcomeLine()
+{
+    return AppLog::welcomeLine ("Tune Forge 5", "5.0.03", __DATE__);
+}
+
+void TheApp::initialise (const juce::String&)
+{
+    startLog();
+
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    timeSliceThread.startThread();
+
+    loadSettings();
+
+    markerTracksScaleFactor = (float) (double) settings->settingsTree.getProperty (
+        IDs::MarkerTracksScaleFactor, SettingsDefaults::MarkerTracksScaleFactor);
+    lastAudioFolder = {};
+    lastSongFolder = {};
+
+    log ("Initializing data models...");
+    registerModels();
+    connectModels();
+    log ("    ...initialized");
+
+    startAudio();
+    createMainWindow();
+
+    signals = std::make_unique<ShutdownSignals> ([this] { systemRequestedQuit(); });
+    triggerAsyncUpdate();
+}
+
+void TheApp::startLog()
+{
+    if (logger == nullptr)
+    {
+        logger = AppLog::createLogger (AppLog::logFolder(), getApplicationName(), welcomeLine(),
+                                       juce::Time::getCurrentTime());
+        juce::Logger::setCurrentLogger (logger.get());
+    }
+    std::cout.rdbuf (&g_coutCapture);
+
+    log (juce::SystemStats::getOperatingSystemName());
+    log (AppLog::cpuLine());
+    log (AppLog::systemReport());
+}
+
+void TheApp::loadSettings()
+{
+    log ("Loading AppSettings...");
+    juce::PropertiesFile::Options options;
+    getSettingsFileOptions (options);
+
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        try
+        {
+            // An unreadable file is moved aside by the store itself (never
+            // deleted), and the store starts from its defaults.
+            settings = std::make_unique<AppSettings> (options);
+            break;
+        }
+        catch (...)
+        {
+            log ("Error reading settings file. Setting to default values.");
+        }
+    }
+    if (settings == nullptr)
+    {
+        // Both attempts threw: run on defaults and leave the file alone.
+        options.doNotSave = true;
+        options.folderName = juce::File::createTempFile ("settings").getFullPathName();
+        settings = std::make_unique<AppSettings> (options);
+    }
+    log ("    ...loaded");
+}
+
+void TheApp::registerModels()
+{
+    models.Add ("Dsp", dspModel);
+    models.Add ("Transport", transportModel);
+    models.Add ("Metronome", metronomeModel);
+    models.Add ("Audio", audioModel);
+    models.Add ("AudioThumbnail", audioThumbnailModel);
+    models.Add ("Bars", beatsModel);
+    models.Add ("Chords", chordsModel);
+    models.Add ("Lyric", lyricModel);
+    models.Add ("Sections", sectionsModel);
+    models.Add ("TimeSignatures", timeSignatureModel);
+    models.Add ("Markers", notesModel);
+    models.Add ("ViewArea", viewAreaModel);
+    models.Add ("PhraseTrainer", phraseTrainerModel);
+    models.Add ("KeyTrainer", keyTrainerModel);
+    models.Add ("Stems", stemsModel);
+    models.Add ("SongInfo", songInfoModel);
+    models.Add ("Playlists", playlistsModel);
+    models.Add ("Pitch", pitchModel);
+    models.Add ("SongSheet", songSheetModel);
+    models.Add ("PianoBar", pianoBarModel);
+}
+
+void TheApp::connectModels()
+{
+    auto& appTree = settings->settingsTree;
+
+    transportModel.barsModel = &beatsModel;
+    transportModel.services.audioLength = [this] { return (double) audioModel.audioLength.get(); };
+    transportModel.services.settingsTree = appTree;
+
+    if (MarkerLabelSets::isValidLabelSets (settings->markerLabelSetsTree))
+    {
+        markerLabelSets.bindTo (settings->markerLabelSetsTree);
+        if (markerLabelSets.chordLabelSet != nullptr)
+        {
+            markerLabelSets.chordLabelSet->setIgnoreCharacters (":");
+            for (auto label : markerLabelSets.chordLabelSet->tree)
+                if (label.hasType (IDs::Label))
+                    label.setProperty (IDs::name, label[IDs::name].toString().removeCharacters (":"), nullptr);
+        }
+    }
+
+    transportModel.SetSpacebarPlaysFromLast ((int) appTree.getProperty (IDs::SpacebarPlaysFromLast, 0) != 0);
+    timeSignatureModel.setBarsModel (&beatsModel);
+    audioModel.addListener (&playlistsModel);
+
+    metronomeModel.loadSettings (appTree);
+    metronomeModel.setTransport (&transportModel);
+    phraseTrainerModel.attachToBars (&beatsModel);
+    keyTrainerModel.attachToChords (&chordsModel);
+    sectionsModel.setBarsModel (&beatsModel);
+
+    stemBackend = std::make_unique<Tessera_Backend>();
+
+    pitchModel.setLabelSet (markerLabelSets.waveformLabelSet);
+
+    pianoBarModel.setTransport (&transportModel);
+    pianoBarModel.setDsp (&dspModel);
+    pianoBarModel.setSettingsTree (settings->pianoBarTree);
+}
+
+void TheApp::startAudio()
+{
+    log ("Initializing audio...");
+    audioEngine = std::make_unique<AudioEngine>();
+    audioEngine->readSavedDeviceState = [this]() -> std::unique_ptr<juce::XmlElement>
+    {
+        if (settings != nullptr && settings->getPropertiesFile() != nullptr)
+            return settings->getPropertiesFile()->getXmlValue (SettingsKeys::AudioDeviceState);
+        return nullptr;
+    };
+
+    playlistsModel.setRandomize ((bool) settings->settingsTree.getProperty (IDs::PLRandomize, false));
+    playlistsModel.setAutoAdvance ((bool) settings->settingsTree.getProperty (IDs::PLAutoAdvance, false));
+    const juce::File playlistDir (settings->GetPlaylistDir());
+    playlistsModel.setPlaylistFolder (playlistDir);
+    playlistDir.createDirectory();
+    if (auto* props = settings->getPropertiesFile())
+        playlistsModel.openPlaylist (juce::File (props->getValue ("ActivePlaylist")));
+
+    const double volume = settings->uiStateTree.getProperty (IDs::masterVolume, SettingsDefaults::masterVolume);
+    dspModel.masterVolume = (float) juce::jlimit (0.0, 1.0, volume);
+
+    juce::File (settings->GetSongDir()).createDirectory();
+    songInfoModel.addListener (this);
+
+    log ("Loading theme...");
+    settings->theme.scanThemeFiles();
+    auto themeName = settings->settingsTree.getProperty (IDs::ThemeFilename).toString();
+    settings->theme.loadStartupTheme (themeName.isEmpty() ? juce::String ("Orange Crush.theme") : themeName);
+    log ("    ...loaded");
+
+    // Logs the device steps; on a machine without a device start-up goes on.
+    audioEngine->OpenDeviceAtStartup();
+    log ("    ...audio initialized");
+}
+
+void TheApp::createMainWindow()
+{
+    log ("Creating main window...");
+    commandManager.registerAllCommandsForTarget (this);
+    mainWindow = std::make_unique<MainWindow> (getApplicationName(), commandManager, nullptr);
+    log ("    ...created");
+
+    tooltipWindow.setMillisecondsBeforeTipAppears (1200);
+
+    if (auto* props = settings->getPropertiesFile())
+    {
+        if (auto xml = props->getXmlValue (SettingsKeys::KeyMappings))
+        {
+            try
+            {
+                commandManager.getKeyMappings()->restoreFromXml (*xml);
+            }
+            catch (...)
+            {
+                log ("Error restoring KeyMappings from settings file.");
+            }
+        }
+    }
+    settings->keyMappings = commandManager.getKeyMappings();
+    settings->m_keyMappingsRestored = true;
+}
+
+void TheApp::openFiles (const juce::File& file)
+{
+    if (file != juce::File())
+        log ("Opening files is not available yet: " + file.getFullPathName());
+}
+
+void TheApp::anotherInstanceStarted (const juce::String& commandLine)
+{
+    fileToOpenAfterStart = commandLine;
 }
 
 void TheApp::systemRequestedQuit()
 {
-    quit();
+    if (mainWindow != nullptr)
+        mainWindow->requestQuit();
+    else
+        quit();
 }
 
-void TheApp::anotherInstanceStarted (const juce::String&) {}
+void TheApp::shutdown()
+{
+    log ("Shutting down...");
+    if (settings != nullptr)
+    {
+        settings->settingsTree.setProperty (IDs::KaraokeShown, false, nullptr);
+        settings->uiStateTree.setProperty (IDs::masterVolume, (double) dspModel.masterVolume.get(), nullptr);
+    }
+    songInfoModel.removeListener (this);
+    shuttingDown = true;
+    signals.reset();
+    commandManager.setFirstCommandTarget (nullptr);
+
+    mainWindow.reset();
+
+    if (audioEngine != nullptr)
+    {
+        if (auto* deviceManager = audioEngine->getDeviceManager())
+        {
+            deviceManager->removeChangeListener (audioEngine.get());
+            deviceManager->closeAudioDevice();
+        }
+        audioEngine.reset();
+    }
+
+    // Clients belong to objects that are deleted after this; the thread must
+    // not call them any more.
+    while (timeSliceThread.getNumClients() > 0)
+        timeSliceThread.removeTimeSliceClient (timeSliceThread.getClient (0));
+
+    if (! threadPool->getTasks().empty())
+        threadPool->StopAllJobs ({});
+    timeSliceThread.stopThread (5000);
+
+    settings.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+
+    log ("Shut down.");
+    juce::Logger::setCurrentLogger (nullptr);
+    std::cout.rdbuf (nullptr);
+
+    if (logger != nullptr)
+        AppLog::pruneLogs (logger->getLogFile().getParentDirectory(), getApplicationName(), 10);
+    logger.reset();
+}

@@ -1,11 +1,46 @@
-// The application object: start-up, the main window and shut-down.
+// The application object: owns every data model and the registry that finds
+// them by name, the log, the settings, the audio objects and the main window;
+// runs start-up and shut-down.
 #pragma once
 
-#include <JuceHeader.h>
+#include "app/DataModelStore.h"
+#include "audio/AudioDataModel.h"
+#include "audio/AudioEngine.h"
+#include "document/AudioThumbnailDataModel.h"
+#include "document/DspDataModel.h"
+#include "document/MarkerLabelSets.h"
+#include "document/NotesDataModel.h"
+#include "document/ProgressMonitoredThreadPool.h"
+#include "document/TransportModel.h"
+#include "document/ViewAreaDataModel.h"
+#include "library/PlaylistsDataModel.h"
+#include "library/SongInfoDataModel.h"
+#include "look/AppLookAndFeel.h"
+#include "lyrics/LyricDataModel.h"
+#include "models/BeatsDataModel.h"
+#include "models/ChordsDataModel.h"
+#include "models/KeyTrainerDataModel.h"
+#include "models/MetronomeDataModel.h"
+#include "models/PhraseTrainerDataModel.h"
+#include "models/PianoBarDataModel.h"
+#include "models/PitchDataModel.h"
+#include "models/SectionsDataModel.h"
+#include "models/SongSheetDataModel.h"
+#include "models/TimeSignatureDataModel.h"
+#include "stems/StemsDataModel.h"
 
+class AppSettings;
+class MainWindow;
 class ShutdownSignals;
+class Tessera_Backend;
+class WaveformWorkArea;
 
-class TheApp : public juce::JUCEApplication
+// The marker tracks' text scale ("MarkerTracksScaleFactor"), one value for the process.
+extern float markerTracksScaleFactor;
+
+class TheApp : public juce::JUCEApplication,
+               public juce::AsyncUpdater,
+               public SongInfoDataModel::Listener
 {
 public:
     TheApp();
@@ -17,11 +52,82 @@ public:
 
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
-    void systemRequestedQuit() override;
     void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+
+    void handleAsyncUpdate() override {}
+    void onSongInfoChanged (SongInfoDataModel&) override {}
+
+    static TheApp* getInstance();
+    // The registry of the running application; throws the registry's error
+    // when there is no application object.
+    static DataModelStore& getModels();
+    static AppSettings* GetAppSettings();
+
+    static void getSettingsFileOptions (juce::PropertiesFile::Options& options);
+    static juce::String welcomeLine();
+
+    // Registers the twenty models under their names (start-up only).
+    void registerModels();
+
+    // Opening files is built with song switching; for now it only logs the request.
+    void openFiles (const juce::File& file);
+
+    juce::ApplicationCommandManager& getCommandManager() { return commandManager; }
+    MainWindow* getMainWindow() const { return mainWindow.get(); }
+    juce::TimeSliceThread& getTimeSliceThread() { return timeSliceThread; }
+    ProgressMonitoredThreadPool& getThreadPool() { return *threadPool; }
+
+    // Set by the main component when it builds its workspace.
+    WaveformWorkArea* workArea = nullptr;
+
+    MarkerLabelSets markerLabelSets;
+    AppLookAndFeel lookAndFeel;
+    juce::String lastAudioFolder, lastSongFolder;
 
 private:
-    class SkeletonWindow;
-    std::unique_ptr<SkeletonWindow> m_mainWindow;
-    std::unique_ptr<ShutdownSignals> m_signals;
+    void startLog();
+    void loadSettings();
+    void connectModels();
+    void startAudio();
+    void createMainWindow();
+
+    std::unique_ptr<juce::FileLogger> logger;
+    std::unique_ptr<AudioEngine> audioEngine;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<ShutdownSignals> signals;
+
+public:
+    DataModelStore models;
+    TransportModel transportModel { juce::ValueTree (IDs::Transport) };
+    MetronomeDataModel metronomeModel;
+    StemsDataModel stemsModel;
+    // The audio model keeps the thumbnail model it is given, so that one comes first.
+    AudioThumbnailDataModel audioThumbnailModel { juce::ValueTree (IDs::AudioThumbnails) };
+    AudioDataModel audioModel { models, audioThumbnailModel };
+    SongInfoDataModel songInfoModel;
+    PlaylistsDataModel playlistsModel;
+    DspDataModel dspModel { juce::ValueTree (IDs::DspData) };
+    BeatsDataModel beatsModel { juce::ValueTree (IDs::Beats) };
+    ChordsDataModel chordsModel { juce::ValueTree (IDs::Tonal) };
+    TimeSignatureDataModel timeSignatureModel;
+    SectionsDataModel sectionsModel { juce::ValueTree (IDs::Sections) };
+    NotesDataModel notesModel { juce::ValueTree (IDs::Markers) };
+    LyricDataModel lyricModel;
+    PitchDataModel pitchModel;
+    SongSheetDataModel songSheetModel;
+    ViewAreaDataModel viewAreaModel { juce::ValueTree (IDs::WaveView) };
+    PhraseTrainerDataModel phraseTrainerModel;
+    KeyTrainerDataModel keyTrainerModel;
+    PianoBarDataModel pianoBarModel;
+
+private:
+    std::unique_ptr<Tessera_Backend> stemBackend;
+    std::unique_ptr<ProgressMonitoredThreadPool> threadPool = std::make_unique<ProgressMonitoredThreadPool>();
+    juce::TimeSliceThread timeSliceThread { "tslice" };
+    juce::TooltipWindow tooltipWindow;
+    bool shuttingDown = false;
+    juce::String fileToOpenAfterStart;
+    juce::ApplicationCommandManager commandManager;
+    std::unique_ptr<AppSettings> settings;
 };

@@ -1,9 +1,27 @@
-// The main tool bar.
-// STAND-IN: the practice tools replace this with the real control bar.
+// The main tool bar at the top of the main window.
+// STAND-IN: draws its name until the practice tools build the real control bar.
 #pragma once
 
 #include <JuceHeader.h>
 
+class DspDataModel;
+class TransportModel;
+class BeatsDataModel;
+class ChordsDataModel;
+
 class ControlBar : public juce::Component
 {
+public:
+    ControlBar() = default;
+    ControlBar (DspDataModel&, TransportModel&, BeatsDataModel&, ChordsDataModel&, juce::ApplicationCommandManager&)
+    {
+        setName ("ControlBar");
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.setColour (findColour (juce::Label::textColourId).withAlpha (0.5f));
+        g.drawRect (getLocalBounds());
+        g.drawFittedText ("ControlBar", getLocalBounds(), juce::Justification::centred, 1);
+    }
 };

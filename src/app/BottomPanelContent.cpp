@@ -1,0 +1,46 @@
+#include "app/BottomPanelContent.h"
+#include "app/TheApp.h"
+
+#include "document/AppSettings.h"
+
+BottomPanelContent::BottomPanelContent (DspDataModel& dsp)
+    : toolsPanel (dsp, TheApp::getModels().Get<MetronomeDataModel> ("Metronome"),
+                  TheApp::getModels().Get<TransportModel> ("Transport"),
+                  TheApp::getModels().Get<PhraseTrainerDataModel> ("PhraseTrainer"),
+                  TheApp::getModels().Get<KeyTrainerDataModel> ("KeyTrainer"),
+                  TheApp::getModels().Get<ChordsDataModel> ("Chords"))
+{
+    setName ("BottomPanelContent");
+    setOutline (0);
+    auto& bar = getTabbedButtonBar();
+    bar.setName ("BottomPanelContentTabs");
+    bar.setMinimumTabScaleFactor (0.5);
+    setIndent (5);
+
+    addTab ("Tools", juce::Colours::transparentBlack, &toolsPanel, false);
+    addTab ("Mixer/Stems", juce::Colours::transparentBlack, &mixPanel, false);
+    addTab ("Analyzers", juce::Colours::transparentBlack, &analyzersPanel, false);
+
+    if (auto* settings = TheApp::GetAppSettings())
+        setCurrentTabIndex ((int) settings->uiStateTree.getProperty (SettingsKeys::BP_ActiveTab, 0));
+    placePianoButton();
+}
+
+BottomPanelContent::~BottomPanelContent()
+{
+    if (auto* settings = TheApp::GetAppSettings())
+        settings->uiStateTree.setProperty (SettingsKeys::BP_ActiveTab, getCurrentTabIndex(), nullptr);
+}
+
+void BottomPanelContent::resized()
+{
+    TfTabbedComponent::resized();
+}
+
+void BottomPanelContent::currentTabChanged (int newIndex, const juce::String& newName)
+{
+    getTabbedButtonBar().resized();
+    placePianoButton();
+    if (onTabChanged)
+        onTabChanged (newIndex, newName);
+}

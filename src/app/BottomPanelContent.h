@@ -1,0 +1,26 @@
+// The tabbed bottom panel under the work area: "Tools", "Mixer/Stems" and
+// "Analyzers"; remembers the chosen tab.
+#pragma once
+
+#include "analysis/beats/AnalyzersPanel.h"
+#include "app/TfTabbedComponent.h"
+#include "practice/ToolsPanel.h"
+#include "stems/MixPanel.h"
+
+class DspDataModel;
+
+class BottomPanelContent : public TfTabbedComponent
+{
+public:
+    explicit BottomPanelContent (DspDataModel& dsp);
+    ~BottomPanelContent() override;
+
+    void resized() override;
+    void currentTabChanged (int newIndex, const juce::String& newName) override;
+
+    std::function<void (int, juce::String)> onTabChanged;
+
+    ToolsPanel toolsPanel;
+    MixPanel mixPanel;
+    AnalyzersPanel analyzersPanel;
+};

@@ -1,0 +1,38 @@
+#include "app/RightSidebarContent.h"
+#include "app/TheApp.h"
+
+#include "document/AppSettings.h"
+#include "library/PlaylistsDataModel.h"
+
+RightSidebarContent::RightSidebarContent()
+    : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop),
+      browserPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists"))
+{
+    setName ("RightSidebarContent");
+    setOutline (0);
+    getTabbedButtonBar().setMinimumTabScaleFactor (0.25);
+    setIndent (0);
+
+    addTab ("Browser", juce::Colours::transparentBlack, &browserPage, false);
+    addTab ("Playlist", juce::Colours::transparentBlack, &playlistPage, false);
+    addTab ("Song Info", juce::Colours::transparentBlack, &songInfoPage, false);
+
+    if (auto* settings = TheApp::GetAppSettings())
+        setCurrentTabIndex ((int) settings->uiStateTree.getProperty (SettingsKeys::SB_ActiveTab, 0));
+
+    // Opened one message-loop turn later, never inside the browser's mouse handling.
+    browserPage.onOpenFile = [] (const juce::File& file)
+    {
+        juce::MessageManager::callAsync ([file]
+        {
+            if (auto* app = TheApp::getInstance())
+                app->openFiles (file);
+        });
+    };
+}
+
+RightSidebarContent::~RightSidebarContent()
+{
+    if (auto* settings = TheApp::GetAppSettings())
+        settings->uiStateTree.setProperty (SettingsKeys::SB_ActiveTab, getCurrentTabIndex(), nullptr);
+}

@@ -1,0 +1,18 @@
+// The tabbed side panel at the right of the main window: file browser,
+// playlist and song information.
+#pragma once
+
+#include "library/FileBrowser.h"
+#include "library/PlaylistComponent.h"
+#include "library/SongInfoComponent.h"
+
+class RightSidebarContent : public juce::TabbedComponent
+{
+public:
+    RightSidebarContent();
+    ~RightSidebarContent() override;
+
+    FileBrowser browserPage;
+    SongInfoComponent songInfoPage;
+    PlaylistComponent playlistPage;
+};

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Starts the real application with a fresh HOME, checks the start-up log (its
+# lines in order), the main window's title and size, a clean exit on SIGINT
+# with the settings written, and that a second start restores the window's
+# place.  Usage: app_startup.sh PATH_TO_TuneForge
+set -uo pipefail
+APP="$1"
+TITLE="Tune Forge 5"
+
+sandbox="$(mktemp -d)"
+trap 'rm -rf "$sandbox"' EXIT
+export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/home/.config" \
+       XDG_CACHE_HOME="$sandbox/home/.cache" XDG_DATA_HOME="$sandbox/home/.local/share"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
+LOGS="$XDG_CONFIG_HOME/CorvaneSound/TuneForge/logs"
+SETTINGS="$XDG_CONFIG_HOME/CorvaneSound/TuneForge/Tune Forge.settings.xml"
+
+fail() { echo "FAIL: $*"; [[ -n "${pid:-}" ]] && kill -KILL "$pid" 2>/dev/null; exit 1; }
+
+newest_log() { ls -t "$LOGS"/*.txt 2>/dev/null | head -n1; }
+
+# Window id, then "x y w h" of the window titled exactly $TITLE.
+window_id() { xwininfo -root -tree 2>/dev/null | grep -F "\"$TITLE\": (" | awk '{print $1}' | head -n1; }
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+                           /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
+}
+
+# Starts the app and waits until its log shows the main window was created.
+start_app() {
+  local before; before="$(newest_log)"
+  "$APP" >"$sandbox/out.txt" 2>&1 &
+  pid=$!
+  for _ in $(seq 1 600); do
+    log="$(newest_log)"
+    if [[ -n "$log" && "$log" != "$before" ]] && tr -d '\r' <"$log" | grep -qx "    \.\.\.created"; then
+      for _ in $(seq 1 100); do [[ -n "$(window_id)" ]] && return 0; sleep 0.1; done
+      fail "no window titled '$TITLE'"
+    fi
+    kill -0 $pid 2>/dev/null || { cat "$sandbox/out.txt"; fail "the application ended during start-up"; }
+    sleep 0.1
+  done
+  fail "the log never showed the main window step"
+}
+
+stop_app() {
+  kill -INT $pid
+  local code=124
+  for _ in $(seq 1 600); do
+    if ! kill -0 $pid 2>/dev/null; then wait $pid; code=$?; break; fi
+    sleep 0.1
+  done
+  [[ $code -eq 0 ]] || { cat "$sandbox/out.txt"; fail "exit code $code after SIGINT"; }
+  pid=""
+}
+
+# Every expected line must appear in this order (other lines may come between).
+check_order() {
+  local file="$1"; shift
+  local n=0
+  local lines; mapfile -t lines < <(tr -d '\r' <"$file")
+  for want in "$@"; do
+    local found=0
+    while (( n < ${#lines[@]} )); do
+      if [[ "${lines[$n]}" == $want ]]; then found=1; n=$((n + 1)); break; fi
+      n=$((n + 1))
+    done
+    (( found )) || fail "log line '$want' missing or out of order in $(basename "$file")"
+  done
+}
+
+# --- first start: fresh settings ---------------------------------------------
+start_app
+id="$(window_id)"
+read -r x y w h <<<"$(window_geometry "$id")"
+[[ "$w" == 1280 && "$h" == 720 ]] || fail "window size ${w}x${h}, expected 1280x720"
+stop_app
+
+log="$(newest_log)"
+check_order "$log" \
+  "" "**********************************************************" \
+  "Tune Forge 5 5.0.03  ---  Build date: [A-Z][a-z][a-z] [ 0-9][0-9] [0-9][0-9][0-9][0-9]" \
+  "Log started: *" "" "Linux*" "CPU: *MHz  Cores: *  *MB" "Device type:      *" \
+  "Display 1 (main):" "Orientation: Upright" \
+  "Loading AppSettings..." "    ...loaded" \
+  "Initializing data models..." "    ...initialized" \
+  "Initializing audio..." "Loading theme..." "    ...loaded" \
+  "Initializing audio device..." "    ...audio device initialized" "    ...audio initialized" \
+  "Initializing player..." "    ...initialized" \
+  "Creating main window..." "    ...created" \
+  "Shutting down..." "Shut down."
+last="$(tr -d '\r' <"$log" | grep -v '^$' | tail -n1)"
+[[ "$last" == "Shut down." ]] || fail "last log line is '$last'"
+grep -q "\r$" "$log" || fail "log lines do not end in CR LF"
+
+[[ -f "$SETTINGS" ]] || fail "no settings file written"
+grep -q 'MainWindowPosition' "$SETTINGS" || fail "the window position was not stored"
+grep -q 'masterVolume' "$SETTINGS" || fail "the master volume was not stored"
+echo "ok [first start]"
+
+# --- second start: the stored place comes back --------------------------------
+# Move the stored window somewhere else, then check that it opens there.
+python3 - "$SETTINGS" <<'PY' || fail "could not edit the settings file"
+import re, sys
+p = sys.argv[1]
+s = open(p, encoding="utf-8").read()
+s2 = re.sub(r'(name="MainWindowPosition" val=")[^"]*(")', r'\g<1>100 90 900 600\g<2>', s)
+if s2 == s:
+    s2 = re.sub(r'(MainWindowPosition=&quot;)[^&]*(&quot;)', r'\g<1>100 90 900 600\g<2>', s)
+if s2 == s:
+    sys.exit(1)
+open(p, "w", encoding="utf-8").write(s2)
+PY
+start_app
+read -r x2 y2 w2 h2 <<<"$(window_geometry "$(window_id)")"
+stop_app
+[[ "$w2" == 900 && "$h2" == 600 ]] || fail "second start size ${w2}x${h2}, expected the stored 900x600"
+(( x2 >= 95 && x2 <= 105 && y2 >= 85 && y2 <= 125 )) || fail "second start at $x2,$y2, expected near 100,90"
+[[ "$(ls "$LOGS"/*.txt | wc -l)" -eq 2 ]] || fail "expected two log files after two starts"
+echo "ok [second start]"
