@@ -4,7 +4,11 @@
 #include "app/MainWindow.h"
 #include "app/ShutdownSignals.h"
 #include "app/dbg_stream_for_cout.h"
+#include "audio/DspCommunicator.h"
+#include "audio/MetronomeAudioSource.h"
+#include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
+#include "document/UserPrompt.h"
 #include "stems/Tessera_Backend.h"
 
 #include <iostream>
@@ -21,7 +25,11 @@ namespace
 
 TheApp::TheApp() = default;
 
-TheApp::~TheApp() = default;
+TheApp::~TheApp()
+{
+    // Both listen to models declared after them.
+    dspCommunicator.reset();
+}
 
 const juce::String TheApp::getApplicationName()    { return "Tune Forge 5"; }
 const juce::String TheApp::getApplicationVersion() { return "5.0.03"; }
@@ -80,6 +88,8 @@ void TheApp::initialise (const juce::String&)
     log ("    ...initialized");
 
     startAudio();
+    if (! startPlayer())
+        return;
     createMainWindow();
 
     signals = std::make_unique<ShutdownSignals> ([this] { systemRequestedQuit(); });
@@ -230,11 +240,54 @@ void TheApp::startAudio()
     log ("    ...audio initialized");
 }
 
+bool TheApp::startPlayer()
+{
+    log ("Initializing player...");
+    try
+    {
+        player = std::make_unique<SongAudioPlayer> (*audioEngine, models.Get<AudioDataModel> ("Audio"),
+                                                    models.Get<TransportModel> ("Transport"));
+    }
+    catch (...)
+    {
+        player.reset();
+        reportPlayerFailure (settings.get());
+        quit();
+        return false;
+    }
+    log ("    ...initialized");
+
+    metronomeSource = std::make_unique<MetronomeAudioSource>();
+    player->getProcessor().setMetronome (metronomeSource.get());
+
+    pianoBarModel.setDeviceManager (audioEngine->getDeviceManager());
+
+    dspCommunicator = std::make_unique<DspCommunicator> (player->getProcessor(), &audioModel, &dspModel, &transportModel);
+    player->setCommunicator (dspCommunicator.get());
+    return true;
+}
+
+void TheApp::reportPlayerFailure (AppSettings* appSettings)
+{
+    log ("Error Initializing Audio Player.");
+    UserPrompt::get().showMessage ("Fatel error initializing audio player",
+                                   "Try restarting Tune Forge and select an audio device from Settings.",
+                                   UserPrompt::Icon::warning);
+    // Only the saved device can be at fault: the user's other settings stay.
+    if (appSettings != nullptr)
+        if (auto* props = appSettings->getPropertiesFile())
+        {
+            log ("Resetting the audio device state...");
+            props->removeValue (SettingsKeys::AudioDeviceState);
+            props->saveIfNeeded();
+        }
+}
+
 void TheApp::createMainWindow()
 {
     log ("Creating main window...");
     commandManager.registerAllCommandsForTarget (this);
-    mainWindow = std::make_unique<MainWindow> (getApplicationName(), commandManager, nullptr);
+    mainWindow = std::make_unique<MainWindow> (getApplicationName(), commandManager, player.get());
     log ("    ...created");
 
     tooltipWindow.setMillisecondsBeforeTipAppears (1200);
@@ -290,6 +343,16 @@ void TheApp::shutdown()
     commandManager.setFirstCommandTarget (nullptr);
 
     mainWindow.reset();
+
+    if (player != nullptr)
+    {
+        player->getProcessor().setMetronome (nullptr);
+        // The command channel posts to the player's processor: it goes first.
+        player->setCommunicator (nullptr);
+        dspCommunicator.reset();
+        player.reset();
+    }
+    metronomeSource.reset();
 
     if (audioEngine != nullptr)
     {

@@ -30,7 +30,10 @@
 #include "stems/StemsDataModel.h"
 
 class AppSettings;
+class DspCommunicator;
 class MainWindow;
+class MetronomeAudioSource;
+class SongAudioPlayer;
 class ShutdownSignals;
 class Tessera_Backend;
 class WaveformWorkArea;
@@ -70,6 +73,10 @@ public:
     // Registers the twenty models under their names (start-up only).
     void registerModels();
 
+    // A player that could not be made: logs it, tells the user and forgets
+    // the saved audio device (the rest of the settings stay).
+    static void reportPlayerFailure (AppSettings* settings);
+
     // Opening files is built with song switching; for now it only logs the request.
     void openFiles (const juce::File& file);
 
@@ -90,11 +97,15 @@ private:
     void loadSettings();
     void connectModels();
     void startAudio();
+    bool startPlayer();
     void createMainWindow();
 
+    std::unique_ptr<MetronomeAudioSource> metronomeSource;
     std::unique_ptr<juce::FileLogger> logger;
     std::unique_ptr<AudioEngine> audioEngine;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<SongAudioPlayer> player;
+    std::unique_ptr<DspCommunicator> dspCommunicator;
     std::unique_ptr<ShutdownSignals> signals;
 
 public:

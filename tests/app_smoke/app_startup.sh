@@ -8,7 +8,7 @@ APP="$1"
 TITLE="Tune Forge 5"
 
 sandbox="$(mktemp -d)"
-trap 'rm -rf "$sandbox"' EXIT
+trap '[[ -n "${KEEP:-}" ]] || rm -rf "$sandbox"' EXIT; echo "sandbox $sandbox"
 export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/home/.config" \
        XDG_CACHE_HOME="$sandbox/home/.cache" XDG_DATA_HOME="$sandbox/home/.local/share"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
@@ -69,10 +69,22 @@ check_order() {
   done
 }
 
+# Waits (a few seconds at most) until the window manager has placed the
+# window at the expected size; prints the last geometry seen.
+settled_geometry() {
+  local want_w="$1" want_h="$2" g
+  for _ in $(seq 1 50); do
+    g="$(window_geometry "$(window_id)")"
+    read -r _ _ gw gh <<<"$g"
+    [[ "$gw" == "$want_w" && "$gh" == "$want_h" ]] && break
+    sleep 0.1
+  done
+  echo "$g"
+}
+
 # --- first start: fresh settings ---------------------------------------------
 start_app
-id="$(window_id)"
-read -r x y w h <<<"$(window_geometry "$id")"
+read -r x y w h <<<"$(settled_geometry 1280 720)"
 [[ "$w" == 1280 && "$h" == 720 ]] || fail "window size ${w}x${h}, expected 1280x720"
 stop_app
 
@@ -91,7 +103,7 @@ check_order "$log" \
   "Shutting down..." "Shut down."
 last="$(tr -d '\r' <"$log" | grep -v '^$' | tail -n1)"
 [[ "$last" == "Shut down." ]] || fail "last log line is '$last'"
-grep -q "\r$" "$log" || fail "log lines do not end in CR LF"
+grep -q $'\r$' "$log" || fail "log lines do not end in CR LF"
 
 [[ -f "$SETTINGS" ]] || fail "no settings file written"
 grep -q 'MainWindowPosition' "$SETTINGS" || fail "the window position was not stored"
@@ -104,15 +116,13 @@ python3 - "$SETTINGS" <<'PY' || fail "could not edit the settings file"
 import re, sys
 p = sys.argv[1]
 s = open(p, encoding="utf-8").read()
-s2 = re.sub(r'(name="MainWindowPosition" val=")[^"]*(")', r'\g<1>100 90 900 600\g<2>', s)
-if s2 == s:
-    s2 = re.sub(r'(MainWindowPosition=&quot;)[^&]*(&quot;)', r'\g<1>100 90 900 600\g<2>', s)
+s2 = re.sub(r'(MainWindowPosition=")[^"]*(")', r'\g<1>100 90 900 600\g<2>', s)
 if s2 == s:
     sys.exit(1)
 open(p, "w", encoding="utf-8").write(s2)
 PY
 start_app
-read -r x2 y2 w2 h2 <<<"$(window_geometry "$(window_id)")"
+read -r x2 y2 w2 h2 <<<"$(settled_geometry 900 600)"
 stop_app
 [[ "$w2" == 900 && "$h2" == 600 ]] || fail "second start size ${w2}x${h2}, expected the stored 900x600"
 (( x2 >= 95 && x2 <= 105 && y2 >= 85 && y2 <= 125 )) || fail "second start at $x2,$y2, expected near 100,90"
