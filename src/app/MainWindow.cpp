@@ -11,7 +11,7 @@
 MainWindow::MainWindow (juce::String name, juce::ApplicationCommandManager& manager, SongAudioPlayer* songPlayer)
     : juce::DocumentWindow (name,
                             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                            juce::DocumentWindow::allButtons),
+                            juce::DocumentWindow::allButtons, false),
       commandManager (&manager),
       player (songPlayer)
 {
@@ -31,6 +31,11 @@ MainWindow::MainWindow (juce::String name, juce::ApplicationCommandManager& mana
                                        models.Get<BeatsDataModel> ("Bars"), models.Get<DspDataModel> ("Dsp"),
                                        models.Get<ViewAreaDataModel> ("ViewArea"));
     setContentOwned (mainComponent, true);
+
+    // The native window is made only now, at its real size: one made earlier
+    // could be told its first, smaller size by the window manager after the
+    // content had set the real one.
+    addToDesktop (getDesktopWindowStyleFlags());
 
     const auto position = settings != nullptr ? settings->windowPosTree.getProperty (IDs::MainWindowPosition).toString()
                                               : juce::String();

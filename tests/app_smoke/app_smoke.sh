@@ -12,8 +12,12 @@ export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/home/.config" \
        XDG_CACHE_HOME="$sandbox/home/.cache" XDG_DATA_HOME="$sandbox/home/.local/share"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
 
+# Only this run's window: other programs on the display may share the title.
 window_id() {
-  xwininfo -root -tree 2>/dev/null | grep -F "\"$TITLE\": (" | awk '{print $1}' | head -n1
+  local id
+  for id in $(xwininfo -root -tree 2>/dev/null | grep -F "\"$TITLE\": (" | awk '{print $1}'); do
+    if xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -qw "${pid:-none}"; then echo "$id"; return; fi
+  done
 }
 
 wait_for_window() {

@@ -20,7 +20,13 @@ fail() { echo "FAIL: $*"; [[ -n "${pid:-}" ]] && kill -KILL "$pid" 2>/dev/null; 
 newest_log() { ls -t "$LOGS"/*.txt 2>/dev/null | head -n1; }
 
 # Window id, then "x y w h" of the window titled exactly $TITLE.
-window_id() { xwininfo -root -tree 2>/dev/null | grep -F "\"$TITLE\": (" | awk '{print $1}' | head -n1; }
+# Only this run's window: other programs on the display may share the title.
+window_id() {
+  local id
+  for id in $(xwininfo -root -tree 2>/dev/null | grep -F "\"$TITLE\": (" | awk '{print $1}'); do
+    if xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -qw "${pid:-none}"; then echo "$id"; return; fi
+  done
+}
 window_geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
                            /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
@@ -85,7 +91,7 @@ settled_geometry() {
 # --- first start: fresh settings ---------------------------------------------
 start_app
 read -r x y w h <<<"$(settled_geometry 1280 720)"
-[[ "$w" == 1280 && "$h" == 720 ]] || fail "window size ${w}x${h}, expected 1280x720"
+[[ "$w" == 1280 && "$h" == 720 ]] || { xwininfo -root -tree | grep -F "Tune Forge"; tr -d '\r' <"$(newest_log)" | grep -A8 "^Display"; fail "window size ${w}x${h}, expected 1280x720"; }
 stop_app
 
 log="$(newest_log)"
