@@ -344,6 +344,15 @@ void TheApp::shutdown()
 
     mainWindow.reset();
 
+    // The piano's own output leaves the device manager before the engine
+    // deletes it, so the model never reaches a deleted manager.
+    if (auto* deviceManager = pianoBarModel.deviceManager)
+    {
+        pianoBarModel.setShown (false);
+        deviceManager->removeAudioCallback (&pianoBarModel.callback);
+        pianoBarModel.setDeviceManager (nullptr);
+    }
+
     if (player != nullptr)
     {
         player->getProcessor().setMetronome (nullptr);

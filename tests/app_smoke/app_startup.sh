@@ -113,7 +113,12 @@ grep -q $'\r$' "$log" || fail "log lines do not end in CR LF"
 
 [[ -f "$SETTINGS" ]] || fail "no settings file written"
 grep -q 'MainWindowPosition' "$SETTINGS" || fail "the window position was not stored"
-grep -q 'masterVolume' "$SETTINGS" || fail "the master volume was not stored"
+for want in 'masterVolume=' 'IsSidePanelDocked="1"' 'KaraokeShown="0"' \
+            'BP.ActiveTab="0"' 'SB.ActiveTab="0"'; do
+  grep -qF "$want" "$SETTINGS" || fail "the settings file lacks $want"
+done
+[[ -d "$HOME/Documents/TuneForge/Songs" && -d "$HOME/Documents/TuneForge/Playlist" ]] \
+  || fail "the songs and playlist folders were not made"
 echo "ok [first start]"
 
 # --- second start: the stored place comes back --------------------------------
@@ -134,3 +139,27 @@ stop_app
 (( x2 >= 95 && x2 <= 105 && y2 >= 85 && y2 <= 125 )) || fail "second start at $x2,$y2, expected near 100,90"
 [[ "$(ls "$LOGS"/*.txt | wc -l)" -eq 2 ]] || fail "expected two log files after two starts"
 echo "ok [second start]"
+
+# --- third start: unreadable settings, a full log folder ------------------------
+# The unreadable file is kept aside (never deleted) and the app runs on
+# defaults; shut-down keeps the ten newest of its own logs and nothing else.
+printf 'this is not a settings file' >"$SETTINGS"
+for i in $(seq -w 1 12); do
+  touch -d "2020-01-$i 10:00" "$LOGS/Tune Forge 5_2020-01-${i}_10-00-00.txt"
+done
+echo "kept" >"$LOGS/notes.txt"
+start_app
+stop_app
+log="$(newest_log)"
+errors="$(tr -d '\r' <"$log" | grep -c '^Error reading settings file. Setting to default values.$')"
+[[ "$errors" -eq 1 ]] || fail "expected one settings error line, found $errors"
+check_order "$log" "Loading AppSettings..." "Error reading settings file. Setting to default values." "    ...loaded"
+backups=("$SETTINGS".unreadable-*)
+[[ -f "${backups[0]}" ]] && grep -q 'this is not a settings file' "${backups[0]}" \
+  || fail "the unreadable settings file was not kept"
+grep -q 'MainWindowPosition' "$SETTINGS" || fail "no new settings file after the unreadable one"
+own="$(ls "$LOGS" | grep -c '^Tune Forge 5_.*\.txt$')"
+[[ "$own" -eq 10 ]] || fail "expected 10 of the application's logs after pruning, found $own"
+[[ -f "$LOGS/notes.txt" ]] || fail "pruning deleted a file that is not one of the application's logs"
+[[ -f "$log" ]] || fail "pruning deleted the newest log"
+echo "ok [unreadable settings, pruned logs]"
