@@ -191,6 +191,7 @@ void TheApp::connectModels()
 
     metronomeModel.loadSettings (appTree);
     metronomeModel.setTransport (&transportModel);
+    metronomeModel.setMusicalModels (&beatsModel, &timeSignatureModel);
     phraseTrainerModel.attachToBars (&beatsModel);
     keyTrainerModel.attachToChords (&chordsModel);
     sectionsModel.setBarsModel (&beatsModel);
@@ -201,7 +202,9 @@ void TheApp::connectModels()
 
     pianoBarModel.setTransport (&transportModel);
     pianoBarModel.setDsp (&dspModel);
+    const bool pianoShown = settings->pianoBarTree.getProperty (IDs::PB_Shown, SettingsDefaults::PB_Shown);
     pianoBarModel.setSettingsTree (settings->pianoBarTree);
+    pianoBarModel.setShown (pianoShown);
 }
 
 void TheApp::startAudio()
@@ -261,6 +264,9 @@ bool TheApp::startPlayer()
     player->getProcessor().setMetronome (metronomeSource.get());
 
     pianoBarModel.setDeviceManager (audioEngine->getDeviceManager());
+    pianoBarModel.createSynth (&audioEngine->getFormatManager());
+    if (pianoBarModel.shown.get() || pianoBarModel.useExtController.get())
+        pianoBarModel.loadSoundSet();
 
     dspCommunicator = std::make_unique<DspCommunicator> (player->getProcessor(), &audioModel, &dspModel, &transportModel);
     player->setCommunicator (dspCommunicator.get());
