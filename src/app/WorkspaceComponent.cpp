@@ -87,6 +87,9 @@ void WorkspaceComponent::setSidePanelSliding (bool sliding)
             slidingPanel.setContent (nullptr, false);
             slidingPanel.slideOut();
         }
+        // The sliding panel laid the content out at its own, wider size; the
+        // pane group keeps a fixed pane's current size, so give back the stored one.
+        sideContent.setSize (sidePanelWidth.get(), sideContent.getHeight());
         addAndMakeVisible (sideContent);
         addAndMakeVisible (resizeBar);
 
