@@ -19,6 +19,7 @@ namespace
 {
     // Standard output goes to the log through this buffer for the whole run.
     dbg_stream_for_cout g_coutCapture;
+    std::streambuf* g_originalCoutBuffer = nullptr;
 
     void log (const juce::String& text) { juce::Logger::writeToLog (text); }
 }
@@ -104,7 +105,9 @@ void TheApp::startLog()
                                        juce::Time::getCurrentTime());
         juce::Logger::setCurrentLogger (logger.get());
     }
-    std::cout.rdbuf (&g_coutCapture);
+    auto* previous = std::cout.rdbuf (&g_coutCapture);
+    if (previous != &g_coutCapture)
+        g_originalCoutBuffer = previous;
 
     log (juce::SystemStats::getOperatingSystemName());
     log (AppLog::cpuLine());
@@ -393,7 +396,9 @@ void TheApp::shutdown()
 
     log ("Shut down.");
     juce::Logger::setCurrentLogger (nullptr);
-    std::cout.rdbuf (nullptr);
+    // Later output goes to the terminal again rather than to a closed log.
+    if (g_originalCoutBuffer != nullptr)
+        std::cout.rdbuf (g_originalCoutBuffer);
 
     if (logger != nullptr)
         AppLog::pruneLogs (logger->getLogFile().getParentDirectory(), getApplicationName(), 10);
