@@ -5,6 +5,7 @@
 #include "app/ShutdownSignals.h"
 #include "app/dbg_stream_for_cout.h"
 #include "audio/DspCommunicator.h"
+#include "models/MetronomeController.h"
 #include "audio/MetronomeAudioSource.h"
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
@@ -29,6 +30,7 @@ TheApp::TheApp() = default;
 TheApp::~TheApp()
 {
     // Both listen to models declared after them.
+    metronomeController.reset();
     dspCommunicator.reset();
 }
 
@@ -273,6 +275,16 @@ bool TheApp::startPlayer()
 
     dspCommunicator = std::make_unique<DspCommunicator> (player->getProcessor(), &audioModel, &dspModel, &transportModel);
     player->setCommunicator (dspCommunicator.get());
+
+    // Keeps the click source in step with the metronome, bars and time signatures.
+    metronomeController = std::make_unique<MetronomeController> (
+        *metronomeSource,
+        [this] (DspCommand::Ptr command)
+        {
+            if (dspCommunicator != nullptr)
+                dspCommunicator->postCommand (std::move (command));
+        },
+        metronomeModel, dspModel, timeSignatureModel, beatsModel);
     return true;
 }
 
@@ -361,6 +373,9 @@ void TheApp::shutdown()
         deviceManager->removeAudioCallback (&pianoBarModel.callback);
         pianoBarModel.setDeviceManager (nullptr);
     }
+
+    // The controller posts through the command channel and feeds the click source.
+    metronomeController.reset();
 
     if (player != nullptr)
     {

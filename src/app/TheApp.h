@@ -31,6 +31,7 @@
 
 class AppSettings;
 class DspCommunicator;
+class MetronomeController;
 class MainWindow;
 class MetronomeAudioSource;
 class SongAudioPlayer;
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<SongAudioPlayer> player;
     std::unique_ptr<DspCommunicator> dspCommunicator;
+    std::unique_ptr<MetronomeController> metronomeController;
     std::unique_ptr<ShutdownSignals> signals;
 
 public:
