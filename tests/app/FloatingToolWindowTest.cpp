@@ -3,6 +3,7 @@
 #include "app/FloatingToolWindow.h"
 #include "document/AppSettings.h"
 
+#include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,10 @@ struct ToolWindowFixture : ::testing::Test
     // What the window system would do with a key press while the tool window is in front.
     static bool pressKey (juce::Component& window, const juce::KeyPress& key)
     {
+        // Keys go to the focused window; the window manager hands focus over
+        // asynchronously, so wait for it as a user's key press would.
+        window.toFront (true);
+        testenv::runMessageLoopUntil ([&] { return window.hasKeyboardFocus (true); }, 5000);
         auto* peer = window.getPeer();
         return peer != nullptr && peer->handleKeyPress (key);
     }
