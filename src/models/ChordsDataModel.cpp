@@ -45,8 +45,7 @@ namespace
     }
 }
 
-ChordsDataModel::ChordsDataModel (juce::ValueTree tonal)
-    : tonalTree (tonal)
+void ChordsDataModel::bindKeyAndTransposition()
 {
     estimatedTuning.referTo (tonalTree, IDs::EstimatedTuning, nullptr, 440.0f);
     estimatedCentsOff.referTo (tonalTree, IDs::EstimatedCentsOff, nullptr, 0.0f);
@@ -56,6 +55,12 @@ ChordsDataModel::ChordsDataModel (juce::ValueTree tonal)
     userTranspose.referTo (tonalTree, IDs::UserTranspose, nullptr, 0);
     octaveTranspose.referTo (tonalTree, IDs::OctaveTranspose, nullptr, 0);
     pitchChangesTranspose.referTo (tonalTree, IDs::PitchChangesTranspose, nullptr, true);
+}
+
+ChordsDataModel::ChordsDataModel (juce::ValueTree tonal)
+    : tonalTree (tonal)
+{
+    bindKeyAndTransposition();
     beatSync.referTo (tonalTree, IDs::BeatSync, nullptr, true);
     analyzeBassRoot.referTo (tonalTree, IDs::AnalyzeBassRoot, nullptr, false);
     chordNotationFormat.referTo (tonalTree, IDs::ChordNotationFormat, nullptr, 0);
@@ -322,14 +327,7 @@ void ChordsDataModel::attachToSong (juce::ValueTree tonal, juce::UndoManager* un
     chordsTree = tonalTree.getChildWithName (IDs::Chords);
     lastRecognizer.reset();
 
-    estimatedTuning.referTo (tonalTree, IDs::EstimatedTuning, nullptr, 440.0f);
-    estimatedCentsOff.referTo (tonalTree, IDs::EstimatedCentsOff, nullptr, 0.0f);
-    key.referTo (tonalTree, IDs::Key, nullptr, "-");
-    realKey.referTo (tonalTree, IDs::RealKey, nullptr, "-");
-    pitchTranspose.referTo (tonalTree, IDs::PitchTranspose, nullptr, 0);
-    userTranspose.referTo (tonalTree, IDs::UserTranspose, nullptr, 0);
-    octaveTranspose.referTo (tonalTree, IDs::OctaveTranspose, nullptr, 0);
-    pitchChangesTranspose.referTo (tonalTree, IDs::PitchChangesTranspose, nullptr, true);
+    bindKeyAndTransposition();
     // "BeatSync" and "AnalyzeBassRoot" stay with the first tree: they hold for the run.
 
     chordNotationFormat.referTo (tonalTree, IDs::ChordNotationFormat, nullptr,

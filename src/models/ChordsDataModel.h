@@ -98,6 +98,8 @@ public:
     juce::ListenerList<Listener> listeners;
 
 private:
+    // Binds the key, tuning and transposition values to the current tonal tree.
+    void bindKeyAndTransposition();
     double songLength() const;
     void rederiveShownKey (juce::UndoManager* undoManager);
     void sendTransposeChanged();
