@@ -6,6 +6,7 @@
 #include "app/dbg_stream_for_cout.h"
 #include "audio/DspCommunicator.h"
 #include "models/MetronomeController.h"
+#include "stems/AudioStemController.h"
 #include "audio/MetronomeAudioSource.h"
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
@@ -29,7 +30,8 @@ TheApp::TheApp() = default;
 
 TheApp::~TheApp()
 {
-    // Both listen to models declared after them.
+    // These listen to models declared after them.
+    stemController.reset();
     metronomeController.reset();
     dspCommunicator.reset();
 }
@@ -227,6 +229,7 @@ void TheApp::startAudio()
     playlistsModel.setAutoAdvance ((bool) settings->settingsTree.getProperty (IDs::PLAutoAdvance, false));
     const juce::File playlistDir (settings->GetPlaylistDir());
     playlistsModel.setPlaylistFolder (playlistDir);
+    playlistsModel.setTagReader (std::make_unique<MusicTrackInfoReader> (timeSliceThread));
     playlistDir.createDirectory();
     if (auto* props = settings->getPropertiesFile())
         playlistsModel.openPlaylist (juce::File (props->getValue ("ActivePlaylist")));
@@ -285,6 +288,11 @@ bool TheApp::startPlayer()
                 dspCommunicator->postCommand (std::move (command));
         },
         metronomeModel, dspModel, timeSignatureModel, beatsModel);
+
+    stemController = std::make_unique<AudioStemController> (models.Get<MetronomeDataModel> ("Metronome"),
+                                                            models.Get<PianoBarDataModel> ("PianoBar"),
+                                                            models.Get<DspDataModel> ("Dsp"),
+                                                            models.Get<StemsDataModel> ("Stems"));
     return true;
 }
 
@@ -376,6 +384,7 @@ void TheApp::shutdown()
 
     // The controller posts through the command channel and feeds the click source.
     metronomeController.reset();
+    stemController.reset();
 
     if (player != nullptr)
     {

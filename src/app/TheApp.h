@@ -32,6 +32,7 @@
 class AppSettings;
 class DspCommunicator;
 class MetronomeController;
+class AudioStemController;
 class MainWindow;
 class MetronomeAudioSource;
 class SongAudioPlayer;
@@ -108,6 +109,7 @@ private:
     std::unique_ptr<SongAudioPlayer> player;
     std::unique_ptr<DspCommunicator> dspCommunicator;
     std::unique_ptr<MetronomeController> metronomeController;
+    std::unique_ptr<AudioStemController> stemController;
     std::unique_ptr<ShutdownSignals> signals;
 
 public:

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "audio/AudioDataModel.h"
+#include "library/MusicTrackInfoReader.h"
+
+#include <memory>
 
 class PlaylistsDataModel : public AudioDataModel::Listener
 {
@@ -20,8 +23,13 @@ public:
     // Opens nothing for an empty file; reading playlists is not built yet.
     bool openPlaylist (const juce::File& file) { juce::ignoreUnused (file); return false; }
 
+    // The model owns its tag reader; a previous one is deleted.
+    void setTagReader (std::unique_ptr<MusicTrackInfoReader> reader) { tagReader = std::move (reader); }
+    MusicTrackInfoReader* getTagReader() const { return tagReader.get(); }
+
 private:
     bool randomize = false;
     bool autoAdvance = false;
     juce::File playlistFolder;
+    std::unique_ptr<MusicTrackInfoReader> tagReader;
 };
