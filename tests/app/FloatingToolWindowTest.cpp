@@ -103,7 +103,11 @@ TEST_F (ToolWindowFixture, FirstOpeningIsCentredOverTheMainContentAndMovedBounds
     EXPECT_LE (std::abs (window->getBounds().getCentreX() - contentCentre.x), 1);
     EXPECT_LE (std::abs (window->getBounds().getCentreY() - contentCentre.y), 1);
 
+    // Let the window manager finish placing the new window before moving it,
+    // or its late placement would undo the move.
+    testenv::runMessageLoopFor (300);
     window->setBounds (30, 40, 420, 380);
+    testenv::runMessageLoopUntil ([&] { return window->getBounds() == juce::Rectangle<int> (30, 40, 420, 380); }, 3000);
     const juce::Component::SafePointer<FloatingToolWindow> alive (window);
     EXPECT_TRUE (pressKey (*window, juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_EQ (alive.getComponent(), nullptr) << "Escape deletes the window, never hides it";
