@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/ShutdownSignals.h"
 #include "app/dbg_stream_for_cout.h"
+#include "audio/AudioFileLoader.h"
 #include "audio/DspCommunicator.h"
 #include "models/MetronomeController.h"
 #include "stems/AudioStemController.h"
@@ -175,6 +176,9 @@ void TheApp::registerModels()
 void TheApp::connectModels()
 {
     auto& appTree = settings->settingsTree;
+
+    // Song and stem loading run as jobs on the application's pool.
+    AudioFileLoader::setThreadPool (threadPool.get());
 
     transportModel.barsModel = &beatsModel;
     transportModel.services.audioLength = [this] { return (double) audioModel.audioLength.get(); };
@@ -413,6 +417,7 @@ void TheApp::shutdown()
 
     if (! threadPool->getTasks().empty())
         threadPool->StopAllJobs ({});
+    AudioFileLoader::setThreadPool (nullptr);
     timeSliceThread.stopThread (5000);
 
     settings.reset();
