@@ -136,7 +136,9 @@ TEST (AudioEngine, NoDeviceGivesTheErrorPathAndRestoreReportsFailure)
     EXPECT_TRUE (log.lines.contains ("Initializing audio device..."));
     EXPECT_TRUE (log.lines.contains ("    ...audio device initialized"));
     if (error.isNotEmpty())
+    {
         EXPECT_TRUE (log.lines.contains ("Error initializing audio device"));
+    }
     EXPECT_FALSE (engine.RestoreAudioDevice());
     EXPECT_TRUE (engine.hasNoAudioDevice());
 }

@@ -114,7 +114,9 @@ TEST_F (AudioFileLoaderTest, EveryFormatLoadsWithLengthAndProgressSequence)
         // Lossless formats hold the sine exactly (to 16 bits); lossy ones hold its level.
         const auto sine = fixtures::makeSine (2, 100000, 441.0, 44100.0);
         if (juce::String (ext) == ".wav" || juce::String (ext) == ".flac")
+        {
             EXPECT_NEAR (buf.buffer.getSample (1, 5000), sine.getSample (1, 5000), 1.0 / 16384);
+        }
         EXPECT_NEAR (buf.buffer.getRMSLevel (0, 20000, 44100), 0.5f / std::sqrt (2.0f), 0.02f);
     }
 }

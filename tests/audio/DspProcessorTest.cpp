@@ -219,7 +219,9 @@ TEST (DspProcessor, RoutesSongAndMetronomeToTheirOutputs)
         auto out = renderOffline (*p.processor, 100, blockSize, timeline, c.numChannels);
 
         if (c.songHeard)
+        {
             EXPECT_FLOAT_EQ (out.getSample (c.main[0], 100), 0.01f);
+        }
         for (int ch = 0; ch < c.numChannels; ++ch)
         {
             const auto has = [ch] (const std::vector<int>& v) { return std::find (v.begin(), v.end(), ch) != v.end(); };
@@ -231,7 +233,9 @@ TEST (DspProcessor, RoutesSongAndMetronomeToTheirOutputs)
                     EXPECT_NEAR (found[i], 22050 * (int) i, 2) << ch;
             }
             else if (! has (c.main))
+            {
                 EXPECT_EQ (out.getMagnitude (ch, 0, out.getNumSamples()), 0.0f) << ch;
+            }
         }
     }
 }

@@ -86,12 +86,18 @@ TEST_F (SaveAudioFilesJobTest, RoundTripsInEveryFormat)
         EXPECT_EQ (rate, 44100.0);
         ASSERT_EQ (back.getNumChannels(), 2);
         if (juce::String (name).endsWith (".mp3"))
+        {
             EXPECT_GE (back.getNumSamples(), 50000);
+        }
         else
+        {
             EXPECT_EQ (back.getNumSamples(), 50000);
+        }
         if (juce::String (name).endsWith (".wav") || juce::String (name).endsWith (".flac"))
+        {
             for (int i : { 0, 777, 49999 })
                 EXPECT_NEAR (back.getSample (1, i), audio.getSample (1, i), 1.0 / 16384);
+        }
         EXPECT_NEAR (back.getRMSLevel (0, 10000, 30000), audio.getRMSLevel (0, 10000, 30000), 0.02);
     }
     // Nothing temporary is left beside the files.

@@ -82,8 +82,8 @@ protected:
     // Runs the device callback for a number of blocks and returns channel 0.
     std::vector<float> play (int blocks, int blockSize)
     {
-        std::vector<float> left, right (blockSize);
-        std::vector<float> block (blockSize);
+        std::vector<float> left, right ((size_t) blockSize);
+        std::vector<float> block ((size_t) blockSize);
         for (int b = 0; b < blocks; ++b)
         {
             float* outputs[] = { block.data(), right.data() };

@@ -354,9 +354,13 @@ TEST (AppSettings, BuiltInArchivesAreUnpackedWhenCarried)
     }
     int size = 0;
     if (BinaryData::getNamedResource ("LabelSetPresets_zip", size) != nullptr)
+    {
         EXPECT_EQ (place.folder.getChildFile ("marker_label_sets").findChildFiles (juce::File::findFiles, true, "*.mset").size(), 23);
+    }
     if (BinaryData::getNamedResource ("BuiltInThemes_zip", size) != nullptr)
+    {
         EXPECT_GT (place.folder.getChildFile ("themes").findChildFiles (juce::File::findFiles, false, "*.theme").size(), 0);
+    }
 
     // A current file whose themes folder went missing gets it back.
     place.folder.getChildFile ("themes").deleteRecursively();

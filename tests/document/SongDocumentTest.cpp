@@ -566,7 +566,9 @@ TEST_F (SongDocumentTest, StartPlayingModeDecidesPlaybackAfterTheLoad)
         EXPECT_FALSE (doc->hasChangedSinceSaved()) << c.newSong << " mode " << c.mode;
         EXPECT_FALSE (doc->getUndoManager().canUndo());
         if (c.mode == 2)
+        {
             EXPECT_FALSE (transport.isLooping.get());
+        }
         doc->Deactivate();
     }
 }

@@ -451,7 +451,9 @@ TEST_F (BarsTest, AGarbledSongFileLoadsIntoASaneModel)
     {
         EXPECT_TRUE (std::isfinite (t[i]));
         if (i > 0)
+        {
             EXPECT_GT (t[i], t[i - 1]);
+        }
         EXPECT_EQ ((*model.bars())[i].bar, (int) i);
     }
     EXPECT_EQ (model.getAudioLength(), 0.0);
