@@ -31,27 +31,27 @@ void setUpReadOnlyText (juce::TextEditor& editor, float fontSize, juce::Colour t
 }
 } // namespace
 
-AppTipDialog::AppTipDialog (const AppTipSpec& s) : spec (s)
+AppTipDialog::AppTipDialog (const AppTipSpec& s) : tip (s)
 {
     const auto textColour = theme (*this, ThemeColourTable::surface2).contrasting (0.92f);
 
     headingLabel.setColour (juce::Label::textColourId, theme (*this, ThemeColourTable::controlPrimary));
     headingLabel.setJustificationType (juce::Justification::centredLeft);
     headingLabel.setFont (juce::Font (22.0f, juce::Font::bold));
-    headingLabel.setText (spec.heading, juce::dontSendNotification);
+    headingLabel.setText (tip.heading, juce::dontSendNotification);
     addAndMakeVisible (headingLabel);
 
     setUpReadOnlyText (bodyText, 18.0f, textColour);
-    bodyText.setText (spec.body, false);
+    bodyText.setText (tip.body, false);
     addChildComponent (bodyText);
-    bodyText.setVisible (spec.body.isNotEmpty());
+    bodyText.setVisible (tip.body.isNotEmpty());
 
-    const bool hasDetails = ! spec.details.isEmpty();
+    const bool hasDetails = ! tip.details.isEmpty();
     detailsHeadingLabel.setColour (juce::Label::textColourId, textColour.withAlpha ((juce::uint8) 0xE6));
     detailsHeadingLabel.setJustificationType (juce::Justification::centredLeft);
     detailsHeadingLabel.setFont (juce::Font (16.0f, juce::Font::bold));
-    detailsHeadingLabel.setText (spec.detailsHeading.isNotEmpty() ? spec.detailsHeading
-                                 : spec.kind == 0              ? juce::String ("Why this matters")
+    detailsHeadingLabel.setText (tip.detailsHeading.isNotEmpty() ? tip.detailsHeading
+                                 : tip.kind == 0              ? juce::String ("Why this matters")
                                                                : juce::String ("Helpful details"),
                                  juce::dontSendNotification);
     addChildComponent (detailsHeadingLabel);
@@ -59,16 +59,16 @@ AppTipDialog::AppTipDialog (const AppTipSpec& s) : spec (s)
 
     setUpReadOnlyText (detailsText, 16.0f, textColour);
     juce::StringArray lines;
-    for (auto& d : spec.details)
+    for (auto& d : tip.details)
         lines.add ("- " + d);
     detailsText.setText (lines.joinIntoString ("\n"), false);
     addChildComponent (detailsText);
     detailsText.setVisible (hasDetails);
 
-    if (spec.offerSuppression)
+    if (tip.offerSuppression)
         addAndMakeVisible (suppressToggle);
 
-    setSize (getDialogSize (spec).getWidth(), getDialogSize (spec).getHeight());
+    setSize (getDialogSize (tip).getWidth(), getDialogSize (tip).getHeight());
 }
 
 AppTipDialog::~AppTipDialog() = default;
@@ -80,7 +80,7 @@ juce::Rectangle<int> AppTipDialog::getDialogSize (const AppTipSpec& s)
 
 int AppTipDialog::cardHeight() const
 {
-    return partB (spec) + partC (spec);
+    return partB (tip) + partC (tip);
 }
 
 void AppTipDialog::paint (juce::Graphics& g)
@@ -137,7 +137,7 @@ void AppTipDialog::resized()
         return std::pair<int, int> { at, got };
     };
 
-    if (spec.body.isNotEmpty())
+    if (tip.body.isNotEmpty())
     {
         auto [at, got] = take (54);
         bodyText.setBounds (34, at, contentWidth, got);
@@ -145,13 +145,13 @@ void AppTipDialog::resized()
     else
         bodyText.setBounds ({});
 
-    if (! spec.details.isEmpty())
+    if (! tip.details.isEmpty())
     {
         take (10);
         auto [hy, hh] = take (18);
         detailsHeadingLabel.setBounds (34, hy, contentWidth, hh);
         take (4);
-        auto [dy, dh] = take (detailsTextHeight (spec));
+        auto [dy, dh] = take (detailsTextHeight (tip));
         detailsText.setBounds (34, dy, contentWidth, dh);
     }
     else
@@ -160,7 +160,7 @@ void AppTipDialog::resized()
         detailsText.setBounds ({});
     }
 
-    if (spec.offerSuppression)
+    if (tip.offerSuppression)
     {
         const int toggleGap = juce::jmin (10, left);
         left -= toggleGap;
@@ -168,19 +168,19 @@ void AppTipDialog::resized()
     }
 }
 
-void AppTipDialog::ShowDialog (const AppTipSpec& spec, juce::Component* parent,
+void AppTipDialog::ShowDialog (const AppTipSpec& tip, juce::Component* parent,
                                std::function<void (const AppTipResult&)> callback)
 {
-    auto* dialog = new AppTipDialog (spec);
-    const bool hasAction = spec.actionText.isNotEmpty();
+    auto* dialog = new AppTipDialog (tip);
+    const bool hasAction = tip.actionText.isNotEmpty();
 
     auto* panel = new DialogPanelWithOkClose (dialog, 12, theme (*dialog, ThemeColourTable::surface1), false, hasAction);
-    panel->okButton.setButtonText (hasAction ? spec.actionText : spec.closeText);
+    panel->okButton.setButtonText (hasAction ? tip.actionText : tip.closeText);
     if (hasAction)
-        panel->cancelButton.setButtonText (spec.closeText);
+        panel->cancelButton.setButtonText (tip.closeText);
 
     juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = spec.windowTitle.isNotEmpty() ? spec.windowTitle : juce::String ("Tune Forge");
+    options.dialogTitle = tip.windowTitle.isNotEmpty() ? tip.windowTitle : juce::String ("Tune Forge");
     options.content.setOwned (panel);
     options.componentToCentreAround = parent != nullptr ? parent : AppWindowHost::getMainWindow();
     options.escapeKeyTriggersCloseButton = true;
@@ -194,14 +194,14 @@ void AppTipDialog::ShowDialog (const AppTipSpec& spec, juce::Component* parent,
 
     const juce::Component::SafePointer<AppTipDialog> safeDialog (dialog);
     juce::ModalComponentManager::getInstance()->attachCallback (
-        window, juce::ModalCallbackFunction::create ([safeDialog, spec, callback] (int result) {
+        window, juce::ModalCallbackFunction::create ([safeDialog, tip, callback] (int result) {
             AppTipResult answer;
-            answer.actionChosen = spec.actionText.isNotEmpty() && result != 0;
-            answer.suppress = spec.offerSuppression && safeDialog != nullptr && safeDialog->suppressToggle.getToggleState();
+            answer.actionChosen = tip.actionText.isNotEmpty() && result != 0;
+            answer.suppress = tip.offerSuppression && safeDialog != nullptr && safeDialog->suppressToggle.getToggleState();
 
-            if (answer.suppress && spec.name.isNotEmpty())
+            if (answer.suppress && tip.name.isNotEmpty())
                 if (auto* settings = AppWindowHost::getSettings())
-                    settings->uiStateTree.setProperty (makeTipSuppressedKey (spec.name), true, nullptr);
+                    settings->uiStateTree.setProperty (makeTipSuppressedKey (tip.name), true, nullptr);
 
             if (callback)
                 callback (answer);

@@ -28,21 +28,21 @@ struct AppTipResult
 class AppTipDialog : public juce::Component
 {
 public:
-    explicit AppTipDialog (const AppTipSpec& spec);
+    explicit AppTipDialog (const AppTipSpec& tip);
     ~AppTipDialog() override;
 
     // Launches the tip without blocking; parent null centres it over the main
     // window. The callback runs once on the message thread when it is dismissed.
-    static void ShowDialog (const AppTipSpec& spec, juce::Component* parent,
+    static void ShowDialog (const AppTipSpec& tip, juce::Component* parent,
                             std::function<void (const AppTipResult&)> callback);
 
     // Width 500; the height depends on which parts the tip has.
-    static juce::Rectangle<int> getDialogSize (const AppTipSpec& spec);
+    static juce::Rectangle<int> getDialogSize (const AppTipSpec& tip);
 
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    AppTipSpec spec;
+    AppTipSpec tip;
     juce::Label headingLabel;
     juce::TextEditor bodyText;
     juce::Label detailsHeadingLabel;

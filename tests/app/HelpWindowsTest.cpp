@@ -114,23 +114,23 @@ namespace
 {
 AppTipSpec introLikeTip()
 {
-    AppTipSpec spec;
-    spec.name = "project_files_intro";
-    spec.windowTitle = "What's New";
-    spec.heading = "Project Files";
-    spec.body = "Songs now keep their analysis beside the audio.";
-    spec.details = { "first detail", "second detail" };
-    spec.actionText = "Open Settings...";
-    return spec;
+    AppTipSpec tip;
+    tip.name = "project_files_intro";
+    tip.windowTitle = "What's New";
+    tip.heading = "Project Files";
+    tip.body = "Songs now keep their analysis beside the audio.";
+    tip.details = { "first detail", "second detail" };
+    tip.actionText = "Open Settings...";
+    return tip;
 }
 
 AppTipSpec headingOnlyTip (bool offerSuppression)
 {
-    AppTipSpec spec;
-    spec.name = "plain";
-    spec.heading = "Just a heading";
-    spec.offerSuppression = offerSuppression;
-    return spec;
+    AppTipSpec tip;
+    tip.name = "plain";
+    tip.heading = "Just a heading";
+    tip.offerSuppression = offerSuppression;
+    return tip;
 }
 } // namespace
 
@@ -148,10 +148,10 @@ TEST (AppTipDialog, SizeFollowsThePartsOfTheTip)
         { bodyOnly, 194 },                // 94 + 84 + 16
         { manyDetails, 94 + 94 + 96 + 38 },
     };
-    for (auto& [spec, height] : cases)
+    for (auto& [tip, height] : cases)
     {
-        EXPECT_EQ (AppTipDialog::getDialogSize (spec), juce::Rectangle<int> (0, 0, 500, height)) << spec.heading;
-        AppTipDialog dialog (spec);
+        EXPECT_EQ (AppTipDialog::getDialogSize (tip), juce::Rectangle<int> (0, 0, 500, height)) << tip.heading;
+        AppTipDialog dialog (tip);
         EXPECT_EQ (dialog.getHeight(), height);
     }
 
@@ -195,12 +195,12 @@ struct TipFixture : MessageLoopTest
         AppWindowHost::setSettings (nullptr);
     }
 
-    juce::DialogWindow* show (const AppTipSpec& spec)
+    juce::DialogWindow* show (const AppTipSpec& tip)
     {
-        AppTipDialog::ShowDialog (spec, nullptr, [this] (const AppTipResult& r) { results.add (r); });
+        AppTipDialog::ShowDialog (tip, nullptr, [this] (const AppTipResult& r) { results.add (r); });
         for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
             if (auto* w = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-                if (w->getName() == (spec.windowTitle.isNotEmpty() ? spec.windowTitle : "Tune Forge") && w->isVisible())
+                if (w->getName() == (tip.windowTitle.isNotEmpty() ? tip.windowTitle : "Tune Forge") && w->isVisible())
                     return w;
         return nullptr;
     }
@@ -274,9 +274,9 @@ TEST_F (TipFixture, CloseButtonNextToAnActionIsNoAction)
 
 TEST_F (TipFixture, UnnamedTipReportsSuppressionButStoresNothing)
 {
-    auto spec = headingOnlyTip (true);
-    spec.name = {};
-    auto* window = show (spec);
+    auto tip = headingOnlyTip (true);
+    tip.name = {};
+    auto* window = show (tip);
     ASSERT_NE (window, nullptr);
     find<AppTipDialog> (*window)->suppressToggle.setToggleState (true, juce::sendNotification);
     find<DialogPanelWithOkClose> (*window)->okButton.triggerClick();

@@ -17,15 +17,15 @@ TEST (TimeStretcher_RubberBand, ParametersAndThePitchThatPrepareRestores)
     stretcher.setParameter (4, 0.25f);
     EXPECT_EQ (stretcher.getParameter (4), 0.25f);
 
-    const juce::dsp::ProcessSpec spec { 44100.7, 512, 2 };
-    stretcher.prepare (spec);
+    const juce::dsp::ProcessSpec processSpec { 44100.7, 512, 2 };
+    stretcher.prepare (processSpec);
     stretcher.setPitchScale (0.5f);
-    stretcher.prepare (spec);
+    stretcher.prepare (processSpec);
     EXPECT_EQ (stretcher.getParameter (5), 1.0f);  // setPitchScale does not store
 
     stretcher.setParameter (5, 1.5f);
     stretcher.setPitchScale (0.5f);
-    stretcher.prepare (spec);
+    stretcher.prepare (processSpec);
     EXPECT_EQ (stretcher.getParameter (5), 1.5f);
 
     stretcher.setSpeed (2.0f);
