@@ -15,12 +15,6 @@ public:
         dataModelPropertyChanged (tree, property);
     }
 
-    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override {}
-    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override {}
-    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
-    void valueTreeParentChanged (juce::ValueTree&) override {}
-    void valueTreeRedirected (juce::ValueTree&) override {}
-
     virtual void dataModelPropertyChanged (juce::ValueTree&, const juce::Identifier&) {}
 };
 

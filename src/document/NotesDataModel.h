@@ -29,10 +29,6 @@ public:
     void SetNotesTree (juce::ValueTree& notesTree, juce::UndoManager* undoManager);
 
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
-    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override {}
-    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override {}
-    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
-    void valueTreeParentChanged (juce::ValueTree&) override {}
 
     juce::ValueTree tree;
     juce::ListenerList<Listener> listeners;

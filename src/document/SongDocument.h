@@ -126,7 +126,6 @@ public:
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override;
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
     void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override;
-    void valueTreeParentChanged (juce::ValueTree&) override {}
 
     // Model listeners
     void sectionsChanged (juce::ValueTree& sections, juce::UndoManager*) override;

@@ -35,11 +35,6 @@ public:
     void LoadFromSong (juce::ValueTree songWaveView);
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override {}
-    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override {}
-    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
-    void valueTreeParentChanged (juce::ValueTree&) override {}
-    void valueTreeRedirected (juce::ValueTree&) override {}
 
     // Keeps a range inside 0 .. the end of the total range without shortening it.
     juce::Range<double> clampRange (juce::Range<double> r) const;

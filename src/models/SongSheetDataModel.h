@@ -103,7 +103,6 @@ public:
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override;
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
     void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override;
-    void valueTreeParentChanged (juce::ValueTree&) override {}
 
     bool spanChordsAcrossBars = true;
     std::vector<SongSheetText> textRows1;
