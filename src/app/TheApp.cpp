@@ -245,7 +245,6 @@ void TheApp::startAudio()
     songInfoModel.addListener (this);
 
     log ("Loading theme...");
-    settings->theme.scanThemeFiles();
     auto themeName = settings->settingsTree.getProperty (IDs::ThemeFilename).toString();
     settings->theme.loadStartupTheme (themeName.isEmpty() ? juce::String ("Orange Crush.theme") : themeName);
     log ("    ...loaded");
