@@ -76,22 +76,22 @@ void DspProcessor::prepareToPlay (int samplesPerBlockExpected, double rate)
     prepare ({ rate, (juce::uint32) juce::jmax (1, samplesPerBlockExpected), 2 });
 }
 
-void DspProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+void DspProcessor::prepare (const juce::dsp::ProcessSpec& processSpec)
 {
-    sampleRate.store (spec.sampleRate);
-    maxBlockSize = (int) spec.maximumBlockSize;
+    sampleRate.store (processSpec.sampleRate);
+    maxBlockSize = (int) processSpec.maximumBlockSize;
 
     const int channels = juce::jmax (2, (int) mainOutputChannels.size());
     if (stretchInput.getNumChannels() != channels || stretchInput.getNumSamples() != 2 * maxBlockSize)
         stretchInput.setSize (channels, 2 * maxBlockSize);
 
-    stretcher->prepare (spec);
+    stretcher->prepare (processSpec);
     stretcher->setSpeed ((float) speed);
     stretcher->setPitchScale (pitchScale);
     stretcherReady = true;
 
     if (metronome != nullptr)
-        metronome->prepareToPlay (maxBlockSize, spec.sampleRate);
+        metronome->prepareToPlay (maxBlockSize, processSpec.sampleRate);
 
     reset();
 

@@ -39,7 +39,7 @@ public:
     void setMetronome (MetronomeAudioSource* metronomeSource);
     MetronomeAudioSource* getMetronome() const { return metronome; }
 
-    void prepare (const juce::dsp::ProcessSpec& spec);
+    void prepare (const juce::dsp::ProcessSpec& processSpec);
     void process (float* const* channels, int numChannels, int numSamples);
     void release() {}
     void reset();

@@ -15,7 +15,7 @@ public:
     virtual float getParameter (int id) = 0;
     virtual double getSpeed() = 0;
     virtual int available() = 0;
-    virtual void prepare (const juce::dsp::ProcessSpec& spec) = 0;
+    virtual void prepare (const juce::dsp::ProcessSpec& processSpec) = 0;
     virtual int retrieve (float* const* output, int numSamples) = 0;
     virtual void reset() = 0;
     virtual void process (const float* const* input, int numSamples) = 0;

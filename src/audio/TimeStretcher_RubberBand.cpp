@@ -55,13 +55,13 @@ int TimeStretcher_RubberBand::available()
     return rubberBand->available();
 }
 
-void TimeStretcher_RubberBand::prepare (const juce::dsp::ProcessSpec& spec)
+void TimeStretcher_RubberBand::prepare (const juce::dsp::ProcessSpec& processSpec)
 {
     rubberBand = std::make_unique<RubberBand::RubberBandStretcher> (
-        (size_t) spec.sampleRate, (size_t) spec.numChannels, rubberBandOptions);
+        (size_t) processSpec.sampleRate, (size_t) processSpec.numChannels, rubberBandOptions);
     rubberBand->setTimeRatio (1.0);
     rubberBand->setPitchScale ((double) pitch);
-    rubberBand->setMaxProcessSize ((size_t) (4 * spec.maximumBlockSize));
+    rubberBand->setMaxProcessSize ((size_t) (4 * processSpec.maximumBlockSize));
 }
 
 int TimeStretcher_RubberBand::retrieve (float* const* output, int numSamples)

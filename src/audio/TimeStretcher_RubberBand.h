@@ -23,7 +23,7 @@ public:
     float getParameter (int id) override;
     double getSpeed() override;
     int available() override;
-    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void prepare (const juce::dsp::ProcessSpec& processSpec) override;
     int retrieve (float* const* output, int numSamples) override;
     void reset() override;
     void process (const float* const* input, int numSamples) override;
