@@ -348,6 +348,14 @@ void TheApp::openFiles (const juce::File& file)
         log ("Opening files is not available yet: " + file.getFullPathName());
 }
 
+void TheApp::chooseSongFile()
+{
+}
+
+void TheApp::chooseAudioFile()
+{
+}
+
 void TheApp::anotherInstanceStarted (const juce::String& commandLine)
 {
     fileToOpenAfterStart = commandLine;

@@ -79,8 +79,10 @@ public:
     // the saved audio device (the rest of the settings stay).
     static void reportPlayerFailure (AppSettings* settings);
 
-    // Opening files is built with song switching; for now it only logs the request.
+    // Opening files: the choosers ask for a song or an audio file and open it.
     void openFiles (const juce::File& file);
+    void chooseSongFile();
+    void chooseAudioFile();
 
     juce::ApplicationCommandManager& getCommandManager() { return commandManager; }
     MainWindow* getMainWindow() const { return mainWindow.get(); }
