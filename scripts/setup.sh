@@ -15,7 +15,7 @@ DEBIAN_PACKAGES=(
   libtag1-dev librubberband-dev nlohmann-json3-dev xtensor-dev libeigen3-dev
   libspeexdsp-dev libutfcpp-dev libmpg123-dev lame mpg123
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils openbox wmctrl
+  xvfb xauth x11-utils openbox wmctrl xdotool
   nodejs npm
   fonts-roboto-unhinted fonts-dejavu-core
   locales

@@ -2,11 +2,61 @@
 #include "app/MainComponent.h"
 #include "app/TheApp.h"
 
+#include "app/CommandTable.h"
+#include "app/MainMenuModel.h"
+#include "analysis/beats/AlgoController.h"
+#include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
 #include "document/DspDataModel.h"
+#include "document/ProgressMonitorTask.h"
+#include "document/SongDocument.h"
 #include "document/TransportModel.h"
+#include "document/UserPrompt.h"
 #include "document/ViewAreaDataModel.h"
 #include "models/BeatsDataModel.h"
+#include "models/MetronomeDataModel.h"
+#include "views/WaveformWorkArea.h"
+
+namespace
+{
+    StemsDataModel* stemsModel()
+    {
+        auto* app = TheApp::getInstance();
+        return app != nullptr ? &app->stemsModel : nullptr;
+    }
+
+    bool stemsBeingSaved()
+    {
+        auto* stems = stemsModel();
+        return stems != nullptr && stems->isSavingStems();
+    }
+
+    // Waits while stems are written, then asks the application to quit again.
+    // Owns itself.
+    class AsyncQuitRetrier : private juce::Timer
+    {
+    public:
+        static void start() { new AsyncQuitRetrier(); }
+
+    private:
+        AsyncQuitRetrier() { startTimer (500); }
+
+        void timerCallback() override
+        {
+            if (stemsBeingSaved())
+                return;
+            stopTimer();
+            delete this;
+            if (auto* app = juce::JUCEApplication::getInstance())
+                app->systemRequestedQuit();
+        }
+    };
+}
+
+juce::String MainWindow::titleFor (const juce::String& songTitle)
+{
+    return songTitle.isEmpty() ? juce::String ("Tune Forge 5") : "Tune Forge 5 - " + songTitle;
+}
 
 MainWindow::MainWindow (juce::String name, juce::ApplicationCommandManager& manager, SongAudioPlayer* songPlayer)
     : juce::DocumentWindow (name,
@@ -23,6 +73,8 @@ MainWindow::MainWindow (juce::String name, juce::ApplicationCommandManager& mana
     }
     setOpaque (true);
     setUsingNativeTitleBar (true);
+    if (auto* app = TheApp::getInstance(); app != nullptr && app->getMenuModel() != nullptr)
+        setMenuBar (app->getMenuModel());
     setResizable (true, false);
     setResizeLimits (500, 400, 10000, 10000);
 
@@ -58,8 +110,12 @@ MainWindow::MainWindow (juce::String name, juce::ApplicationCommandManager& mana
     setWantsKeyboardFocus (false);
     getLookAndFeel().setColour (juce::ColourSelector::backgroundColourId, juce::Colours::transparentBlack);
 
+    songName.addListener (this);
+
     if ((bool) settingsTree.getProperty (IDs::UseOpenGL, SettingsDefaults::UseOpenGL))
         attachOpenGL();
+
+    vBlankAttachment = std::make_unique<juce::VBlankAttachment> (this, [this] { updatePlayhead(); });
 }
 
 MainWindow::MainWindow (const juce::String& name, juce::Colour background, int buttons)
@@ -71,12 +127,19 @@ MainWindow::~MainWindow()
 {
     if (commandManager == nullptr)
         return;
+    stopTimer();
+    vBlankAttachment.reset();
+    songName.removeListener (this);
+    setMenuBar (nullptr);
     removeKeyListener (commandManager->getKeyMappings());
     settingsTree.removeListener (this);
     if (auto* settings = TheApp::GetAppSettings())
         settings->windowPosTree.setProperty (IDs::MainWindowPosition, getWindowStateAsString(), nullptr);
     clearContentComponent();
     mainComponent = nullptr;
+    currentSong.reset();
+    pendingSong.reset();
+    songKeptWhileJobsStop.reset();
     if (openGLContext.isAttached())
         openGLContext.detach();
 }
@@ -92,14 +155,234 @@ void MainWindow::requestQuit()
     {
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         // Ask again once the dismissed dialogs have gone.
-        juce::Timer::callAfterDelay (500, []
-        {
-            if (auto* app = juce::JUCEApplication::getInstance())
-                app->systemRequestedQuit();
-        });
+        AsyncQuitRetrier::start();
+        return;
+    }
+    if (currentSong != nullptr && currentSong->SaveIfNeededAndUserAgrees() != juce::FileBasedDocument::savedOk)
+        return;
+    if (stemsBeingSaved())
+    {
+        AsyncQuitRetrier::start();
         return;
     }
     juce::JUCEApplicationBase::quit();
+}
+
+bool MainWindow::EditDocument (std::shared_ptr<SongDocument> document)
+{
+    auto& transport = TheApp::getModels().Get<TransportModel> ("Transport");
+    transport.SetPlayState (PlayState::paused);
+
+    if (pendingSong != nullptr)
+    {
+        juce::Logger::writeToLog ("\nEditDocument  called but waiting on another doc to load----------");
+        return false;
+    }
+
+    if (currentSong != nullptr)
+    {
+        if (currentSong->SaveIfNeededAndUserAgrees() != juce::FileBasedDocument::savedOk)
+            return false;
+
+        currentSong->m_beingReplaced = true;
+        if (auto task = currentSong->m_loadTask)
+            task->cancel();
+        if (auto* app = TheApp::getInstance())
+        {
+            app->audioModel.ignorePendingLoads();
+            app->stemsModel.cancelStemTasks();
+        }
+        if (auto* controller = currentSong->getAlgoController())
+            controller->AbortProcessing();
+    }
+
+    if (auto* app = TheApp::getInstance(); app != nullptr && ! app->getThreadPool().getTasks().empty())
+    {
+        juce::Logger::writeToLog ("EditDocument calling abortJobs()----------");
+        songKeptWhileJobsStop = currentSong;
+        if (! app->getThreadPool().getTasks().empty())
+            app->getThreadPool().StopAllJobs ("Saving Stems");
+        juce::Logger::writeToLog ("EditDocument  returned from abortJobs()----------");
+    }
+    else
+    {
+        songKeptWhileJobsStop.reset();
+    }
+
+    pendingSong = std::move (document);
+    startTimer (100);
+    return true;
+}
+
+void MainWindow::timerCallback()
+{
+    if (stemsBeingSaved())
+        return;
+    stopTimer();
+    if (pendingSong == nullptr)
+        return;
+
+    // Edits made to the old song while the switch waited are offered again,
+    // and the switch is given up when the user keeps the song.
+    if (currentSong != nullptr && currentSong->hasChangedSinceSaved()
+        && currentSong->SaveIfNeededAndUserAgrees() != juce::FileBasedDocument::savedOk)
+    {
+        pendingSong.reset();
+        currentSong->m_beingReplaced = false;
+        return;
+    }
+
+    loadPendingSong();
+}
+
+void MainWindow::loadPendingSong()
+{
+    if (currentSong != nullptr)
+    {
+        currentSong->Deactivate();
+        currentSong.reset();
+        if (mainComponent != nullptr)
+            mainComponent->currentSong = nullptr;
+    }
+
+    bool loaded = pendingSong->isNewSong();
+    if (! loaded)
+    {
+        const auto file = pendingSong->getFile();
+        juce::Logger::writeToLog ("Loading Song: '" + file.getFullPathName() + "'");
+        const auto result = pendingSong->loadFrom (file, false, true);
+        loaded = result.wasOk();
+        if (! loaded)
+            UserPrompt::get().showMessage ("Failed to open file...",
+                                           "There was an error while trying to load the file: " + file.getFullPathName()
+                                               + "\n\n" + result.getErrorMessage(),
+                                           UserPrompt::Icon::warning);
+    }
+
+    if (loaded)
+    {
+        currentSong = pendingSong;
+        currentSong->Activate();
+        if (mainComponent != nullptr)
+        {
+            mainComponent->currentSong = currentSong.get();
+            restoreWorkspace (*currentSong);
+        }
+    }
+
+    if (commandManager != nullptr)
+        commandManager->commandStatusChanged();
+    if (currentSong != nullptr)
+        songName.referTo (currentSong->getSongTree().getPropertyAsValue (IDs::songName, &currentSong->getUndoManager()));
+    else
+        songName.referTo (juce::Value());
+    valueChanged (songName);
+    pendingSong.reset();
+}
+
+void MainWindow::restoreWorkspace (SongDocument& song)
+{
+    auto workspaceTree = song.getSongTree().getOrCreateChildWithName (IDs::Workspace, nullptr);
+    auto* workspace = mainComponent->workspace.get();
+    if (workspace == nullptr)
+        return;
+
+    workspace->tree = workspaceTree;
+    auto& panels = workspace->mainPanels;
+    panels.layoutTree = workspaceTree;
+    panels.bottomPanel.setCurrentTabIndex ((int) workspaceTree.getProperty (IDs::BottomPanelActiveTab, 0));
+    if (auto* workArea = panels.workArea.get())
+    {
+        workArea->setWorkspaceTree (workspaceTree);
+        // The song enables the tracks again once it knows its analysis state.
+        workArea->setTracksEnabled (false, false, false, false, true);
+        workArea->setMainViewerDisplaying ((int) workspaceTree.getProperty (IDs::MainViewerDisplaying, 0));
+    }
+    if (! workspaceTree.getChildWithName (IDs::Layout).isValid())
+        workspaceTree.appendChild (juce::ValueTree (IDs::Layout), nullptr);
+}
+
+void MainWindow::updatePlayhead()
+{
+    if (player == nullptr || ! player->isPlaying())
+        return;
+
+    auto* app = TheApp::getInstance();
+    if (app == nullptr)
+        return;
+    auto& transport = app->transportModel;
+
+    player->setUpdatingPlayhead (true);
+    const double t = player->getPlayPositionSeconds();
+    if (t != transport.playheadTime.get())
+    {
+        const double old = transport.playheadTime.get();
+        transport.playheadTime = clampTimeToAudioLength (t, (double) app->audioModel.audioLength.get());
+        const double now = transport.playheadTime.get();
+        if (transport.isLooping.get() && old - now > 0.001 && old + 0.2 > transport.loopRegion.get().getEnd())
+        {
+            transport.playheadJumpedToTime = t;
+            transport.listeners.call ([] (TransportModel::Listener& l) { l.loopPassFinished(); });
+        }
+    }
+    player->setUpdatingPlayhead (false);
+
+    if (player->isNearEndOfSource (500) && ! transport.isLooping.get())
+    {
+        if (commandManager != nullptr)
+        {
+            commandManager->invokeDirectly (CommandIDs::pausePlaying, false);
+            commandManager->invokeDirectly (CommandIDs::gotoStart, false);
+        }
+        player->notifySongEnded();
+    }
+}
+
+void MainWindow::valueChanged (juce::Value&)
+{
+    setName (titleFor (currentSong != nullptr ? currentSong->getDocumentTitle() : juce::String()));
+}
+
+void MainWindow::getAllCommands (juce::Array<juce::CommandID>& commands)
+{
+    commands.addArray (CommandTable::mainWindowCommands());
+}
+
+void MainWindow::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info)
+{
+    CommandState state;
+    state.hasCurrentSong = currentSong != nullptr;
+    if (auto* app = TheApp::getInstance())
+        state.countInActive = app->metronomeModel.countInRunning;
+    CommandTable::getCommandInfo (id, state, info);
+}
+
+bool MainWindow::perform (const InvocationInfo& info)
+{
+    if (info.commandID == CommandIDs::saveSong)
+    {
+        if (currentSong != nullptr)
+            currentSong->saveAs (currentSong->getFile(), false, true, true);
+        return true;
+    }
+    if (info.commandID == CommandIDs::saveSongCopyTo)
+    {
+        if (currentSong != nullptr)
+            saveSongCopy();
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::saveSongCopy()
+{
+    const auto ownFile = currentSong->getFile();
+    const auto result = currentSong->saveAs ({}, true, true, true);
+    currentSong->setFile (ownFile);
+    currentSong->setLastDocumentOpened (ownFile);
+    if (result == juce::FileBasedDocument::failedToWriteToFile)
+        UserPrompt::get().showMessage ("Save failed!", "Couldn't save the file:\n" + ownFile.getFullPathName(),
+                                       UserPrompt::Icon::warning);
 }
 
 void MainWindow::attachOpenGL()

@@ -1,17 +1,23 @@
-// The application's one document window: holds the main component, restores
-// and stores its place, renders through OpenGL when asked, and turns the close
-// button into an orderly quit.
+// The application's one document window: holds the main component and the
+// current song, switches songs through a deferred load, drives the playhead
+// from the audio position, restores and stores its place, renders through
+// OpenGL when asked, and turns the close button into an orderly quit.
 #pragma once
 
 #include <JuceHeader.h>
 
+#include <memory>
+
 class MainComponent;
 class SongAudioPlayer;
+class SongDocument;
 
 class MainWindow : public juce::DocumentWindow,
                    public juce::ApplicationCommandTarget,
                    public juce::FileDragAndDropTarget,
-                   public juce::ValueTree::Listener
+                   public juce::Value::Listener,
+                   public juce::ValueTree::Listener,
+                   public juce::Timer
 {
 public:
     MainWindow (juce::String name, juce::ApplicationCommandManager& commandManager, SongAudioPlayer* player);
@@ -24,10 +30,22 @@ public:
     void requestQuit();
     void attachOpenGL();
 
+    // Queues a song to replace the current one; the timer loads it. False when
+    // another song is still waiting or the user kept the current one.
+    bool EditDocument (std::shared_ptr<SongDocument> document);
+    std::shared_ptr<SongDocument> getCurrentSongDocument() const { return currentSong; }
+    bool isSongPending() const noexcept { return pendingSong != nullptr; }
+
+    // Copies the audio position into the transport; run on every vertical blank.
+    void updatePlayhead();
+
+    void valueChanged (juce::Value&) override;
+    void timerCallback() override;
+
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
-    void getAllCommands (juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override {}
-    bool perform (const InvocationInfo&) override { return false; }
+    void getAllCommands (juce::Array<juce::CommandID>&) override;
+    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override;
+    bool perform (const InvocationInfo&) override;
 
     bool isInterestedInFileDrag (const juce::StringArray&) override { return true; }
     void filesDropped (const juce::StringArray& files, int x, int y) override;
@@ -36,10 +54,24 @@ public:
 
     MainComponent* getMainComponent() const { return mainComponent; }
 
+    // The window title for a song title; "Tune Forge 5" alone without a song.
+    static juce::String titleFor (const juce::String& songTitle);
+
 private:
+    void loadPendingSong();
+    void restoreWorkspace (SongDocument& song);
+    void saveSongCopy();
+
+    std::shared_ptr<SongDocument> currentSong;
+    std::shared_ptr<SongDocument> pendingSong;
+    // A second owner of the previous song while its background jobs stop.
+    std::shared_ptr<SongDocument> songKeptWhileJobsStop;
+
     juce::ApplicationCommandManager* commandManager = nullptr;
     MainComponent* mainComponent = nullptr;
+    juce::Value songName;
     juce::OpenGLContext openGLContext;
+    std::unique_ptr<juce::VBlankAttachment> vBlankAttachment;
     SongAudioPlayer* player = nullptr;
     juce::ValueTree settingsTree;
 

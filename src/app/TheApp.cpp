@@ -1,7 +1,16 @@
 #include "app/TheApp.h"
 
 #include "app/AppLog.h"
+#include "app/AppTipDialog.h"
+#include "app/CommandIDs.h"
+#include "app/MainComponent.h"
+#include "app/MainMenuModel.h"
 #include "app/MainWindow.h"
+#include "app/OpenPathRules.h"
+#include "analysis/beats/AlgoController.h"
+#include "document/SongDocument.h"
+#include "library/SlidingSidePanel.h"
+#include "views/WaveformWorkArea.h"
 #include "app/ShutdownSignals.h"
 #include "app/dbg_stream_for_cout.h"
 #include "audio/AudioFileLoader.h"
@@ -319,6 +328,8 @@ void TheApp::createMainWindow()
 {
     log ("Creating main window...");
     commandManager.registerAllCommandsForTarget (this);
+    menuModel = std::make_unique<MainMenuModel> (commandManager, settings->recentFiles,
+                                                 [this] (const juce::File& song) { openSongFile (song, 3); });
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), commandManager, player.get());
     log ("    ...created");
 
@@ -340,29 +351,357 @@ void TheApp::createMainWindow()
     }
     settings->keyMappings = commandManager.getKeyMappings();
     settings->m_keyMappingsRestored = true;
+
+    connectSongDocumentHost();
+}
+
+void TheApp::connectSongDocumentHost()
+{
+    auto& host = SongDocument::host();
+    host.settings = settings.get();
+    host.models = &models;
+    host.commandPlay = [this] { commandManager.invokeDirectly (CommandIDs::playResume, true); };
+    host.showWaveform = [this] { commandManager.invokeDirectly (CommandIDs::showWaveform, true); };
+    host.grabKeyboardFocus = [this]
+    {
+        if (mainWindow != nullptr && mainWindow->getMainComponent() != nullptr)
+            mainWindow->getMainComponent()->grabKeyboardFocus();
+    };
+    host.setPlayerSource = [this] (bool isStems)
+    {
+        if (player != nullptr)
+            player->SetAudioSource (isStems);
+    };
+    host.playerPosition = [this] (juce::int64& position, juce::int64& length)
+    {
+        if (player == nullptr || player->getSource() == nullptr)
+            return false;
+        position = (juce::int64) player->getProcessor().getPosition();
+        length = player->getSource()->getTotalLength();
+        return true;
+    };
+    host.setTracksEnabled = [this] (bool beats, bool chords, bool sections, bool key, bool enableLast)
+    {
+        if (workArea != nullptr)
+            workArea->setTracksEnabled (beats, chords, sections, key, enableLast);
+    };
+}
+
+std::shared_ptr<SongDocument> TheApp::getCurrentSongDocument() const
+{
+    if (shuttingDown || mainWindow == nullptr)
+        return nullptr;
+    return mainWindow->getCurrentSongDocument();
+}
+
+bool TheApp::startsPlayingOnLoad() const
+{
+    return settings == nullptr
+           || (bool) settings->settingsTree.getProperty (IDs::OnAudioSongLoadedStartPlaying, true);
 }
 
 void TheApp::openFiles (const juce::File& file)
 {
-    if (file != juce::File())
-        log ("Opening files is not available yet: " + file.getFullPathName());
+    const bool shiftHeld = juce::ModifierKeys::currentModifiers.isShiftDown();
+    const auto classified = OpenPathRules::classify (file, [this] (const juce::File& f)
+    {
+        return audioEngine != nullptr && audioEngine->findFormatForFile (f) != nullptr;
+    });
+    const auto& path = classified.path;
+
+    switch (classified.kind)
+    {
+        case OpenPathRules::Kind::midiFile:
+            return;
+
+        case OpenPathRules::Kind::folder:
+        {
+            std::vector<juce::File> files;
+            if (path != juce::File() && path.isDirectory() && audioEngine != nullptr)
+                for (const auto& entry : juce::RangedDirectoryIterator (path, false, "*", juce::File::findFiles))
+                    if (audioEngine->findFormatForFile (entry.getFile()) != nullptr)
+                        files.push_back (entry.getFile());
+            std::sort (files.begin(), files.end());
+
+            if (files.empty())
+            {
+                UserPrompt::get().showMessage ("Inadequate Files", "Either Too many or no files were dropped.",
+                                               UserPrompt::Icon::warning);
+                break;
+            }
+            const auto songFile = shiftHeld ? juce::File() : SongDocument::GetSongFileForAudioFile (path);
+            if (songFile != juce::File() && songFile.existsAsFile())
+            {
+                if (openSongFile (songFile, 3) != nullptr)
+                    pendingTabRequest = 1;
+            }
+            else if (mainWindow != nullptr)
+            {
+                auto document = std::make_shared<SongDocument> (audioModel, nullptr, startsPlayingOnLoad() ? 2 : 0);
+                document->CreateSongFileForExternalStems (files);
+                mainWindow->EditDocument (document);
+                pendingTabRequest = 1;
+            }
+            break;
+        }
+
+        case OpenPathRules::Kind::audioFile:
+            if (openAudioFile (path, ! shiftHeld))
+                pendingTabRequest = 1;
+            break;
+
+        case OpenPathRules::Kind::songFile:
+            if (openSongFile (path, 3) != nullptr)
+                pendingTabRequest = 1;
+            break;
+
+        case OpenPathRules::Kind::playlist:
+            if (openPlaylistFile (path))
+                showTabAfterLoad (2);
+            break;
+
+        case OpenPathRules::Kind::lyricsLrc:
+            LyricDataModel::ImportLrcFile (lyricModel, path, (float) audioModel.audioLength.get());
+            break;
+
+        case OpenPathRules::Kind::labelFile:
+            Analyzers::importLabFile (path);
+            break;
+
+        case OpenPathRules::Kind::beatFile:
+            Analyzers::importBeatsFile (path);
+            break;
+
+        case OpenPathRules::Kind::notRecognised:
+            reportUnrecognisedFile (path);
+            break;
+    }
+
+    if (mainWindow != nullptr && mainWindow->getMainComponent() != nullptr)
+        mainWindow->getMainComponent()->grabKeyboardFocus();
 }
 
-void TheApp::chooseSongFile()
+void TheApp::reportUnrecognisedFile (const juce::File& file)
 {
+    log ("File dropped '" + file.getFullPathName() + "' is not a recognized file.");
+    UserPrompt::get().showMessage ("Invalid File Dropped.",
+                                   "The file dropped is not a recognized file:\n\n'" + file.getFullPathName(),
+                                   UserPrompt::Icon::warning);
+}
+
+bool TheApp::openAudioFile (const juce::File& audioFile, bool lookForSongFile)
+{
+    if (audioFile == juce::File() || ! audioFile.existsAsFile() || audioEngine == nullptr
+        || audioEngine->findFormatForFile (audioFile) == nullptr)
+        return false;
+
+    const auto songFile = lookForSongFile ? SongDocument::GetSongFileForAudioFile (audioFile) : juce::File();
+    if (songFile != juce::File() && songFile.existsAsFile())
+        return openSongFile (songFile, 3) != nullptr;
+
+    if (mainWindow == nullptr)
+        return false;
+    auto document = std::make_shared<SongDocument> (audioModel, nullptr, startsPlayingOnLoad() ? 2 : 0);
+    document->CreateSongFileForAudio (audioFile);
+    mainWindow->EditDocument (document);
+    return true;
+}
+
+std::shared_ptr<SongDocument> TheApp::openSongFile (const juce::File& songFile, int startPlayingMode)
+{
+    auto file = songFile;
+    if (file.isDirectory() && file.hasFileExtension (".tfsong"))
+        file = resolveSongPackageFile (file);
+    if (file == juce::File() || ! file.existsAsFile() || ! file.hasFileExtension (".song"))
+        return nullptr;
+    // A song is not switched in the middle of a count-in.
+    if (metronomeModel.countInRunning || mainWindow == nullptr)
+        return nullptr;
+
+    if (startPlayingMode == 3)
+        startPlayingMode = startsPlayingOnLoad() ? 1 : 0;
+    auto document = std::make_shared<SongDocument> (audioModel, &file, startPlayingMode);
+    return mainWindow->EditDocument (document) ? document : nullptr;
+}
+
+bool TheApp::openPlaylistFile (const juce::File& playlistFile)
+{
+    if (playlistFile == juce::File() || ! playlistFile.existsAsFile() || ! playlistFile.hasFileExtension (".tfpl"))
+        return false;
+    if (playlistsModel.openPlaylist (playlistFile))
+    {
+        log ("Opened and activated playlist: '" + playlistFile.getFullPathName());
+        playlistsModel.addToRecentPlaylists (playlistFile);
+        return true;
+    }
+    log ("Failed opening (corrupted) playlist: '" + playlistFile.getFullPathName());
+    UserPrompt::get().showMessage ("Playlist is not a valid Tune Forge Playlist file.", {}, UserPrompt::Icon::warning);
+    return false;
 }
 
 void TheApp::chooseAudioFile()
 {
+    const juce::File start (lastAudioFolder.isNotEmpty() ? lastAudioFolder : settings->GetAudioDir());
+    const auto patterns = (audioEngine != nullptr ? audioEngine->getFormatManager().getWildcardForAllFormats()
+                                                  : juce::String()) + ";*.mogg";
+    juce::FileChooser chooser ("Select an audio file...", start, patterns);
+    if (! chooser.browseForFileToOpen())
+        return;
+    const auto chosen = chooser.getResult();
+    if (openAudioFile (chosen, ! juce::ModifierKeys::currentModifiers.isShiftDown()))
+        lastAudioFolder = chosen.getParentDirectory().getFullPathName();
+}
+
+void TheApp::chooseSongFile()
+{
+    const juce::File start (lastSongFolder.isNotEmpty() ? lastSongFolder : settings->GetSongDir());
+    juce::FileChooser chooser ("Select Song...", start, "*.song;*.tfsong");
+    if (! chooser.browseForFileToOpen())
+        return;
+    const auto chosen = chooser.getResult();
+    if (openSongFile (chosen, 3) != nullptr)
+        lastSongFolder = chosen.getParentDirectory().getFullPathName();
+}
+
+void TheApp::showTabAfterLoad (int kind)
+{
+    if ((kind != 1 && kind != 2) || settings == nullptr || mainWindow == nullptr)
+        return;
+    auto* main = mainWindow->getMainComponent();
+    if (main == nullptr || main->workspace == nullptr)
+        return;
+    auto& tabs = main->workspace->sideContent;
+
+    // A sliding side panel must be out; a docked one is always visible.
+    for (auto* parent = tabs.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        if (auto* sliding = dynamic_cast<SlidingSidePanel*> (parent))
+        {
+            if (! sliding->isShowing())
+                return;
+            break;
+        }
+
+    const auto& appTree = settings->settingsTree;
+    if (kind == 2)
+    {
+        if ((bool) appTree.getProperty (IDs::OnPlaylistLoadedShowTab, true) && tabs.getCurrentTabIndex() != 1)
+            tabs.setCurrentTabIndex (1, true);
+        return;
+    }
+    if ((bool) appTree.getProperty (IDs::OnAudioSongLoadedShowTab, true) && tabs.getCurrentTabIndex() != 1)
+        if (auto info = songInfoModel.currentSong; info != nullptr && info->coverArt.getSize() > 0)
+            tabs.setCurrentTabIndex (2, true);
+}
+
+void TheApp::onSongInfoChanged (SongInfoDataModel& model)
+{
+    if (pendingTabRequest != 1)
+        return;
+    if (model.currentSong == nullptr || model.currentSong->songFile.getFileName().isEmpty())
+        return;
+    showTabAfterLoad (1);
+    pendingTabRequest = 0;
+}
+
+void TheApp::handleAsyncUpdate()
+{
+    srand ((unsigned) time (nullptr));
+
+    if (settings->getPropertiesFile() != nullptr
+        && settings->getPropertiesFile()->getValue ("DontAskIfAutoUpdate").isEmpty()
+        && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+        log ("Checking for new version...");
+
+    // A file named on the command line is always opened; "LoadLastSong"
+    // only governs reopening the last song.
+    auto candidate = juce::File (fileToOpenAfterStart);
+    if (fileToOpenAfterStart.isEmpty() || ! candidate.existsAsFile())
+        candidate = OpenPathRules::fileFromCommandLine (getCommandLineParameters(),
+                                                        juce::File::getCurrentWorkingDirectory());
+    if (! candidate.existsAsFile() && ! juce::ModifierKeys::currentModifiers.isShiftDown()
+        && (bool) settings->settingsTree.getProperty (IDs::LoadLastSong, true) && settings->recentFiles.getNumFiles() > 0)
+        candidate = settings->recentFiles.getFile (0);
+    if (candidate != juce::File() && candidate.existsAsFile())
+        openFiles (candidate);
+
+    if (audioEngine == nullptr || audioEngine->getDeviceManager() == nullptr
+        || audioEngine->getDeviceManager()->getCurrentAudioDevice() == nullptr)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Audio Error",
+                                                "Failed to initialize an audio device", {}, mainWindow.get(),
+                                                juce::ModalCallbackFunction::create ([this] (int)
+                                                {
+                                                    invokeDirectly (CommandIDs::audioSettings, true);
+                                                }));
+    }
+
+    commandManager.setFirstCommandTarget (mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr);
+
+    const auto tipFlag = juce::Identifier ("Tip.project_files_intro.Suppressed");
+    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0
+        && ! (bool) settings->uiStateTree.getProperty (tipFlag, false))
+    {
+        juce::MessageManager::callAsync ([this]
+        {
+            if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0 || mainWindow == nullptr)
+                return;
+            AppTipSpec tip;
+            tip.kind = 0;
+            tip.name = "project_files_intro";
+            tip.windowTitle = "What's New";
+            tip.heading = "Project Files";
+            tip.body = "Tune Forge can keep song data and related audio together in one folder so everything stays "
+                       "self-contained.";
+            tip.detailsHeading = "Enable options in Settings to:";
+            tip.details = { "Store stem audio in the project folder",
+                            "Store a copy of the main audio in the project folder" };
+            tip.actionText = "Open Settings...";
+            tip.closeText = "Got it";
+            tip.offerSuppression = true;
+            AppTipDialog::ShowDialog (tip, mainWindow.get(), [this] (const AppTipResult& result)
+            {
+                if (result.actionChosen && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+                    commandManager.invokeDirectly (CommandIDs::settings, true);
+            });
+        });
+    }
 }
 
 void TheApp::anotherInstanceStarted (const juce::String& commandLine)
 {
-    fileToOpenAfterStart = commandLine;
+    const auto file = OpenPathRules::fileFromCommandLine (commandLine, juce::File::getCurrentWorkingDirectory());
+    if (file == juce::File())
+        return;
+    fileToOpenAfterStart = file.getFullPathName();
+    log ("File passed on commandline: " + file.getFullPathName());
+}
+
+void TheApp::suspended()
+{
+    log ("Computer being suspended...");
+    if (player == nullptr)
+        return;
+    player->wasPlaying = transportModel.playState.get() == PlayState::playing;
+    player->savedPlayheadTime = transportModel.playheadTime.get();
+    transportModel.SetPlayState (PlayState::paused);
+    if (audioEngine != nullptr && audioEngine->getDeviceManager() != nullptr)
+        audioEngine->getDeviceManager()->closeAudioDevice();
+    player->restorePending.store (true);
+}
+
+void TheApp::resumed()
+{
+    log ("Computer resuming...");
+    if (player == nullptr)
+        return;
+    if (audioEngine != nullptr)
+        audioEngine->RestoreAudioDevice();
+    player->restorePending.store (true);
 }
 
 void TheApp::systemRequestedQuit()
 {
+    log ("System requested quit");
     if (mainWindow != nullptr)
         mainWindow->requestQuit();
     else
@@ -383,6 +722,8 @@ void TheApp::shutdown()
     commandManager.setFirstCommandTarget (nullptr);
 
     mainWindow.reset();
+    menuModel.reset();
+    SongDocument::host() = {};
 
     // The piano's own output leaves the device manager before the engine
     // deletes it, so the model never reaches a deleted manager.

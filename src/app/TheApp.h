@@ -33,7 +33,9 @@ class AppSettings;
 class DspCommunicator;
 class MetronomeController;
 class AudioStemController;
+class MainMenuModel;
 class MainWindow;
+class SongDocument;
 class MetronomeAudioSource;
 class SongAudioPlayer;
 class ShutdownSignals;
@@ -60,8 +62,13 @@ public:
     void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override;
 
-    void handleAsyncUpdate() override {}
-    void onSongInfoChanged (SongInfoDataModel&) override {}
+    void suspended() override;
+    void resumed() override;
+
+    // The post-start steps, run once on the first pass of the event loop.
+    void handleAsyncUpdate() override;
+    // Completes a side-panel tab request once the new song's information is known.
+    void onSongInfoChanged (SongInfoDataModel&) override;
 
     static TheApp* getInstance();
     // The registry of the running application; throws the registry's error
@@ -79,10 +86,27 @@ public:
     // the saved audio device (the rest of the settings stay).
     static void reportPlayerFailure (AppSettings* settings);
 
-    // Opening files: the choosers ask for a song or an audio file and open it.
+    // Opening files: any kind of path from outside goes through openFiles;
+    // the openers hand a song document to the main window.
     void openFiles (const juce::File& file);
+    bool openAudioFile (const juce::File& audioFile, bool lookForSongFile);
+    std::shared_ptr<SongDocument> openSongFile (const juce::File& songFile, int startPlayingMode);
+    bool openPlaylistFile (const juce::File& playlistFile);
+    // Modal choosers of the open commands.
     void chooseSongFile();
     void chooseAudioFile();
+    // kind 1: a song was opened; kind 2: a playlist was opened.
+    void showTabAfterLoad (int kind);
+
+    // The main window's current song; none while shutting down.
+    std::shared_ptr<SongDocument> getCurrentSongDocument() const;
+    MainMenuModel* getMenuModel() const { return menuModel.get(); }
+    AudioEngine* getAudioEngine() const { return audioEngine.get(); }
+    SongAudioPlayer* getPlayer() const { return player.get(); }
+
+    // Set to 1 when a song document was handed to the main window; the
+    // song-information callback acts on it.
+    int pendingTabRequest = 0;
 
     juce::ApplicationCommandManager& getCommandManager() { return commandManager; }
     MainWindow* getMainWindow() const { return mainWindow.get(); }
@@ -103,10 +127,14 @@ private:
     void startAudio();
     bool startPlayer();
     void createMainWindow();
+    void connectSongDocumentHost();
+    bool startsPlayingOnLoad() const;
+    void reportUnrecognisedFile (const juce::File& file);
 
     std::unique_ptr<MetronomeAudioSource> metronomeSource;
     std::unique_ptr<juce::FileLogger> logger;
     std::unique_ptr<AudioEngine> audioEngine;
+    std::unique_ptr<MainMenuModel> menuModel;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<SongAudioPlayer> player;
     std::unique_ptr<DspCommunicator> dspCommunicator;

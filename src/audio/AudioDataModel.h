@@ -57,6 +57,9 @@ public:
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 
+    // A load still in flight is ignored when it completes.
+    void ignorePendingLoads() noexcept { ++loadGeneration; }
+
     std::shared_ptr<ProgressableMemoryAudioSource> getPrimarySource() const;
     std::shared_ptr<MultiMixer> getStemsMixer() const;
     std::shared_ptr<WaveformDisplay> getLargeDisplay() const { return largeDisplay; }

@@ -203,6 +203,14 @@ void SongAudioPlayer::playheadTimeChanged (double time)
         source->setNextReadPosition (toSamples (time));
 }
 
+bool SongAudioPlayer::isNearEndOfSource (int samples) const
+{
+    if (source == nullptr)
+        return false;
+    const auto length = source->getTotalLength();
+    return length > 0 && (juce::int64) processor->getPosition() >= length - samples;
+}
+
 void SongAudioPlayer::playStateChanged (PlayState state)
 {
     playState = (int) state;

@@ -62,6 +62,18 @@ public:
     juce::AudioSource* getCurrentSource() const { return currentSource.load(); }
     SpeexResamplingSource* getResampler() const { return resampler.get(); }
 
+    // Message thread: the play state the transport last set, and the audio
+    // position in seconds that the audio thread has reached.
+    bool isPlaying() const noexcept { return playState == (int) PlayState::playing; }
+    double getPlayPositionSeconds() const { return processor->getPosition() / (double) songSampleRate; }
+    // True when the position is within the given number of samples of the
+    // source's end (false without a source).
+    bool isNearEndOfSource (int samples) const;
+    // While set, playhead changes are the audio position being copied into
+    // the transport, not seeks.
+    void setUpdatingPlayhead (bool updating) noexcept { updatingPlayhead = updating; }
+    void notifySongEnded() { listeners.call ([] (Listener& l) { l.songEnded(); }); }
+
     // Written by the application around a suspend.
     bool wasPlaying = false;
     double savedPlayheadTime = 0.0;

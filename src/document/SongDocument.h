@@ -119,6 +119,9 @@ public:
     void UpdateAnalyzerControls();
 
     juce::ValueTree& getSongTree() noexcept { return m_songTree; }
+    // Made in memory for an audio file or external stems and not written yet.
+    bool isNewSong() const noexcept { return m_isNewSong; }
+    AlgoController* getAlgoController() const noexcept { return m_algoController.get(); }
     juce::UndoManager& getUndoManager() noexcept { return m_undoManager; }
 
     // juce::ValueTree::Listener

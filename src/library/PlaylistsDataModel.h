@@ -22,6 +22,7 @@ public:
 
     // Opens nothing for an empty file; reading playlists is not built yet.
     bool openPlaylist (const juce::File& file) { juce::ignoreUnused (file); return false; }
+    void addToRecentPlaylists (const juce::File& file) { juce::ignoreUnused (file); }
 
     // The model owns its tag reader; a previous one is deleted.
     void setTagReader (std::unique_ptr<MusicTrackInfoReader> reader) { tagReader = std::move (reader); }

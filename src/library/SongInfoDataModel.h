@@ -12,6 +12,8 @@ public:
     struct SongInfo
     {
         juce::String title, artist, album;
+        juce::File songFile;       // the song the information belongs to
+        juce::MemoryBlock coverArt; // embedded picture bytes, empty when none
     };
 
     class Listener

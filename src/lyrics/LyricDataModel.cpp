@@ -34,6 +34,13 @@ void LyricDataModel::setCurrentLineIndex (int index)
     listeners.call ([index] (Listener& l) { l.currentLineChanged (index); });
 }
 
+bool LyricDataModel::ImportLrcFile (LyricDataModel& model, const juce::File& file, float audioLength)
+{
+    if (! file.existsAsFile())
+        return false;
+    return model.ImportLrcLyrics (file.loadFileAsString(), audioLength);
+}
+
 bool LyricDataModel::ImportLrcLyrics (const juce::String& text, float audioLength)
 {
     if (! tree.isValid())

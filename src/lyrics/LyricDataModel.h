@@ -29,6 +29,8 @@ public:
     // ([ti:], [ar:], [al:], [by:], [length:], [offset:]) fill the tags. False
     // when the text holds no timed line.
     bool ImportLrcLyrics (const juce::String& text, float audioLength);
+    // Reads an LRC file into the model; false when it cannot be read or holds no timed line.
+    static bool ImportLrcFile (LyricDataModel& model, const juce::File& file, float audioLength);
 
     // Downloads lyrics for the song's title, artist and album. Not built yet:
     // only counts the requests.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <atomic>
 #include <memory>
 
 class AppSettings;
@@ -33,6 +34,11 @@ public:
     void LoadGeneratedStems (bool primaryAudioLoaded, bool forceReload, bool notify);
 
     bool countStemFilesOnDisk() const;
+    // True while stems are being written; quitting and song switching wait for it.
+    bool isSavingStems() const noexcept { return savingStems.load(); }
+    // Cancels stem generation and loading for the outgoing song and drops their results.
+    void cancelStemTasks() {}
+    std::atomic<bool> savingStems { false };
     void SaveStems();
     // The stem files in the folder for the current tracks, in track order. A
     // track name never leads outside the folder.

@@ -4,6 +4,8 @@
 
 #include <JuceHeader.h>
 
+#include <array>
+
 class ViewAreaDataModel;
 class TransportModel;
 class AudioThumbnailDataModel;
@@ -29,6 +31,18 @@ public:
     void setMainViewerDisplaying (int view) { mainViewer = view; repaint(); }
     int getMainViewerDisplaying() const { return mainViewer; }
 
+    // The song's "Workspace" tree once a song is loaded.
+    void setWorkspaceTree (juce::ValueTree tree) { workspaceTree = tree; }
+    juce::ValueTree getWorkspaceTree() const { return workspaceTree; }
+
+    // Which analysed tracks may be edited; the song enables them once it
+    // knows its analysis state.
+    void setTracksEnabled (bool beats, bool chords, bool sections, bool key, bool enableLast)
+    {
+        tracksEnabled = { beats, chords, sections, key, enableLast };
+    }
+    std::array<bool, 5> tracksEnabled { true, true, true, true, true };
+
     // Text lines of the notes track and the number of reference tracks; they
     // size the area's reference height.
     int getNumNotesTextLines() const { return 1; }
@@ -44,5 +58,6 @@ public:
 
 private:
     ViewAreaDataModel& viewAreaModel;
+    juce::ValueTree workspaceTree;
     int mainViewer = 0;
 };

@@ -6,19 +6,7 @@ set -uo pipefail
 APP="$1"
 TITLE="Tune Forge 5"
 
-sandbox="$(mktemp -d)"
-trap 'rm -rf "$sandbox"' EXIT
-export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/home/.config" \
-       XDG_CACHE_HOME="$sandbox/home/.cache" XDG_DATA_HOME="$sandbox/home/.local/share"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
-
-# Only this run's window: other programs on the display may share the title.
-window_id() {
-  local id
-  for id in $(xwininfo -root -tree 2>/dev/null | grep -F "\"$TITLE\": (" | awk '{print $1}'); do
-    if xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -qw "${pid:-none}"; then echo "$id"; return; fi
-  done
-}
+source "$(dirname "$0")/lib.sh"
 
 wait_for_window() {
   for _ in $(seq 1 600); do

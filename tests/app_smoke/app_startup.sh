@@ -7,30 +7,7 @@ set -uo pipefail
 APP="$1"
 TITLE="Tune Forge 5"
 
-sandbox="$(mktemp -d)"
-trap '[[ -n "${KEEP:-}" ]] || rm -rf "$sandbox"' EXIT; echo "sandbox $sandbox"
-export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/home/.config" \
-       XDG_CACHE_HOME="$sandbox/home/.cache" XDG_DATA_HOME="$sandbox/home/.local/share"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
-LOGS="$XDG_CONFIG_HOME/CorvaneSound/TuneForge/logs"
-SETTINGS="$XDG_CONFIG_HOME/CorvaneSound/TuneForge/Tune Forge.settings.xml"
-
-fail() { echo "FAIL: $*"; [[ -n "${pid:-}" ]] && kill -KILL "$pid" 2>/dev/null; exit 1; }
-
-newest_log() { ls -t "$LOGS"/*.txt 2>/dev/null | head -n1; }
-
-# Window id, then "x y w h" of the window titled exactly $TITLE.
-# Only this run's window: other programs on the display may share the title.
-window_id() {
-  local id
-  for id in $(xwininfo -root -tree 2>/dev/null | grep -F "\"$TITLE\": (" | awk '{print $1}'); do
-    if xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -qw "${pid:-none}"; then echo "$id"; return; fi
-  done
-}
-window_geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-                           /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
-}
+source "$(dirname "$0")/lib.sh"
 
 # Starts the app and waits until its log shows the main window was created.
 start_app() {
@@ -47,17 +24,6 @@ start_app() {
     sleep 0.1
   done
   fail "the log never showed the main window step"
-}
-
-stop_app() {
-  kill -INT $pid
-  local code=124
-  for _ in $(seq 1 600); do
-    if ! kill -0 $pid 2>/dev/null; then wait $pid; code=$?; break; fi
-    sleep 0.1
-  done
-  [[ $code -eq 0 ]] || { cat "$sandbox/out.txt"; fail "exit code $code after SIGINT"; }
-  pid=""
 }
 
 # Every expected line must appear in this order (other lines may come between).
@@ -90,8 +56,9 @@ settled_geometry() {
 
 # --- first start: fresh settings ---------------------------------------------
 start_app
-read -r x y w h <<<"$(settled_geometry 1280 720)"
-[[ "$w" == 1280 && "$h" == 720 ]] || { xwininfo -root -tree | grep -F "Tune Forge"; tr -d '\r' <"$(newest_log)" | grep -A8 "^Display"; fail "window size ${w}x${h}, expected 1280x720"; }
+# The main component's 1280 x 720 plus the window's menu bar.
+read -r x y w h <<<"$(settled_geometry 1280 744)"
+[[ "$w" == 1280 && "$h" == 744 ]] || { xwininfo -root -tree | grep -F "Tune Forge"; tr -d '\r' <"$(newest_log)" | grep -A8 "^Display"; fail "window size ${w}x${h}, expected 1280x744"; }
 stop_app
 
 log="$(newest_log)"

@@ -27,3 +27,15 @@ void AlgoController::runPendingAlgorithms()
 
 void Analyzers::setCommandsEnabled (bool enabled) { commandsEnabled = enabled; }
 bool Analyzers::areCommandsEnabled() { return commandsEnabled; }
+
+bool Analyzers::importLabFile (const juce::File& file)
+{
+    juce::Logger::writeToLog ("Label file import is not available yet: " + file.getFullPathName());
+    return false;
+}
+
+bool Analyzers::importBeatsFile (const juce::File& file)
+{
+    juce::Logger::writeToLog ("Beat file import is not available yet: " + file.getFullPathName());
+    return false;
+}

@@ -29,6 +29,8 @@ public:
     ~AlgoController();
 
     void runPendingAlgorithms();
+    // Stops the chain; jobs already queued finish on their own.
+    void AbortProcessing() { running = false; }
 
     bool running = false;
     int requests;
@@ -42,4 +44,9 @@ class Analyzers
 public:
     static void setCommandsEnabled (bool enabled);
     static bool areCommandsEnabled();
+
+    // Imports of label (chord or section) and beat files; the importers are
+    // not built yet, so these only log the request.
+    static bool importLabFile (const juce::File& file);
+    static bool importBeatsFile (const juce::File& file);
 };
