@@ -183,6 +183,8 @@ bool MainWindow::EditDocument (std::shared_ptr<SongDocument> document)
     {
         if (currentSong->SaveIfNeededAndUserAgrees() != juce::FileBasedDocument::savedOk)
             return false;
+        // Saved or discarded: only edits made from now until the load count.
+        currentSong->setChangedFlag (false);
 
         currentSong->m_beingReplaced = true;
         if (auto task = currentSong->m_loadTask)
@@ -377,7 +379,11 @@ bool MainWindow::perform (const InvocationInfo& info)
 void MainWindow::saveSongCopy()
 {
     const auto ownFile = currentSong->getFile();
-    const auto result = currentSong->saveAs ({}, true, true, true);
+    // The chooser asks before it lets an existing file be replaced.
+    const auto target = UserPrompt::get().chooseFileToSave ("Save Copy To...", ownFile, "*.song");
+    if (target == juce::File())
+        return;
+    const auto result = currentSong->saveAs (target, false, false, false);
     currentSong->setFile (ownFile);
     currentSong->setLastDocumentOpened (ownFile);
     if (result == juce::FileBasedDocument::failedToWriteToFile)

@@ -544,10 +544,9 @@ void TheApp::chooseAudioFile()
     const juce::File start (lastAudioFolder.isNotEmpty() ? lastAudioFolder : settings->GetAudioDir());
     const auto patterns = (audioEngine != nullptr ? audioEngine->getFormatManager().getWildcardForAllFormats()
                                                   : juce::String()) + ";*.mogg";
-    juce::FileChooser chooser ("Select an audio file...", start, patterns);
-    if (! chooser.browseForFileToOpen())
+    const auto chosen = UserPrompt::get().chooseFileToOpen ("Select an audio file...", start, patterns);
+    if (chosen == juce::File())
         return;
-    const auto chosen = chooser.getResult();
     if (openAudioFile (chosen, ! juce::ModifierKeys::currentModifiers.isShiftDown()))
         lastAudioFolder = chosen.getParentDirectory().getFullPathName();
 }
@@ -555,10 +554,9 @@ void TheApp::chooseAudioFile()
 void TheApp::chooseSongFile()
 {
     const juce::File start (lastSongFolder.isNotEmpty() ? lastSongFolder : settings->GetSongDir());
-    juce::FileChooser chooser ("Select Song...", start, "*.song;*.tfsong");
-    if (! chooser.browseForFileToOpen())
+    const auto chosen = UserPrompt::get().chooseFileToOpen ("Select Song...", start, "*.song;*.tfsong");
+    if (chosen == juce::File())
         return;
-    const auto chosen = chooser.getResult();
     if (openSongFile (chosen, 3) != nullptr)
         lastSongFolder = chosen.getParentDirectory().getFullPathName();
 }

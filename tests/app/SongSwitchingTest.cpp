@@ -1,0 +1,365 @@
+// The whole application object in this process: song switching in the main
+// window, opening files of every kind, the playhead task and the command line.
+#include "app/CommandIDs.h"
+#include "app/MainComponent.h"
+#include "app/MainWindow.h"
+#include "app/TheApp.h"
+#include "audio/SongAudioPlayer.h"
+#include "document/AppSettings.h"
+#include "document/SongDocument.h"
+
+#include "support/MessageLoop.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::File writeWav (const juce::File& file, double seconds, float level = 0.25f)
+    {
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
+        juce::AudioBuffer<float> buffer (2, (int) (seconds * 44100.0));
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (0, i, level * std::sin ((float) i * 0.06f)), buffer.setSample (1, i, buffer.getSample (0, i));
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+        return file;
+    }
+
+    struct LoopPassCounter : TransportModel::Listener
+    {
+        int passes = 0;
+        void loopPassFinished() override { ++passes; }
+    };
+
+    struct SongEndListener : SongAudioPlayer::Listener
+    {
+        int ends = 0;
+        void songEnded() override { ++ends; }
+    };
+}
+
+class SongSwitching : public MessageLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        folder = testenv::makeTempFolder ("switching");
+        app = std::make_unique<TheApp>();
+        app->initialise ({});
+        // The post-start steps (tip, last song) are not part of these tests.
+        app->cancelPendingUpdate();
+        ASSERT_NE (app->getMainWindow(), nullptr);
+        app->getCommandManager().setFirstCommandTarget (window().getMainComponent());
+        app->GetAppSettings()->settingsTree.setProperty (IDs::OnAudioSongLoadedStartPlaying, false, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (app != nullptr)
+        {
+            app->shutdown();
+            app.reset();
+        }
+    }
+
+    MainWindow& window() { return *app->getMainWindow(); }
+    std::shared_ptr<SongDocument> current() { return window().getCurrentSongDocument(); }
+
+    bool waitForSwitch() { return runUntil ([this] { return ! window().isSongPending(); }); }
+
+    // A song for a new WAV, loaded and saved to its file.
+    std::shared_ptr<SongDocument> savedSongFor (const juce::String& name)
+    {
+        const auto wav = writeWav (folder.getChildFile (name + ".wav"), 1.0);
+        EXPECT_TRUE (app->openAudioFile (wav, false));
+        EXPECT_TRUE (waitForSwitch());
+        auto song = current();
+        EXPECT_NE (song, nullptr);
+        if (song != nullptr)
+            EXPECT_EQ (song->save (false, false), juce::FileBasedDocument::savedOk);
+        return song;
+    }
+
+    juce::File folder;
+    ScriptedPrompt prompt;
+    ScopedUserPrompt scopedPrompt { prompt };
+    std::unique_ptr<TheApp> app;
+};
+
+TEST_F (SongSwitching, ANewSongForAnAudioFileLoadsOnTheTimerAndTitlesTheWindow)
+{
+    EXPECT_EQ (window().getName(), "Tune Forge 5");
+    const auto wav = writeWav (folder.getChildFile ("First Take.wav"), 1.0);
+
+    app->openFiles (wav);
+    // Deferred: nothing changes until the window's timer runs.
+    EXPECT_TRUE (window().isSongPending());
+    EXPECT_EQ (current(), nullptr);
+
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_NE (current(), nullptr);
+    EXPECT_EQ (window().getName(), "Tune Forge 5 - First Take");
+    EXPECT_EQ (window().getMainComponent()->currentSong, current().get());
+    EXPECT_FALSE (current()->getFile().existsAsFile()) << "a new song is not read from disk";
+    EXPECT_EQ (app->pendingTabRequest, 1);
+
+    // The song's own workspace tree now holds the layout.
+    auto& workspace = *window().getMainComponent()->workspace;
+    EXPECT_EQ (workspace.tree, current()->getSongTree().getChildWithName (IDs::Workspace));
+    EXPECT_TRUE (workspace.tree.getChildWithName (IDs::Layout).isValid());
+}
+
+TEST_F (SongSwitching, ASecondSwitchWhileOneIsQueuedIsRefusedAndTheFirstLoads)
+{
+    auto first = savedSongFor ("one");
+    auto second = savedSongFor ("two");
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+    const auto firstFile = first->getFile();
+    first.reset();
+
+    ASSERT_NE (app->openSongFile (firstFile, 0), nullptr);
+    EXPECT_EQ (app->openSongFile (second->getFile(), 0), nullptr);
+    ASSERT_TRUE (waitForSwitch());
+    EXPECT_EQ (current()->getFile(), firstFile);
+    EXPECT_EQ (window().getName(), "Tune Forge 5 - one");
+}
+
+TEST_F (SongSwitching, TheSavePromptDecidesWhetherTheSongIsReplaced)
+{
+    auto song = savedSongFor ("kept");
+    const auto other = writeWav (folder.getChildFile ("other.wav"), 1.0);
+    app->GetAppSettings()->settingsTree.setProperty (IDs::PromptToSave, 1, nullptr);
+
+    song->changed();
+    prompt.yesNoCancelAnswers = { UserPrompt::Answer::cancel };
+    ASSERT_TRUE (app->openAudioFile (other, false)); // the document was made; the window refused it
+    EXPECT_FALSE (window().isSongPending());
+    EXPECT_EQ (current(), song);
+    ASSERT_EQ (prompt.asked.size(), 1u);
+    EXPECT_EQ (prompt.asked[0].title, "Closing document...");
+
+    prompt.yesNoCancelAnswers = { UserPrompt::Answer::no };
+    ASSERT_TRUE (app->openAudioFile (other, false));
+    ASSERT_TRUE (waitForSwitch());
+    EXPECT_EQ (window().getName(), "Tune Forge 5 - other");
+    EXPECT_FALSE (song->isActive());
+}
+
+TEST_F (SongSwitching, EditsMadeWhileTheSwitchWaitsAreOfferedAgain)
+{
+    auto song = savedSongFor ("edited");
+    app->GetAppSettings()->settingsTree.setProperty (IDs::PromptToSave, 1, nullptr);
+    const auto other = writeWav (folder.getChildFile ("next.wav"), 1.0);
+
+    ASSERT_TRUE (app->openAudioFile (other, false));
+    ASSERT_TRUE (window().isSongPending());
+    song->changed(); // an edit before the timer loads the next song
+    prompt.yesNoCancelAnswers = { UserPrompt::Answer::cancel };
+
+    ASSERT_TRUE (waitForSwitch());
+    EXPECT_EQ (current(), song) << "the edited song stays when the user keeps it";
+    EXPECT_TRUE (song->hasChangedSinceSaved());
+    EXPECT_EQ (window().getName(), "Tune Forge 5 - edited");
+}
+
+TEST_F (SongSwitching, AMissingSongFileLeavesNoSongAndTheBareTitle)
+{
+    savedSongFor ("before");
+    const auto missing = folder.getChildFile ("gone.song");
+    auto document = std::make_shared<SongDocument> (app->audioModel, &missing, 0);
+
+    ASSERT_TRUE (window().EditDocument (document));
+    ASSERT_TRUE (waitForSwitch());
+    EXPECT_EQ (current(), nullptr);
+    EXPECT_EQ (window().getName(), "Tune Forge 5");
+    ASSERT_FALSE (prompt.asked.empty());
+    EXPECT_EQ (prompt.asked.back().title, "Failed to open file...");
+    EXPECT_TRUE (prompt.asked.back().message.contains (missing.getFullPathName()));
+}
+
+TEST_F (SongSwitching, TheLoadWaitsWhileStemsAreBeingSaved)
+{
+    app->stemsModel.savingStems = true;
+    ASSERT_TRUE (app->openAudioFile (writeWav (folder.getChildFile ("held.wav"), 1.0), false));
+    runFor (400);
+    EXPECT_TRUE (window().isSongPending());
+    EXPECT_EQ (current(), nullptr);
+
+    app->stemsModel.savingStems = false;
+    ASSERT_TRUE (waitForSwitch());
+    EXPECT_NE (current(), nullptr);
+}
+
+TEST_F (SongSwitching, SaveCommandsNeedASongAndACopyKeepsTheSongsOwnFile)
+{
+    auto& commands = app->getCommandManager();
+    juce::ApplicationCommandInfo info (CommandIDs::saveSong);
+    window().getCommandInfo (CommandIDs::saveSong, info);
+    EXPECT_TRUE ((info.flags & juce::ApplicationCommandInfo::isDisabled) != 0);
+    EXPECT_TRUE (window().perform (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::saveSongCopyTo)));
+
+    auto song = savedSongFor ("original");
+    const auto ownFile = song->getFile();
+    window().getCommandInfo (CommandIDs::saveSong, info);
+    EXPECT_FALSE ((info.flags & juce::ApplicationCommandInfo::isDisabled) != 0);
+
+    // Cancelled: nothing written, the changed flag as it was.
+    prompt.fileAnswers = { juce::File() };
+    EXPECT_TRUE (commands.invokeDirectly (CommandIDs::saveSongCopyTo, false));
+    EXPECT_FALSE (song->hasChangedSinceSaved());
+
+    const auto copy = folder.getChildFile ("copy.song");
+    prompt.fileAnswers = { copy };
+    EXPECT_TRUE (commands.invokeDirectly (CommandIDs::saveSongCopyTo, false));
+    EXPECT_TRUE (folder.getChildFile ("copy.tfsong/copy.song").existsAsFile()) << "saved as a song package";
+    EXPECT_EQ (song->getFile(), ownFile);
+    EXPECT_TRUE (song->hasChangedSinceSaved()) << "the song's own file was not written";
+    EXPECT_EQ (window().getName(), "Tune Forge 5 - original");
+}
+
+TEST_F (SongSwitching, OpenFilesReportsWhatItCannotOpen)
+{
+    auto& before = prompt.asked;
+    const auto emptyFolder = folder.getChildFile ("empty");
+    emptyFolder.createDirectory();
+    const auto unknown = folder.getChildFile ("notes.xyz");
+    unknown.replaceWithText ("x");
+    const auto midi = folder.getChildFile ("song.mid");
+    midi.replaceWithText ("x");
+    const auto package = folder.getChildFile ("Abc.tfsong");
+    package.createDirectory();
+
+    struct Case { juce::File path; juce::String title; juce::String messageStart; };
+    const Case cases[] = {
+        { emptyFolder, "Inadequate Files", "Either Too many or no files were dropped." },
+        { package, "Inadequate Files", "Either Too many or no files were dropped." },
+        { folder.getChildFile ("missing.wav"), "Inadequate Files", "Either Too many" },
+        { unknown, "Invalid File Dropped.", "The file dropped is not a recognized file:\n\n'" + unknown.getFullPathName() },
+    };
+    for (const auto& c : cases)
+    {
+        before.clear();
+        app->openFiles (c.path);
+        ASSERT_EQ (before.size(), 1u) << c.path.getFullPathName();
+        EXPECT_EQ (before[0].title, c.title);
+        EXPECT_TRUE (before[0].message.startsWith (c.messageStart)) << before[0].message;
+    }
+
+    before.clear();
+    app->openFiles (midi);
+    EXPECT_TRUE (before.empty()) << "a .mid file is ignored silently";
+    EXPECT_FALSE (window().isSongPending());
+}
+
+TEST_F (SongSwitching, AFolderOfAudioFilesBecomesASongWithStemsAndIsFoundAgain)
+{
+    const auto stems = folder.getChildFile ("band");
+    writeWav (stems.getChildFile ("bass.wav"), 1.0);
+    writeWav (stems.getChildFile ("drums.wav"), 1.0);
+
+    app->openFiles (stems);
+    ASSERT_TRUE (waitForSwitch());
+    auto song = current();
+    ASSERT_NE (song, nullptr);
+    ASSERT_EQ (song->save (false, false), juce::FileBasedDocument::savedOk);
+    const auto songFile = song->getFile();
+
+    app->openFiles (stems);
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_NE (current(), nullptr);
+    EXPECT_NE (current(), song) << "the saved song for the folder is read again";
+    EXPECT_EQ (current()->getFile(), songFile);
+}
+
+TEST_F (SongSwitching, TheSongChooserRemembersItsFolderOnlyAfterASongOpened)
+{
+    const auto song = savedSongFor ("chosen")->getFile();
+    app->lastSongFolder = {};
+
+    prompt.fileAnswers = { juce::File() };
+    app->chooseSongFile();
+    EXPECT_TRUE (app->lastSongFolder.isEmpty()) << "cancelled";
+
+    prompt.fileAnswers = { folder.getChildFile ("nothing.song") };
+    app->chooseSongFile();
+    EXPECT_TRUE (app->lastSongFolder.isEmpty()) << "a song that cannot be opened";
+
+    prompt.fileAnswers = { song };
+    app->chooseSongFile();
+    EXPECT_EQ (app->lastSongFolder, song.getParentDirectory().getFullPathName());
+    ASSERT_TRUE (waitForSwitch());
+    EXPECT_EQ (current()->getFile(), song);
+}
+
+TEST_F (SongSwitching, TheSystemsCommandLineIsTokenisedAndALeadingOptionIgnored)
+{
+    const auto spaced = writeWav (folder.getChildFile ("with space.wav"), 0.5);
+    app->GetAppSettings()->recentFiles.clear();
+    app->anotherInstanceStarted ("-x \"" + spaced.getFullPathName() + "\"");
+    app->handleAsyncUpdate(); // nothing named: no song (and no last song on a fresh start)
+    EXPECT_FALSE (window().isSongPending());
+
+    app->anotherInstanceStarted ("  \"" + folder.getChildFile ("missing.wav").getFullPathName() + "\" \""
+                                 + spaced.getFullPathName() + "\"");
+    app->GetAppSettings()->settingsTree.setProperty (IDs::LoadLastSong, false, nullptr);
+    app->handleAsyncUpdate(); // a named file opens even with "LoadLastSong" off
+    ASSERT_TRUE (window().isSongPending());
+    ASSERT_TRUE (waitForSwitch());
+    EXPECT_EQ (window().getName(), "Tune Forge 5 - with space");
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+}
+
+TEST_F (SongSwitching, ThePlayheadFollowsTheAudioAndCountsLoopPasses)
+{
+    if (! testenv::jackAvailable())
+        GTEST_SKIP() << "needs the JACK dummy server";
+    const auto wav = writeWav (folder.getChildFile ("loop.wav"), 3.0);
+    ASSERT_TRUE (app->openAudioFile (wav, false));
+    ASSERT_TRUE (waitForSwitch());
+    auto& transport = app->transportModel;
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 2.9; }));
+
+    LoopPassCounter counter;
+    transport.listeners.add (&counter);
+    transport.SetLoopRegion ({ 0.5f, 1.0f }, nullptr);
+    transport.SetLooping (true);
+    transport.SetPlayheadTime (true, 0.5);
+    transport.SetPlayState (PlayState::playing);
+
+    const bool passed = runUntil ([&] { return counter.passes >= 2; }, 8000);
+    transport.SetPlayState (PlayState::paused);
+    transport.listeners.remove (&counter);
+    ASSERT_TRUE (passed) << "playhead " << transport.playheadTime.get();
+    EXPECT_GE (transport.playheadTime.get(), 0.45);
+    EXPECT_LE (transport.playheadTime.get(), 1.05);
+    EXPECT_NEAR (transport.playheadJumpedToTime.get(), 0.5, 0.1);
+}
+
+TEST_F (SongSwitching, PlaybackReachingTheEndTellsThePlayersListeners)
+{
+    if (! testenv::jackAvailable())
+        GTEST_SKIP() << "needs the JACK dummy server";
+    ASSERT_TRUE (app->openAudioFile (writeWav (folder.getChildFile ("short.wav"), 1.0), false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 0.9; }));
+    auto* player = app->getPlayer();
+    ASSERT_NE (player, nullptr);
+
+    SongEndListener ends;
+    player->addListener (&ends);
+    auto& transport = app->transportModel;
+    transport.SetLooping (false);
+    transport.SetPlayheadTime (true, 0.7);
+    transport.SetPlayState (PlayState::playing);
+    const bool ended = runUntil ([&] { return ends.ends > 0; }, 8000);
+    transport.SetPlayState (PlayState::paused);
+    player->removeListener (&ends);
+    EXPECT_TRUE (ended);
+    EXPECT_GE (transport.playheadTime.get(), 0.7);
+}
