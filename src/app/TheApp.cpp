@@ -191,6 +191,7 @@ void TheApp::connectModels()
 
     transportModel.barsModel = &beatsModel;
     transportModel.services.audioLength = [this] { return (double) audioModel.audioLength.get(); };
+    transportModel.services.playerPrepared = [this] { return player != nullptr; };
     transportModel.services.settingsTree = appTree;
 
     if (MarkerLabelSets::isValidLabelSets (settings->markerLabelSetsTree))

@@ -106,6 +106,10 @@ void SongAudioPlayer::restorePlayback()
     transport.SetPlayState (source == nullptr ? PlayState::stopped
                             : wasPlaying      ? PlayState::playing
                                               : PlayState::paused);
+    // The transport may learn of the restarted device only after this; it
+    // then resumes from what it noted, so the note must say "playing".
+    if (source != nullptr && wasPlaying && ! transport.audioDeviceAvailable.load())
+        transport.wasPlayingWhenDeviceLost = true;
 }
 
 void SongAudioPlayer::audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputChannelData,

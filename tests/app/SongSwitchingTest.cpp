@@ -363,3 +363,69 @@ TEST_F (SongSwitching, PlaybackReachingTheEndTellsThePlayersListeners)
     EXPECT_TRUE (ended);
     EXPECT_GE (transport.playheadTime.get(), 0.7);
 }
+
+TEST_F (SongSwitching, TheSongInfoTabIsShownOnceTheNewSongsInformationArrives)
+{
+    auto& tabs = window().getMainComponent()->workspace->sideContent;
+    auto& workspace = *window().getMainComponent()->workspace;
+    workspace.setSidePanelSliding (false);
+    tabs.setCurrentTabIndex (0);
+
+    auto info = std::make_shared<SongInfoDataModel::SongInfo>();
+    app->songInfoModel.currentSong = info;
+    app->pendingTabRequest = 1;
+
+    // No file name yet: the request stays.
+    app->songInfoModel.notifySongInfoChanged();
+    EXPECT_EQ (app->pendingTabRequest, 1);
+
+    // A song without cover art changes no tab but completes the request.
+    info->songFile = folder.getChildFile ("a.song");
+    app->songInfoModel.notifySongInfoChanged();
+    EXPECT_EQ (app->pendingTabRequest, 0);
+    EXPECT_EQ (tabs.getCurrentTabIndex(), 0);
+
+    const char art[] = "\x89PNG";
+    info->coverArt = juce::MemoryBlock (art, 4);
+    app->pendingTabRequest = 1;
+    app->songInfoModel.notifySongInfoChanged();
+    EXPECT_EQ (tabs.getCurrentTabIndex(), 2);
+
+    // The playlist tab stays when it is showing.
+    tabs.setCurrentTabIndex (1);
+    app->pendingTabRequest = 1;
+    app->songInfoModel.notifySongInfoChanged();
+    EXPECT_EQ (tabs.getCurrentTabIndex(), 1);
+
+    // A hidden sliding panel selects nothing.
+    tabs.setCurrentTabIndex (0);
+    workspace.setSidePanelSliding (true);
+    workspace.slidingPanel.slideOut();
+    app->pendingTabRequest = 1;
+    app->songInfoModel.notifySongInfoChanged();
+    EXPECT_EQ (tabs.getCurrentTabIndex(), 0);
+    app->songInfoModel.currentSong = nullptr;
+}
+
+TEST_F (SongSwitching, SleepPausesAndRemembersWhereTheSongWas)
+{
+    ASSERT_TRUE (app->openAudioFile (writeWav (folder.getChildFile ("sleep.wav"), 2.0), false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 1.9; }));
+    auto& transport = app->transportModel;
+    auto* player = app->getPlayer();
+    transport.SetPlayheadTime (true, 1.25);
+    transport.SetPlayState (PlayState::playing);
+
+    app->suspended();
+    EXPECT_TRUE (player->wasPlaying);
+    EXPECT_NEAR (player->savedPlayheadTime, 1.25, 0.1);
+    EXPECT_NE (transport.playState.get(), PlayState::playing);
+    EXPECT_TRUE (player->restorePending.load());
+
+    // The device comes back and the player puts back what it remembered.
+    app->resumed();
+    EXPECT_TRUE (runUntil ([&] { return transport.playState.get() == PlayState::playing; }));
+    EXPECT_GE (transport.playheadTime.get(), 1.2);
+    transport.SetPlayState (PlayState::paused);
+}
