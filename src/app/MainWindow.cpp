@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "BinaryData.h"
 #include "app/MainComponent.h"
 #include "app/TheApp.h"
 
@@ -88,6 +89,17 @@ MainWindow::MainWindow (juce::String name, juce::ApplicationCommandManager& mana
     // could be told its first, smaller size by the window manager after the
     // content had set the real one.
     addToDesktop (getDesktopWindowStyleFlags());
+
+    // The title-bar icon, drawn from the application's SVG at 32 x 32.
+    if (auto svg = juce::Drawable::createFromImageData (BinaryData::AppIcon_svg, BinaryData::AppIcon_svgSize))
+    {
+        juce::Image icon (juce::Image::ARGB, 32, 32, true);
+        juce::Graphics g (icon);
+        svg->drawWithin (g, { 0.0f, 0.0f, 32.0f, 32.0f }, juce::RectanglePlacement::centred, 1.0f);
+        setIcon (icon);
+        if (auto* peer = getPeer())
+            peer->setIcon (icon);
+    }
 
     const auto position = settings != nullptr ? settings->windowPosTree.getProperty (IDs::MainWindowPosition).toString()
                                               : juce::String();
