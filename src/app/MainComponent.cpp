@@ -1,11 +1,15 @@
 #include "app/MainComponent.h"
 #include "app/TheApp.h"
 
+#include "analysis/beats/AlgoController.h"
+#include "audio/DspProcessor.h"
+#include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
+#include "document/SongDocument.h"
 #include "models/ChordsDataModel.h"
 #include "models/PhraseTrainerDataModel.h"
 
-MainComponent::MainComponent (juce::ApplicationCommandManager& commandManager, SongAudioPlayer* songPlayer,
+MainComponent::MainComponent (juce::ApplicationCommandManager& manager, SongAudioPlayer* songPlayer,
                               TransportModel& transportModel, BeatsDataModel& barsModel, DspDataModel& dsp,
                               ViewAreaDataModel& viewAreaModel)
     : transport (transportModel),
@@ -13,9 +17,11 @@ MainComponent::MainComponent (juce::ApplicationCommandManager& commandManager, S
       phraseTrainer (TheApp::getModels().Get<PhraseTrainerDataModel> ("PhraseTrainer")),
       player (songPlayer),
       viewArea (viewAreaModel),
-      controlBar (dsp, transportModel, barsModel, TheApp::getModels().Get<ChordsDataModel> ("Chords"), commandManager)
+      controlBar (dsp, transportModel, barsModel, TheApp::getModels().Get<ChordsDataModel> ("Chords"), manager),
+      commandManager (manager)
 {
-    if (auto* settings = TheApp::GetAppSettings())
+    settings = TheApp::GetAppSettings();
+    if (settings != nullptr)
     {
         settingsTree = settings->settingsTree;
         settingsTree.addListener (this);
@@ -31,7 +37,7 @@ MainComponent::MainComponent (juce::ApplicationCommandManager& commandManager, S
 
     auto& models = TheApp::getModels();
     juce::ValueTree layoutTree;
-    if (auto* settings = TheApp::GetAppSettings())
+    if (settings != nullptr)
         layoutTree = settings->layoutTree;
     workspace = std::make_unique<WorkspaceComponent> (layoutTree, models.Get<AudioDataModel> ("Audio"),
                                                       models.Get<DspDataModel> ("Dsp"),
@@ -77,4 +83,120 @@ void MainComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce:
 {
     if (property == IDs::ASD_KeysControlNotes)
         keysControlNotes = (bool) tree.getProperty (IDs::ASD_KeysControlNotes, true);
+}
+
+WaveformWorkArea* MainComponent::getWorkArea() const
+{
+    return workspace != nullptr ? workspace->mainPanels.workArea.get() : nullptr;
+}
+
+juce::ValueTree MainComponent::appSettingsTree() const
+{
+    return settings != nullptr ? settings->settingsTree : juce::ValueTree();
+}
+
+bool MainComponent::settingFlag (const juce::Identifier& key, bool fallback) const
+{
+    return (bool) appSettingsTree().getProperty (key, fallback);
+}
+
+void MainComponent::setSettingFlag (const juce::Identifier& key, bool value)
+{
+    auto tree = appSettingsTree();
+    if (tree.isValid())
+        tree.setProperty (key, value, nullptr);
+}
+
+//==============================================================================
+void MainComponent::getAllCommands (juce::Array<juce::CommandID>& commands)
+{
+    commands.addArray (CommandTable::mainComponentCommands());
+}
+
+void MainComponent::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info)
+{
+    CommandTable::getCommandInfo (id, getCommandState(), info);
+}
+
+CommandState MainComponent::getCommandState() const
+{
+    auto& models = TheApp::getModels();
+    CommandState s;
+    s.playState = (int) transport.playState.get();
+    s.looping = transport.isLooping.get();
+    s.countInActive = models.Get<MetronomeDataModel> ("Metronome").countInRunning;
+
+    s.hasCurrentSong = currentSong != nullptr;
+    s.hasWorkspace = workspace != nullptr;
+    auto* workArea = getWorkArea();
+    s.hasWorkArea = workArea != nullptr;
+
+    if (currentSong != nullptr)
+    {
+        auto& undo = currentSong->getUndoManager();
+        s.canUndo = undo.canUndo();
+        s.canRedo = undo.canRedo();
+        s.undoDescription = undo.getUndoDescription();
+        s.redoDescription = undo.getRedoDescription();
+    }
+    // The analysis commands are given back only when no analysis run is active.
+    s.analysisRunning = ! Analyzers::areCommandsEnabled();
+    s.autoAnalysisActive = s.analysisRunning;
+    s.sectionAnalysisRunning = false;
+
+    s.sectionsAutoExpand = models.Get<SectionsDataModel> ("Sections").getAutoExpand();
+    s.chordNotation = models.Get<ChordsDataModel> ("Chords").chordNotationFormat.get();
+    s.clickPlaysChords = settingFlag (SettingsKeys::ClickPlaysChords, true);
+    s.autoPlayChords = settingFlag (SettingsKeys::AutoPlayChords, false);
+    s.autoTidyChords = settingFlag (IDs::AutoTidyChords, false);
+
+    if (workspace != nullptr)
+    {
+        s.sidePanelDocked = workspace->sidePanelDocked.get();
+        s.bottomPanelVisible = workspace->bottomPanelVisible.get();
+    }
+    if (workArea != nullptr)
+    {
+        s.timeSignatureTrackVisible = workArea->isTrackVisible (WaveformWorkArea::timeSignatureTrack);
+        s.sectionTrackVisible = workArea->isTrackVisible (WaveformWorkArea::sectionTrack);
+        s.subSectionTrackVisible = workArea->isTrackVisible (WaveformWorkArea::subSectionTrack);
+        s.chordTrackVisible = workArea->isTrackVisible (WaveformWorkArea::chordTrack);
+        s.noteTrackVisible = workArea->isTrackVisible (WaveformWorkArea::noteTrack);
+        s.lyricTrackVisible = workArea->isTrackVisible (WaveformWorkArea::lyricTrack);
+        s.mainViewerMode = workArea->getMainViewerDisplaying();
+        s.noteTrackHasMarkers = workArea->getNumMarkers (WaveformWorkArea::noteTrack) > 0;
+        s.stemsShown = workArea->isShowingStems();
+        s.stemsAsMono = workArea->getStemsAsMono();
+        s.stemsColourBackground = workArea->getStemsColourBackground();
+    }
+    s.pianoBarShown = models.Get<PianoBarDataModel> ("PianoBar").shown.get();
+    s.autoScrollType = (int) viewArea.autoScrollType.get();
+
+    s.songHasNoteMarkers = models.Get<NotesDataModel> ("Markers").getNumNotes() > 0;
+    s.keysControlNotes = keysControlNotes;
+    s.spacebarPlaysFromLast = transport.spacebarPlaysFromLast;
+    const auto barList = bars.bars();
+    s.hasBarLines = barList != nullptr && ! barList->empty();
+    s.showGrid = bars.getShowGrid();
+    const auto inner = transport.loopInnerRegion.get();
+    s.loopStartsAfterZero = inner.getStart() > 0.0f;
+    s.loopEndsBeforeAudioEnd = (double) inner.getEnd() < (double) models.Get<AudioDataModel> ("Audio").audioLength.get();
+    s.phraseTrainerEnabled = phraseTrainer.enabled.get();
+
+    auto& playlists = models.Get<PlaylistsDataModel> ("Playlists");
+    s.canPlayPreviousSong = playlists.canPlayPreviousSong();
+    s.canPlayNextSong = playlists.canPlayNextSong();
+    s.randomPlay = playlists.getRandomize();
+    s.autoAdvance = playlists.getAutoAdvance();
+    s.activePlaylistHasSongs = playlists.hasActivePlaylist() && playlists.getNumActiveSongs() > 0;
+    return s;
+}
+
+void MainComponent::invokeAsync (juce::CommandID command)
+{
+    // The framework walks the target chain (main component, main window,
+    // application) and posts the command to the first target that takes it.
+    juce::ApplicationCommandTarget::InvocationInfo info (command);
+    info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::direct;
+    invoke (info, true);
 }

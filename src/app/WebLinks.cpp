@@ -55,6 +55,19 @@ bool WebLinks::open (const juce::URL& url)
     return startOpener ({ opener.getFullPathName(), address });
 }
 
+bool WebLinks::openFolder (const juce::File& folder)
+{
+    if (! folder.isDirectory())
+        return false;
+    if (auto& launcher = launcherOverride())
+        return launcher ({ "xdg-open", folder.getFullPathName() });
+
+    const auto opener = findOpener();
+    if (opener == juce::File())
+        return false;
+    return startOpener ({ opener.getFullPathName(), folder.getFullPathName() });
+}
+
 void WebLinks::setLauncherForTests (Launcher launcher) { launcherOverride() = std::move (launcher); }
 
 void WebLinkButton::clicked()

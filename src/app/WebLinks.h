@@ -16,6 +16,9 @@ public:
     // False without starting anything when the address is not http/https or
     // the opener cannot be started.
     static bool open (const juce::URL& url);
+    // Shows an existing folder in the file manager through the same opener,
+    // with the folder's absolute path as its one argument; false otherwise.
+    static bool openFolder (const juce::File& folder);
 
     // Tests replace the process start; it receives the full argument list.
     using Launcher = std::function<bool (const juce::StringArray& arguments)>;

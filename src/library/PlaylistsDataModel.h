@@ -28,6 +28,16 @@ public:
     void setTagReader (std::unique_ptr<MusicTrackInfoReader> reader) { tagReader = std::move (reader); }
     MusicTrackInfoReader* getTagReader() const { return tagReader.get(); }
 
+    // Playlist playback. No playlist is ever active until reading playlists is
+    // built, so there is nothing to step through.
+    bool hasActivePlaylist() const { return false; }
+    int getNumActiveSongs() const { return 0; }
+    bool canPlayPreviousSong() const { return false; }
+    bool canPlayNextSong() const { return false; }
+    void playPreviousSong() {}
+    void playNextSong() {}
+    void playFirstSong() {}
+
 private:
     bool randomize = false;
     bool autoAdvance = false;

@@ -30,6 +30,16 @@ public:
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 
+    // The song information dialog is not built yet: counts the requests and
+    // completes at once.
+    void ShowSongInfoDialog (std::function<void()> onDone)
+    {
+        ++dialogRequests;
+        if (onDone)
+            onDone();
+    }
+    int dialogRequests = 0;
+
 private:
     juce::ListenerList<Listener> listeners;
 };

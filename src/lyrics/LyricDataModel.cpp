@@ -111,3 +111,54 @@ void LyricDataModel::FetchAndImportLyrics (bool, bool)
 {
     ++fetchRequests;
 }
+
+bool LyricDataModel::ImportTextLyrics (const juce::String& text, float audioLength)
+{
+    if (! tree.isValid())
+        return false;
+    tree.removeAllChildren (undoManager);
+    for (const auto& line : juce::StringArray::fromLines (text))
+    {
+        juce::ValueTree m (IDs::Marker);
+        m.setProperty (IDs::markerText, line, nullptr);
+        m.setProperty (IDs::startTime, -1.0, nullptr);
+        m.setProperty (IDs::endTime, (double) audioLength, nullptr);
+        tree.addChild (m, -1, undoManager);
+    }
+    listeners.call ([this] (Listener& l) { l.lyricsChanged (*this, tree, undoManager); });
+    return true;
+}
+
+juce::String LyricDataModel::ExportLrc() const
+{
+    juce::String out;
+    auto tag = [&out] (const char* name, const juce::String& value)
+    {
+        if (value.isNotEmpty())
+            out << "[" << name << ":" << value << "]\n";
+    };
+    tag ("ti", title.get());
+    tag ("ar", artist.get());
+    tag ("al", album.get());
+    tag ("by", lyricAuthor.get());
+    for (const auto& m : tree)
+    {
+        if (! m.hasType (IDs::Marker))
+            continue;
+        const double t = juce::jmax (0.0, (double) m.getProperty (IDs::startTime, 0.0));
+        const int minutes = (int) (t / 60.0);
+        const double seconds = t - minutes * 60.0;
+        out << "[" << juce::String (minutes).paddedLeft ('0', 2) << ":"
+            << juce::String (seconds, 2).paddedLeft ('0', 5) << "]" << m[IDs::markerText].toString() << "\n";
+    }
+    return out;
+}
+
+juce::String LyricDataModel::ExportText (bool) const
+{
+    juce::String out;
+    for (const auto& m : tree)
+        if (m.hasType (IDs::Marker))
+            out << m[IDs::markerText].toString() << "\n";
+    return out;
+}

@@ -32,6 +32,13 @@ public:
     // Reads an LRC file into the model; false when it cannot be read or holds no timed line.
     static bool ImportLrcFile (LyricDataModel& model, const juce::File& file, float audioLength);
 
+    // One untimed lyric line per text line (stand-in: no section headings yet).
+    bool ImportTextLyrics (const juce::String& text, float audioLength);
+    // The lyric lines as LRC text ("[mm:ss.xx]text" lines after the tags).
+    juce::String ExportLrc() const;
+    // The lyric lines as plain text, one per line.
+    juce::String ExportText (bool withSectionHeadings) const;
+
     // Downloads lyrics for the song's title, artist and album. Not built yet:
     // only counts the requests.
     void FetchAndImportLyrics (bool askAlways, bool interactive);

@@ -1,0 +1,188 @@
+// The main component's marker, chord and lyric-file commands: tidy, delete
+// all and insert markers, chord notation and options, chord simplification,
+// lyric import, download and export, and the song's files.
+#include "app/MainComponent.h"
+#include "app/TheApp.h"
+#include "app/WebLinks.h"
+
+#include "document/AppSettings.h"
+#include "document/SongDocument.h"
+#include "document/UserPrompt.h"
+#include "lyrics/LyricImportDialog.h"
+#include "markers/SimplifyChordOptions.h"
+
+using namespace CommandIDs;
+
+bool MainComponent::performMarkers (const InvocationInfo& info)
+{
+    const auto id = info.commandID;
+    auto& models = TheApp::getModels();
+    auto* workArea = getWorkArea();
+    auto& undo = currentSong->getUndoManager();
+    auto wanted = [&info] (bool current) { return info.invocationMethod == setStateInvocation ? info.isKeyDown : ! current; };
+
+    switch (id)
+    {
+        case tidySectionMarkers:
+            if (workArea != nullptr)
+                workArea->tidyUpTimings (WaveformWorkArea::sectionTrack, 2, true);
+            return true;
+        case tidySubSectionMarkers:
+            if (workArea != nullptr)
+                workArea->tidyUpTimings (WaveformWorkArea::subSectionTrack, 2, true);
+            return true;
+        case tidyChordMarkers:
+            if (workArea != nullptr)
+                workArea->tidyUpTimings (WaveformWorkArea::chordTrack, 7, true);
+            return true;
+        case deleteAllSectionMarkers:
+            undo.beginNewTransaction ("delete all section markers");
+            models.Get<SectionsDataModel> ("Sections").clearSections (true, &undo);
+            return true;
+        case deleteAllSubSectionMarkers:
+            undo.beginNewTransaction ("delete all sub-section markers");
+            models.Get<SectionsDataModel> ("Sections").clearSections (false, &undo);
+            return true;
+        case deleteAllChordMarkers:
+            undo.beginNewTransaction ("delete all chord markers");
+            models.Get<ChordsDataModel> ("Chords").clearChords (&undo);
+            return true;
+        case insertNoteMarker:
+            if (workArea != nullptr)
+                workArea->addMarkerAtTime (WaveformWorkArea::noteTrack, transport.playheadTime.get());
+            return true;
+
+        case chordNotationTraditional: models.Get<ChordsDataModel> ("Chords").setChordNotationFormat (0); return true;
+        case chordNotationNashville:   models.Get<ChordsDataModel> ("Chords").setChordNotationFormat (1); return true;
+        case chordNotationRoman:       models.Get<ChordsDataModel> ("Chords").setChordNotationFormat (2); return true;
+        case playChordWhenClicked:
+        case autoPlayChords:
+        case autoTidyChords:
+        {
+            if (workspace == nullptr)
+                return true;
+            const auto& key = id == playChordWhenClicked ? SettingsKeys::ClickPlaysChords
+                            : id == autoPlayChords       ? SettingsKeys::AutoPlayChords
+                                                         : IDs::AutoTidyChords;
+            const bool value = wanted (settingFlag (key, id == playChordWhenClicked));
+            setSettingFlag (key, value);
+            if (id == autoPlayChords && ! value)
+                models.Get<PianoBarDataModel> ("PianoBar").playChord ({}, 0, false);
+            return true;
+        }
+        case simplifyAllChords:
+            if (workArea != nullptr)
+                workArea->simplifyChords (true, true);
+            return true;
+        case simplifyChordsDialog:
+            showSimplifyChordsDialog();
+            return true;
+
+        case importLyricLrc:
+        case importLyricText:
+        {
+            auto& lyric = models.Get<LyricDataModel> ("Lyric");
+            const bool lrc = id == importLyricLrc;
+            const auto length = (float) models.Get<AudioDataModel> ("Audio").audioLength.get();
+            LyricImportDialog::ShowDialog (lyric, lrc ? "Import LRC/Synchronized Lyric" : "Import TEXT Lyric",
+                                           lrc ? "LRC" : "TEXT", lrc ? "*.lrc" : "*.txt",
+                                           [&lyric, lrc, length] (int result, const juce::String& text) {
+                                               if (result != 1)
+                                                   return;
+                                               if (lrc)
+                                                   lyric.ImportLrcLyrics (text, length);
+                                               else
+                                                   lyric.ImportTextLyrics (text, length);
+                                           });
+            return true;
+        }
+        case downloadLyrics:
+            models.Get<LyricDataModel> ("Lyric").FetchAndImportLyrics (true, true);
+            return true;
+        case exportLyricLrc:
+            exportLyric (IDs::LyricExpLrcDir, ".lrc", "Save lyric to LRC file...", "*.lrc", true);
+            return true;
+        case exportLyricText:
+            exportLyric (IDs::LyricExpTextDir, ".txt", "Export lyric text to file...", "*.txt", false);
+            return true;
+        case showSongInFinder:
+            revealInFileManager (currentSong->getFile());
+            return true;
+        case showAudioInFinder:
+            revealInFileManager (juce::File (currentSong->GetAudioFile()));
+            return true;
+        case replaceAudio:
+            currentSong->BrowseForAudioFile ("Select Audio file");
+            return true;
+        default:
+            return false;
+    }
+}
+
+void MainComponent::revealInFileManager (const juce::File& file)
+{
+    // Opened by absolute path as one argument: a folder name is never read by a shell.
+    if (file.getFullPathName().isNotEmpty() && juce::File::isAbsolutePath (file.getFullPathName()))
+        WebLinks::openFolder (file.isDirectory() ? file : file.getParentDirectory());
+}
+
+void MainComponent::exportLyric (const juce::Identifier& folderKey, const juce::String& extension,
+                                 const juce::String& title, const juce::String& pattern, bool lrc)
+{
+    const juce::File audio (currentSong->GetAudioFile());
+    auto tree = appSettingsTree();
+    juce::File folder (tree.getProperty (folderKey).toString());
+    if (folder.getFullPathName().isEmpty() || ! juce::File::isAbsolutePath (folder.getFullPathName()))
+        folder = audio.getParentDirectory();
+
+    const auto proposed = folder.getChildFile (audio.getFileNameWithoutExtension() + extension);
+    const auto chosen = UserPrompt::get().chooseFileToSave (title, proposed, pattern);
+    if (chosen == juce::File())
+        return;
+    if (tree.isValid())
+        tree.setProperty (folderKey, chosen.getParentDirectory().getFullPathName(), nullptr);
+
+    auto& lyric = TheApp::getModels().Get<LyricDataModel> ("Lyric");
+    auto text = lrc ? lyric.ExportLrc() : lyric.ExportText (true);
+    text = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
+
+    // Written beside the target and moved over it only once complete.
+    juce::TemporaryFile temp (chosen);
+    if (! temp.getFile().replaceWithText (text, false, false, nullptr) || ! temp.overwriteTargetFileWithTemporary())
+        juce::Logger::writeToLog ("Lyric export: could not write " + chosen.getFullPathName());
+}
+
+void MainComponent::showSimplifyChordsDialog()
+{
+    auto& chords = TheApp::getModels().Get<ChordsDataModel> ("Chords");
+    const bool showBass = settingFlag (IDs::SimplifyChordsShowBass, true);
+    juce::Component::SafePointer<MainComponent> safe (this);
+    SimplifyChordOptions::ShowDialog (chords.simplifyTo.get(), showBass, [safe, &chords] (int result, int level, bool bass) {
+        auto* self = safe.getComponent();
+        if (self == nullptr)
+            return;
+        auto tree = self->appSettingsTree();
+        const int previousLevel = (int) tree.getProperty (IDs::SimplifyChords, 2);
+        const bool previousBass = (bool) tree.getProperty (IDs::SimplifyChordsShowBass, true);
+        if (tree.isValid())
+        {
+            tree.setProperty (IDs::SimplifyChords, level, nullptr);
+            tree.setProperty (IDs::SimplifyChordsShowBass, bass, nullptr);
+        }
+        if (chords.simplifyTo.get() != level)
+            chords.simplifyTo = level;
+        if (result < 1)
+            return;
+
+        if (juce::jlimit (0, 3, previousLevel) < level || (bass && ! previousBass))
+        {
+            // The labels have lost what the new level would show: only a new analysis brings it back.
+            if (UserPrompt::get().askOkCancel ("Simplify Chords",
+                                               "By continuing this action any changes you made to chords will be lost.\n\nContinue?"))
+                self->commandManager.invokeDirectly (CommandIDs::reAnalyzeChords, true);
+            return;
+        }
+        if (auto* workArea = self->getWorkArea())
+            workArea->simplifyChords (true, true);
+    });
+}
