@@ -88,6 +88,7 @@ public:
 
 private:
     WaveformWorkArea* getWorkArea() const;
+    bool hasOpenSong() const;
     juce::ApplicationCommandManager& commandManager;
     juce::ValueTree settingsTree;
 

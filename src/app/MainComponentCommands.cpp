@@ -63,7 +63,7 @@ namespace
 bool MainComponent::perform (const InvocationInfo& info)
 {
     const auto id = info.commandID;
-    if (! worksWithoutSong (id) && currentSong == nullptr)
+    if (! worksWithoutSong (id) && ! hasOpenSong())
         return false;
 
     if (performTransport (info) || performNavigation (id) || performLoop (info) || performMarkers (info)
@@ -80,6 +80,16 @@ bool MainComponent::perform (const InvocationInfo& info)
         default:
             return false;
     }
+}
+
+bool MainComponent::hasOpenSong() const
+{
+    if (currentSong == nullptr)
+        return false;
+    // Once shut-down has begun the application reports no song any more.
+    if (auto* app = TheApp::getInstance(); app != nullptr && app->getMainWindow() != nullptr)
+        return app->getCurrentSongDocument() != nullptr;
+    return true;
 }
 
 //==============================================================================

@@ -361,7 +361,8 @@ TEST_F (SongSwitching, PlaybackReachingTheEndTellsThePlayersListeners)
     transport.SetPlayState (PlayState::paused);
     player->removeListener (&ends);
     EXPECT_TRUE (ended);
-    EXPECT_GE (transport.playheadTime.get(), 0.7);
+    // The window pauses and rewinds through the main component's commands.
+    EXPECT_TRUE (runUntil ([&] { return transport.playheadTime.get() == 0.0; }, 2000));
 }
 
 TEST_F (SongSwitching, TheSongInfoTabIsShownOnceTheNewSongsInformationArrives)
