@@ -712,7 +712,7 @@ void TheApp::shutdown()
     log ("Shutting down...");
     if (settings != nullptr)
     {
-        settings->settingsTree.setProperty (IDs::KaraokeShown, false, nullptr);
+        settings->settingsTree.setProperty (IDs::KaraokeShown, isKaraokeWindowOpen(), nullptr);
         settings->uiStateTree.setProperty (IDs::masterVolume, (double) dspModel.masterVolume.get(), nullptr);
     }
     songInfoModel.removeListener (this);
@@ -720,6 +720,7 @@ void TheApp::shutdown()
     signals.reset();
     commandManager.setFirstCommandTarget (nullptr);
 
+    closeApplicationWindows();
     mainWindow.reset();
     menuModel.reset();
     SongDocument::host() = {};

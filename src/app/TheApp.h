@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/DataModelStore.h"
+#include "app/FloatingToolWindow.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioEngine.h"
 #include "document/AudioThumbnailDataModel.h"
@@ -30,6 +31,9 @@
 #include "stems/StemsDataModel.h"
 
 class AppSettings;
+struct CommandState;
+class PlayroomController;
+class SongDocument;
 class DspCommunicator;
 class MetronomeController;
 class AudioStemController;
@@ -175,4 +179,51 @@ private:
     juce::String fileToOpenAfterStart;
     juce::ApplicationCommandManager commandManager;
     std::unique_ptr<AppSettings> settings;
+
+    // Application-level commands
+public:
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+
+    // Invocations with this method carry the wanted on/off state in isKeyDown.
+    static constexpr int explicitStateInvocation = 99;
+
+    // Opens the karaoke lyric window (replacing an open one) and sets "KaraokeShown".
+    void showKaraokeWindow();
+    bool isKaraokeWindowOpen() const noexcept { return karaokeWindow != nullptr; }
+    // The modal audio device dialog; its dismissal stores "AudioDeviceState".
+    void showAudioSettings (juce::String title);
+    // The settings dialog, unless another dialog is modal.
+    void showSettings();
+
+    MetronomeDataModel& GetMetronomeDataModel();
+    PhraseTrainerDataModel& GetPhraseTrainerDataModel();
+    KeyTrainerDataModel& GetKeyTrainerDataModel();
+
+    // Moves the settings file aside to a backup beside it (never deletes it).
+    static void resetSettingsFile();
+
+    // Shut-down: the karaoke, keyboard-help and about windows go before the main window.
+    void closeApplicationWindows();
+
+private:
+    friend class TheAppCommandsTestAccess;
+
+    CommandState commandState() const;
+    SongDocument* currentSongDocument() const;
+    PlayroomController* findPlayroomController() const;
+    void openFileCommand (bool songFile);
+    void clearRecentFilesCommand();
+    void showAboutWindow();
+    void showKeyboardHelp();
+    void stepTrainer (int direction);
+    void setMainWindowSize (int width, int height);
+    void audioSettingsDismissed();
+    void attachWindowHost();
+
+    std::unique_ptr<FloatingToolWindow> karaokeWindow;
+    std::unique_ptr<FloatingToolWindow> keyboardHelpWindow;
+    juce::Component::SafePointer<juce::DialogWindow> aboutDialog;
+    juce::Component::SafePointer<juce::DialogWindow> audioSettingsDialog;
 };

@@ -55,6 +55,9 @@ public:
     void setBeatSound (int index, int sound);
     void setSubdivisions (int subdivisions);
     void setCountInEnabled (bool enabled);
+    // The count-in switch of the "Toggle Count-in" command: the same as
+    // setCountInEnabled (stores "CountIn" and tells every listener, each time).
+    void setCountIn (bool on) { setCountInEnabled (on); }
     void setCountInBars (int bars);
     void setShowBpm (bool show);
     void setSpeed (float speed);

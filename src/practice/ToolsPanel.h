@@ -4,6 +4,8 @@
 
 #include <JuceHeader.h>
 
+#include "practice/PlayroomController.h"
+
 class DspDataModel;
 class MetronomeDataModel;
 class TransportModel;
@@ -14,7 +16,9 @@ class ChordsDataModel;
 class ToolsPanel : public juce::Component
 {
 public:
-    ToolsPanel (DspDataModel&, MetronomeDataModel&, TransportModel&, PhraseTrainerDataModel&, KeyTrainerDataModel&, ChordsDataModel&)
+    ToolsPanel (DspDataModel&, MetronomeDataModel&, TransportModel& transport, PhraseTrainerDataModel& phraseTrainer,
+                KeyTrainerDataModel& keyTrainer, ChordsDataModel&)
+        : playroomController (std::make_unique<PlayroomController> (phraseTrainer, keyTrainer, transport))
     {
         setName ("ToolsPanel");
     }
@@ -27,4 +31,6 @@ public:
     }
 
     float scale = 1.0f;
+    // Created after the panels; the trainer step commands reach it here.
+    std::unique_ptr<PlayroomController> playroomController;
 };

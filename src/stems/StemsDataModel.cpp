@@ -1,5 +1,6 @@
 #include "stems/StemsDataModel.h"
 
+#include "app/CommandIDs.h"
 #include "audio/MultiMixer.h"
 #include "document/AppSettings.h"
 #include "document/Identifiers.h"
@@ -155,4 +156,34 @@ void StemsDataModel::setStemDisplayName (int track, const juce::String& newName)
     const auto old = t.getProperty (IDs::StemDisplayName).toString();
     t.setProperty (IDs::StemDisplayName, newName, nullptr);
     listeners.call ([&] (Listener& l) { l.stemDisplayNameChanged (track, old, newName); });
+}
+
+namespace
+{
+    juce::String stemCommandName (juce::CommandID id)
+    {
+        if (id == CommandIDs::enableStemMixer)  return "Enable the Stem Mixer";
+        if (id == CommandIDs::disableStemMixer) return "Disable the Stem Mixer";
+        if (id == CommandIDs::toggleStemMixer)  return "Toggle the Stem Mixer On/Off";
+        if (id >= CommandIDs::stemTrackSolo1 && id <= CommandIDs::stemTrackSolo6)
+            return "Solo stem track " + juce::String (id - CommandIDs::stemTrackSolo1 + 1);
+        if (id >= CommandIDs::stemTrackMute1 && id <= CommandIDs::stemTrackMute6)
+            return "Mute stem track " + juce::String (id - CommandIDs::stemTrackMute1 + 1);
+        return {};
+    }
+}
+
+bool StemsDataModel::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) const
+{
+    const auto name = stemCommandName (id);
+    if (name.isEmpty())
+        return false;
+    info.setInfo (name, name, "StemMixer", 0);
+    info.setActive (false);
+    return true;
+}
+
+bool StemsDataModel::perform (const juce::ApplicationCommandTarget::InvocationInfo& info)
+{
+    return stemCommandName (info.commandID).isNotEmpty();
 }

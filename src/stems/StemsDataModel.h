@@ -57,6 +57,12 @@ public:
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 
+    // The stem-mixer commands (mixer on/off, solo and mute of tracks 1 to 6);
+    // false for any other id. The mixer is not built yet, so they are
+    // described greyed and performing them changes nothing.
+    bool getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) const;
+    bool perform (const juce::ApplicationCommandTarget::InvocationInfo& info);
+
     juce::ValueTree tree { "Stems" };
     juce::CachedValue<bool> stemsEnabled;
     std::shared_ptr<MultiMixer> stemMixer;

@@ -38,7 +38,8 @@ public:
     LambdaTimer m_setDocNotDirtyTimer;
 };
 
-// The application-wide analysis-idle flag that enables the analysis commands.
+// The application-wide analysis-idle flag that enables the analysis commands,
+// and those commands (re-analysis, stems, bar editing).
 class Analyzers
 {
 public:
@@ -49,4 +50,10 @@ public:
     // not built yet, so these only log the request.
     static bool importLabFile (const juce::File& file);
     static bool importBeatsFile (const juce::File& file);
+
+    // Describes the analysis commands; false for any other id. The analyses
+    // are not built yet, so the commands are described greyed.
+    static bool getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info);
+    // Takes an analysis command (nothing to do yet); false for any other id.
+    static bool perform (const juce::ApplicationCommandTarget::InvocationInfo& info);
 };

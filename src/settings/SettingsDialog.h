@@ -1,0 +1,13 @@
+// The modal "Settings" window with its pages.
+// Stand-in: only the "Audio" page; the general, theme and key-command pages
+// are not built yet.
+#pragma once
+
+#include <JuceHeader.h>
+
+class SettingsDialog
+{
+public:
+    // Builds the window and enters its modal state asynchronously; returns at once.
+    static void showSettings();
+};
