@@ -9,6 +9,7 @@
 #include "app/CommandTable.h"
 #include "app/KeyboardHelpWindow.h"
 #include "app/MainComponent.h"
+#include "app/MainMenuModel.h"
 #include "app/MainWindow.h"
 #include "app/WebLinks.h"
 #include "audio/TfSynth.h"
@@ -175,17 +176,14 @@ bool TheApp::perform (const InvocationInfo& info)
 //==============================================================================
 SongDocument* TheApp::currentSongDocument() const
 {
-    if (mainWindow == nullptr)
-        return nullptr;
-    auto* main = mainWindow->getMainComponent();
-    return main != nullptr ? main->currentSong : nullptr;
+    return getCurrentSongDocument().get();
 }
 
 void TheApp::openFileCommand (bool songFile)
 {
     if (aDialogIsModal())
         return;
-    if (auto* song = currentSongDocument())
+    if (auto song = getCurrentSongDocument())
         if (song->SaveIfNeededAndUserAgrees() != juce::FileBasedDocument::savedOk)
             return;
     if (songFile)
@@ -202,7 +200,9 @@ void TheApp::clearRecentFilesCommand()
         // Written only once start-up has completed, with the other lists.
         settings->SaveAll();
     }
-    // The menu bar model watches the command manager: this rebuilds "Open Recent".
+    // "Open Recent" is rebuilt from the emptied list.
+    if (menuModel != nullptr)
+        menuModel->menuItemsChanged();
     commandManager.commandStatusChanged();
 }
 
