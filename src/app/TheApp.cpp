@@ -10,6 +10,7 @@
 #include "analysis/beats/AlgoController.h"
 #include "document/SongDocument.h"
 #include "library/SlidingSidePanel.h"
+#include "settings/LatestVersionCheckerAndUpdater.h"
 #include "views/WaveformWorkArea.h"
 #include "app/ShutdownSignals.h"
 #include "app/dbg_stream_for_cout.h"
@@ -609,7 +610,10 @@ void TheApp::handleAsyncUpdate()
     if (settings->getPropertiesFile() != nullptr
         && settings->getPropertiesFile()->getValue ("DontAskIfAutoUpdate").isEmpty()
         && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+    {
         log ("Checking for new version...");
+        LatestVersionCheckerAndUpdater::startCheck (false);
+    }
 
     // A file named on the command line is always opened; "LoadLastSong"
     // only governs reopening the last song.
@@ -628,21 +632,27 @@ void TheApp::handleAsyncUpdate()
     {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Audio Error",
                                                 "Failed to initialize an audio device", {}, mainWindow.get(),
-                                                juce::ModalCallbackFunction::create ([this] (int)
+                                                juce::ModalCallbackFunction::create ([] (int)
                                                 {
-                                                    invokeDirectly (CommandIDs::audioSettings, true);
+                                                    if (auto* app = getInstance())
+                                                        app->invoke (InvocationInfo (CommandIDs::audioSettings), true);
                                                 }));
     }
 
     commandManager.setFirstCommandTarget (mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr);
 
+    if ((bool) settings->settingsTree.getProperty (IDs::KaraokeShown, false))
+        showKaraokeWindow();
+
     const auto tipFlag = juce::Identifier ("Tip.project_files_intro.Suppressed");
     if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0
         && ! (bool) settings->uiStateTree.getProperty (tipFlag, false))
     {
-        juce::MessageManager::callAsync ([this]
+        // Runs later: it must not reach a window or an application that has gone.
+        juce::MessageManager::callAsync ([window = juce::Component::SafePointer<juce::Component> (mainWindow.get())]
         {
-            if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0 || mainWindow == nullptr)
+            if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0 || window == nullptr
+                || getInstance() == nullptr)
                 return;
             AppTipSpec tip;
             tip.kind = 0;
@@ -657,10 +667,11 @@ void TheApp::handleAsyncUpdate()
             tip.actionText = "Open Settings...";
             tip.closeText = "Got it";
             tip.offerSuppression = true;
-            AppTipDialog::ShowDialog (tip, mainWindow.get(), [this] (const AppTipResult& result)
+            AppTipDialog::ShowDialog (tip, window.getComponent(), [] (const AppTipResult& result)
             {
-                if (result.actionChosen && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
-                    commandManager.invokeDirectly (CommandIDs::settings, true);
+                if (auto* app = getInstance(); app != nullptr && result.actionChosen
+                    && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+                    app->commandManager.invokeDirectly (CommandIDs::settings, true);
             });
         });
     }

@@ -429,3 +429,15 @@ TEST_F (SongSwitching, SleepPausesAndRemembersWhereTheSongWas)
     EXPECT_TRUE (runUntil ([&] { return transport.playState.get() == PlayState::playing; }));
     transport.SetPlayState (PlayState::paused);
 }
+
+TEST_F (SongSwitching, PostStartStepsReopenTheKaraokeWindowAndSetTheFirstCommandTarget)
+{
+    app->GetAppSettings()->recentFiles.clear();
+    app->getCommandManager().setFirstCommandTarget (nullptr);
+    app->GetAppSettings()->settingsTree.setProperty (IDs::KaraokeShown, true, nullptr);
+
+    app->handleAsyncUpdate();
+    EXPECT_TRUE (app->isKaraokeWindowOpen());
+    EXPECT_EQ (app->getCommandManager().getFirstCommandTarget (0), window().getMainComponent());
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+}
