@@ -31,6 +31,10 @@ protected:
         host.models = &app->models;
         song = std::make_unique<SongDocument> (app->audioModel, nullptr, 0);
         song->BindTree();
+        // A song whose analyses have run: nothing more is requested.
+        auto analyzers = song->getSongTree().getChildWithName (IDs::Analyzers);
+        for (auto* id : { &IDs::computeSections, &IDs::computeChords, &IDs::computeBeats, &IDs::computeKey })
+            analyzers.setProperty (*id, false, nullptr);
 
         component = std::make_unique<MainComponent> (commands(), nullptr, app->transportModel, app->beatsModel,
                                                      app->dspModel, app->viewAreaModel);
