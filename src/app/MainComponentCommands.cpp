@@ -4,6 +4,7 @@
 #include "app/MainComponent.h"
 #include "app/TheApp.h"
 
+#include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
 #include "document/SongDocument.h"
 
@@ -179,11 +180,11 @@ bool MainComponent::performPanels (const InvocationInfo& info)
         {
             if (ws.mainPanels.workArea == nullptr)
                 break;
+            // Playback follows the view: the song's own audio, or the stem mixer when there are stems.
             auto& stems = TheApp::getModels().Get<StemsDataModel> ("Stems");
-            const bool useStems = id == showStems && stems.getNumStemTracks() > 0;
-            if (id == showWaveform || useStems)
-                if (stems.stemsEnabled.get() != useStems)
-                    stems.stemsEnabled = useStems;
+            const bool useStems = id == showStems && stems.stemMixer != nullptr;
+            if ((id == showWaveform || useStems) && player != nullptr && player->isUsingStems() != useStems)
+                player->SetAudioSource (useStems);
             ws.showMainView (id == showWaveform ? 0 : 1);
             break;
         }

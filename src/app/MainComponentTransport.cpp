@@ -102,8 +102,8 @@ void MainComponent::noAudioDevice()
     auto* engine = AudioEngine::getInstance();
     if (engine != nullptr && engine->RestoreAudioDevice())
         return;
-    // The application's audio-settings command opens the device dialog.
-    invokeAsync (CommandIDs::audioSettings);
+    if (auto* app = TheApp::getInstance())
+        app->showAudioSettings ("Audio device was lost - Please reconnect");
 }
 
 MainComponent::CountInPlan MainComponent::planCountIn() const

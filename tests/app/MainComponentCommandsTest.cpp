@@ -301,6 +301,18 @@ TEST_F (MainComponentCommandsTest, CountInPlanCountsToTheBeatUnderThePlayhead)
     EXPECT_NEAR (plan.beatStart, 21.5, 0.001);
     EXPECT_EQ (plan.totalTicks, 3);
 
+    // A song with a pickup bar before its first bar line counts to the bar under the playhead.
+    std::vector<float> times;
+    for (int i = 0; i < 15; ++i)
+        times.push_back (1.0f + 2.0f * (float) i);
+    setBars (times, 1);
+    setPlayhead (5.7);
+    plan = component->planCountIn();
+    ASSERT_TRUE (plan.valid);
+    EXPECT_EQ (plan.beat, 2);
+    EXPECT_NEAR (plan.beatStart, 5.5, 0.001);
+    EXPECT_EQ (plan.totalTicks, 5);
+
     // A single bar line has no length, so no tempo: no count-in can be planned.
     setBars ({ 4.0f });
     EXPECT_FALSE (component->planCountIn().valid);
