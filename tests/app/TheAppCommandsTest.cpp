@@ -1,11 +1,14 @@
 #include "app/AppWindowHost.h"
 #include "app/CommandIDs.h"
+#include "app/MainComponent.h"
 #include "app/MainWindow.h"
 #include "app/TheApp.h"
 #include "document/AppSettings.h"
+#include "document/SongDocument.h"
 #include "lyrics/KaraokeWindow.h"
 
 #include "support/MessageLoop.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -546,4 +549,155 @@ TEST_F (AppFixture, AudioSettingsDialogStoresTheChosenDeviceWhenDismissed)
     ASSERT_NE (stored, nullptr) << "written to the file at once, not only at shut-down";
     EXPECT_EQ (stored->getStringAttribute ("deviceType"), "JACK");
     EXPECT_EQ (stored->getStringAttribute ("audioDeviceOutChans"), "1");
+}
+
+//==============================================================================
+// The whole application object in this process, with its main window.
+
+namespace
+{
+juce::File writeTestWav (const juce::File& file, double seconds)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
+    juce::AudioBuffer<float> buffer (2, (int) (seconds * 44100.0));
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.setSample (ch, i, 0.25f * std::sin ((float) i * 0.06f));
+    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    return file;
+}
+
+class RunningApp : public MessageLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        if (! testenv::displayAvailable())
+            GTEST_SKIP() << "no display";
+        folder = testenv::makeTempFolder ("appcmds-running");
+        app = std::make_unique<TheApp>();
+        app->initialise ({});
+        app->cancelPendingUpdate();
+        ASSERT_NE (app->getMainWindow(), nullptr);
+        app->getCommandManager().setFirstCommandTarget (app->getMainWindow()->getMainComponent());
+        app->GetAppSettings()->settingsTree.setProperty (IDs::OnAudioSongLoadedStartPlaying, false, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (app != nullptr)
+        {
+            app->shutdown();
+            app.reset();
+        }
+    }
+
+    std::shared_ptr<SongDocument> openSong (const juce::String& name)
+    {
+        EXPECT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile (name + ".wav"), 4.0), false));
+        EXPECT_TRUE (runUntil ([this] { return ! app->getMainWindow()->isSongPending(); }));
+        return app->getCurrentSongDocument();
+    }
+
+    bool perform (juce::CommandID id)
+    {
+        juce::ApplicationCommandTarget::InvocationInfo info (id);
+        info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromMenu;
+        return app->perform (info);
+    }
+
+    int asked (const char* kind) const
+    {
+        return (int) std::count_if (prompt.asked.begin(), prompt.asked.end(),
+                                    [kind] (const ScriptedPrompt::Asked& a) { return a.kind == kind; });
+    }
+
+    juce::File folder;
+    ScriptedPrompt prompt;
+    ScopedUserPrompt scopedPrompt { prompt };
+    std::unique_ptr<TheApp> app;
+};
+} // namespace
+
+TEST_F (RunningApp, OpenCommandsOfferToSaveFirstAndStopWhenTheUserCancels)
+{
+    auto song = openSong ("first");
+    ASSERT_NE (song, nullptr);
+    ASSERT_EQ (song->save (false, false), juce::FileBasedDocument::savedOk);
+    app->GetAppSettings()->settingsTree.setProperty (IDs::PromptToSave, 1, nullptr);
+    song->changed();
+
+    prompt.yesNoCancelAnswers = { UserPrompt::Answer::cancel };
+    perform (CommandIDs::openSongFile);
+    EXPECT_EQ (asked ("yesNoCancel"), 1);
+    EXPECT_EQ (asked ("open"), 0) << "no chooser after a cancelled save prompt";
+
+    prompt.yesNoCancelAnswers = { UserPrompt::Answer::no };
+    prompt.fileAnswers = { juce::File() };
+    perform (CommandIDs::openAudioFile);
+    EXPECT_EQ (asked ("yesNoCancel"), 2);
+    EXPECT_EQ (asked ("open"), 1) << "the chooser opens once the user has answered";
+
+    // Nothing at all while a dialog is modal.
+    juce::Component modal;
+    modal.setSize (10, 10);
+    modal.addToDesktop (0);
+    modal.enterModalState (false);
+    const auto before = prompt.asked.size();
+    perform (CommandIDs::openSongFile);
+    perform (CommandIDs::settings);
+    EXPECT_EQ (prompt.asked.size(), before);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1) << "no settings dialog either";
+    modal.exitModalState (0);
+}
+
+TEST_F (RunningApp, TrainerStepsMoveThePhraseTrainerFromTheLoopStart)
+{
+    ASSERT_NE (openSong ("looped"), nullptr);
+    auto& transport = app->transportModel;
+    transport.SetLoopRegion ({ 1.0f, 3.0f }, nullptr);
+    transport.SetLooping (true);
+    transport.SetPlayheadTime (true, 2.5);
+
+    auto& trainer = app->GetPhraseTrainerDataModel();
+    trainer.avgBpm = 120.0f; // the song's tempo bounds the trainer's range
+    trainer.setBpmRange (80.0f, 100.0f);
+    trainer.setIncrementBpm (5.0f);
+    trainer.setNumRepeats (2);
+    trainer.setEnabled (true);
+    ASSERT_DOUBLE_EQ (trainer.currentBpm, 80.0);
+    ASSERT_TRUE (transport.isLooping.get());
+    ASSERT_DOUBLE_EQ (transport.playheadTime.get(), 2.5);
+
+    perform (CommandIDs::phraseTrainerNextTempo);
+    EXPECT_DOUBLE_EQ (trainer.currentBpm, 85.0);
+    EXPECT_DOUBLE_EQ (transport.playheadTime.get(), 1.0);
+    EXPECT_DOUBLE_EQ (transport.lastPlayheadStartTime.get(), 1.0);
+
+    perform (CommandIDs::keyTrainerNextKey); // the same step for whichever trainer runs
+    EXPECT_DOUBLE_EQ (trainer.currentBpm, 90.0);
+    perform (CommandIDs::phraseTrainerPreviousTempo);
+    EXPECT_DOUBLE_EQ (trainer.currentBpm, 85.0);
+
+    transport.SetLooping (false);
+    perform (CommandIDs::phraseTrainerNextTempo);
+    EXPECT_DOUBLE_EQ (trainer.currentBpm, 85.0) << "no step without a loop";
+}
+
+TEST_F (RunningApp, ShutDownRemembersAnOpenKaraokeWindow)
+{
+    perform (CommandIDs::toggleKaraokeWindow);
+    ASSERT_TRUE (app->isKaraokeWindowOpen());
+
+    const auto settingsFile = app->GetAppSettings()->getPropertiesFile()->getFile();
+    app->shutdown();
+    app.reset();
+
+    auto xml = juce::XmlDocument::parse (settingsFile);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->toString().contains ("KaraokeShown=\"1\"")) << "the next start reopens it";
 }
