@@ -9,7 +9,6 @@
 class AppSettings;
 class BeatsDataModel;
 class DspDataModel;
-class MetronomeAudioSource;
 class PhraseTrainerDataModel;
 class SongAudioPlayer;
 class SongDocument;
@@ -83,8 +82,6 @@ public:
 
     // The settings store the commands read and write (the application's one).
     AppSettings* settings = nullptr;
-    // Where the count-in clicks come from; the player's click source unless set.
-    MetronomeAudioSource* clickSource = nullptr;
 
 private:
     WaveformWorkArea* getWorkArea() const;

@@ -18,7 +18,6 @@ bool MainComponent::performMarkers (const InvocationInfo& info)
     const auto id = info.commandID;
     auto& models = TheApp::getModels();
     auto* workArea = getWorkArea();
-    auto& undo = currentSong->getUndoManager();
     auto wanted = [&info] (bool current) { return info.invocationMethod == setStateInvocation ? info.isKeyDown : ! current; };
 
     switch (id)
@@ -36,17 +35,26 @@ bool MainComponent::performMarkers (const InvocationInfo& info)
                 workArea->tidyUpTimings (WaveformWorkArea::chordTrack, 7, true);
             return true;
         case deleteAllSectionMarkers:
+        {
+            auto& undo = currentSong->getUndoManager();
             undo.beginNewTransaction ("delete all section markers");
             models.Get<SectionsDataModel> ("Sections").clearSections (true, &undo);
             return true;
+        }
         case deleteAllSubSectionMarkers:
+        {
+            auto& undo = currentSong->getUndoManager();
             undo.beginNewTransaction ("delete all sub-section markers");
             models.Get<SectionsDataModel> ("Sections").clearSections (false, &undo);
             return true;
+        }
         case deleteAllChordMarkers:
+        {
+            auto& undo = currentSong->getUndoManager();
             undo.beginNewTransaction ("delete all chord markers");
             models.Get<ChordsDataModel> ("Chords").clearChords (&undo);
             return true;
+        }
         case insertNoteMarker:
             if (workArea != nullptr)
                 workArea->addMarkerAtTime (WaveformWorkArea::noteTrack, transport.playheadTime.get());

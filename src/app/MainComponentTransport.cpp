@@ -200,7 +200,10 @@ void MainComponent::commandPlay()
     const auto list = bars.bars();
     const bool analysisRequested = currentSong != nullptr && currentSong->IsAnyAnalysisRequested();
     const auto plan = planCountIn();
-    if (! metronome.countInEnabled || analysisRequested || list == nullptr || list->size() < 2 || ! plan.valid)
+    // Without a click source no count-in click would ever arrive to end the count.
+    auto* clicks = player->getProcessor().getMetronome();
+    if (! metronome.countInEnabled || analysisRequested || list == nullptr || list->size() < 2 || ! plan.valid
+        || clicks == nullptr)
     {
         transport.SetPlayState (PlayState::playing);
         return;
@@ -228,18 +231,14 @@ void MainComponent::commandPlay()
     params.totalTicks = plan.totalTicks;
     params.ticksPerBeat = plan.ticksPerBeat;
 
-    auto* source_ = clickSource != nullptr ? clickSource : player->getProcessor().getMetronome();
     auto* raw = overlay.get();
     countInOverlay = std::move (overlay);
-    if (source_ != nullptr)
-    {
-        juce::Component::SafePointer<CountInComponent> safe (raw);
-        source_->setTickCallback ([safe] (int index) {
-            if (auto* o = safe.getComponent())
-                o->onTick (index);
-        });
-    }
-    raw->StartCountIn (*this, centre, params, source_);
+    juce::Component::SafePointer<CountInComponent> safe (raw);
+    clicks->setTickCallback ([safe] (int index) {
+        if (auto* o = safe.getComponent())
+            o->onTick (index);
+    });
+    raw->StartCountIn (*this, centre, params, clicks);
 }
 
 //==============================================================================
