@@ -334,6 +334,8 @@ void TheApp::createMainWindow()
                                                  [this] (const juce::File& song) { openSongFile (song, 3); });
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), commandManager, player.get());
     log ("    ...created");
+    // Tool windows and tips keep their state in the settings and forward keys to this window.
+    attachWindowHost();
 
     tooltipWindow.setMillisecondsBeforeTipAppears (1200);
 

@@ -402,7 +402,7 @@ void TheApp::closeApplicationWindows()
     if (aboutDialog != nullptr)
         delete aboutDialog.getComponent();
     if (audioSettingsDialog != nullptr)
-        audioSettingsDialog->exitModalState (0);
+        delete audioSettingsDialog.getComponent();
     AppWindowHost::setMainWindow (nullptr, nullptr);
     AppWindowHost::setSettings (nullptr);
 }

@@ -690,14 +690,25 @@ TEST_F (RunningApp, TrainerStepsMoveThePhraseTrainerFromTheLoopStart)
 
 TEST_F (RunningApp, ShutDownRemembersAnOpenKaraokeWindow)
 {
+    // Start-up gives the tool windows and tips the settings and the main window.
+    EXPECT_EQ (AppWindowHost::getSettings(), app->GetAppSettings());
+    EXPECT_EQ (AppWindowHost::getMainWindow(), app->getMainWindow());
+
     perform (CommandIDs::toggleKaraokeWindow);
     ASSERT_TRUE (app->isKaraokeWindowOpen());
+    perform (CommandIDs::showKeyboardHelp);
 
     const auto settingsFile = app->GetAppSettings()->getPropertiesFile()->getFile();
     app->shutdown();
     app.reset();
 
+    EXPECT_EQ (AppWindowHost::getSettings(), nullptr);
+    EXPECT_EQ (AppWindowHost::getMainWindow(), nullptr);
+
     auto xml = juce::XmlDocument::parse (settingsFile);
     ASSERT_NE (xml, nullptr);
-    EXPECT_TRUE (xml->toString().contains ("KaraokeShown=\"1\"")) << "the next start reopens it";
+    const auto text = xml->toString();
+    EXPECT_TRUE (text.contains ("KaraokeShown=\"1\"")) << "the next start reopens it";
+    EXPECT_TRUE (text.contains ("KaraokePos")) << "and where it was";
+    EXPECT_TRUE (text.contains ("KeyHelpPos"));
 }
