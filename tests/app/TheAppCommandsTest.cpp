@@ -688,6 +688,25 @@ TEST_F (RunningApp, TrainerStepsMoveThePhraseTrainerFromTheLoopStart)
     EXPECT_DOUBLE_EQ (trainer.currentBpm, 85.0) << "no step without a loop";
 }
 
+TEST_F (RunningApp, TheSettingsCommandOpensOneModalSettingsWindow)
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    ASSERT_EQ (modal.getNumModalComponents(), 0);
+
+    perform (CommandIDs::settings);
+    ASSERT_EQ (modal.getNumModalComponents(), 1);
+    auto* dialog = dynamic_cast<juce::DialogWindow*> (modal.getModalComponent (0));
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "Settings");
+
+    // Its second key (Ctrl+Shift+S, or Ctrl+comma again) finds it open and does nothing.
+    perform (CommandIDs::settings);
+    EXPECT_EQ (modal.getNumModalComponents(), 1);
+
+    dialog->exitModalState (0);
+    EXPECT_TRUE (runUntil ([&] { return modal.getNumModalComponents() == 0; }));
+}
+
 TEST_F (RunningApp, ShutDownRemembersAnOpenKaraokeWindow)
 {
     // Start-up gives the tool windows and tips the settings and the main window.
