@@ -384,6 +384,15 @@ void TheApp::connectSongDocumentHost()
         length = player->getSource()->getTotalLength();
         return true;
     };
+    host.isLyricTrackVisible = [this]
+    {
+        return workArea != nullptr && workArea->isTrackVisible (WaveformWorkArea::lyricTrack);
+    };
+    host.showLyricTrack = [this]
+    {
+        if (workArea != nullptr)
+            workArea->setTrackVisible (WaveformWorkArea::lyricTrack, true);
+    };
     host.setTracksEnabled = [this] (bool beats, bool chords, bool sections, bool key, bool enableLast)
     {
         if (workArea != nullptr)
@@ -465,7 +474,9 @@ void TheApp::openFiles (const juce::File& file)
             break;
 
         case OpenPathRules::Kind::lyricsLrc:
-            LyricDataModel::ImportLrcFile (lyricModel, path, (float) audioModel.audioLength.get());
+            if (LyricDataModel::ImportLrcFile (lyricModel, path, (float) audioModel.audioLength.get())
+                && workArea != nullptr && ! workArea->isTrackVisible (WaveformWorkArea::lyricTrack))
+                workArea->setTrackVisible (WaveformWorkArea::lyricTrack, true);
             break;
 
         case OpenPathRules::Kind::labelFile:

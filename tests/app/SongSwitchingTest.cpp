@@ -7,6 +7,7 @@
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
 #include "document/SongDocument.h"
+#include "views/WaveformWorkArea.h"
 
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
@@ -440,4 +441,22 @@ TEST_F (SongSwitching, PostStartStepsReopenTheKaraokeWindowAndSetTheFirstCommand
     EXPECT_TRUE (app->isKaraokeWindowOpen());
     EXPECT_EQ (app->getCommandManager().getFirstCommandTarget (0), window().getMainComponent());
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+}
+
+TEST_F (SongSwitching, AnImportedLrcFileShowsTheLyricTrack)
+{
+    auto* workArea = window().getMainComponent()->workspace->mainPanels.workArea.get();
+    ASSERT_NE (workArea, nullptr);
+    workArea->setTrackVisible (WaveformWorkArea::lyricTrack, false);
+
+    const auto empty = folder.getChildFile ("empty.lrc");
+    empty.replaceWithText ("no timed lines here");
+    app->openFiles (empty);
+    EXPECT_FALSE (workArea->isTrackVisible (WaveformWorkArea::lyricTrack));
+
+    const auto lrc = folder.getChildFile ("words.lrc");
+    lrc.replaceWithText ("[ti:Words]\n[00:01.00]first line\n[00:02.50]second line\n");
+    app->openFiles (lrc);
+    EXPECT_TRUE (workArea->isTrackVisible (WaveformWorkArea::lyricTrack));
+    EXPECT_TRUE (prompt.asked.empty());
 }
