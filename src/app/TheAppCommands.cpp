@@ -403,6 +403,7 @@ void TheApp::closeApplicationWindows()
         delete aboutDialog.getComponent();
     if (audioSettingsDialog != nullptr)
         delete audioSettingsDialog.getComponent();
+    SettingsDialog::closeOpenDialog();
     AppWindowHost::setMainWindow (nullptr, nullptr);
     AppWindowHost::setSettings (nullptr);
 }

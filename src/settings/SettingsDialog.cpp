@@ -3,6 +3,18 @@
 #include "audio/AudioEngine.h"
 #include "settings/myAudioDeviceSelectorComponent.h"
 
+namespace
+{
+    // The open dialog: its device page must go before the audio engine does.
+    juce::Component::SafePointer<juce::DialogWindow> openDialog;
+}
+
+void SettingsDialog::closeOpenDialog()
+{
+    if (openDialog != nullptr)
+        delete openDialog.getComponent();
+}
+
 void SettingsDialog::showSettings()
 {
     auto* engine = AudioEngine::getInstance();
@@ -25,5 +37,5 @@ void SettingsDialog::showSettings()
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;
     options.resizable = false;
-    options.launchAsync();
+    openDialog = options.launchAsync();
 }

@@ -10,4 +10,6 @@ class SettingsDialog
 public:
     // Builds the window and enters its modal state asynchronously; returns at once.
     static void showSettings();
+    // Deletes the open window, if any; shut-down calls it before the audio engine goes.
+    static void closeOpenDialog();
 };
