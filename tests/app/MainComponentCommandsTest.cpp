@@ -514,3 +514,38 @@ TEST_F (MainComponentCommandsTest, ShowInFolderHandsTheOpenerOneAbsolutePath)
     ASSERT_EQ (launched.size(), 1u);
     EXPECT_EQ (launched[0].joinIntoString ("|"), "xdg-open|" + folder.getFullPathName());
 }
+
+TEST_F (MainComponentCommandsTest, ContinuousScrollingSuggestsTheOpenGLRendererOnce)
+{
+    auto* props = settings->getPropertiesFile();
+    ASSERT_NE (props, nullptr);
+    auto dismissHint = [this]
+    {
+        const bool shown = juce::Component::getCurrentlyModalComponent() != nullptr;
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        runFor (20);
+        return shown;
+    };
+
+    invoke (scrollMinimum);
+    EXPECT_EQ (app->viewAreaModel.autoScrollType.get(), AutoScrollType::minimumScroll);
+    EXPECT_EQ (settings->GetAutoScroll(), 1);
+
+    invoke (scrollContinuous);
+    EXPECT_EQ (app->viewAreaModel.autoScrollType.get(), AutoScrollType::continuousScroll);
+    EXPECT_EQ (settings->GetAutoScroll(), 2);
+    EXPECT_EQ (props->getValue ("OpenGLAsks"), "1");
+    EXPECT_TRUE (dismissHint());
+
+    invoke (scrollNone);
+    invoke (scrollContinuous);
+    EXPECT_EQ (props->getValue ("OpenGLAsks"), "1");
+    EXPECT_FALSE (dismissHint());
+
+    // With the OpenGL renderer on there is nothing to suggest.
+    props->removeValue ("OpenGLAsks");
+    settings->settingsTree.setProperty (IDs::UseOpenGL, true, nullptr);
+    invoke (scrollContinuous);
+    EXPECT_FALSE (props->containsKey ("OpenGLAsks"));
+    EXPECT_FALSE (dismissHint());
+}
