@@ -703,8 +703,11 @@ TEST_F (RunningApp, TheSettingsCommandOpensOneModalSettingsWindow)
     perform (CommandIDs::settings);
     EXPECT_EQ (modal.getNumModalComponents(), 1);
 
+    // Dismissed, the dialog is deleted later by the modal manager: wait for that, so it
+    // cannot outlive the application's device manager that its audio page listens to.
+    juce::Component::SafePointer<juce::DialogWindow> deleted (dialog);
     dialog->exitModalState (0);
-    EXPECT_TRUE (runUntil ([&] { return modal.getNumModalComponents() == 0; }));
+    EXPECT_TRUE (runUntil ([&] { return modal.getNumModalComponents() == 0 && deleted == nullptr; }));
 }
 
 TEST_F (RunningApp, ShutDownRemembersAnOpenKaraokeWindow)
