@@ -549,3 +549,46 @@ TEST_F (MainComponentCommandsTest, ContinuousScrollingSuggestsTheOpenGLRendererO
     EXPECT_FALSE (props->containsKey ("OpenGLAsks"));
     EXPECT_FALSE (dismissHint());
 }
+
+TEST_F (MainComponentCommandsTest, SidePanelTogglesBetweenDockedSlidingAndHidden)
+{
+    auto& ws = *component->workspace;
+    ASSERT_TRUE (ws.sidePanelDocked.get());
+    invoke (toggleSidePanel);               // docked: undocks into the sliding panel
+    EXPECT_FALSE (ws.sidePanelDocked.get());
+    EXPECT_FALSE (ws.slidingPanel.isShowing());
+    invoke (toggleSidePanel);               // undocked: slides in, then out
+    EXPECT_TRUE (ws.slidingPanel.isShowing());
+    invoke (toggleSidePanel);
+    EXPECT_FALSE (ws.slidingPanel.isShowing());
+
+    invoke (showPlaylist);                  // the playlist tab, slid in while undocked
+    EXPECT_EQ (ws.sideContent.getCurrentTabIndex(), 1);
+    EXPECT_TRUE (ws.slidingPanel.isShowing());
+
+    invoke (dockSidePanel);
+    EXPECT_TRUE (ws.sidePanelDocked.get());
+    EXPECT_TRUE (invokeWithState (toggleSidePanel, true));   // wanted shown: stays docked
+    EXPECT_TRUE (ws.sidePanelDocked.get());
+}
+
+TEST_F (MainComponentCommandsTest, JumpsAreRememberedForPlayFromLast)
+{
+    component->keysControlNotes = true;
+    invoke (noteKeysNavigateNotes);
+    EXPECT_FALSE (component->keysControlNotes);
+    EXPECT_FALSE ((bool) settings->settingsTree[IDs::ASD_KeysControlNotes]);
+
+    setPlayhead (13.0);
+    invoke (gotoPreviousSection);
+    EXPECT_DOUBLE_EQ (transport().playheadTime.get(), 10.0);
+    setPlayhead (17.0);
+    invoke (playFromLast);   // no device: the playhead returns, playback does not start
+    EXPECT_DOUBLE_EQ (transport().playheadTime.get(), 10.0);
+    EXPECT_EQ (transport().playState.get(), PlayState::paused);
+
+    setPlayhead (25.0);
+    invoke (setLastPlayFrom);
+    EXPECT_DOUBLE_EQ (transport().lastPlayheadStartTime.get(), 25.0);
+    EXPECT_DOUBLE_EQ (transport().playheadTime.get(), 25.0);
+}
