@@ -1,5 +1,6 @@
 // The main component's loop commands: the loop toggle with its default loop,
 // the unit toggles, the loop moves and the edge moves. None is undoable.
+#include "models/BarLineSearch.h"
 #include "app/MainComponent.h"
 #include "app/TheApp.h"
 
@@ -9,7 +10,7 @@ using namespace CommandIDs;
 
 namespace
 {
-    constexpr double barTolerance = 0.00001;
+    using namespace BarLineSearch;
 
     enum Unit
     {
@@ -19,36 +20,6 @@ namespace
         notesUnit,
         pixelUnit
     };
-
-    std::size_t barLineAtOrBefore (const BeatTimings& list, double x)
-    {
-        std::size_t i = 0;
-        while (i < list.size() && ((double) list[i].time < x || std::abs ((double) list[i].time - x) < barTolerance))
-            ++i;
-        if (i > 0)
-            --i;
-        while (i > 0 && list[i].beat != 1)
-            --i;
-        return i;
-    }
-
-    std::size_t nextBarLine (const BeatTimings& list, std::size_t index)
-    {
-        for (auto j = index + 1; j < list.size(); ++j)
-            if (list[j].bar != list[index].bar)
-                return j;
-        return list.empty() ? 0 : list.size() - 1;
-    }
-
-    std::size_t previousBarLine (const BeatTimings& list, std::size_t index)
-    {
-        if (index == 0)
-            return 0;
-        auto i = index - 1;
-        while (i > 0 && list[i].beat != 1)
-            --i;
-        return i;
-    }
 
     // The entry that carries a bar number, or the last entry for a number past the list.
     std::size_t entryOfBar (const BeatTimings& list, int bar)

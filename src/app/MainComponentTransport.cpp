@@ -1,5 +1,6 @@
 // The main component's transport commands with the play command and its
 // count-in, and the playhead navigation commands.
+#include "models/BarLineSearch.h"
 #include "app/MainComponent.h"
 #include "app/TheApp.h"
 
@@ -16,30 +17,7 @@ using namespace CommandIDs;
 
 namespace
 {
-    constexpr double barTolerance = 0.00001;
-
-    // The bar line at or before x: past every entry below x (or within the
-    // tolerance of it), one back, then back to an entry with beat 1.
-    std::size_t barLineAtOrBefore (const BeatTimings& list, double x)
-    {
-        std::size_t i = 0;
-        while (i < list.size() && ((double) list[i].time < x || std::abs ((double) list[i].time - x) < barTolerance))
-            ++i;
-        if (i > 0)
-            --i;
-        while (i > 0 && list[i].beat != 1)
-            --i;
-        return i;
-    }
-
-    // The first later entry with another bar number, or the last entry.
-    std::size_t nextBarLine (const BeatTimings& list, std::size_t index)
-    {
-        for (auto j = index + 1; j < list.size(); ++j)
-            if (list[j].bar != list[index].bar)
-                return j;
-        return list.empty() ? 0 : list.size() - 1;
-    }
+    using namespace BarLineSearch;
 
     // The entry that carries a bar number (the list is searched by number,
     // so a pickup or a renumbered list still finds the right bar); -1 when none.

@@ -1,6 +1,7 @@
 #include "models/TimeSignaturesChangeAction.h"
 
 #include "document/Identifiers.h"
+#include "models/BarLineSearch.h"
 #include "models/BeatsDataModel.h"
 #include "models/TimeSignatureDataModel.h"
 
@@ -10,27 +11,9 @@ namespace
 {
     constexpr double timeTolerance = 1e-5;
 
-    // The bar line at or before a time: the last entry not 1e-5 s or more
-    // after it, stepped back to the nearest bar line (the first entry when none).
-    std::size_t barLineAtOrBefore (const BeatTimings& list, double time)
-    {
-        std::size_t i = 0;
-        while (i < list.size() && ! ((double) list[i].time - time >= timeTolerance))
-            ++i;
-        if (i > 0)
-            --i;
-        while (i > 0 && list[i].beat != 1)
-            --i;
-        return i;
-    }
-
-    std::size_t nextOtherBar (const BeatTimings& list, std::size_t index)
-    {
-        for (std::size_t j = index + 1; j < list.size(); ++j)
-            if (list[j].bar != list[index].bar)
-                return j;
-        return list.size() - 1;
-    }
+    using BarLineSearch::barLineAtOrBefore;
+    // The first later entry with another bar number, or the last entry.
+    constexpr auto nextOtherBar = BarLineSearch::nextBarLine;
 }
 
 TimeSignaturesChangeAction::TimeSignaturesChangeAction (BeatsDataModel* bm, TimeSignatureDataModel* ts, int m,
