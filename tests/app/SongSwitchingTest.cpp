@@ -460,3 +460,41 @@ TEST_F (SongSwitching, AnImportedLrcFileShowsTheLyricTrack)
     EXPECT_TRUE (workArea->isTrackVisible (WaveformWorkArea::lyricTrack));
     EXPECT_TRUE (prompt.asked.empty());
 }
+
+TEST_F (SongSwitching, TheSpaceKeyCountsInThenThePlayheadAdvances)
+{
+    if (! testenv::jackAvailable())
+        GTEST_SKIP() << "needs the JACK dummy server";
+    ASSERT_TRUE (app->openAudioFile (writeWav (folder.getChildFile ("count.wav"), 8.0), false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 7.9; }));
+
+    // 4/4 bars two seconds apart: 120 BPM.
+    auto bars = std::make_shared<BeatTimings>();
+    for (int i = 0; i <= 4; ++i)
+        bars->push_back ({ 2.0f * (float) i, i, 1, 0 });
+    app->beatsModel.setBarTimings (bars, true, nullptr, true);
+    // As after the analyses have run: a song still waiting for them plays without counting in.
+    auto analyzers = current()->getSongTree().getChildWithName (IDs::Analyzers);
+    for (auto* id : { &IDs::computeSections, &IDs::computeChords, &IDs::computeBeats, &IDs::computeKey, &IDs::computeTuning })
+        analyzers.setProperty (*id, false, nullptr);
+    app->metronomeModel.setCountIn (true);
+    app->metronomeModel.setCountInBars (1);
+    auto& transport = app->transportModel;
+    transport.SetPlayheadTime (true, 2.0);
+
+    auto* mappings = app->getCommandManager().getKeyMappings();
+    ASSERT_TRUE (mappings->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey), window().getMainComponent()));
+    EXPECT_TRUE (app->metronomeModel.countInRunning);
+    EXPECT_NE (transport.playState.get(), PlayState::playing) << "the count-in comes first";
+
+    ASSERT_TRUE (runUntil ([&] { return transport.playState.get() == PlayState::playing; }, 10000));
+    EXPECT_FALSE (app->metronomeModel.countInRunning);
+    const double start = transport.playheadTime.get();
+    // The window's playhead task copies the audio position into the transport.
+    EXPECT_TRUE (runUntil ([&] { return transport.playheadTime.get() > start + 0.3; }, 5000))
+        << "playhead stayed at " << transport.playheadTime.get();
+    EXPECT_GE (start, 1.9);
+    transport.SetPlayState (PlayState::paused);
+    app->metronomeModel.setCountIn (false);
+}
