@@ -9,28 +9,12 @@
 #include "document/SongDocument.h"
 #include "views/WaveformWorkArea.h"
 
-#include "support/MessageLoop.h"
-#include "support/ScriptedPrompt.h"
-#include "support/TestEnvironment.h"
+#include "RunningAppFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    juce::File writeWav (const juce::File& file, double seconds, float level = 0.25f)
-    {
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
-        juce::AudioBuffer<float> buffer (2, (int) (seconds * 44100.0));
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (0, i, level * std::sin ((float) i * 0.06f)), buffer.setSample (1, i, buffer.getSample (0, i));
-        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-        return file;
-    }
-
     struct LoopPassCounter : TransportModel::Listener
     {
         int passes = 0;
@@ -44,58 +28,24 @@ namespace
     };
 }
 
-class SongSwitching : public MessageLoopTest
+class SongSwitching : public RunningApp
 {
 protected:
-    void SetUp() override
-    {
-        folder = testenv::makeTempFolder ("switching");
-        app = std::make_unique<TheApp>();
-        app->initialise ({});
-        // The post-start steps (tip, last song) are not part of these tests.
-        app->cancelPendingUpdate();
-        ASSERT_NE (app->getMainWindow(), nullptr);
-        app->getCommandManager().setFirstCommandTarget (window().getMainComponent());
-        app->GetAppSettings()->settingsTree.setProperty (IDs::OnAudioSongLoadedStartPlaying, false, nullptr);
-    }
-
-    void TearDown() override
-    {
-        if (app != nullptr)
-        {
-            app->shutdown();
-            app.reset();
-        }
-    }
-
-    MainWindow& window() { return *app->getMainWindow(); }
-    std::shared_ptr<SongDocument> current() { return window().getCurrentSongDocument(); }
-
-    bool waitForSwitch() { return runUntil ([this] { return ! window().isSongPending(); }); }
-
     // A song for a new WAV, loaded and saved to its file.
     std::shared_ptr<SongDocument> savedSongFor (const juce::String& name)
     {
-        const auto wav = writeWav (folder.getChildFile (name + ".wav"), 1.0);
-        EXPECT_TRUE (app->openAudioFile (wav, false));
-        EXPECT_TRUE (waitForSwitch());
-        auto song = current();
+        auto song = openSong (name);
         EXPECT_NE (song, nullptr);
         if (song != nullptr)
             EXPECT_EQ (song->save (false, false), juce::FileBasedDocument::savedOk);
         return song;
     }
-
-    juce::File folder;
-    ScriptedPrompt prompt;
-    ScopedUserPrompt scopedPrompt { prompt };
-    std::unique_ptr<TheApp> app;
 };
 
 TEST_F (SongSwitching, ANewSongForAnAudioFileLoadsOnTheTimerAndTitlesTheWindow)
 {
     EXPECT_EQ (window().getName(), "Tune Forge 5");
-    const auto wav = writeWav (folder.getChildFile ("First Take.wav"), 1.0);
+    const auto wav = writeTestWav (folder.getChildFile ("First Take.wav"), 1.0);
 
     app->openFiles (wav);
     // Deferred: nothing changes until the window's timer runs.
@@ -134,7 +84,7 @@ TEST_F (SongSwitching, ASecondSwitchWhileOneIsQueuedIsRefusedAndTheFirstLoads)
 TEST_F (SongSwitching, TheSavePromptDecidesWhetherTheSongIsReplaced)
 {
     auto song = savedSongFor ("kept");
-    const auto other = writeWav (folder.getChildFile ("other.wav"), 1.0);
+    const auto other = writeTestWav (folder.getChildFile ("other.wav"), 1.0);
     app->GetAppSettings()->settingsTree.setProperty (IDs::PromptToSave, 1, nullptr);
 
     song->changed();
@@ -156,7 +106,7 @@ TEST_F (SongSwitching, EditsMadeWhileTheSwitchWaitsAreOfferedAgain)
 {
     auto song = savedSongFor ("edited");
     app->GetAppSettings()->settingsTree.setProperty (IDs::PromptToSave, 1, nullptr);
-    const auto other = writeWav (folder.getChildFile ("next.wav"), 1.0);
+    const auto other = writeTestWav (folder.getChildFile ("next.wav"), 1.0);
 
     ASSERT_TRUE (app->openAudioFile (other, false));
     ASSERT_TRUE (window().isSongPending());
@@ -187,7 +137,7 @@ TEST_F (SongSwitching, AMissingSongFileLeavesNoSongAndTheBareTitle)
 TEST_F (SongSwitching, TheLoadWaitsWhileStemsAreBeingSaved)
 {
     app->stemsModel.savingStems = true;
-    ASSERT_TRUE (app->openAudioFile (writeWav (folder.getChildFile ("held.wav"), 1.0), false));
+    ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("held.wav"), 1.0), false));
     runFor (400);
     EXPECT_TRUE (window().isSongPending());
     EXPECT_EQ (current(), nullptr);
@@ -261,8 +211,8 @@ TEST_F (SongSwitching, OpenFilesReportsWhatItCannotOpen)
 TEST_F (SongSwitching, AFolderOfAudioFilesBecomesASongWithStemsAndIsFoundAgain)
 {
     const auto stems = folder.getChildFile ("band");
-    writeWav (stems.getChildFile ("bass.wav"), 1.0);
-    writeWav (stems.getChildFile ("drums.wav"), 1.0);
+    writeTestWav (stems.getChildFile ("bass.wav"), 1.0);
+    writeTestWav (stems.getChildFile ("drums.wav"), 1.0);
 
     app->openFiles (stems);
     ASSERT_TRUE (waitForSwitch());
@@ -300,7 +250,7 @@ TEST_F (SongSwitching, TheSongChooserRemembersItsFolderOnlyAfterASongOpened)
 
 TEST_F (SongSwitching, TheSystemsCommandLineIsTokenisedAndALeadingOptionIgnored)
 {
-    const auto spaced = writeWav (folder.getChildFile ("with space.wav"), 0.5);
+    const auto spaced = writeTestWav (folder.getChildFile ("with space.wav"), 0.5);
     app->GetAppSettings()->recentFiles.clear();
     app->anotherInstanceStarted ("-x \"" + spaced.getFullPathName() + "\"");
     app->handleAsyncUpdate(); // nothing named: no song (and no last song on a fresh start)
@@ -320,7 +270,7 @@ TEST_F (SongSwitching, ThePlayheadFollowsTheAudioAndCountsLoopPasses)
 {
     if (! testenv::jackAvailable())
         GTEST_SKIP() << "needs the JACK dummy server";
-    const auto wav = writeWav (folder.getChildFile ("loop.wav"), 3.0);
+    const auto wav = writeTestWav (folder.getChildFile ("loop.wav"), 3.0);
     ASSERT_TRUE (app->openAudioFile (wav, false));
     ASSERT_TRUE (waitForSwitch());
     auto& transport = app->transportModel;
@@ -346,7 +296,7 @@ TEST_F (SongSwitching, PlaybackReachingTheEndTellsThePlayersListeners)
 {
     if (! testenv::jackAvailable())
         GTEST_SKIP() << "needs the JACK dummy server";
-    ASSERT_TRUE (app->openAudioFile (writeWav (folder.getChildFile ("short.wav"), 1.0), false));
+    ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("short.wav"), 1.0), false));
     ASSERT_TRUE (waitForSwitch());
     ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 0.9; }));
     auto* player = app->getPlayer();
@@ -411,7 +361,7 @@ TEST_F (SongSwitching, TheSongInfoTabIsShownOnceTheNewSongsInformationArrives)
 
 TEST_F (SongSwitching, SleepPausesAndRemembersWhereTheSongWas)
 {
-    ASSERT_TRUE (app->openAudioFile (writeWav (folder.getChildFile ("sleep.wav"), 2.0), false));
+    ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("sleep.wav"), 2.0), false));
     ASSERT_TRUE (waitForSwitch());
     ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 1.9; }));
     auto& transport = app->transportModel;
@@ -465,7 +415,7 @@ TEST_F (SongSwitching, TheSpaceKeyCountsInThenThePlayheadAdvances)
 {
     if (! testenv::jackAvailable())
         GTEST_SKIP() << "needs the JACK dummy server";
-    ASSERT_TRUE (app->openAudioFile (writeWav (folder.getChildFile ("count.wav"), 8.0), false));
+    ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("count.wav"), 8.0), false));
     ASSERT_TRUE (waitForSwitch());
     ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 7.9; }));
 

@@ -6,6 +6,7 @@
 #include "document/AppSettings.h"
 #include "document/SongDocument.h"
 #include "lyrics/KaraokeWindow.h"
+#include "RunningAppFixture.h"
 
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
@@ -556,53 +557,9 @@ TEST_F (AppFixture, AudioSettingsDialogStoresTheChosenDeviceWhenDismissed)
 
 namespace
 {
-juce::File writeTestWav (const juce::File& file, double seconds)
-{
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
-    juce::AudioBuffer<float> buffer (2, (int) (seconds * 44100.0));
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.setSample (ch, i, 0.25f * std::sin ((float) i * 0.06f));
-    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    return file;
-}
-
-class RunningApp : public MessageLoopTest
+class RunningAppCommands : public RunningApp
 {
 protected:
-    void SetUp() override
-    {
-        if (! testenv::displayAvailable())
-            GTEST_SKIP() << "no display";
-        folder = testenv::makeTempFolder ("appcmds-running");
-        app = std::make_unique<TheApp>();
-        app->initialise ({});
-        app->cancelPendingUpdate();
-        ASSERT_NE (app->getMainWindow(), nullptr);
-        app->getCommandManager().setFirstCommandTarget (app->getMainWindow()->getMainComponent());
-        app->GetAppSettings()->settingsTree.setProperty (IDs::OnAudioSongLoadedStartPlaying, false, nullptr);
-    }
-
-    void TearDown() override
-    {
-        if (app != nullptr)
-        {
-            app->shutdown();
-            app.reset();
-        }
-    }
-
-    std::shared_ptr<SongDocument> openSong (const juce::String& name)
-    {
-        EXPECT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile (name + ".wav"), 4.0), false));
-        EXPECT_TRUE (runUntil ([this] { return ! app->getMainWindow()->isSongPending(); }));
-        return app->getCurrentSongDocument();
-    }
-
     bool perform (juce::CommandID id)
     {
         juce::ApplicationCommandTarget::InvocationInfo info (id);
@@ -615,17 +572,12 @@ protected:
         return (int) std::count_if (prompt.asked.begin(), prompt.asked.end(),
                                     [kind] (const ScriptedPrompt::Asked& a) { return a.kind == kind; });
     }
-
-    juce::File folder;
-    ScriptedPrompt prompt;
-    ScopedUserPrompt scopedPrompt { prompt };
-    std::unique_ptr<TheApp> app;
 };
 } // namespace
 
-TEST_F (RunningApp, OpenCommandsOfferToSaveFirstAndStopWhenTheUserCancels)
+TEST_F (RunningAppCommands, OpenCommandsOfferToSaveFirstAndStopWhenTheUserCancels)
 {
-    auto song = openSong ("first");
+    auto song = openSong ("first", 4.0);
     ASSERT_NE (song, nullptr);
     ASSERT_EQ (song->save (false, false), juce::FileBasedDocument::savedOk);
     app->GetAppSettings()->settingsTree.setProperty (IDs::PromptToSave, 1, nullptr);
@@ -655,9 +607,9 @@ TEST_F (RunningApp, OpenCommandsOfferToSaveFirstAndStopWhenTheUserCancels)
     modal.exitModalState (0);
 }
 
-TEST_F (RunningApp, TrainerStepsMoveThePhraseTrainerFromTheLoopStart)
+TEST_F (RunningAppCommands, TrainerStepsMoveThePhraseTrainerFromTheLoopStart)
 {
-    ASSERT_NE (openSong ("looped"), nullptr);
+    ASSERT_NE (openSong ("looped", 4.0), nullptr);
     auto& transport = app->transportModel;
     transport.SetLoopRegion ({ 1.0f, 3.0f }, nullptr);
     transport.SetLooping (true);
@@ -688,7 +640,7 @@ TEST_F (RunningApp, TrainerStepsMoveThePhraseTrainerFromTheLoopStart)
     EXPECT_DOUBLE_EQ (trainer.currentBpm, 85.0) << "no step without a loop";
 }
 
-TEST_F (RunningApp, TheSettingsCommandOpensOneModalSettingsWindow)
+TEST_F (RunningAppCommands, TheSettingsCommandOpensOneModalSettingsWindow)
 {
     auto& modal = *juce::ModalComponentManager::getInstance();
     ASSERT_EQ (modal.getNumModalComponents(), 0);
@@ -710,7 +662,7 @@ TEST_F (RunningApp, TheSettingsCommandOpensOneModalSettingsWindow)
     EXPECT_TRUE (runUntil ([&] { return modal.getNumModalComponents() == 0 && deleted == nullptr; }));
 }
 
-TEST_F (RunningApp, ShutDownRemembersAnOpenKaraokeWindow)
+TEST_F (RunningAppCommands, ShutDownRemembersAnOpenKaraokeWindow)
 {
     // Start-up gives the tool windows and tips the settings and the main window.
     EXPECT_EQ (AppWindowHost::getSettings(), app->GetAppSettings());

@@ -1,0 +1,76 @@
+// The whole application object in this test process: started as at launch
+// (settings, models, audio on the test's JACK server or none, main window),
+// without the post-start steps, and shut down after each test.
+#pragma once
+
+#include "app/MainWindow.h"
+#include "app/TheApp.h"
+#include "document/AppSettings.h"
+#include "document/SongDocument.h"
+
+#include "support/MessageLoop.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+// A 16-bit stereo WAV of a quiet tone at 44.1 kHz.
+inline juce::File writeTestWav (const juce::File& file, double seconds)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
+    juce::AudioBuffer<float> buffer (2, (int) (seconds * 44100.0));
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.setSample (ch, i, 0.25f * std::sin ((float) i * 0.06f));
+    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    return file;
+}
+
+class RunningApp : public MessageLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        if (! testenv::displayAvailable())
+            GTEST_SKIP() << "no display";
+        folder = testenv::makeTempFolder ("running-app");
+        app = std::make_unique<TheApp>();
+        app->initialise ({});
+        // The post-start steps (tip, last song) run only where a test asks for them.
+        app->cancelPendingUpdate();
+        ASSERT_NE (app->getMainWindow(), nullptr);
+        app->getCommandManager().setFirstCommandTarget (window().getMainComponent());
+        app->GetAppSettings()->settingsTree.setProperty (IDs::OnAudioSongLoadedStartPlaying, false, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (app != nullptr)
+        {
+            app->shutdown();
+            app.reset();
+        }
+    }
+
+    MainWindow& window() { return *app->getMainWindow(); }
+    std::shared_ptr<SongDocument> current() { return window().getCurrentSongDocument(); }
+
+    bool waitForSwitch() { return runUntil ([this] { return ! window().isSongPending(); }); }
+
+    // A new song for a new WAV of the given length, loaded.
+    std::shared_ptr<SongDocument> openSong (const juce::String& name, double seconds = 1.0)
+    {
+        EXPECT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile (name + ".wav"), seconds), false));
+        EXPECT_TRUE (waitForSwitch());
+        return current();
+    }
+
+    juce::File folder;
+    ScriptedPrompt prompt;
+    ScopedUserPrompt scopedPrompt { prompt };
+    std::unique_ptr<TheApp> app;
+};
