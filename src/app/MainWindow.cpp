@@ -5,6 +5,7 @@
 
 #include "app/CommandTable.h"
 #include "app/MainMenuModel.h"
+#include "app/QuitRetrier.h"
 #include "analysis/beats/AlgoController.h"
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
@@ -32,26 +33,14 @@ namespace
         return stems != nullptr && stems->isSavingStems();
     }
 
-    // Waits while stems are written, then asks the application to quit again.
-    // Owns itself.
-    class AsyncQuitRetrier : private juce::Timer
+    void retryQuitLater()
     {
-    public:
-        static void start() { new AsyncQuitRetrier(); }
-
-    private:
-        AsyncQuitRetrier() { startTimer (500); }
-
-        void timerCallback() override
+        QuitRetrier::start (stemsBeingSaved, []
         {
-            if (stemsBeingSaved())
-                return;
-            stopTimer();
-            delete this;
             if (auto* app = juce::JUCEApplication::getInstance())
                 app->systemRequestedQuit();
-        }
-    };
+        });
+    }
 }
 
 juce::String MainWindow::titleFor (const juce::String& songTitle)
@@ -140,6 +129,7 @@ MainWindow::~MainWindow()
     if (commandManager == nullptr)
         return;
     stopTimer();
+    QuitRetrier::cancel();
     vBlankAttachment.reset();
     songName.removeListener (this);
     setMenuBar (nullptr);
@@ -167,14 +157,14 @@ void MainWindow::requestQuit()
     {
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         // Ask again once the dismissed dialogs have gone.
-        AsyncQuitRetrier::start();
+        retryQuitLater();
         return;
     }
     if (currentSong != nullptr && currentSong->SaveIfNeededAndUserAgrees() != juce::FileBasedDocument::savedOk)
         return;
     if (stemsBeingSaved())
     {
-        AsyncQuitRetrier::start();
+        retryQuitLater();
         return;
     }
     juce::JUCEApplicationBase::quit();
