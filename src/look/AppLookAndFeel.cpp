@@ -237,13 +237,7 @@ void AppLookAndFeel::drawLinearProgressBar (Graphics& g, ProgressBar& bar, int w
             stripes.addQuadrilateral ((float) x, 0.0f, (float) x + (float) s / 2.0f, 0.0f, (float) x, (float) height,
                                       (float) x - (float) s / 2.0f, (float) height);
 
-        Image im (Image::ARGB, width, height, true);
-        {
-            Graphics g2 (im);
-            g2.setColour (foreground);
-            g2.fillAll();
-        }
-        g.setTiledImageFill (im, 0, 0, 0.85f);
+        g.setColour (foreground.withMultipliedAlpha (0.85f));
         g.fillPath (stripes);
     }
 
