@@ -1,6 +1,7 @@
 #include "look/AppTheme.h"
 #include "look/AppLookAndFeel.h"
 #include "app/MainWindow.h"
+#include "document/AppSettings.h"
 
 #include <BinaryData.h>
 
@@ -127,11 +128,7 @@ bool AppTheme::loadTheme (const String& name)
 
 File AppTheme::getDefaultThemesFolder()
 {
-    auto config = SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-    const auto base = config.isNotEmpty() && File::isAbsolutePath (config)
-                          ? File (config)
-                          : File::getSpecialLocation (File::userHomeDirectory).getChildFile (".config");
-    return base.getChildFile ("CorvaneSound").getChildFile ("TuneForge").getChildFile ("themes");
+    return AppSettings::getDefaultSettingsFolder().getChildFile ("themes");
 }
 
 File AppTheme::getThemesFolder()
