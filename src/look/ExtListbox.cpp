@@ -39,11 +39,6 @@ bool ExtListbox::keyPressed (const KeyPress& key)
     return true;
 }
 
-ScaledImage ExtListbox::createSnapshotOfRows (const SparseSet<int>& rows, int& x, int& y)
-{
-    return ListBox::createSnapshotOfRows (rows, x, y);
-}
-
 int ExtListbox::getNumRows() { return content.itemsTree.getNumChildren(); }
 
 void ExtListbox::paintListBoxItem (int, Graphics&, int, int, bool) {}
