@@ -290,7 +290,6 @@ public:
 ColorPicker::ColorPicker (int requestedFlags, int gap, int gapAroundSpace)
     : edgeGap (gap), gapAroundColourSpace (gapAroundSpace)
 {
-    customColourButton.setButtonText ("Custom Color...");
     ShowComponents (requestedFlags);
     customColourButton.onClick = [this]
     {

@@ -6,9 +6,6 @@ DialogPanelWithOkClose::DialogPanelWithOkClose (Component* contentToOwn, int mar
                                                 bool showCancel)
     : content (contentToOwn), backgroundColour (background), margin (marginSize)
 {
-    okButton.setButtonText ("Ok");
-    cancelButton.setButtonText ("Cancel");
-
     if (content != nullptr)
         addAndMakeVisible (*content);
     addChildComponent (okButton);
