@@ -21,9 +21,15 @@ DEBIAN_PACKAGES=(
   locales
 )
 
+# One query for the whole list: a query per package made every run seconds slower.
+declare -A installed=()
+while read -r name status; do
+  if [[ "$status" == "install ok installed" ]]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${DEBIAN_PACKAGES[@]}" 2>/dev/null || true)
+
 missing=()
 for p in "${DEBIAN_PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if [[ -z "${installed[$p]:-}" ]]; then
     # npm may come with a nodejs from elsewhere; accept a working npm on PATH.
     if [[ "$p" == npm || "$p" == nodejs ]] && command -v npm >/dev/null 2>&1; then continue; fi
     missing+=("$p")
