@@ -50,9 +50,8 @@ endfunction()
 function(tf_add_application)
   add_executable(TuneForge "${CMAKE_SOURCE_DIR}/src/Main.cpp")
   target_link_libraries(TuneForge PRIVATE tf_libs)
-  set_target_properties(TuneForge PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin"
-    BUILD_RPATH "${TF_ONNXRUNTIME_DIR}/lib")
+  # Its RPATH to ONNX Runtime comes from CMAKE_BUILD_RPATH, as every program's does.
+  set_target_properties(TuneForge PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
   add_custom_command(TARGET TuneForge POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_directory
             "${CMAKE_SOURCE_DIR}/resources/runtime" "$<TARGET_FILE_DIR:TuneForge>/Resources")

@@ -15,7 +15,6 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 export CCACHE_SLOPPINESS="time_macros,include_file_mtime,include_file_ctime"
 
 JOBS="${TF_JOBS:-$(nproc)}"
-# Linking JUCE programs with debug info takes memory; keep 2-core machines safe.
 
 if [[ ! -f "$BUILD/build.ninja" ]]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
