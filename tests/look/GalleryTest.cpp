@@ -18,6 +18,24 @@ using TC = ThemeColourTable;
 
 namespace
 {
+    // TF_GALLERY_DIR when set (to keep the pictures), else a temporary folder.
+    juce::File galleryFolder (const juce::String& prefix)
+    {
+        auto out = juce::File (juce::SystemStats::getEnvironmentVariable ("TF_GALLERY_DIR", {}));
+        if (out.getFullPathName().isEmpty())
+            out = testenv::makeTempFolder (prefix);
+        out.createDirectory();
+        return out;
+    }
+
+    bool writePng (const juce::Image& image, const juce::File& file)
+    {
+        juce::FileOutputStream stream (file);
+        stream.setPosition (0);
+        stream.truncate();
+        return juce::PNGImageFormat().writeImageToStream (image, stream);
+    }
+
     struct Songs : ExtListboxContentData
     {
         Songs() : ExtListboxContentData ("uid")
@@ -156,10 +174,7 @@ namespace
 
 TEST_F (LookTest, GalleryUnderEveryBuiltInTheme)
 {
-    auto out = juce::File (juce::SystemStats::getEnvironmentVariable ("TF_GALLERY_DIR", {}));
-    if (out.getFullPathName().isEmpty())
-        out = testenv::makeTempFolder ("gallery");
-    out.createDirectory();
+    const auto out = galleryFolder ("gallery");
 
     const auto themes = testenv::makeTempFolder ("gallerythemes").getChildFile ("themes");
     AppTheme appTheme (lnf.get());
@@ -178,19 +193,13 @@ TEST_F (LookTest, GalleryUnderEveryBuiltInTheme)
         const auto tint = theme (TC::surface2).overlaidWith (theme (TC::controlPrimary).withAlpha ((juce::uint8) 0x14));
         EXPECT_TRUE (looktest::near (image.getPixelAt (15, 25), theme (TC::surface0).overlaidWith (tint))) << file.getFileName();
 
-        juce::FileOutputStream stream (out.getChildFile (file.getFileNameWithoutExtension() + ".png"));
-        stream.setPosition (0);
-        stream.truncate();
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+        ASSERT_TRUE (writePng (image, out.getChildFile (file.getFileNameWithoutExtension() + ".png")));
     }
 }
 
 TEST_F (LookTest, WindowTitleBarsAndAlertBoxes)
 {
-    auto out = juce::File (juce::SystemStats::getEnvironmentVariable ("TF_GALLERY_DIR", {}));
-    if (out.getFullPathName().isEmpty())
-        out = testenv::makeTempFolder ("windows");
-    out.createDirectory();
+    const auto out = galleryFolder ("windows");
 
     juce::Image sheet (juce::Image::ARGB, 620, 420, true);
     juce::Graphics g (sheet);
@@ -231,8 +240,5 @@ TEST_F (LookTest, WindowTitleBarsAndAlertBoxes)
     EXPECT_GT (iconPixel.getRed(), iconPixel.getBlue() + 40);
     EXPECT_GT (iconPixel.getGreen(), iconPixel.getBlue() + 40);
 
-    juce::FileOutputStream stream (out.getChildFile ("windows-and-alert.png"));
-    stream.setPosition (0);
-    stream.truncate();
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, stream));
+    ASSERT_TRUE (writePng (sheet, out.getChildFile ("windows-and-alert.png")));
 }
