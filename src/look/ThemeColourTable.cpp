@@ -56,12 +56,6 @@ const std::array<int, ThemeColourTable::numColours>& ThemeColourTable::definitio
 
 uint32_t ThemeColourTable::parseHex (const juce::String& text)
 {
-    uint32_t result = 0;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const int digit = juce::CharacterFunctions::getHexDigitValue (*p);
-        if (digit >= 0)
-            result = (result << 4) | (uint32_t) digit;
-    }
-    return result;
+    // JUCE's hex reading skips every non-digit and keeps the last eight digits, as theme files expect.
+    return (uint32_t) text.getHexValue32();
 }
