@@ -136,11 +136,9 @@ File AppTheme::getThemesFolder()
     if (themesFolder.getFullPathName().isEmpty())
         themesFolder = getDefaultThemesFolder();
 
+    // Installing creates the folder.
     if (! themesFolder.isDirectory())
-    {
-        themesFolder.createDirectory();
         installBuiltInThemes (themesFolder);
-    }
     return themesFolder;
 }
 
