@@ -96,4 +96,13 @@ public:
     // Only the state part: isDisabled and isTicked of a described command, the
     // undo/redo names, and the count-in rule.
     static void applyState (juce::CommandID id, const CommandState& state, juce::ApplicationCommandInfo& info);
+
+    // The invocation method that carries a wanted on/off state in isKeyDown.
+    static constexpr int setStateInvocation = 99;
+    // The state a switch command asks for: the one a set-state invocation
+    // carries, otherwise the opposite of the current one.
+    static bool wantedState (const juce::ApplicationCommandTarget::InvocationInfo& info, bool current)
+    {
+        return (int) info.invocationMethod == setStateInvocation ? info.isKeyDown : ! current;
+    }
 };

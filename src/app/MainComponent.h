@@ -67,7 +67,7 @@ public:
 
     static constexpr int controlBarHeight = 80;
     // The invocation method that carries a wanted on/off state in isKeyDown.
-    static constexpr int setStateInvocation = 99;
+    static constexpr int setStateInvocation = CommandTable::setStateInvocation;
 
     TransportModel& transport;
     BeatsDataModel& bars;

@@ -22,12 +22,6 @@ namespace
                || (id >= toggleLyricTrack && id <= mainWindowToFront) || (id >= playPreviousSong && id <= toggleAutoAdvance);
     }
 
-    // The wanted state of a toggle: carried by a set-state invocation, else the flip of the current one.
-    bool wantedState (const juce::ApplicationCommandTarget::InvocationInfo& info, bool current)
-    {
-        return info.invocationMethod == MainComponent::setStateInvocation ? info.isKeyDown : ! current;
-    }
-
     double presetSpeed (juce::CommandID id)
     {
         switch (id)
@@ -164,7 +158,7 @@ bool MainComponent::performPanels (const InvocationInfo& info)
         case toggleSidePanel:
             if (ws.sidePanelDocked.get())
                 ws.setSidePanelSliding (setState ? ! info.isKeyDown : true);
-            else if (wantedState (info, ws.slidingPanel.isShowing()))
+            else if (CommandTable::wantedState (info, ws.slidingPanel.isShowing()))
                 ws.slidingPanel.slideIn();
             else
                 ws.slidingPanel.slideOut();
@@ -173,7 +167,7 @@ bool MainComponent::performPanels (const InvocationInfo& info)
             ws.setSidePanelSliding (setState ? ! info.isKeyDown : false);
             break;
         case toggleBottomPanel:
-            ws.setBottomPanelVisible (wantedState (info, ws.bottomPanelVisible.get()));
+            ws.setBottomPanelVisible (CommandTable::wantedState (info, ws.bottomPanelVisible.get()));
             break;
         case showWaveform:
         case showStems:
@@ -199,7 +193,7 @@ bool MainComponent::performPanels (const InvocationInfo& info)
         case toggleOnscreenPiano:
         {
             auto& piano = TheApp::getModels().Get<PianoBarDataModel> ("PianoBar");
-            piano.setShown (wantedState (info, piano.shown.get()));
+            piano.setShown (CommandTable::wantedState (info, piano.shown.get()));
             break;
         }
         default:
@@ -224,7 +218,7 @@ bool MainComponent::performTracks (const InvocationInfo& info)
     if (auto* workArea = getWorkArea())
     {
         const bool visible = workArea->isTrackVisible (type);
-        const bool wanted = wantedState (info, visible);
+        const bool wanted = CommandTable::wantedState (info, visible);
         if (wanted != visible)
             workArea->setTrackVisible (type, wanted);
     }

@@ -129,7 +129,7 @@ void MainComponent::loopFallbackAtPlayhead()
 
 void MainComponent::toggleLooping (const InvocationInfo& info)
 {
-    const bool wanted = info.invocationMethod == setStateInvocation ? info.isKeyDown : ! transport.isLooping.get();
+    const bool wanted = CommandTable::wantedState (info, transport.isLooping.get());
     const auto outer = transport.loopRegion.get();
     const auto list = bars.bars();
     if (! transport.isLooping.get() && outer.getStart() == outer.getEnd() && list != nullptr && ! list->empty())
@@ -200,7 +200,7 @@ void MainComponent::toggleLoopUnit (const InvocationInfo& info, int unit)
     const auto inner = transport.loopInnerRegion.get();
     const bool matches = hasSpan && transport.isLooping.get() && inner.getStart() == (float) start
                          && inner.getEnd() == (float) end;
-    const bool wanted = info.invocationMethod == setStateInvocation ? info.isKeyDown : ! matches;
+    const bool wanted = CommandTable::wantedState (info, matches);
 
     if (wanted)
     {

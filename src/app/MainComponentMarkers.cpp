@@ -18,7 +18,6 @@ bool MainComponent::performMarkers (const InvocationInfo& info)
     const auto id = info.commandID;
     auto& models = TheApp::getModels();
     auto* workArea = getWorkArea();
-    auto wanted = [&info] (bool current) { return info.invocationMethod == setStateInvocation ? info.isKeyDown : ! current; };
 
     switch (id)
     {
@@ -72,7 +71,7 @@ bool MainComponent::performMarkers (const InvocationInfo& info)
             const auto& key = id == playChordWhenClicked ? SettingsKeys::ClickPlaysChords
                             : id == autoPlayChords       ? SettingsKeys::AutoPlayChords
                                                          : IDs::AutoTidyChords;
-            const bool value = wanted (settingFlag (key, id == playChordWhenClicked));
+            const bool value = CommandTable::wantedState (info, settingFlag (key, id == playChordWhenClicked));
             setSettingFlag (key, value);
             if (id == autoPlayChords && ! value)
                 models.Get<PianoBarDataModel> ("PianoBar").playChord ({}, 0, false);

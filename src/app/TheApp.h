@@ -3,6 +3,7 @@
 // runs start-up and shut-down.
 #pragma once
 
+#include "app/CommandTable.h"
 #include "app/DataModelStore.h"
 #include "app/FloatingToolWindow.h"
 #include "audio/AudioDataModel.h"
@@ -187,7 +188,7 @@ public:
     bool perform (const InvocationInfo& info) override;
 
     // Invocations with this method carry the wanted on/off state in isKeyDown.
-    static constexpr int explicitStateInvocation = 99;
+    static constexpr int explicitStateInvocation = CommandTable::setStateInvocation;
 
     // Opens the karaoke lyric window (replacing an open one) and sets "KaraokeShown".
     void showKaraokeWindow();

@@ -40,15 +40,6 @@ const juce::Array<juce::CommandID>& providerCommands()
     return ids;
 }
 
-// A switch command: the state asked for by an explicit-state invocation,
-// otherwise the opposite of the current one.
-bool wantedState (const juce::ApplicationCommandTarget::InvocationInfo& info, bool current)
-{
-    if ((int) info.invocationMethod == TheApp::explicitStateInvocation)
-        return info.isKeyDown;
-    return ! current;
-}
-
 bool aDialogIsModal()
 {
     return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
@@ -126,19 +117,19 @@ bool TheApp::perform (const InvocationInfo& info)
             return true;
 
         case CommandIDs::toggleMetronome:
-            GetMetronomeDataModel().setMetronomeEnabled (wantedState (info, metronomeModel.enabled.get()));
+            GetMetronomeDataModel().setMetronomeEnabled (CommandTable::wantedState (info, metronomeModel.enabled.get()));
             return true;
         case CommandIDs::togglePhraseTrainer:
-            GetPhraseTrainerDataModel().setEnabled (wantedState (info, phraseTrainerModel.enabled.get()));
+            GetPhraseTrainerDataModel().setEnabled (CommandTable::wantedState (info, phraseTrainerModel.enabled.get()));
             return true;
         case CommandIDs::toggleKeyTrainer:
-            GetKeyTrainerDataModel().setEnabled (wantedState (info, keyTrainerModel.enabled.get()));
+            GetKeyTrainerDataModel().setEnabled (CommandTable::wantedState (info, keyTrainerModel.enabled.get()));
             return true;
         case CommandIDs::toggleCountIn:
-            GetMetronomeDataModel().setCountIn (wantedState (info, metronomeModel.countInEnabled));
+            GetMetronomeDataModel().setCountIn (CommandTable::wantedState (info, metronomeModel.countInEnabled));
             return true;
         case CommandIDs::metronomeOnPlay:
-            GetMetronomeDataModel().setAutoOnPlay (wantedState (info, metronomeModel.autoOnPlay.get()));
+            GetMetronomeDataModel().setAutoOnPlay (CommandTable::wantedState (info, metronomeModel.autoOnPlay.get()));
             return true;
         case CommandIDs::metronomeOptions:
             // The metronome panel with its options popup is not built yet.
