@@ -10,14 +10,26 @@
 #include "models/PhraseTrainerDataModel.h"
 
 MainComponent::MainComponent (juce::ApplicationCommandManager& manager, SongAudioPlayer* songPlayer,
-                              TransportModel& transportModel, BeatsDataModel& barsModel, DspDataModel& dsp,
+                              TransportModel& transportModel, BeatsDataModel& barsModel, DspDataModel& dspModel,
                               ViewAreaDataModel& viewAreaModel)
     : transport (transportModel),
       bars (barsModel),
       phraseTrainer (TheApp::getModels().Get<PhraseTrainerDataModel> ("PhraseTrainer")),
       player (songPlayer),
       viewArea (viewAreaModel),
-      controlBar (dsp, transportModel, barsModel, TheApp::getModels().Get<ChordsDataModel> ("Chords"), manager),
+      dsp (dspModel),
+      audio (TheApp::getModels().Get<AudioDataModel> ("Audio")),
+      chords (TheApp::getModels().Get<ChordsDataModel> ("Chords")),
+      metronome (TheApp::getModels().Get<MetronomeDataModel> ("Metronome")),
+      sections (TheApp::getModels().Get<SectionsDataModel> ("Sections")),
+      notes (TheApp::getModels().Get<NotesDataModel> ("Markers")),
+      pianoBar (TheApp::getModels().Get<PianoBarDataModel> ("PianoBar")),
+      playlists (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists")),
+      songInfoModel (TheApp::getModels().Get<SongInfoDataModel> ("SongInfo")),
+      stems (TheApp::getModels().Get<StemsDataModel> ("Stems")),
+      songSheet (TheApp::getModels().Get<SongSheetDataModel> ("SongSheet")),
+      lyric (TheApp::getModels().Get<LyricDataModel> ("Lyric")),
+      controlBar (dspModel, transportModel, barsModel, chords, manager),
       commandManager (manager)
 {
     settings = TheApp::GetAppSettings();
@@ -35,13 +47,10 @@ MainComponent::MainComponent (juce::ApplicationCommandManager& manager, SongAudi
     const auto userArea = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     setSize (juce::jmin (userArea.getWidth(), 1280), juce::jmin (userArea.getHeight(), 720));
 
-    auto& models = TheApp::getModels();
     juce::ValueTree layoutTree;
     if (settings != nullptr)
         layoutTree = settings->layoutTree;
-    workspace = std::make_unique<WorkspaceComponent> (layoutTree, models.Get<AudioDataModel> ("Audio"),
-                                                      models.Get<DspDataModel> ("Dsp"),
-                                                      models.Get<TransportModel> ("Transport"));
+    workspace = std::make_unique<WorkspaceComponent> (layoutTree, audio, dsp, transport);
     addAndMakeVisible (*workspace);
 
     if (auto* app = TheApp::getInstance())
@@ -120,11 +129,10 @@ void MainComponent::getCommandInfo (juce::CommandID id, juce::ApplicationCommand
 
 CommandState MainComponent::getCommandState() const
 {
-    auto& models = TheApp::getModels();
     CommandState s;
     s.playState = (int) transport.playState.get();
     s.looping = transport.isLooping.get();
-    s.countInActive = models.Get<MetronomeDataModel> ("Metronome").countInRunning;
+    s.countInActive = metronome.countInRunning;
 
     s.hasCurrentSong = currentSong != nullptr;
     s.hasWorkspace = workspace != nullptr;
@@ -144,8 +152,8 @@ CommandState MainComponent::getCommandState() const
     s.autoAnalysisActive = s.analysisRunning;
     s.sectionAnalysisRunning = false;
 
-    s.sectionsAutoExpand = models.Get<SectionsDataModel> ("Sections").getAutoExpand();
-    s.chordNotation = models.Get<ChordsDataModel> ("Chords").chordNotationFormat.get();
+    s.sectionsAutoExpand = sections.getAutoExpand();
+    s.chordNotation = chords.chordNotationFormat.get();
     s.clickPlaysChords = settingFlag (SettingsKeys::ClickPlaysChords, true);
     s.autoPlayChords = settingFlag (SettingsKeys::AutoPlayChords, false);
     s.autoTidyChords = settingFlag (IDs::AutoTidyChords, false);
@@ -169,10 +177,10 @@ CommandState MainComponent::getCommandState() const
         s.stemsAsMono = workArea->getStemsAsMono();
         s.stemsColourBackground = workArea->getStemsColourBackground();
     }
-    s.pianoBarShown = models.Get<PianoBarDataModel> ("PianoBar").shown.get();
+    s.pianoBarShown = pianoBar.shown.get();
     s.autoScrollType = (int) viewArea.autoScrollType.get();
 
-    s.songHasNoteMarkers = models.Get<NotesDataModel> ("Markers").getNumNotes() > 0;
+    s.songHasNoteMarkers = notes.getNumNotes() > 0;
     s.keysControlNotes = keysControlNotes;
     s.spacebarPlaysFromLast = transport.spacebarPlaysFromLast;
     const auto barList = bars.bars();
@@ -180,10 +188,9 @@ CommandState MainComponent::getCommandState() const
     s.showGrid = bars.getShowGrid();
     const auto inner = transport.loopInnerRegion.get();
     s.loopStartsAfterZero = inner.getStart() > 0.0f;
-    s.loopEndsBeforeAudioEnd = (double) inner.getEnd() < (double) models.Get<AudioDataModel> ("Audio").audioLength.get();
+    s.loopEndsBeforeAudioEnd = (double) inner.getEnd() < (double) audio.audioLength.get();
     s.phraseTrainerEnabled = phraseTrainer.enabled.get();
 
-    auto& playlists = models.Get<PlaylistsDataModel> ("Playlists");
     s.canPlayPreviousSong = playlists.canPlayPreviousSong();
     s.canPlayNextSong = playlists.canPlayNextSong();
     s.randomPlay = playlists.getRandomize();

@@ -7,9 +7,20 @@
 #include "practice/ControlBar.h"
 
 class AppSettings;
+class AudioDataModel;
 class BeatsDataModel;
+class ChordsDataModel;
 class DspDataModel;
+class LyricDataModel;
+class MetronomeDataModel;
+class NotesDataModel;
 class PhraseTrainerDataModel;
+class PianoBarDataModel;
+class PlaylistsDataModel;
+class SectionsDataModel;
+class SongInfoDataModel;
+class SongSheetDataModel;
+class StemsDataModel;
 class SongAudioPlayer;
 class SongDocument;
 class TransportModel;
@@ -74,6 +85,20 @@ public:
     PhraseTrainerDataModel& phraseTrainer;
     SongAudioPlayer* player;
     ViewAreaDataModel& viewArea;
+    // The other models the commands and their state rules read, found once
+    // here rather than by name on every command.
+    DspDataModel& dsp;
+    AudioDataModel& audio;
+    ChordsDataModel& chords;
+    MetronomeDataModel& metronome;
+    SectionsDataModel& sections;
+    NotesDataModel& notes;
+    PianoBarDataModel& pianoBar;
+    PlaylistsDataModel& playlists;
+    SongInfoDataModel& songInfoModel;
+    StemsDataModel& stems;
+    SongSheetDataModel& songSheet;
+    LyricDataModel& lyric;
     SongDocument* currentSong = nullptr;
     bool keysControlNotes = false;
     ControlBar controlBar;

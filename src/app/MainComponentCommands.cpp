@@ -90,7 +90,6 @@ bool MainComponent::hasOpenSong() const
 //==============================================================================
 void MainComponent::setSpeed (double speed)
 {
-    auto& dsp = TheApp::getModels().Get<DspDataModel> ("Dsp");
     const auto value = (float) juce::jlimit (0.1, 2.0, speed);
     if (value != dsp.speed.get())
         dsp.speed.setValue (value, nullptr);
@@ -112,7 +111,7 @@ bool MainComponent::performSpeed (juce::CommandID id)
     const double avg = bars.getAvgBpm();
     if (! (avg > 0.0) || ! std::isfinite (avg))
         return true;
-    const double speed = TheApp::getModels().Get<DspDataModel> ("Dsp").speed.get();
+    const double speed = dsp.speed.get();
     double next = (speed * avg + step) / avg;
     if (std::abs (next - 1.0) < 0.00001)
         next = 1.0;
@@ -145,7 +144,7 @@ bool MainComponent::performPanels (const InvocationInfo& info)
     }
     if (id == songInfo)
     {
-        TheApp::getModels().Get<SongInfoDataModel> ("SongInfo").ShowSongInfoDialog ({});
+        songInfoModel.ShowSongInfoDialog ({});
         return true;
     }
     if (workspace == nullptr)
@@ -175,7 +174,6 @@ bool MainComponent::performPanels (const InvocationInfo& info)
             if (ws.mainPanels.workArea == nullptr)
                 break;
             // Playback follows the view: the song's own audio, or the stem mixer when there are stems.
-            auto& stems = TheApp::getModels().Get<StemsDataModel> ("Stems");
             const bool useStems = id == showStems && stems.stemMixer != nullptr;
             if ((id == showWaveform || useStems) && player != nullptr && player->isUsingStems() != useStems)
                 player->SetAudioSource (useStems);
@@ -192,8 +190,7 @@ bool MainComponent::performPanels (const InvocationInfo& info)
             break;
         case toggleOnscreenPiano:
         {
-            auto& piano = TheApp::getModels().Get<PianoBarDataModel> ("PianoBar");
-            piano.setShown (CommandTable::wantedState (info, piano.shown.get()));
+            pianoBar.setShown (CommandTable::wantedState (info, pianoBar.shown.get()));
             break;
         }
         default:
@@ -267,7 +264,6 @@ bool MainComponent::performViewScroll (juce::CommandID id)
 
 void MainComponent::zoomToFit (juce::CommandID command, double time)
 {
-    auto& models = TheApp::getModels();
     double start = 0.0, end = 0.0;
     if (command == zoomToFitLoop)
     {
@@ -277,16 +273,14 @@ void MainComponent::zoomToFit (juce::CommandID command, double time)
     }
     else if (command == zoomToFitNotes)
     {
-        auto& notes = models.Get<NotesDataModel> ("Markers");
         const int i = notes.GetNoteIndexAtTime (time);
         start = i >= 0 && i < notes.getNumNotes() ? notes.GetNoteTime (i) : 0.0;
         end = i + 1 >= 0 && i + 1 < notes.getNumNotes() ? (double) notes.GetNoteTime (i + 1)
-                                                        : (double) models.Get<AudioDataModel> ("Audio").audioLength.get();
+                                                        : (double) audio.audioLength.get();
         end = juce::jmax (start, end);
     }
     else
     {
-        auto& sections = models.Get<SectionsDataModel> ("Sections");
         auto* workArea = getWorkArea();
         const bool sub = workArea != nullptr && workArea->getActiveTrackType() == WaveformWorkArea::subSectionTrack;
         const auto range = sub ? sections.getSubSectionRange (sections.getSubSectionIndexAt (time))
@@ -303,20 +297,18 @@ void MainComponent::zoomToFit (juce::CommandID command, double time)
 //==============================================================================
 bool MainComponent::performSongSheetAndStems (juce::CommandID id)
 {
-    auto& models = TheApp::getModels();
     if (id >= songSheetZoom0 && id <= songSheetZoom0 + 11)
     {
         static constexpr int percent[] = { 150, 120, 100, 90, 80, 70, 60, 50, 40, 30, 20, 10 };
-        models.Get<SongSheetDataModel> ("SongSheet").setZoomLevel (percent[id - songSheetZoom0]);
+        songSheet.setZoomLevel (percent[id - songSheetZoom0]);
         return true;
     }
     switch (id)
     {
-        case expandAllSections:   models.Get<SongSheetDataModel> ("SongSheet").expandAllSections(); return true;
-        case collapseAllSections: models.Get<SongSheetDataModel> ("SongSheet").collapseAllSections(); return true;
+        case expandAllSections:   songSheet.expandAllSections(); return true;
+        case collapseAllSections: songSheet.collapseAllSections(); return true;
         case autoExpandSections:
         {
-            auto& sections = models.Get<SectionsDataModel> ("Sections");
             sections.setAutoExpand (! sections.getAutoExpand());
             return true;
         }
@@ -331,7 +323,7 @@ bool MainComponent::performSongSheetAndStems (juce::CommandID id)
     switch (id)
     {
         case resetStemTrackHeights: workArea->resetStemHeights(); break;
-        case resetStemTrackOrder:   models.Get<StemsDataModel> ("Stems").reorderStemsByLabelSet(); break;
+        case resetStemTrackOrder:   stems.reorderStemsByLabelSet(); break;
         case stemsStereoAsMono:     workArea->setStemsAsMono (! workArea->getStemsAsMono()); break;
         case stemsColourBackground: workArea->setStemsColourBackground (! workArea->getStemsColourBackground()); break;
         default: break;
@@ -364,7 +356,6 @@ bool MainComponent::performPlaylist (juce::CommandID id)
     if (id < playPreviousSong || id > toggleAutoAdvance)
         return false;
 
-    auto& playlists = TheApp::getModels().Get<PlaylistsDataModel> ("Playlists");
     if (id == showPlaylist)
     {
         if (workspace != nullptr)

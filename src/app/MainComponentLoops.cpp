@@ -151,7 +151,6 @@ void MainComponent::toggleLooping (const InvocationInfo& info)
 
 bool MainComponent::loopUnitAround (int unit, double time, double& start, double& end) const
 {
-    auto& models = TheApp::getModels();
     switch (unit)
     {
         case barUnit:
@@ -167,7 +166,6 @@ bool MainComponent::loopUnitAround (int unit, double time, double& start, double
         case sectionUnit:
         case subSectionUnit:
         {
-            auto& sections = models.Get<SectionsDataModel> ("Sections");
             const auto range = unit == sectionUnit ? sections.getSectionRange (sections.getSectionIndexAt (time))
                                                    : sections.getSubSectionRange (sections.getSubSectionIndexAt (time));
             start = range.first;
@@ -176,14 +174,13 @@ bool MainComponent::loopUnitAround (int unit, double time, double& start, double
         }
         case notesUnit:
         {
-            auto& notes = models.Get<NotesDataModel> ("Markers");
             start = end = 0.0;
             if (notes.getNumNotes() == 0)
                 return true;
             const int i = notes.GetNoteIndexAtTime (time);
             start = i < 0 ? 0.0 : (double) notes.GetNoteTime (i);
             end = i + 1 < notes.getNumNotes() ? (double) notes.GetNoteTime (i + 1)
-                                              : (double) models.Get<AudioDataModel> ("Audio").audioLength.get();
+                                              : (double) audio.audioLength.get();
             end = juce::jmax (start, end);
             return true;
         }
@@ -204,7 +201,7 @@ void MainComponent::toggleLoopUnit (const InvocationInfo& info, int unit)
 
     if (wanted)
     {
-        if (unit == notesUnit && TheApp::getModels().Get<NotesDataModel> ("Markers").getNumNotes() == 0)
+        if (unit == notesUnit && notes.getNumNotes() == 0)
             return loopFallbackAtPlayhead();
         if (unit == barUnit && (bars.bars() == nullptr || bars.bars()->size() < 2))
             return loopFallbackAtPlayhead();
@@ -218,17 +215,15 @@ void MainComponent::toggleLoopUnit (const InvocationInfo& info, int unit)
 void MainComponent::moveLoopEdge (juce::CommandID id)
 {
     const auto* command = findEdgeCommand (id);
-    auto& models = TheApp::getModels();
     const auto inner = transport.loopInnerRegion.get();
     double s = inner.getStart(), e = inner.getEnd();
-    const double audioLength = models.Get<AudioDataModel> ("Audio").audioLength.get();
+    const double audioLength = audio.audioLength.get();
 
     switch (command->unit)
     {
         case sectionUnit:
         case subSectionUnit:
         {
-            auto& sections = models.Get<SectionsDataModel> ("Sections");
             const bool main = command->unit == sectionUnit;
             auto previous = [&] (double x) { return (double) (main ? sections.getPreviousSectionStart (x) : sections.getPreviousSubSectionStart (x)); };
             auto next = [&] (double x) { return (double) (main ? sections.getNextSectionStart (x) : sections.getNextSubSectionStart (x)); };
@@ -247,7 +242,6 @@ void MainComponent::moveLoopEdge (juce::CommandID id)
         }
         case notesUnit:
         {
-            auto& notes = models.Get<NotesDataModel> ("Markers");
             if (notes.getNumNotes() == 0)
                 return loopFallbackAtPlayhead();
             if (command->startEdge && command->expand)

@@ -16,7 +16,6 @@ using namespace CommandIDs;
 bool MainComponent::performMarkers (const InvocationInfo& info)
 {
     const auto id = info.commandID;
-    auto& models = TheApp::getModels();
     auto* workArea = getWorkArea();
 
     switch (id)
@@ -37,21 +36,21 @@ bool MainComponent::performMarkers (const InvocationInfo& info)
         {
             auto& undo = currentSong->getUndoManager();
             undo.beginNewTransaction ("delete all section markers");
-            models.Get<SectionsDataModel> ("Sections").clearSections (true, &undo);
+            sections.clearSections (true, &undo);
             return true;
         }
         case deleteAllSubSectionMarkers:
         {
             auto& undo = currentSong->getUndoManager();
             undo.beginNewTransaction ("delete all sub-section markers");
-            models.Get<SectionsDataModel> ("Sections").clearSections (false, &undo);
+            sections.clearSections (false, &undo);
             return true;
         }
         case deleteAllChordMarkers:
         {
             auto& undo = currentSong->getUndoManager();
             undo.beginNewTransaction ("delete all chord markers");
-            models.Get<ChordsDataModel> ("Chords").clearChords (&undo);
+            chords.clearChords (&undo);
             return true;
         }
         case insertNoteMarker:
@@ -59,9 +58,9 @@ bool MainComponent::performMarkers (const InvocationInfo& info)
                 workArea->addMarkerAtTime (WaveformWorkArea::noteTrack, transport.playheadTime.get());
             return true;
 
-        case chordNotationTraditional: models.Get<ChordsDataModel> ("Chords").setChordNotationFormat (0); return true;
-        case chordNotationNashville:   models.Get<ChordsDataModel> ("Chords").setChordNotationFormat (1); return true;
-        case chordNotationRoman:       models.Get<ChordsDataModel> ("Chords").setChordNotationFormat (2); return true;
+        case chordNotationTraditional: chords.setChordNotationFormat (0); return true;
+        case chordNotationNashville:   chords.setChordNotationFormat (1); return true;
+        case chordNotationRoman:       chords.setChordNotationFormat (2); return true;
         case playChordWhenClicked:
         case autoPlayChords:
         case autoTidyChords:
@@ -74,7 +73,7 @@ bool MainComponent::performMarkers (const InvocationInfo& info)
             const bool value = CommandTable::wantedState (info, settingFlag (key, id == playChordWhenClicked));
             setSettingFlag (key, value);
             if (id == autoPlayChords && ! value)
-                models.Get<PianoBarDataModel> ("PianoBar").playChord ({}, 0, false);
+                pianoBar.playChord ({}, 0, false);
             return true;
         }
         case simplifyAllChords:
@@ -88,12 +87,11 @@ bool MainComponent::performMarkers (const InvocationInfo& info)
         case importLyricLrc:
         case importLyricText:
         {
-            auto& lyric = models.Get<LyricDataModel> ("Lyric");
             const bool lrc = id == importLyricLrc;
-            const auto length = (float) models.Get<AudioDataModel> ("Audio").audioLength.get();
+            const auto length = (float) audio.audioLength.get();
             LyricImportDialog::ShowDialog (lyric, lrc ? "Import LRC/Synchronized Lyric" : "Import TEXT Lyric",
                                            lrc ? "LRC" : "TEXT", lrc ? "*.lrc" : "*.txt",
-                                           [&lyric, lrc, length] (int result, const juce::String& text) {
+                                           [&lyric = lyric, lrc, length] (int result, const juce::String& text) {
                                                if (result != 1)
                                                    return;
                                                if (lrc)
@@ -104,7 +102,7 @@ bool MainComponent::performMarkers (const InvocationInfo& info)
             return true;
         }
         case downloadLyrics:
-            models.Get<LyricDataModel> ("Lyric").FetchAndImportLyrics (true, true);
+            lyric.FetchAndImportLyrics (true, true);
             return true;
         case exportLyricLrc:
             exportLyric (IDs::LyricExpLrcDir, ".lrc", "Save lyric to LRC file...", "*.lrc", true);
@@ -136,20 +134,19 @@ void MainComponent::revealInFileManager (const juce::File& file)
 void MainComponent::exportLyric (const juce::Identifier& folderKey, const juce::String& extension,
                                  const juce::String& title, const juce::String& pattern, bool lrc)
 {
-    const juce::File audio (currentSong->GetAudioFile());
+    const juce::File audioFile (currentSong->GetAudioFile());
     auto tree = appSettingsTree();
     juce::File folder (tree.getProperty (folderKey).toString());
     if (folder.getFullPathName().isEmpty() || ! juce::File::isAbsolutePath (folder.getFullPathName()))
-        folder = audio.getParentDirectory();
+        folder = audioFile.getParentDirectory();
 
-    const auto proposed = folder.getChildFile (audio.getFileNameWithoutExtension() + extension);
+    const auto proposed = folder.getChildFile (audioFile.getFileNameWithoutExtension() + extension);
     const auto chosen = UserPrompt::get().chooseFileToSave (title, proposed, pattern);
     if (chosen == juce::File())
         return;
     if (tree.isValid())
         tree.setProperty (folderKey, chosen.getParentDirectory().getFullPathName(), nullptr);
 
-    auto& lyric = TheApp::getModels().Get<LyricDataModel> ("Lyric");
     auto text = lrc ? lyric.ExportLrc() : lyric.ExportText (true);
     text = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
 
@@ -161,10 +158,9 @@ void MainComponent::exportLyric (const juce::Identifier& folderKey, const juce::
 
 void MainComponent::showSimplifyChordsDialog()
 {
-    auto& chords = TheApp::getModels().Get<ChordsDataModel> ("Chords");
     const bool showBass = settingFlag (IDs::SimplifyChordsShowBass, true);
     juce::Component::SafePointer<MainComponent> safe (this);
-    SimplifyChordOptions::ShowDialog (chords.simplifyTo.get(), showBass, [safe, &chords] (int result, int level, bool bass) {
+    SimplifyChordOptions::ShowDialog (chords.simplifyTo.get(), showBass, [safe, &chords = chords] (int result, int level, bool bass) {
         auto* self = safe.getComponent();
         if (self == nullptr)
             return;

@@ -127,8 +127,8 @@ MainComponent::CountInPlan MainComponent::planCountIn() const
         start = beatStartOf (bar, beat);
     }
 
-    const double speed = TheApp::getModels().Get<DspDataModel> ("Dsp").speed.get();
-    const int ticksPerBeat = juce::jmax (1, TheApp::getModels().Get<MetronomeDataModel> ("Metronome").subdivisions);
+    const double speed = dsp.speed.get();
+    const int ticksPerBeat = juce::jmax (1, metronome.subdivisions);
     plan.bar = bar;
     plan.beat = beat;
     plan.beatsPerBar = beatsPerBar;
@@ -140,7 +140,7 @@ MainComponent::CountInPlan MainComponent::planCountIn() const
         return plan;
     plan.beatPeriod = (float) (60.0 / (tempo * speed));
     plan.tickPeriod = plan.beatPeriod / (float) ticksPerBeat;
-    const int countInBars = TheApp::getModels().Get<MetronomeDataModel> ("Metronome").countInBars;
+    const int countInBars = metronome.countInBars;
     plan.totalTicks = ticksPerBeat * (countInBars * beatsPerBar + beat - 1);
     plan.valid = plan.totalTicks > 0;
     return plan;
@@ -174,7 +174,6 @@ void MainComponent::commandPlay()
     if (transport.playState.get() == PlayState::stopped)
         return;
 
-    auto& metronome = TheApp::getModels().Get<MetronomeDataModel> ("Metronome");
     const auto list = bars.bars();
     const bool analysisRequested = currentSong != nullptr && currentSong->IsAnyAnalysisRequested();
     const auto plan = planCountIn();
@@ -249,14 +248,11 @@ bool MainComponent::performNavigation (juce::CommandID id)
             return false;
     }
 
-    auto& models = TheApp::getModels();
     const double t = transport.playheadTime.get();
     const bool playing = transport.playState.get() == PlayState::playing;
     const double r = playing ? t - 0.4 : t;
     const auto listPtr = bars.bars();
     const bool noBars = listPtr == nullptr || listPtr->empty();
-    auto& sections = models.Get<SectionsDataModel> ("Sections");
-    auto& notes = models.Get<NotesDataModel> ("Markers");
     const bool noSections = sections.getSectionTimings().getNumChildren() == 0;
     const bool noSubSections = sections.getSubSectionTimings().getNumChildren() == 0;
     const bool noNotes = notes.getNumNotes() == 0;
@@ -270,7 +266,7 @@ bool MainComponent::performNavigation (juce::CommandID id)
             break;
         }
         case gotoEnd:
-            movePlayhead (models.Get<AudioDataModel> ("Audio").audioLength.get());
+            movePlayhead (audio.audioLength.get());
             break;
         case gotoNextBar:
         {
