@@ -270,8 +270,7 @@ bool TheApp::startPlayer()
     log ("Initializing player...");
     try
     {
-        player = std::make_unique<SongAudioPlayer> (*audioEngine, models.Get<AudioDataModel> ("Audio"),
-                                                    models.Get<TransportModel> ("Transport"));
+        player = std::make_unique<SongAudioPlayer> (*audioEngine, audioModel, transportModel);
     }
     catch (...)
     {
@@ -303,10 +302,7 @@ bool TheApp::startPlayer()
         },
         metronomeModel, dspModel, timeSignatureModel, beatsModel);
 
-    stemController = std::make_unique<AudioStemController> (models.Get<MetronomeDataModel> ("Metronome"),
-                                                            models.Get<PianoBarDataModel> ("PianoBar"),
-                                                            models.Get<DspDataModel> ("Dsp"),
-                                                            models.Get<StemsDataModel> ("Stems"));
+    stemController = std::make_unique<AudioStemController> (metronomeModel, pianoBarModel, dspModel, stemsModel);
     return true;
 }
 

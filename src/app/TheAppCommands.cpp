@@ -117,19 +117,19 @@ bool TheApp::perform (const InvocationInfo& info)
             return true;
 
         case CommandIDs::toggleMetronome:
-            GetMetronomeDataModel().setMetronomeEnabled (CommandTable::wantedState (info, metronomeModel.enabled.get()));
+            metronomeModel.setMetronomeEnabled (CommandTable::wantedState (info, metronomeModel.enabled.get()));
             return true;
         case CommandIDs::togglePhraseTrainer:
-            GetPhraseTrainerDataModel().setEnabled (CommandTable::wantedState (info, phraseTrainerModel.enabled.get()));
+            phraseTrainerModel.setEnabled (CommandTable::wantedState (info, phraseTrainerModel.enabled.get()));
             return true;
         case CommandIDs::toggleKeyTrainer:
-            GetKeyTrainerDataModel().setEnabled (CommandTable::wantedState (info, keyTrainerModel.enabled.get()));
+            keyTrainerModel.setEnabled (CommandTable::wantedState (info, keyTrainerModel.enabled.get()));
             return true;
         case CommandIDs::toggleCountIn:
-            GetMetronomeDataModel().setCountIn (CommandTable::wantedState (info, metronomeModel.countInEnabled));
+            metronomeModel.setCountIn (CommandTable::wantedState (info, metronomeModel.countInEnabled));
             return true;
         case CommandIDs::metronomeOnPlay:
-            GetMetronomeDataModel().setAutoOnPlay (CommandTable::wantedState (info, metronomeModel.autoOnPlay.get()));
+            metronomeModel.setAutoOnPlay (CommandTable::wantedState (info, metronomeModel.autoOnPlay.get()));
             return true;
         case CommandIDs::metronomeOptions:
             // The metronome panel with its options popup is not built yet.
@@ -273,7 +273,7 @@ void TheApp::showKaraokeWindow()
     karaokeWindow.reset();
     attachWindowHost();
 
-    auto* content = new KaraokeWindow (models.Get<LyricDataModel> ("Lyric"), "LyWin", karaokeFontSizes, true, 36, 2);
+    auto* content = new KaraokeWindow (lyricModel, "LyWin", karaokeFontSizes, true, 36, 2);
     auto* window = new FloatingToolWindow (
         "Karaoke Lyrics", "KaraokePos", content, karaokeWindow, true, 400, 500, 100, 50, 10000, 10000, true,
         [this]
@@ -353,17 +353,17 @@ void TheApp::showSettings()
 
 MetronomeDataModel& TheApp::GetMetronomeDataModel()
 {
-    return models.Get<MetronomeDataModel> ("Metronome");
+    return metronomeModel;
 }
 
 PhraseTrainerDataModel& TheApp::GetPhraseTrainerDataModel()
 {
-    return models.Get<PhraseTrainerDataModel> ("PhraseTrainer");
+    return phraseTrainerModel;
 }
 
 KeyTrainerDataModel& TheApp::GetKeyTrainerDataModel()
 {
-    return models.Get<KeyTrainerDataModel> ("KeyTrainer");
+    return keyTrainerModel;
 }
 
 void TheApp::resetSettingsFile()
