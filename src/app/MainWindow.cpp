@@ -308,20 +308,18 @@ void MainWindow::restoreWorkspace (SongDocument& song)
 
 void MainWindow::updatePlayhead()
 {
-    if (player == nullptr || ! player->isPlaying())
+    if (player == nullptr || mainComponent == nullptr || ! player->isPlaying())
         return;
 
-    auto* app = TheApp::getInstance();
-    if (app == nullptr)
-        return;
-    auto& transport = app->transportModel;
+    // Runs on every vertical blank: the models come from the content, not a lookup.
+    auto& transport = mainComponent->transport;
 
     player->setUpdatingPlayhead (true);
     const double t = player->getPlayPositionSeconds();
     if (t != transport.playheadTime.get())
     {
         const double old = transport.playheadTime.get();
-        transport.playheadTime = clampTimeToAudioLength (t, (double) app->audioModel.audioLength.get());
+        transport.playheadTime = clampTimeToAudioLength (t, (double) mainComponent->audio.audioLength.get());
         const double now = transport.playheadTime.get();
         if (transport.isLooping.get() && old - now > 0.001 && old + 0.2 > transport.loopRegion.get().getEnd())
         {
