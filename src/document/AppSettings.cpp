@@ -1,5 +1,6 @@
 #include "document/AppSettings.h"
 #include "document/MarkerLabelSets.h"
+#include "document/PlatformTrash.h"
 #include "document/TreeValueConversions.h"
 #include "document/ViewAreaDataModel.h"
 
@@ -15,43 +16,6 @@ namespace
         if (xdg.isNotEmpty() && juce::File::isAbsolutePath (xdg))
             return juce::File (xdg);
         return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
-    }
-
-    juce::File dataHome()
-    {
-        const auto xdg = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
-        if (xdg.isNotEmpty() && juce::File::isAbsolutePath (xdg))
-            return juce::File (xdg);
-        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
-    }
-
-    // Moves a file or folder into the freedesktop.org trash of the user's data
-    // folder, with its .trashinfo record. Never deletes: false when it could
-    // not be trashed.
-    bool moveToTrash (const juce::File& item)
-    {
-        if (! item.exists())
-            return false;
-
-        const auto trash = dataHome().getChildFile ("Trash");
-        const auto files = trash.getChildFile ("files");
-        const auto info = trash.getChildFile ("info");
-        if (! files.createDirectory() || ! info.createDirectory())
-            return false;
-
-        auto target = files.getNonexistentChildFile (item.getFileNameWithoutExtension(), item.getFileExtension(), false);
-        const auto infoFile = info.getChildFile (target.getFileName() + ".trashinfo");
-
-        const auto path = juce::URL::addEscapeChars (item.getFullPathName(), false).replace ("%2F", "/");
-        const auto now = juce::Time::getCurrentTime().formatted ("%Y-%m-%dT%H:%M:%S");
-        if (! infoFile.replaceWithText ("[Trash Info]\nPath=" + path + "\nDeletionDate=" + now + "\n"))
-            return false;
-
-        if (item.moveFileTo (target))
-            return true;
-
-        infoFile.deleteFile();
-        return false;
     }
 
     juce::ValueTree makeLabel (const juce::String& name, const juce::String& colour)
@@ -413,7 +377,7 @@ void AppSettings::migrate()
         if (makerFolder.getFileName() == "CorvaneSound" && cache.isDirectory())
         {
             log ("  Clearing data cache: " + cache.getFullPathName());
-            if (! moveToTrash (cache))
+            if (! PlatformTrash::moveToTrash (cache))
                 log ("  Unable to delete Cache: " + cache.getFullPathName());
         }
     }
