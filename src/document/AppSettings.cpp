@@ -26,17 +26,6 @@ namespace
         return label;
     }
 
-    juce::ValueTree getOrAppendChild (juce::ValueTree& parent, const juce::Identifier& type)
-    {
-        auto child = parent.getChildWithName (type);
-        if (! child.isValid())
-        {
-            child = juce::ValueTree (type);
-            parent.appendChild (child, nullptr);
-        }
-        return child;
-    }
-
     // Brings stored label-colour sets of an older layout up to version 5.
     void upgradeLabelSets (juce::ValueTree& sets)
     {
@@ -45,7 +34,7 @@ namespace
         if (version < 2)
         {
             sets.setProperty (IDs::version, 2, nullptr);
-            auto sections = getOrAppendChild (sets, IDs::SectionLabelSet);
+            auto sections = sets.getOrCreateChildWithName (IDs::SectionLabelSet, nullptr);
             const char* added[][2] = {
                 { "Riff*", "ffAE9FFF" }, { "A*", "fff2cf49" }, { "B*", "FF7FFF5B" }, { "C*", "FF76C0FF" },
                 { "D*", "FFFF82FE" }, { "E*", "FFDDFC6C" }, { "F*", "FFFFCF7E" }, { "G*", "FFFBB3B1" },
@@ -59,7 +48,7 @@ namespace
         if (version <= 2)
         {
             sets.setProperty (IDs::version, 3, nullptr);
-            auto lyrics = getOrAppendChild (sets, IDs::LyricLabelSet);
+            auto lyrics = sets.getOrCreateChildWithName (IDs::LyricLabelSet, nullptr);
             const char* added[][2] = {
                 { "<default>", "FFFCF7B2" }, { "...", "FFFCF7B2" }, { "male", "ff3bb8eb" },
                 { "female", "fff6a1e9" }, { "duet", "ffbd73ef" },

@@ -78,13 +78,7 @@ juce::String MarkerLabelSets::toSchemeFileText (const juce::ValueTree& setOrSets
 
 std::shared_ptr<MarkerLabelSet> MarkerLabelSets::createLabelSet (const juce::Identifier& type)
 {
-    auto child = tree.getChildWithName (type);
-    if (! child.isValid())
-    {
-        child = juce::ValueTree (type);
-        tree.appendChild (child, nullptr);
-    }
-    return std::make_shared<MarkerLabelSet> (child);
+    return std::make_shared<MarkerLabelSet> (tree.getOrCreateChildWithName (type, nullptr));
 }
 
 void MarkerLabelSets::bindTo (juce::ValueTree settingsTree)

@@ -88,17 +88,6 @@ namespace
         return juce::Result::ok();
     }
 
-    juce::ValueTree getOrCreateChild (juce::ValueTree parent, const juce::Identifier& type)
-    {
-        auto child = parent.getChildWithName (type);
-        if (! child.isValid())
-        {
-            child = juce::ValueTree (type);
-            parent.appendChild (child, nullptr);
-        }
-        return child;
-    }
-
     bool isTreeOn (const juce::ValueTreePropertyWithDefault& p) { return (bool) p.get(); }
 }
 
@@ -260,23 +249,23 @@ void SongDocument::BindTree()
         m_uuid = uuid;
     m_version.referTo (m_songTree, IDs::version, &m_undoManager, juce::String (currentVersion));
 
-    m_sections = getOrCreateChild (m_songTree, IDs::Sections);
-    m_tonal = getOrCreateChild (m_songTree, IDs::Tonal);
-    m_markers = getOrCreateChild (m_songTree, IDs::Markers);
-    m_lyric = getOrCreateChild (m_songTree, IDs::Lyric);
-    m_controllerData = getOrCreateChild (m_songTree, ControllerData);
-    m_timeSigs = getOrCreateChild (m_songTree, IDs::TimeSigs);
-    m_beats = getOrCreateChild (m_songTree, IDs::Beats);
-    m_dspData = getOrCreateChild (m_songTree, IDs::DspData);
-    m_transport = getOrCreateChild (m_songTree, IDs::Transport);
-    m_metronome = getOrCreateChild (m_songTree, IDs::Metronome);
-    m_keyboard = getOrCreateChild (m_songTree, IDs::Keyboard);
-    m_stems = getOrCreateChild (m_songTree, IDs::Stems);
-    m_trainers = getOrCreateChild (m_songTree, IDs::Trainers);
-    m_keyTrainer = getOrCreateChild (m_songTree, IDs::KeyTrainer);
-    m_workspace = getOrCreateChild (m_songTree, IDs::Workspace);
-    m_pitchViewer = getOrCreateChild (m_songTree, IDs::PitchViewer);
-    m_waveView = getOrCreateChild (m_workspace, IDs::WaveView);
+    m_sections = m_songTree.getOrCreateChildWithName (IDs::Sections, nullptr);
+    m_tonal = m_songTree.getOrCreateChildWithName (IDs::Tonal, nullptr);
+    m_markers = m_songTree.getOrCreateChildWithName (IDs::Markers, nullptr);
+    m_lyric = m_songTree.getOrCreateChildWithName (IDs::Lyric, nullptr);
+    m_controllerData = m_songTree.getOrCreateChildWithName (ControllerData, nullptr);
+    m_timeSigs = m_songTree.getOrCreateChildWithName (IDs::TimeSigs, nullptr);
+    m_beats = m_songTree.getOrCreateChildWithName (IDs::Beats, nullptr);
+    m_dspData = m_songTree.getOrCreateChildWithName (IDs::DspData, nullptr);
+    m_transport = m_songTree.getOrCreateChildWithName (IDs::Transport, nullptr);
+    m_metronome = m_songTree.getOrCreateChildWithName (IDs::Metronome, nullptr);
+    m_keyboard = m_songTree.getOrCreateChildWithName (IDs::Keyboard, nullptr);
+    m_stems = m_songTree.getOrCreateChildWithName (IDs::Stems, nullptr);
+    m_trainers = m_songTree.getOrCreateChildWithName (IDs::Trainers, nullptr);
+    m_keyTrainer = m_songTree.getOrCreateChildWithName (IDs::KeyTrainer, nullptr);
+    m_workspace = m_songTree.getOrCreateChildWithName (IDs::Workspace, nullptr);
+    m_pitchViewer = m_songTree.getOrCreateChildWithName (IDs::PitchViewer, nullptr);
+    m_waveView = m_workspace.getOrCreateChildWithName (IDs::WaveView, nullptr);
 
     const double masterVolume = host().models != nullptr && host().models->Contains ("Dsp")
                                     ? (double) model<DspDataModel> ("Dsp").masterVolume.get()
@@ -292,7 +281,7 @@ void SongDocument::BindTree()
         m_timeSigs.addChild (marker, 0, &m_undoManager);
     }
 
-    m_analyzers = getOrCreateChild (m_songTree, IDs::Analyzers);
+    m_analyzers = m_songTree.getOrCreateChildWithName (IDs::Analyzers, nullptr);
     m_computeSections.referTo (m_analyzers, IDs::computeSections, nullptr, true);
     m_computeChords.referTo (m_analyzers, IDs::computeChords, nullptr, true);
     m_computeBeats.referTo (m_analyzers, IDs::computeBeats, nullptr, true);
