@@ -11,12 +11,10 @@ namespace
 NotesDataModel::NotesDataModel (juce::ValueTree notesTree)
     : tree (notesTree)
 {
-    tree.addListener (this);
 }
 
 NotesDataModel::~NotesDataModel()
 {
-    tree.removeListener (this);
     listeners.clear();
 }
 
@@ -75,8 +73,6 @@ float NotesDataModel::GetNextNoteTime (double t) const
 
 void NotesDataModel::SetNotesTree (juce::ValueTree& notesTree, juce::UndoManager* undoManager)
 {
-    tree.removeListener (this);
     tree = notesTree;
-    tree.addListener (this);
     listeners.call ([this, undoManager] (Listener& l) { l.notesTreeChanged (tree, undoManager); });
 }

@@ -4,7 +4,7 @@
 
 #include <JuceHeader.h>
 
-class NotesDataModel : public juce::ValueTree::Listener
+class NotesDataModel
 {
 public:
     class Listener
@@ -15,7 +15,7 @@ public:
     };
 
     explicit NotesDataModel (juce::ValueTree notesTree);
-    ~NotesDataModel() override;
+    ~NotesDataModel();
 
     // Index of the note starting within 1e-5 s of the time, else of the last
     // note starting before it; -1 before the first note or without notes.
@@ -27,8 +27,6 @@ public:
     int getNumNotes() const;
 
     void SetNotesTree (juce::ValueTree& notesTree, juce::UndoManager* undoManager);
-
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
 
     juce::ValueTree tree;
     juce::ListenerList<Listener> listeners;
