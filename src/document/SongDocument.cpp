@@ -138,7 +138,6 @@ SongDocument::SongDocument (AudioDataModel& audioData, const juce::File* songFil
 
     m_audioDataModel.addListener (this);
     model<StemsDataModel> ("Stems").addListener (this);
-    addChangeListener (this);
     model<SongInfoDataModel> ("SongInfo").addListener (this);
     model<PitchDataModel> ("Pitch").addListener (this);
 }
@@ -159,7 +158,6 @@ SongDocument::~SongDocument()
     model<SongInfoDataModel> ("SongInfo").removeListener (this);
     model<StemsDataModel> ("Stems").removeListener (this);
     m_audioDataModel.removeListener (this);
-    removeChangeListener (this);
 
     m_songTree.removeListener (this);
     Deactivate();

@@ -45,7 +45,6 @@ class SongDocument : public juce::FileBasedDocument,
                      public TimeSignatureDataModel::Listener,
                      public BeatsDataModel::Listener,
                      public juce::ValueTree::Listener,
-                     public juce::ChangeListener,
                      public AudioDataModel::Listener,
                      public StemsDataModel::Listener,
                      public SongInfoDataModel::Listener,
@@ -146,7 +145,6 @@ public:
     void onStemsLoaded (std::shared_ptr<MultiMixer> mixer) override;
     void stemDisplayNameChanged (int, const juce::String&, const juce::String&) override;
     void stemMixChanged (int) override;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override {}
     void handleAsyncUpdate() override;
 
     // Set on the outgoing document by the window that replaces it.
