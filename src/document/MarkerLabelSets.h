@@ -8,7 +8,7 @@
 #include <JuceHeader.h>
 #include <memory>
 
-class MarkerLabelSets : public juce::ValueTree::Listener
+class MarkerLabelSets
 {
 public:
     static constexpr int currentVersion = 5;
