@@ -213,11 +213,7 @@ bool MarkerLabelSet::loadFromXml (const juce::XmlElement& xml)
 {
     if (! xml.hasTagName (tree.getType().toString()))
         return false;
-    {
-        const juce::ScopedValueSetter<bool> bulk (updating, true);
-        copyFrom (juce::ValueTree::fromXml (xml));
-    }
-    bulkUpdateFinished();
+    copyFrom (juce::ValueTree::fromXml (xml));
     return true;
 }
 
