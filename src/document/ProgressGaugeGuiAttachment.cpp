@@ -84,9 +84,9 @@ void ProgressGaugeGuiAttachment::timerCallback()
         barValue = forceIndeterminate ? -1.0 : 0.0;
     }
 
-    progressBar.setPercentageDisplay (false);
+    // The bar turns its percentage off for a text and repaints itself on its
+    // own timer when its value or text changes.
     progressBar.setTextToDisplay (barText);
-    progressBar.repaint();
 }
 
 juce::String ProgressGaugeGuiAttachment::remainingTimeText (std::int64_t e)
