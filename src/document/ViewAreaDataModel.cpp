@@ -110,23 +110,18 @@ void ViewAreaDataModel::GetAutoScrollRange (double t)
     }
 }
 
-void ViewAreaDataModel::ScrollLeft()
+void ViewAreaDataModel::scrollByFraction (double fraction)
 {
+    // Continuous scrolling owns the view while playing.
     if (autoScrollType.get() == AutoScrollType::continuousScroll && transport != nullptr
         && transport->playState.get() == PlayState::playing)
         return;
     const auto view = visibleRange.get();
-    SetVisibleStart (view.getStart() - 0.1 * view.getLength());
+    SetVisibleStart (view.getStart() + fraction * view.getLength());
 }
 
-void ViewAreaDataModel::ScrollRight()
-{
-    if (autoScrollType.get() == AutoScrollType::continuousScroll && transport != nullptr
-        && transport->playState.get() == PlayState::playing)
-        return;
-    const auto view = visibleRange.get();
-    SetVisibleStart (view.getStart() + 0.1 * view.getLength());
-}
+void ViewAreaDataModel::ScrollLeft() { scrollByFraction (-0.1); }
+void ViewAreaDataModel::ScrollRight() { scrollByFraction (0.1); }
 
 void ViewAreaDataModel::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {

@@ -60,6 +60,7 @@ public:
 
 private:
     void writeVisibleRange (juce::Range<double> r, juce::UndoManager* undoManager);
+    void scrollByFraction (double fraction);
 
     JUCE_DECLARE_NON_COPYABLE (ViewAreaDataModel)
 };
