@@ -21,6 +21,15 @@ namespace
             return "0.000000";
         return juce::String (buffer, (size_t) (result.ptr - buffer));
     }
+
+    // The parts of "a|b|..." text; reading past the last part gives an empty text.
+    juce::StringArray splitAtBars (const juce::String& text)
+    {
+        juce::StringArray tokens;
+        if (text.isNotEmpty())
+            tokens.addTokens (text, "|", "");
+        return tokens;
+    }
 }
 
 namespace TreeValueConversions
@@ -38,12 +47,9 @@ namespace TreeValueConversions
 
     juce::Range<double> textToRange (const juce::String& text)
     {
-        // Tokens at every '|'; a missing token reads as an empty text.
-        juce::StringArray tokens;
-        if (text.isNotEmpty())
-            tokens.addTokens (text, "|", "");
-        const double start = parseDoubleC (tokens.size() > 0 ? tokens[0] : juce::String());
-        const double end = parseDoubleC (tokens.size() > 1 ? tokens[1] : juce::String());
+        const auto tokens = splitAtBars (text);
+        const double start = parseDoubleC (tokens[0]);
+        const double end = parseDoubleC (tokens[1]);
         return { start, juce::jmax (start, end) };
     }
 
@@ -63,10 +69,7 @@ namespace TreeValueConversions
 
     juce::Rectangle<double> textToRectangle (const juce::String& text)
     {
-        juce::StringArray tokens;
-        if (text.isNotEmpty())
-            tokens.addTokens (text, "|", "");
-        auto part = [&tokens] (int i) { return parseDoubleC (i < tokens.size() ? tokens[i] : juce::String()); };
-        return { part (0), part (1), part (2), part (3) };
+        const auto tokens = splitAtBars (text);
+        return { parseDoubleC (tokens[0]), parseDoubleC (tokens[1]), parseDoubleC (tokens[2]), parseDoubleC (tokens[3]) };
     }
 }
