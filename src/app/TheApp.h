@@ -32,7 +32,6 @@
 #include "stems/StemsDataModel.h"
 
 class AppSettings;
-struct CommandState;
 class PlayroomController;
 class SongDocument;
 class DspCommunicator;
@@ -40,7 +39,6 @@ class MetronomeController;
 class AudioStemController;
 class MainMenuModel;
 class MainWindow;
-class SongDocument;
 class MetronomeAudioSource;
 class SongAudioPlayer;
 class ShutdownSignals;
