@@ -9,8 +9,6 @@
 
 namespace
 {
-    const juce::Identifier bottomPanelActiveTab { "BottomPanelActiveTab" };
-
     bool uiFlag (const juce::Identifier& key)
     {
         auto* settings = TheApp::GetAppSettings();
@@ -49,13 +47,13 @@ MainPanels::MainPanels (juce::ValueTree& tree, DspDataModel& dsp)
     addAndMakeVisible (bottomPanel);
     bottomPanel.onTabChanged = [this] (int index, juce::String)
     {
-        layoutTree.setProperty (bottomPanelActiveTab, index, nullptr);
+        layoutTree.setProperty (IDs::BottomPanelActiveTab, index, nullptr);
     };
 
     updatePaneLayout();
     resized();
 
-    bottomPanel.setCurrentTabIndex ((int) layoutTree.getProperty (bottomPanelActiveTab, 0));
+    bottomPanel.setCurrentTabIndex ((int) layoutTree.getProperty (IDs::BottomPanelActiveTab, 0));
 }
 
 MainPanels::~MainPanels()

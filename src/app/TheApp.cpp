@@ -617,7 +617,7 @@ void TheApp::handleAsyncUpdate()
     srand ((unsigned) time (nullptr));
 
     if (settings->getPropertiesFile() != nullptr
-        && settings->getPropertiesFile()->getValue ("DontAskIfAutoUpdate").isEmpty()
+        && settings->getPropertiesFile()->getValue (SettingsKeys::DontAskIfAutoUpdate).isEmpty()
         && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
     {
         log ("Checking for new version...");

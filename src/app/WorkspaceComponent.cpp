@@ -3,21 +3,13 @@
 
 #include "document/AppSettings.h"
 
-namespace
-{
-    const juce::Identifier isBottomPanelVisible { "IsBottomPanelVisible" };
-    const juce::Identifier isSidePanelDocked { "IsSidePanelDocked" };
-    const juce::Identifier sidePanelWidthKey { "SidePanelWidth" };
-    const juce::Identifier bottomPanelScaleFactor { "BottomPanelScaleFactor" };
-}
-
 WorkspaceComponent::WorkspaceComponent (juce::ValueTree& layoutTree, AudioDataModel& audio, DspDataModel& dsp,
                                         TransportModel&)
     : tree (layoutTree), audioModel (audio), mainPanels (layoutTree, dsp)
 {
-    bottomPanelVisible.referTo (layoutTree, isBottomPanelVisible, nullptr, SettingsDefaults::IsBottomPanelVisible);
-    sidePanelDocked.referTo (layoutTree, isSidePanelDocked, nullptr, SettingsDefaults::IsSidePanelDocked);
-    sidePanelWidth.referTo (layoutTree, sidePanelWidthKey, nullptr, SettingsDefaults::SidePanelWidth);
+    bottomPanelVisible.referTo (layoutTree, IDs::IsBottomPanelVisible, nullptr, SettingsDefaults::IsBottomPanelVisible);
+    sidePanelDocked.referTo (layoutTree, IDs::IsSidePanelDocked, nullptr, SettingsDefaults::IsSidePanelDocked);
+    sidePanelWidth.referTo (layoutTree, IDs::SidePanelWidth, nullptr, SettingsDefaults::SidePanelWidth);
 
     const int width = sidePanelWidth.get();
     const int clamped = juce::jlimit (minSidePanelWidth, maxSidePanelWidth, width);
@@ -119,7 +111,7 @@ void WorkspaceComponent::applyBottomPanelScale()
 {
     float scale = 1.0f;
     if (auto* settings = TheApp::GetAppSettings())
-        scale = (float) (double) settings->settingsTree.getProperty (bottomPanelScaleFactor,
+        scale = (float) (double) settings->settingsTree.getProperty (IDs::BottomPanelScaleFactor,
                                                                      SettingsDefaults::BottomPanelScaleFactor);
     auto& bottom = mainPanels.bottomPanel;
     mainPanels.bottomPanelScale = scale;
