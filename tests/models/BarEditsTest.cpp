@@ -9,13 +9,6 @@ using namespace barsfixture;
 
 namespace
 {
-    void expectTimes (const std::vector<float>& actual, const std::vector<float>& expected, const char* what)
-    {
-        ASSERT_EQ (actual.size(), expected.size()) << what;
-        for (size_t i = 0; i < actual.size(); ++i)
-            EXPECT_NEAR (actual[i], expected[i], 1e-4) << what << " entry " << i;
-    }
-
     bool strictlyIncreasing (const std::vector<float>& t)
     {
         for (size_t i = 1; i < t.size(); ++i)

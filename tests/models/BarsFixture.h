@@ -57,6 +57,14 @@ namespace barsfixture
         return l;
     }
 
+    // Bar times equal to the expected ones within a tenth of a millisecond.
+    inline void expectTimes (const std::vector<float>& actual, const std::vector<float>& expected, const char* what)
+    {
+        ASSERT_EQ (actual.size(), expected.size()) << what;
+        for (size_t i = 0; i < actual.size(); ++i)
+            EXPECT_NEAR (actual[i], expected[i], 1e-4) << what << " entry " << i;
+    }
+
     // Records what the bar model announces.
     struct RecordingListener : BeatsDataModel::Listener
     {

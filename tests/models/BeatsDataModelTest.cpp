@@ -8,13 +8,6 @@ using namespace barsfixture;
 namespace
 {
     std::vector<float> v (std::initializer_list<float> l) { return l; }
-
-    void expectTimes (const std::vector<float>& actual, const std::vector<float>& expected, const char* what)
-    {
-        ASSERT_EQ (actual.size(), expected.size()) << what;
-        for (size_t i = 0; i < actual.size(); ++i)
-            EXPECT_NEAR (actual[i], expected[i], 1e-4) << what << " entry " << i;
-    }
 }
 
 //==============================================================================
