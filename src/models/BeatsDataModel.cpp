@@ -1019,13 +1019,7 @@ void BeatsDataModel::halveBpm (juce::UndoManager* um)
     const float current = bpm.get();
     if (m_bars->size() <= 2 || ! (current >= 40.0f))
         return;
-    if (um != nullptr)
-    {
-        um->perform (new HalveOrDoubleBpmAction (*this, true));
-        um->setCurrentTransactionName ("Halve Bpm");
-    }
-    else
-        halveNow();
+    halveOrDouble (true, um);
 }
 
 void BeatsDataModel::halveNow()
@@ -1056,11 +1050,18 @@ void BeatsDataModel::doubleBpm (juce::UndoManager* um)
     const float current = bpm.get();
     if (m_bars->size() <= 1 || ! (current <= 200.0f))
         return;
+    halveOrDouble (false, um);
+}
+
+void BeatsDataModel::halveOrDouble (bool halve, juce::UndoManager* um)
+{
     if (um != nullptr)
     {
-        um->perform (new HalveOrDoubleBpmAction (*this, false));
-        um->setCurrentTransactionName ("Double Bpm");
+        um->perform (new HalveOrDoubleBpmAction (*this, halve));
+        um->setCurrentTransactionName (halve ? "Halve Bpm" : "Double Bpm");
     }
+    else if (halve)
+        halveNow();
     else
         doubleNow();
 }

@@ -149,6 +149,7 @@ private:
     void swapBeatTimingsTree (const BeatTimings& list, juce::UndoManager* um);
     void announceNewBars();
     void computeSamplePositions (BeatTimings& list) const;
+    void halveOrDouble (bool halve, juce::UndoManager* um);
     void halveNow();
     void doubleNow();
     void repositionNow (int selection[2], bool notify, float time);
