@@ -817,11 +817,6 @@ void BeatsDataModel::fitBarsToAudioLength (BeatTimings& list) const
     }
 }
 
-std::shared_ptr<BeatTimings> BeatsDataModel::copyBars() const
-{
-    return std::make_shared<BeatTimings> (*m_bars);
-}
-
 void BeatsDataModel::replaceBarsInRange (juce::UndoManager* um, const float* firstTime, const float* lastTime, bool notify,
                                          double start, double end)
 {
@@ -1092,10 +1087,7 @@ void BeatsDataModel::repositionSelectedBeats (int selection[2], juce::UndoManage
         return;
     if (um != nullptr)
     {
-        juce::ValueTree tsSnapshot;
-        if (timeSignatures != nullptr)
-            tsSnapshot = timeSignatures->getTree().createCopy();
-        auto* action = new RepositionSelectedBeatsAction (*this, copyBars(), tsSnapshot, selection, time);
+        auto* action = new RepositionSelectedBeatsAction (*this, selection, time);
         um->perform (action);
         um->setCurrentTransactionName ("Change bar timings");
         // The action is the undo manager's now; hand back the selection it ended with.

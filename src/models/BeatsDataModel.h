@@ -100,7 +100,6 @@ public:
     void setBarTimings (std::shared_ptr<BeatTimings> list, bool byBarNumber, juce::UndoManager* um, bool notify);
     void replaceBarTimings (BeatTimingsPtr list, bool byBarNumber, juce::UndoManager* um, bool notify);
     void fitBarsToAudioLength (BeatTimings& list) const;
-    std::shared_ptr<BeatTimings> copyBars() const;
     void replaceBarsInRange (juce::UndoManager* um, const float* firstTime, const float* lastTime, bool notify,
                              double start, double end);
     void setConstantBpmInRange (juce::UndoManager* um, bool notify, double start, double end, float bpm);

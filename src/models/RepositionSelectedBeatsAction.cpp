@@ -2,10 +2,8 @@
 
 #include "models/BeatsDataModel.h"
 
-RepositionSelectedBeatsAction::RepositionSelectedBeatsAction (BeatsDataModel& m, BeatTimingsPtr bars,
-                                                              juce::ValueTree tsSnapshot, const int sel[2], float time)
-    : barsSnapshot (std::move (bars)),
-      timeSignaturesSnapshot (tsSnapshot),
+RepositionSelectedBeatsAction::RepositionSelectedBeatsAction (BeatsDataModel& m, const int sel[2], float time)
+    : barsSnapshot (m.bars()),
       model (m),
       timeSignatures (m.getTimeSignatureModel()),
       selection { sel[0], sel[1] },
@@ -21,13 +19,7 @@ bool RepositionSelectedBeatsAction::perform()
     resultSelection[0] = selection[0];
     resultSelection[1] = selection[1];
     model.repositionNow (resultSelection, false, targetTime);
-    if (timeSignatures != nullptr)
-        timeSignatures->sendTimeSignaturesChanged();
-    else
-    {
-        juce::ValueTree none;
-        model.timeSignaturesChanged (none, nullptr);
-    }
+    model.announceNewBars();
     return true;
 }
 
@@ -35,20 +27,13 @@ bool RepositionSelectedBeatsAction::undo()
 {
     if (barsSnapshot == nullptr || barsSnapshot->empty())
         return false;
-    if (timeSignatures != nullptr && timeSignaturesSnapshot.isValid())
+    if (timeSignatures != nullptr && markers.isValid())
     {
         markers.restore();
         timeSignatures->invalidateCache();
     }
     // The snapshot was an installed list: put it back as it was, not refitted.
-    model.replaceBarTimings (barsSnapshot, true, nullptr, false);
-    if (timeSignatures != nullptr)
-        timeSignatures->sendTimeSignaturesChanged();
-    else
-    {
-        juce::ValueTree none;
-        model.timeSignaturesChanged (none, nullptr);
-    }
+    model.replaceBarTimings (barsSnapshot, true, nullptr, true);
     return true;
 }
 

@@ -13,15 +13,14 @@ class TimeSignatureDataModel;
 class RepositionSelectedBeatsAction : public juce::UndoableAction
 {
 public:
-    RepositionSelectedBeatsAction (BeatsDataModel& model, BeatTimingsPtr barsSnapshot,
-                                   juce::ValueTree timeSignaturesSnapshot, const int selection[2], float targetTime);
+    // Keeps the model's current bar list (installed lists never change) and markers.
+    RepositionSelectedBeatsAction (BeatsDataModel& model, const int selection[2], float targetTime);
 
     bool perform() override;
     bool undo() override;
     int getSizeInUnits() override;
 
     BeatTimingsPtr barsSnapshot;
-    juce::ValueTree timeSignaturesSnapshot;
     BeatsDataModel& model;
     TimeSignatureDataModel* timeSignatures;
     int selection[2];          // as asked; every perform starts from it, so redo repeats the move
