@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <span>
 
 namespace BarLineSearch
 {
@@ -13,7 +14,7 @@ namespace BarLineSearch
 
     // The bar line at or before x: past every entry below x (or within the
     // tolerance of it), one back, then back to an entry with beat 1.
-    inline std::size_t barLineAtOrBefore (const BeatTimings& list, double x)
+    inline std::size_t barLineAtOrBefore (std::span<const BarBeat> list, double x)
     {
         std::size_t i = 0;
         while (i < list.size() && ((double) list[i].time < x || std::abs ((double) list[i].time - x) < barTolerance))
@@ -26,7 +27,7 @@ namespace BarLineSearch
     }
 
     // The first later entry with another bar number, or the last entry.
-    inline std::size_t nextBarLine (const BeatTimings& list, std::size_t index)
+    inline std::size_t nextBarLine (std::span<const BarBeat> list, std::size_t index)
     {
         for (auto j = index + 1; j < list.size(); ++j)
             if (list[j].bar != list[index].bar)
@@ -35,7 +36,7 @@ namespace BarLineSearch
     }
 
     // The bar line before the one at index (index 0 stays).
-    inline std::size_t previousBarLine (const BeatTimings& list, std::size_t index)
+    inline std::size_t previousBarLine (std::span<const BarBeat> list, std::size_t index)
     {
         if (index == 0)
             return 0;

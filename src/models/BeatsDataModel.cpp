@@ -2,6 +2,7 @@
 
 #include "document/Identifiers.h"
 #include "document/UserPrompt.h"
+#include "models/BarLineSearch.h"
 #include "models/HalveOrDoubleBpmAction.h"
 #include "models/RepositionSelectedBeatsAction.h"
 
@@ -269,22 +270,14 @@ void BeatsDataModel::writeBarListToTree (const BeatTimings& list, juce::ValueTre
 //==============================================================================
 BeatsDataModel::BarSpan BeatsDataModel::lookupBar (const BarBeat* list, std::size_t n, double time)
 {
+    const std::span<const BarBeat> entries (list, n);
+    // Past every entry not later than the time (a time that is not a number
+    // passes them all), then back to the bar line before.
     std::size_t i = 0;
-    while (i < n && ! ((double) list[i].time - time >= timeTolerance))
+    while (i < n && ! ((double) entries[i].time - time >= timeTolerance))
         ++i;
-    if (i > 0)
-        --i;
-    while (i > 0 && list[i].beat != 1)
-        --i;
-    return { i, followingBarLine (list, n, i) };
-}
-
-std::size_t BeatsDataModel::followingBarLine (const BarBeat* list, std::size_t n, std::size_t index)
-{
-    for (std::size_t j = index + 1; j < n; ++j)
-        if (list[j].bar != list[index].bar)
-            return j;
-    return n == 0 ? 0 : n - 1;
+    const auto start = BarLineSearch::previousBarLine (entries, i);
+    return { start, BarLineSearch::nextBarLine (entries, start) };
 }
 
 BeatsDataModel::BarIterator BeatsDataModel::findNearestBarLine (BarIterator first, BarIterator last, double time)
@@ -312,10 +305,7 @@ float BeatsDataModel::findPreviousBarLine (BarIterator first, BarIterator last, 
         return time > s ? (float) s : 0.0f;
     if (span.start == 0)
         return 0.0f;
-    std::size_t i = span.start - 1;
-    while (i > 0 && part[i].beat != 1)
-        --i;
-    return part[i].time;
+    return part[BarLineSearch::previousBarLine ({ part, (std::size_t) (last - first) }, span.start)].time;
 }
 
 int BeatsDataModel::beatsPerBarAt (double time) const
@@ -427,10 +417,7 @@ void BeatsDataModel::getBarBeatAt (double time, int& bar, int& beat, float& loca
     if (span.following == span.start && span.start > 0)
     {
         // Past the last bar line the bar has no end: measure the bar before.
-        std::size_t p = span.start - 1;
-        while (p > 0 && list[p].beat != 1)
-            --p;
-        length = s - list[p].time;
+        length = s - list[BarLineSearch::previousBarLine (list, span.start)].time;
     }
     if (! (length > 0.0))
         return;
@@ -455,7 +442,7 @@ float BeatsDataModel::getFirstBeatLength() const
     const auto& list = *m_bars;
     if (list.empty())
         return 0.0f;
-    const auto f = followingBarLine (list, 0);
+    const auto f = BarLineSearch::nextBarLine (list, 0);
     return (list[f].time - list[0].time) / (float) beatsPerBarAt (list[0].time);
 }
 
@@ -974,8 +961,8 @@ void BeatsDataModel::shiftBeats (int direction, juce::UndoManager* um)
 
     if (direction < 1)
     {
-        const std::size_t r = list[0].beat == 1 ? 0 : followingBarLine (list, 0);
-        const std::size_t rf = followingBarLine (list, r);
+        const std::size_t r = list[0].beat == 1 ? 0 : BarLineSearch::nextBarLine (list, 0);
+        const std::size_t rf = BarLineSearch::nextBarLine (list, r);
         double e = 0.0;
         if (rf != r)
         {
@@ -1111,14 +1098,8 @@ void BeatsDataModel::repositionNow (int selection[2], bool notify, float time)
     const std::size_t n = c.size();
 
     const auto r = (std::size_t) juce::jlimit (0, (int) n - 1, selection[0]);
-    std::size_t prev = 0;
-    if (r > 0)
-    {
-        prev = r - 1;
-        while (prev > 0 && c[prev].beat != 1)
-            --prev;
-    }
-    const std::size_t next = followingBarLine (c, r);
+    const std::size_t prev = BarLineSearch::previousBarLine (c, r);
+    const std::size_t next = BarLineSearch::nextBarLine (c, r);
 
     if (r != 0 && time - c[prev].time < minMoveDistance)
         time = c[prev].time + minMoveDistance;
@@ -1174,7 +1155,7 @@ bool BeatsDataModel::canMoveBarTo (int barIndex, float time) const
     if (list.size() < 2)
         return false;
     const auto cur = (std::size_t) juce::jlimit (0, (int) list.size() - 1, barIndex);
-    const auto next = followingBarLine (list, cur);
+    const auto next = BarLineSearch::nextBarLine (list, cur);
     float limit = time;
     if (barIndex != 0)
     {

@@ -140,8 +140,6 @@ private:
     // The bar that holds a time: its bar line and the following bar line.
     static BarSpan lookupBar (const BarBeat* list, std::size_t size, double time);
     static BarSpan lookupBar (const BeatTimings& list, double time) { return lookupBar (list.data(), list.size(), time); }
-    static std::size_t followingBarLine (const BarBeat* list, std::size_t size, std::size_t index);
-    static std::size_t followingBarLine (const BeatTimings& list, std::size_t index) { return followingBarLine (list.data(), list.size(), index); }
     int beatsPerBarAt (double time) const;
     float computeTempo();
     void installTempo();
