@@ -187,10 +187,6 @@ void BeatsDataModel::loadBarTimingsTree (juce::ValueTree tree, bool byBarNumber)
         }
     }
 
-    while (t.getNumChildren() >= 2
-           && ! (childTime (t.getChild (t.getNumChildren() - 1)) - childTime (t.getChild (t.getNumChildren() - 2)) > 0.0f))
-        t.removeChild (t.getNumChildren() - 1, nullptr);
-
     const double length = getAudioLength();
     if (t.getNumChildren() > 1 && childTime (t.getChild (t.getNumChildren() - 1)) < length)
     {
