@@ -488,13 +488,16 @@ void BeatsDataModel::installTempo()
     bpm = avgBpm.get();
 }
 
+int BeatsDataModel::samplePositionOf (float time) const
+{
+    const float p = time * sampleRate;
+    return std::isfinite (p) && std::abs (p) < 2.0e9f ? (int) std::nearbyint (p) : 0;
+}
+
 void BeatsDataModel::computeSamplePositions (BeatTimings& list) const
 {
     for (auto& e : list)
-    {
-        const float p = e.time * sampleRate;
-        e.samplePos = std::isfinite (p) && std::abs (p) < 2.0e9f ? (int) std::nearbyint (p) : 0;
-    }
+        e.samplePos = samplePositionOf (e.time);
 }
 
 //==============================================================================
@@ -823,11 +826,9 @@ void BeatsDataModel::replaceBarsInRange (juce::UndoManager* um, const float* fir
 
     auto result = std::make_shared<BeatTimings> (list.begin(), list.begin() + (std::ptrdiff_t) s);
     int bar = list[s].bar;
+    // setBarTimings works out the sample positions of the whole list.
     for (auto t = firstTime; t != nullptr && t != lastTime; ++t)
-    {
-        const float p2 = *t * sampleRate;
-        result->push_back ({ *t, bar++, 1, std::isfinite (p2) ? (int) std::nearbyint (p2) : 0 });
-    }
+        result->push_back ({ *t, bar++, 1, 0 });
     // Bars after the range stay unless it runs to the song's end (an unknown length keeps them).
     const double length = getAudioLength();
     if (length <= 0.0 || end < length - timeTolerance)
@@ -921,8 +922,7 @@ void BeatsDataModel::insertBarLineAt (bool notify, float time)
 
     auto copy = std::make_shared<BeatTimings> (list);
     const int firstBar = list[span.start].bar + 1;
-    const float p = time * sampleRate;
-    copy->insert (copy->begin() + (std::ptrdiff_t) at, BarBeat { time, firstBar, 1, (int) std::nearbyint (p) });
+    copy->insert (copy->begin() + (std::ptrdiff_t) at, BarBeat { time, firstBar, 1, samplePositionOf (time) });
     for (std::size_t j = at; j < copy->size(); ++j)
         (*copy)[j].bar = firstBar + (int) (j - at);
 

@@ -145,6 +145,7 @@ private:
     void installTempo();
     void swapBeatTimingsTree (const BeatTimings& list, juce::UndoManager* um);
     void announceNewBars();
+    int samplePositionOf (float time) const;
     void computeSamplePositions (BeatTimings& list) const;
     void halveOrDouble (bool halve, juce::UndoManager* um);
     void halveNow();
