@@ -86,13 +86,18 @@ juce::String TimeSignatureDataModel::toText (int numerator, int denominator)
     return juce::String (numerator) + "/" + juce::String (denominator);
 }
 
-juce::ValueTree TimeSignatureDataModel::createTimeSignatureMarker (const TimeSignature& ts)
+void TimeSignatureDataModel::writeMarker (juce::ValueTree& marker, const TimeSignature& ts)
 {
-    juce::ValueTree marker (IDs::Marker);
     marker.setProperty (IDs::markerText, toText (ts.numerator, ts.denominator), nullptr);
     marker.setProperty (IDs::startTime, ts.startTime, nullptr);
     marker.setProperty (IDs::barNumber, ts.barNumber, nullptr);
     marker.setProperty (IDs::addedBar, ts.addedBar, nullptr);
+}
+
+juce::ValueTree TimeSignatureDataModel::createTimeSignatureMarker (const TimeSignature& ts)
+{
+    juce::ValueTree marker (IDs::Marker);
+    writeMarker (marker, ts);
     return marker;
 }
 
@@ -158,10 +163,7 @@ void TimeSignatureDataModel::setTimeSignature (const TimeSignature& ts, bool not
     if (index >= 0 && index < tree.getNumChildren())
     {
         auto marker = tree.getChild (index);
-        marker.setProperty (IDs::markerText, toText (ts.numerator, ts.denominator), nullptr);
-        marker.setProperty (IDs::startTime, ts.startTime, nullptr);
-        marker.setProperty (IDs::barNumber, ts.barNumber, nullptr);
-        marker.setProperty (IDs::addedBar, ts.addedBar, nullptr);
+        writeMarker (marker, ts);
     }
     parsed.clear();
     if (notify)

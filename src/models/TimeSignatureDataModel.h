@@ -35,6 +35,8 @@ public:
     static TimeSignature parseMarker (const juce::ValueTree& marker);
     static juce::String toText (int numerator, int denominator);
     static juce::ValueTree createTimeSignatureMarker (const TimeSignature& ts);
+    // Sets a marker's text, start, bar number and added-bar flag, without undo.
+    static void writeMarker (juce::ValueTree& marker, const TimeSignature& ts);
 
     int getIndexAt (double t) const;
     TimeSignature getTimeSignatureAt (double t) const;

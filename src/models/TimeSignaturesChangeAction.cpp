@@ -38,10 +38,7 @@ bool TimeSignaturesChangeAction::perform()
     if (markerIndex >= 0 && markerIndex < tree.getNumChildren())
     {
         auto marker = tree.getChild (markerIndex);
-        marker.setProperty (IDs::markerText, TimeSignatureDataModel::toText (newTimeSignature.numerator, newTimeSignature.denominator), nullptr);
-        marker.setProperty (IDs::startTime, newTimeSignature.startTime, nullptr);
-        marker.setProperty (IDs::barNumber, newTimeSignature.barNumber, nullptr);
-        marker.setProperty (IDs::addedBar, newTimeSignature.addedBar, nullptr);
+        TimeSignatureDataModel::writeMarker (marker, newTimeSignature);
     }
     timeSignatures->invalidateCache();
 
