@@ -132,6 +132,7 @@ public:
 private:
     friend class HalveOrDoubleBpmAction;
     friend class RepositionSelectedBeatsAction;
+    friend class TimeSignaturesChangeAction;
 
     struct BarSpan
     {

@@ -57,11 +57,7 @@ bool TimeSignaturesChangeAction::perform()
             const auto nearest = BeatsDataModel::findNearestBarLine (list.begin(), list.end(), t);
             if (std::abs ((double) nearest->time - t) >= timeTolerance)
                 barsModel->insertBarLineAt (false, (float) t);
-            barsModel->invalidateBeatTimes();
-            const auto beats = barsModel->getBeatTimes();
-            const double tempo = beats->size() < 2 ? 60.0 : barsModel->computeBpmFromBeats (beats->data(), beats->data() + beats->size());
-            barsModel->avgBpm = (float) tempo;
-            barsModel->bpm = barsModel->avgBpm.get();
+            barsModel->installTempo();
             break;
         }
         case keepBeats:
