@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <string>
 
 namespace
@@ -53,36 +54,13 @@ namespace
         juce::Logger::writeToLog ("Invalid section hierarchy times and/or labels for index=" + juce::String (index));
     }
 
-    // The bar line nearest to t: the last entry not lying 1e-5 s or more
-    // after t, stepped back to its bar line, against the next entry of
-    // another bar; a tie goes to the later one.
+    // The bar line nearest to t (a tie goes to the later one); a time that
+    // is not a number counts as lying before the first bar line.
     const BarBeat& nearestBarLine (const BeatTimings& bars, double t)
     {
-        int k = 0;
-        for (int i = 0; i < (int) bars.size(); ++i)
-        {
-            if ((double) bars[(size_t) i].time < t + timeTolerance)
-                k = i;
-            else
-                break;
-        }
-        while (k > 0 && bars[(size_t) k].beat != 1)
-            --k;
-        if (bars[(size_t) k].beat != 1)
-            k = 0;
-
-        int j = (int) bars.size() - 1;
-        for (int i = k + 1; i < (int) bars.size(); ++i)
-        {
-            if (bars[(size_t) i].bar != bars[(size_t) k].bar)
-            {
-                j = i;
-                break;
-            }
-        }
-        const double before = std::abs (t - (double) bars[(size_t) k].time);
-        const double after = std::abs ((double) bars[(size_t) j].time - t);
-        return before < after ? bars[(size_t) k] : bars[(size_t) j];
+        if (std::isnan (t))
+            t = -std::numeric_limits<double>::infinity();
+        return *BeatsDataModel::findNearestBarLine (bars.begin(), bars.end(), t);
     }
 }
 
