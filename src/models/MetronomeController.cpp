@@ -69,7 +69,6 @@ void MetronomeController::metronomeStateChanged (bool enabled, bool freeRunning)
     source.bpm.store (metronome.speed * metronome.tempo.get(), std::memory_order_release);
     source.countIn.store (true, std::memory_order_release);
     source.countInPhase.store (0, std::memory_order_release);
-    source.beatsPerBar.store (source.beatsPerBar.load (std::memory_order_acquire), std::memory_order_release);
     source.enabled.store (true, std::memory_order_release);
 }
 
