@@ -541,9 +541,9 @@ void PianoBarDataModel::Callback::audioDeviceIOCallbackWithContext (const float*
         return;
     }
     if (outputs[0] != nullptr)
-        juce::FloatVectorOperations::multiply (outputs[0], model.muted.load() ? 0.0f : model.leftGain.load(), numSamples);
+        juce::FloatVectorOperations::multiply (outputs[0], model.leftGain.load(), numSamples);
     if (numOutputs > 1 && outputs[1] != nullptr)
-        juce::FloatVectorOperations::multiply (outputs[1], model.muted.load() ? 0.0f : model.rightGain.load(), numSamples);
+        juce::FloatVectorOperations::multiply (outputs[1], model.rightGain.load(), numSamples);
 }
 
 void PianoBarDataModel::Callback::audioDeviceAboutToStart (juce::AudioIODevice* device)
