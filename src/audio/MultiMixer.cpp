@@ -49,8 +49,6 @@ void MultiMixer::setTracks (const std::vector<std::shared_ptr<juce::Positionable
     trackChannels.clear();
     channelSuppliers.clear();
     totalChannels = 0;
-    prepared = false;
-    blockSize = 0;
     sources.clear();
 
     int runningSum = 0;
@@ -88,12 +86,10 @@ void MultiMixer::prepareToPlay (int samplesPerBlockExpected, double rate)
     const juce::ScopedLock sl (lock);
     if (trackBuffer.getNumChannels() != 2 || trackBuffer.getNumSamples() != samplesPerBlockExpected)
         trackBuffer.setSize (2, juce::jmax (0, samplesPerBlockExpected));
-    blockSize = samplesPerBlockExpected;
     sampleRate = rate;
     for (auto& s : sources)
         if (s != nullptr)
             s->prepareToPlay (samplesPerBlockExpected, rate);
-    prepared = true;
 }
 
 void MultiMixer::releaseResources()
@@ -105,7 +101,6 @@ void MultiMixer::releaseResources()
     sources.clear();
     channelSuppliers.clear();
     trackBuffer.setSize (2, 0);
-    prepared = false;
 }
 
 static void applyPanAndGain (juce::AudioBuffer<float>& b, int numSamples, float pan, float gain)

@@ -69,8 +69,6 @@ public:
     std::unique_ptr<std::atomic<float>[]> trackPans;
     std::vector<int> trackChannels;
     std::vector<ChannelSupplier> channelSuppliers;
-    bool prepared = false;
-    double blockSize = 0.0;
     double sampleRate = 44100.0;
     int totalChannels = 2;
 
