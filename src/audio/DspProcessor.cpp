@@ -1,6 +1,7 @@
 #include "audio/DspProcessor.h"
 
 #include "audio/MetronomeAudioSource.h"
+#include "audio/MultiMixer.h"
 #include "audio/TimeStretcher_RubberBand.h"
 
 #include <cmath>
@@ -451,9 +452,7 @@ void DspProcessor::renderStretched (juce::AudioBuffer<float>& out, int offset, i
 
 void DspProcessor::applyPanAndGain (float* const* channels, int numSamples, float panValue, float gain)
 {
-    const float p = juce::jlimit (-1.0f, 1.0f, panValue);
-    const float left = (p > 0.0f ? 1.0f - p : 1.0f) * gain;
-    const float right = (1.0f + juce::jmin (p, 0.0f)) * gain;
+    const auto [left, right] = MultiMixer::panGains (panValue, gain);
     if (left != 1.0f)
         juce::FloatVectorOperations::multiply (channels[0], left, numSamples);
     if (right != 1.0f)

@@ -103,11 +103,15 @@ void MultiMixer::releaseResources()
     trackBuffer.setSize (2, 0);
 }
 
-static void applyPanAndGain (juce::AudioBuffer<float>& b, int numSamples, float pan, float gain)
+std::pair<float, float> MultiMixer::panGains (float pan, float gain) noexcept
 {
     const float p = juce::jlimit (-1.0f, 1.0f, pan);
-    const float left = (p > 0 ? 1.0f - p : 1.0f) * gain;
-    const float right = (1.0f + juce::jmin (p, 0.0f)) * gain;
+    return { (p > 0.0f ? 1.0f - p : 1.0f) * gain, (1.0f + juce::jmin (p, 0.0f)) * gain };
+}
+
+static void applyPanAndGain (juce::AudioBuffer<float>& b, int numSamples, float pan, float gain)
+{
+    const auto [left, right] = MultiMixer::panGains (pan, gain);
     if (left != 1.0f)
         b.applyGain (0, 0, numSamples, left);
     if (right != 1.0f)

@@ -59,6 +59,10 @@ public:
     float getTrackPan (int track) const noexcept;
     bool isTrackMuted (int track) const noexcept { return mutedTracks.test (track); }
 
+    // The pan law shared with the song path: left and right gains for a pan
+    // in [-1, 1] (out-of-range values are limited) at the given gain.
+    static std::pair<float, float> panGains (float pan, float gain) noexcept;
+
     // Members are open to the stems model, which edits them under `lock`.
     juce::CriticalSection lock;
     juce::AudioBuffer<float> trackBuffer;
