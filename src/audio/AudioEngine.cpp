@@ -46,10 +46,15 @@ void AudioEngine::setDeviceManager (std::unique_ptr<TfAudioDeviceManager> manage
 
 juce::AudioFormat* AudioEngine::findFormatForFile (const juce::File& file)
 {
+    return findFormatForFile (m_formatManager, file);
+}
+
+juce::AudioFormat* AudioEngine::findFormatForFile (juce::AudioFormatManager& formats, const juce::File& file)
+{
     auto ext = file.getFileExtension();
     if (ext.equalsIgnoreCase (".mogg"))
         ext = ".ogg";
-    return m_formatManager.findFormatForFileExtension (ext);
+    return formats.findFormatForFileExtension (ext);
 }
 
 std::unique_ptr<juce::XmlElement> AudioEngine::loadSavedState() const

@@ -43,6 +43,7 @@ public:
 
     // The format registered for the file's extension, ".mogg" read as ".ogg".
     juce::AudioFormat* findFormatForFile (const juce::File& file);
+    static juce::AudioFormat* findFormatForFile (juce::AudioFormatManager& formats, const juce::File& file);
 
     // Where the saved "AudioDeviceState" XML comes from (the settings' properties file).
     std::function<std::unique_ptr<juce::XmlElement>()> readSavedDeviceState;

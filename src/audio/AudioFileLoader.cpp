@@ -20,10 +20,7 @@ namespace
             fm->registerBasicFormats();
             return fm;
         }();
-        auto ext = file.getFileExtension();
-        if (ext.equalsIgnoreCase (".mogg"))
-            ext = ".ogg";
-        return formats->findFormatForFileExtension (ext);
+        return AudioEngine::findFormatForFile (*formats, file);
     }
 
     void postStatus (AudioFileLoader::Callback callback, AudioFileLoader::CallbackStatus status, int loadId)
