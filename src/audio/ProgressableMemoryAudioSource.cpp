@@ -22,7 +22,6 @@ ProgressableMemoryAudioSource::ProgressableMemoryAudioSource (ReferenceCountedBu
 
 void ProgressableMemoryAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 {
-    const juce::ScopedLock sl (lock);
     auto& dest = *info.buffer;
     const int S = info.startSample, N = info.numSamples;
     const int destChannels = dest.getNumChannels();
@@ -32,8 +31,10 @@ void ProgressableMemoryAudioSource::getNextAudioBlock (const juce::AudioSourceCh
         return;
     }
 
+    int start = position.load();
+    int pos = start;
     const int loaded = buffer->getNumSamplesLoaded();
-    const int available = loaded - position;
+    const int available = loaded - pos;
     const int copy = juce::jlimit (0, N, available);
     const int C = juce::jmin (buffer->getNumChannels(), destChannels);
 
@@ -44,16 +45,16 @@ void ProgressableMemoryAudioSource::getNextAudioBlock (const juce::AudioSourceCh
             if (buffer->buffer.hasBeenCleared())
                 dest.clear (ch, S, copy);
             else
-                dest.copyFrom (ch, S, buffer->buffer, ch, position, copy);
+                dest.copyFrom (ch, S, buffer->buffer, ch, pos, copy);
         }
     }
-    position += copy;
+    pos += copy;
 
     if (available < N)
     {
         // A seek into the part still loading plays silence and waits at the loaded end.
-        if (position > loaded)
-            position = juce::jmax (0, loaded);
+        if (pos > loaded)
+            pos = juce::jmax (0, loaded);
         for (int ch = 0; ch < destChannels; ++ch)
             dest.clear (ch, S + copy, N - copy);
     }
@@ -65,18 +66,18 @@ void ProgressableMemoryAudioSource::getNextAudioBlock (const juce::AudioSourceCh
         else
             dest.clear (ch, S, N);
     }
+
+    position.compare_exchange_strong (start, pos);
 }
 
 void ProgressableMemoryAudioSource::setNextReadPosition (juce::int64 newPosition)
 {
-    const juce::ScopedLock sl (lock);
-    position = (int) juce::jlimit ((juce::int64) 0, getTotalLength(), newPosition);
+    position.store ((int) juce::jlimit ((juce::int64) 0, getTotalLength(), newPosition));
 }
 
 juce::int64 ProgressableMemoryAudioSource::getNextReadPosition() const
 {
-    const juce::ScopedLock sl (lock);
-    return position;
+    return position.load();
 }
 
 juce::int64 ProgressableMemoryAudioSource::getTotalLength() const

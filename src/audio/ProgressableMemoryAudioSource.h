@@ -6,6 +6,8 @@
 #include "audio/ProgressableAudioSource.h"
 #include "audio/ReferenceCountedBuffer.h"
 
+#include <atomic>
+
 class ProgressableMemoryAudioSource : public ProgressableAudioSource,
                                       public AudioMinMaxSupplier<float>
 {
@@ -33,9 +35,10 @@ public:
     const ReferenceCountedBuffer::Ptr& getBuffer() const noexcept { return buffer; }
 
 private:
-    juce::CriticalSection lock;
     ReferenceCountedBuffer::Ptr buffer;
-    int position = 0;
+    // The audio thread reads blocks while the message thread seeks: no lock
+    // it could wait on, and a seek made during a block is kept.
+    std::atomic<int> position { 0 };
     double sampleRate = 0.0;
 };
 
