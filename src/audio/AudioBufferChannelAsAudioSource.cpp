@@ -16,7 +16,8 @@ void AudioBufferChannelAsAudioSource::getNextAudioBlock (const juce::AudioSource
         return;
     }
     const int loaded = buffer->getNumSamplesLoaded();
-    int pos = position.load();
+    int start = position.load();
+    int pos = start;
     const int available = loaded - pos;
     const int copy = juce::jlimit (0, N, available);
     if (copy > 0)
@@ -27,7 +28,8 @@ void AudioBufferChannelAsAudioSource::getNextAudioBlock (const juce::AudioSource
             dest.copyFrom (0, S, buffer->buffer, channel, pos, copy);
         pos += copy;
     }
-    position.store (pos);
+    // A seek made while this block was read wins over the block's advance.
+    position.compare_exchange_strong (start, pos);
     if (available < N)
         for (int ch = 0; ch < dest.getNumChannels(); ++ch)
             dest.clear (ch, S + copy, N - copy);
