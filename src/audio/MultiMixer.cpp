@@ -84,8 +84,11 @@ void MultiMixer::setTracks (const std::vector<std::shared_ptr<juce::Positionable
 void MultiMixer::prepareToPlay (int samplesPerBlockExpected, double rate)
 {
     const juce::ScopedLock sl (lock);
-    if (trackBuffer.getNumChannels() != 2 || trackBuffer.getNumSamples() != samplesPerBlockExpected)
-        trackBuffer.setSize (2, juce::jmax (0, samplesPerBlockExpected));
+    // Playing fast, the processor asks for up to two blocks at once: the room
+    // for them is made here, not by a block on the audio thread.
+    const int capacity = 2 * juce::jmax (0, samplesPerBlockExpected);
+    if (trackBuffer.getNumChannels() != 2 || trackBuffer.getNumSamples() != capacity)
+        trackBuffer.setSize (2, capacity);
     sampleRate = rate;
     for (auto& s : sources)
         if (s != nullptr)

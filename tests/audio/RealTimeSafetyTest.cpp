@@ -3,6 +3,8 @@
 
 #include "audio/DspCommunicator.h"
 #include "audio/MetronomeAudioSource.h"
+#include "audio/MultiMixer.h"
+#include "audio/ProgressableMemoryAudioSource.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,28 @@ TEST (RealTimeSafety, TheAudioThreadNeitherAllocatesNorFreesAfterWarmUp)
     EXPECT_EQ (allocations, 0u);
     EXPECT_EQ (frees, 0u);
     EXPECT_GT (processor.getPosition(), 0);
+}
+
+// Playing fast, the processor reads up to two blocks of its source at once;
+// the stem mixer has room for that from prepareToPlay on.
+TEST (RealTimeSafety, TheStemMixerReadsUpToTwoBlocksWithoutAllocating)
+{
+    ReferenceCountedBuffer::Ptr song = new ReferenceCountedBuffer ("song", 2, 44100, 44100.0);
+    song->buffer.clear();
+    song->numSamplesLoaded = 44100;
+    MultiMixer mixer (44100.0);
+    mixer.setTracks ({ std::make_shared<ProgressableMemoryAudioSource> (song, 0.0) }, { 2 });
+    mixer.prepareToPlay (512, 44100.0);
+
+    juce::AudioBuffer<float> out (2, 1024);
+    alloccount::resetCounts();
+    for (int n : { 512, 768, 1024, 300 })
+    {
+        alloccount::ScopedAudioThread audio;
+        mixer.getNextAudioBlock (juce::AudioSourceChannelInfo (&out, 0, n));
+    }
+    EXPECT_EQ (alloccount::allocations(), 0u);
+    EXPECT_EQ (alloccount::frees(), 0u);
 }
 
 namespace
