@@ -39,21 +39,12 @@ namespace
     // from its buffer without touching the playing source.
     bool addTrackMono (juce::PositionableAudioSource* source, std::vector<float>& mix)
     {
-        const ReferenceCountedBuffer* b = nullptr;
-        int first = 0, channels = 0;
-        if (auto* mem = dynamic_cast<ProgressableMemoryAudioSource*> (source))
-        {
-            b = mem->getBuffer().get();
-            channels = b != nullptr ? juce::jmin (2, b->getNumChannels()) : 0;
-        }
-        else if (auto* chan = dynamic_cast<AudioBufferChannelAsAudioSource*> (source))
-        {
-            b = chan->getBuffer().get();
-            first = chan->getChannel();
-            channels = 1;
-        }
+        const auto held = heldChannelsOf (source);
+        const ReferenceCountedBuffer* b = held.buffer.get();
         if (b == nullptr)
             return source == nullptr; // a silent track adds nothing
+        const int first = held.firstChannel;
+        const int channels = juce::jmin (2, held.numChannels);
         if (! b->isFullyLoaded() || channels == 0 || first + channels > b->getNumChannels())
             return false;
         const int n = (int) juce::jmin ((size_t) b->getLength(), mix.size());
@@ -413,12 +404,9 @@ void AudioDataModel::BuildStemsWaveformData (MultiMixer* mixer, bool alsoSmall)
         {
             const int k = juce::jmax (0, trackChannels[t]);
             auto* src = t < tracks.size() ? tracks[t].get() : nullptr;
-            const ReferenceCountedBuffer* b = nullptr;
-            int first = 0;
-            if (auto* mem = dynamic_cast<ProgressableMemoryAudioSource*> (src))
-                b = mem->getBuffer().get();
-            else if (auto* chan = dynamic_cast<AudioBufferChannelAsAudioSource*> (src))
-                b = chan->getBuffer().get(), first = chan->getChannel();
+            const auto held = heldChannelsOf (src);
+            const ReferenceCountedBuffer* b = held.buffer.get();
+            const int first = held.firstChannel;
             if (b != nullptr)
             {
                 const int avail = juce::jlimit (0, count, b->getNumSamplesLoaded() - done);

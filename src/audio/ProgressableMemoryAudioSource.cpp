@@ -1,4 +1,5 @@
 #include "audio/ProgressableMemoryAudioSource.h"
+#include "audio/AudioBufferChannelAsAudioSource.h"
 
 std::pair<float, float> minMaxOfBuffer (const ReferenceCountedBuffer* b, int channel, int start, int count)
 {
@@ -11,6 +12,15 @@ std::pair<float, float> minMaxOfBuffer (const ReferenceCountedBuffer* b, int cha
         return { 0.0f, 0.0f };
     const auto range = juce::FloatVectorOperations::findMinAndMax (b->buffer.getReadPointer (channel, start), n);
     return { range.getStart(), range.getEnd() };
+}
+
+HeldChannels heldChannelsOf (juce::PositionableAudioSource* source)
+{
+    if (auto* mem = dynamic_cast<ProgressableMemoryAudioSource*> (source); mem != nullptr && mem->getBuffer() != nullptr)
+        return { mem->getBuffer(), 0, mem->getBuffer()->getNumChannels(), mem->getSampleRate() };
+    if (auto* chan = dynamic_cast<AudioBufferChannelAsAudioSource*> (source); chan != nullptr && chan->getBuffer() != nullptr)
+        return { chan->getBuffer(), chan->getChannel(), 1, chan->getBuffer()->sampleRate };
+    return {};
 }
 
 ProgressableMemoryAudioSource::ProgressableMemoryAudioSource (ReferenceCountedBuffer::Ptr b, double rate)

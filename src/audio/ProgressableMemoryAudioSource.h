@@ -44,3 +44,14 @@ private:
 
 // Min/max of a channel range of a decoded buffer, cut at the loaded part.
 std::pair<float, float> minMaxOfBuffer (const ReferenceCountedBuffer* buffer, int channel, int startSample, int numSamples);
+
+// The decoded channels a song source or a channel source plays from (a null
+// buffer for any other source), for reading them without moving the source.
+struct HeldChannels
+{
+    ReferenceCountedBuffer::Ptr buffer;
+    int firstChannel = 0;
+    int numChannels = 0;
+    double sampleRate = 0.0;
+};
+HeldChannels heldChannelsOf (juce::PositionableAudioSource* source);

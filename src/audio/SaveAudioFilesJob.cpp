@@ -1,5 +1,4 @@
 #include "audio/SaveAudioFilesJob.h"
-#include "audio/AudioBufferChannelAsAudioSource.h"
 #include "audio/Mp3EncoderAudioFormat.h"
 #include "audio/ProgressableMemoryAudioSource.h"
 
@@ -15,21 +14,15 @@ namespace
         double rate = 0;
     };
 
+    // A channel of a many-channel song saves as a mono file.
     bool getHeldAudio (juce::PositionableAudioSource* source, HeldAudio& held)
     {
-        if (auto* mem = dynamic_cast<ProgressableMemoryAudioSource*> (source); mem != nullptr && mem->getBuffer() != nullptr)
-        {
-            held = { mem->getBuffer(), 0, mem->getBuffer()->getNumChannels(), mem->getBuffer()->getNumSamplesLoaded(), mem->getSampleRate() };
-            return true;
-        }
-        // A channel of a many-channel song saves as a mono file.
-        if (auto* chan = dynamic_cast<AudioBufferChannelAsAudioSource*> (source); chan != nullptr && chan->getBuffer() != nullptr
-            && chan->getChannel() < chan->getBuffer()->getNumChannels())
-        {
-            held = { chan->getBuffer(), chan->getChannel(), 1, chan->getBuffer()->getNumSamplesLoaded(), chan->getBuffer()->sampleRate };
-            return true;
-        }
-        return false;
+        auto h = heldChannelsOf (source);
+        if (h.buffer == nullptr || h.firstChannel >= h.buffer->getNumChannels())
+            return false;
+        const int length = h.buffer->getNumSamplesLoaded();
+        held = { std::move (h.buffer), h.firstChannel, h.numChannels, length, h.sampleRate };
+        return true;
     }
 
     bool writeResampled (juce::AudioFormatWriter& writer, const HeldAudio& held, int fromRate, int toRate)
