@@ -35,6 +35,13 @@ namespace
         return c;
     }
 
+    // True when some channel of the mixer can report its min/max for drawing.
+    bool hasMinMaxSupplier (const MultiMixer& m)
+    {
+        return std::any_of (m.channelSuppliers.begin(), m.channelSuppliers.end(),
+                            [] (const auto& c) { return c.supplier != nullptr; });
+    }
+
     // A track's audio as one mono signal (mean of its first two channels), read
     // from its buffer without touching the playing source.
     bool addTrackMono (juce::PositionableAudioSource* source, std::vector<float>& mix)
@@ -264,10 +271,8 @@ void AudioDataModel::PrimaryAudioLoadFinished (AudioFileLoader::CallbackStatus s
             auto mixer = std::make_shared<MultiMixer> (sampleRate.get());
             mixer->setTracks (channelSources, channels);
             stemsDisplay = largeDisplay;
-            const bool anySupplier = std::any_of (mixer->channelSuppliers.begin(), mixer->channelSuppliers.end(),
-                                                  [] (auto& c) { return c.supplier != nullptr; });
             if (stemsDisplay != nullptr)
-                stemsDisplay->setMinMaxSupplier (anySupplier ? mixer.get() : nullptr);
+                stemsDisplay->setMinMaxSupplier (hasMinMaxSupplier (*mixer) ? mixer.get() : nullptr);
             largeDisplay.reset();
             thumbnails->stemsThumbnail = stemsDisplay;
             thumbnails->largeThumbnail = nullptr;
@@ -421,9 +426,7 @@ void AudioDataModel::BuildStemsWaveformData (MultiMixer* mixer, bool alsoSmall)
             smallDisplay->addBlock (block, 0, count);
         done += count;
     }
-    const bool anySupplier = std::any_of (mixer->channelSuppliers.begin(), mixer->channelSuppliers.end(),
-                                          [] (auto& c) { return c.supplier != nullptr; });
-    if (anySupplier)
+    if (hasMinMaxSupplier (*mixer))
         stemsDisplay->setMinMaxSupplier (mixer);
     auto shared = getStemsMixer();
     listeners.call ([&] (Listener& l) { l.audioDataAdded (shared, 0, total); });
