@@ -258,12 +258,7 @@ void DspProcessor::process (float* const* channels, int numChannels, int n)
         }
     }
 
-    if (source == nullptr)
-    {
-        clearMeters();
-        return;
-    }
-    if (n <= 0 || numChannels <= 0)
+    if (source == nullptr || n <= 0 || numChannels <= 0)
     {
         clearMeters();
         return;
