@@ -130,17 +130,20 @@ void AudioEngine::changeListenerCallback (juce::ChangeBroadcaster*)
     catch (const std::exception& e)
     {
         log ("Exception in audio device change callback: " + juce::String (e.what()));
-        m_currentDevice = m_deviceManager->getCurrentAudioDevice();
-        m_currentDeviceName = m_currentDevice != nullptr ? m_currentDevice->getName() : juce::String();
-        m_noAudioDevice = m_currentDevice == nullptr;
+        takeCurrentDevice();
     }
     catch (...)
     {
         log ("Unknown exception in audio device change callback");
-        m_currentDevice = m_deviceManager->getCurrentAudioDevice();
-        m_currentDeviceName = m_currentDevice != nullptr ? m_currentDevice->getName() : juce::String();
-        m_noAudioDevice = m_currentDevice == nullptr;
+        takeCurrentDevice();
     }
+}
+
+void AudioEngine::takeCurrentDevice()
+{
+    m_currentDevice = m_deviceManager->getCurrentAudioDevice();
+    m_currentDeviceName = m_currentDevice != nullptr ? m_currentDevice->getName() : juce::String();
+    m_noAudioDevice = m_currentDevice == nullptr;
 }
 
 void AudioEngine::handleChange()

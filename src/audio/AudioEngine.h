@@ -56,6 +56,7 @@ private:
     void writeDeviceReport();
     void handleChange();
     bool currentDeviceDiffers() const;
+    void takeCurrentDevice();
 
     juce::ListenerList<Listener> m_listeners;
     juce::AudioIODevice* m_currentDevice = nullptr;
