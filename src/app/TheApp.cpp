@@ -641,11 +641,13 @@ void TheApp::handleAsyncUpdate()
     {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Audio Error",
                                                 "Failed to initialize an audio device", {}, mainWindow.get(),
-                                                juce::ModalCallbackFunction::create ([] (int)
-                                                {
-                                                    if (auto* app = getInstance())
-                                                        app->invoke (InvocationInfo (CommandIDs::audioSettings), true);
-                                                }));
+                                                juce::ModalCallbackFunction::create (
+                                                    [window = juce::Component::SafePointer<juce::Component> (mainWindow.get())] (int)
+                                                    {
+                                                        // Only for the application that showed the alert.
+                                                        if (auto* app = getInstance(); app != nullptr && window != nullptr)
+                                                            app->invoke (InvocationInfo (CommandIDs::audioSettings), true);
+                                                    }));
     }
 
     commandManager.setFirstCommandTarget (mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr);
