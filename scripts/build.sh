@@ -19,4 +19,5 @@ JOBS="${TF_JOBS:-$(nproc)}"
 if [[ ! -f "$BUILD/build.ninja" ]]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
-cmake --build "$BUILD" --parallel "$JOBS"
+# The load limit keeps several builds on one machine from running it out of memory.
+cmake --build "$BUILD" --parallel "$JOBS" -- -l "$(( $(nproc) + 2 ))"
