@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what the corpus generator and the scorer need (not the build or CI):
+# fluidsynth with three General MIDI soundfonts, mir_eval, numpy, scipy, mido and aubio.
+# Idempotent: installs only what is missing.
+set -euo pipefail
+
+PACKAGES=(
+  fluidsynth fluid-soundfont-gm timgm6mb-soundfont musescore-general-soundfont-small
+  python3 python3-numpy python3-scipy python3-mido python3-mir-eval aubio-tools
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  SUDO=""
+  if [[ $(id -u) -ne 0 ]]; then SUDO=sudo; fi
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+# The tools run with Debian's interpreter, whose dist-packages hold these modules.
+/usr/bin/python3 -c "import mir_eval, mido, numpy, scipy" && echo "corpus tools ready"
