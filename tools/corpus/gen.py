@@ -3,6 +3,7 @@
 key, sections, tuning and stems.
 
   tools/corpus/gen.py [--out DIR] [--jobs N] [--only NAME,...] [--clips DIR]
+                      [--cents C] [--set songs|cadences|bench]
 
 Each song NAME is written as MIDI, rendered one instrument group at a time with
 fluidsynth, and summed here, so NAME.wav is exactly the sum of NAME/<Stem>.wav.
@@ -26,7 +27,7 @@ from scipy.io import wavfile
 from scipy.signal import resample_poly
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from songs import SONGS, SOUNDFONTS  # noqa: E402
+from songs import SONGS, SOUNDFONTS, bench, cadences  # noqa: E402
 
 RATE = 44100
 LEAD_IN = 0.5      # seconds of silence before the first beat
@@ -528,13 +529,24 @@ def main():
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--only", default="", help="comma-separated song names")
     ap.add_argument("--clips", default="", help="also cut the short test clips into this folder")
+    ap.add_argument("--cents", type=float, default=None,
+                    help="tune every song this many cents off 440 Hz (overrides the songs' own)")
+    ap.add_argument("--set", default="songs", choices=["songs", "cadences", "bench"],
+                    help="cadences: a short cadence in each of the 24 keys; bench: one "
+                         "four-minute song (default folders ~/.cache/tuneforge-cadences, "
+                         "~/.cache/tuneforge-bench)")
     a = ap.parse_args()
+    if a.set != "songs" and a.out == ap.get_default("out"):
+        a.out = os.path.expanduser("~/.cache/tuneforge-" + a.set)
     for sf in SOUNDFONTS.values():
         if not os.path.exists(sf):
             sys.exit("missing soundfont %s: run tools/corpus/setup.sh" % sf)
     os.makedirs(a.out, exist_ok=True)
     only = set(filter(None, a.only.split(",")))
-    specs = [s for s in SONGS if not only or s["name"] in only]
+    chosen = {"songs": SONGS, "cadences": cadences(), "bench": bench()}[a.set]
+    specs = [s for s in chosen if not only or s["name"] in only]
+    if a.cents is not None:
+        specs = [dict(s, cents=a.cents) for s in specs]
     with ProcessPoolExecutor(max_workers=max(1, a.jobs)) as ex:
         metas = list(ex.map(build, specs, [a.out] * len(specs)))
     for m in metas:
@@ -543,7 +555,7 @@ def main():
     if not only:
         with open(os.path.join(a.out, "corpus.json"), "w") as f:
             json.dump(metas, f, indent=1)
-    if a.clips:
+    if a.clips and a.set == "songs":
         make_clip(a.out, a.clips, "pop_c_120", "verse", 4.0, 16000)
         make_clip(a.out, a.clips, "waltz_d_90_nodrums", "verse", 4.0, 16000)
 

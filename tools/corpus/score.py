@@ -2,7 +2,7 @@
 """Score analysis results against the corpus truth with mir_eval.
 
   tools/corpus/score.py [--corpus DIR] [--est DIR] [--run TF_ANALYSE] [--only LIST]
-                        [--aubio] [--bss] [--songs a,b] [--md FILE]
+                        [--aubio] [--bss] [--songs a,b] [--repeat N] [--md FILE]
 
 --est DIR      folder of results named like the truth (NAME.beats, NAME.tuning,
                NAME.lab, NAME.key, NAME.sections, NAME/<stem>.wav); only the files
@@ -204,10 +204,12 @@ def score_stems(corpus, est, name, with_bss):
 
 # ---------------------------------------------------------------- per song
 
-def run_aubio(wav):
-    t0 = time.perf_counter()
-    p = subprocess.run(["aubio", "beat", wav], capture_output=True, text=True)
-    wall = time.perf_counter() - t0
+def run_aubio(wav, repeat):
+    wall = float("inf")
+    for _ in range(max(1, repeat)):
+        t0 = time.perf_counter()
+        p = subprocess.run(["aubio", "beat", wav], capture_output=True, text=True)
+        wall = min(wall, time.perf_counter() - t0)
     beats = np.array([float(x) for x in p.stdout.split()]) if p.returncode == 0 else np.array([])
     return beats, wall
 
@@ -219,9 +221,11 @@ def score_song(args):
     ref_t, ref_n = read_beats(base + ".beats")
     if opts["run"]:
         cmd = [opts["run"]] + (["--only", opts["only"]] if opts["only"] else []) + [base + ".wav", est]
-        t0 = time.perf_counter()
-        p = subprocess.run(cmd, capture_output=True, text=True)
-        res["tf wall"] = time.perf_counter() - t0
+        res["tf wall"] = float("inf")
+        for _ in range(max(1, opts["repeat"])):
+            t0 = time.perf_counter()
+            p = subprocess.run(cmd, capture_output=True, text=True)
+            res["tf wall"] = min(res["tf wall"], time.perf_counter() - t0)
         with open(os.path.join(est, name + ".log"), "w") as f:
             f.write(p.stdout + p.stderr)
         if p.returncode != 0:
@@ -231,7 +235,7 @@ def score_song(args):
         et, en = read_beats(e + ".beats")
         res["beats"] = score_beats(ref_t, ref_n, et, en)
     if opts["aubio"]:
-        ab, wall = run_aubio(base + ".wav")
+        ab, wall = run_aubio(base + ".wav", opts["repeat"])
         res["aubio"] = score_beats(ref_t, None, ab, None)
         res["aubio"]["wall"] = wall
     truth_hz = float(read_first_line(base + ".tuning"))
@@ -405,6 +409,7 @@ def main():
     ap.add_argument("--songs", default="")
     ap.add_argument("--jobs", type=int, default=1,
                     help="songs scored at once (keep 1 when timing tf_analyse or aubio)")
+    ap.add_argument("--repeat", type=int, default=1, help="run tf_analyse and aubio N times; report the fastest")
     ap.add_argument("--md", default="")
     ap.add_argument("--json", default="", help="also write all figures as JSON")
     a = ap.parse_args()
@@ -423,7 +428,8 @@ def main():
         os.makedirs(a.est, exist_ok=True)
     if a.est and os.path.realpath(a.est) == os.path.realpath(a.corpus):
         sys.exit("results must not go into the corpus folder: they would overwrite the truth")
-    opts = dict(run=a.run, only=a.only, aubio=a.aubio, bss=a.bss, stems=a.stems, peak_tuning=a.peak_tuning)
+    opts = dict(run=a.run, only=a.only, aubio=a.aubio, bss=a.bss, stems=a.stems, peak_tuning=a.peak_tuning,
+                repeat=a.repeat)
     if a.aubio and not shutil.which("aubio"):
         sys.exit("aubio not found: run tools/corpus/setup.sh")
     work = [(a.corpus, a.est, m["name"], m, opts) for m in metas]

@@ -144,3 +144,50 @@ SONGS = [
          form=[("intro", 1), ("verse", 4), ("chorus", 4), ("bridge", 2),
                ("chorus", 4), ("outro", 1)]),
 ]
+
+
+SHARPS = ["C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"]
+FLATS = ["C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"]
+MAJOR_KEYS = ["C", "Db", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"]
+MINOR_KEYS = ["C", "C#", "D", "Eb", "E", "F", "F#", "G", "G#", "A", "Bb", "B"]
+FLAT_KEYS = {("F", "major"), ("Bb", "major"), ("Eb", "major"), ("Ab", "major"), ("Db", "major"),
+             ("D", "minor"), ("G", "minor"), ("C", "minor"), ("F", "minor"), ("Bb", "minor"),
+             ("Eb", "minor")}
+
+
+def cadences():
+    """A short cadence in each of the 24 keys: I IV ii7 V7 I, or i iv V7 i VI."""
+    out = []
+    timbres = [(0, "fluid"), (19, "musescore"), (24, "timgm"), (48, "fluid"), (4, "musescore"),
+               (16, "timgm")]
+    n = 0
+    for mode, tonics in (("major", MAJOR_KEYS), ("minor", MINOR_KEYS)):
+        for tonic in tonics:
+            names = FLATS if (tonic, mode) in FLAT_KEYS else SHARPS
+            t = NAMES_PC[tonic]
+
+            def ch(step, q):
+                return "%s:%s" % (names[(t + step) % 12], q)
+            if mode == "major":
+                prog = [ch(0, "maj"), ch(5, "maj"), ch(2, "min7"), ch(7, "7")]
+            else:
+                prog = [ch(0, "min"), ch(5, "min"), ch(7, "7"), ch(8, "maj")]
+            prog_end = [ch(0, "maj" if mode == "major" else "min")]
+            program, sf = timbres[n % len(timbres)]
+            out.append(dict(name="cadence_%s_%s" % (tonic.replace("#", "s"), mode), seed=100 + n, sf=sf,
+                            bpm=90 + (n * 7) % 40, meter=4, pickup=0, key="%s %s" % (tonic, mode),
+                            drums=False, rest=[program, 48, program], bass=32, vocals=73,
+                            prog=dict(bridge=prog, outro=prog_end),
+                            form=[("bridge", 4), ("outro", 1)]))
+            n += 1
+    return out
+
+
+NAMES_PC = {**{k: i for i, k in enumerate(SHARPS)}, **{k: i for i, k in enumerate(FLATS)}}
+
+
+def bench():
+    """One four-minute song (the first song's material, its form repeated) for speed benches."""
+    form = [("intro", 2)] + [("verse", 4), ("chorus", 4), ("verse", 4), ("chorus", 4), ("bridge", 4)] * 5
+    form += [("verse", 4), ("chorus", 8), ("outro", 2)]
+    return [dict(SONGS[0], name="bench_pop_4min", form=form)]
