@@ -4,10 +4,10 @@
 // deadline of a 512-frame block and the audio thread's allocations.
 //
 //   processor_bench [seconds of output per cell, default 8]
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
-#include "audio/DspProcessor.h"
-#include "audio/TimeStretcher_RubberBand.h"
+#include "audio/rt/DspProcessor.h"
+#include "audio/rt/TimeStretcher_RubberBand.h"
 
 #include <rubberband/RubberBandStretcher.h>
 

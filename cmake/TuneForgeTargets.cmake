@@ -1,44 +1,73 @@
 # Helpers that turn each source folder into a static library and each test
 # folder into one GoogleTest program.
 
-# tf_add_subsystem(<name>): a static library tf_<name> from the *.cpp files of
-# the calling folder. Folders without sources yet are skipped.
-function(tf_add_subsystem name)
-  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  if(NOT srcs)
-    return()
-  endif()
-  add_library(tf_${name} STATIC ${srcs})
-  target_link_libraries(tf_${name} PUBLIC tf_common tf_resources)
-  set_property(GLOBAL APPEND PROPERTY TF_SUBSYSTEM_LIBS tf_${name})
+# tf_add_layers(): one static library tf_<name> per entry of TF_LAYERS
+# (cmake/Layers.cmake) from the *.cpp files of its folder (not its
+# sub-folders), linked to the layer below it, so each library carries every
+# lower layer and nothing above it. A folder without sources yet gets an
+# interface library, so the chain stays whole. A folder's own CMakeLists.txt,
+# when there is one, may add to its library (extra link libraries).
+function(tf_add_layers)
+  set(below "")
+  foreach(entry IN LISTS TF_LAYERS)
+    string(REPLACE "=" ";" pair "${entry}")
+    list(GET pair 0 name)
+    list(GET pair 1 folder)
+    set(dir "${CMAKE_SOURCE_DIR}/src/${folder}")
+    file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+    if(srcs)
+      add_library(tf_${name} STATIC ${srcs})
+      target_link_libraries(tf_${name} PUBLIC tf_common tf_resources ${below})
+    else()
+      add_library(tf_${name} INTERFACE)
+      target_link_libraries(tf_${name} INTERFACE tf_common tf_resources ${below})
+    endif()
+    if(EXISTS "${dir}/CMakeLists.txt")
+      add_subdirectory("${dir}" "${CMAKE_BINARY_DIR}/src/${folder}")
+    endif()
+    set(below tf_${name})
+  endforeach()
 endfunction()
 
-# After all subsystems: tf_libs links every subsystem library as one group, so
-# they may call each other freely.
-function(tf_finish_subsystems)
-  get_property(libs GLOBAL PROPERTY TF_SUBSYSTEM_LIBS)
-  add_library(tf_libs INTERFACE)
-  if(libs)
-    list(JOIN libs "," joined)
-    target_link_libraries(tf_libs INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
-  endif()
-  target_link_libraries(tf_libs INTERFACE tf_common tf_resources)
+# The layer check runs with every build (and as the ctest test layer_check):
+# a source that includes a header of a higher layer fails the build.
+function(tf_add_layer_check)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/src/*.h" "${CMAKE_SOURCE_DIR}/src/*.hpp" "${CMAKE_SOURCE_DIR}/src/*.cpp")
+  set(stamp "${CMAKE_BINARY_DIR}/layer_check.stamp")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -DTF_SOURCE_DIR=${CMAKE_SOURCE_DIR} -P "${CMAKE_SOURCE_DIR}/cmake/LayerCheck.cmake"
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS ${sources} "${CMAKE_SOURCE_DIR}/cmake/Layers.cmake" "${CMAKE_SOURCE_DIR}/cmake/LayerCheck.cmake"
+    COMMENT "Checking the layer order of includes"
+    VERBATIM)
+  add_custom_target(layer_check ALL DEPENDS "${stamp}")
 endfunction()
 
-# tf_add_test(<name> [LABELS ...] [NEEDS_JACK]): one test program test_<name>
+# tf_add_test(<name> LINK <libs> [LABELS ...] [GUI] [NEEDS_JACK] [SOURCES ...]): one test program test_<name>
 # from the *.cpp files of the calling folder, registered with ctest.
+#   LINK: the layer libraries the program tests (each brings the layers below).
+#   GUI: the program opens windows and needs a display (label gui).
+#   NEEDS_JACK: it plays through the JACK server (label jack).
+#   SOURCES: further sources, e.g. fixtures shared with another folder.
 function(tf_add_test name)
-  cmake_parse_arguments(T "NEEDS_JACK" "" "LABELS" ${ARGN})
+  cmake_parse_arguments(T "NEEDS_JACK;GUI" "" "LABELS;LINK;SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT srcs)
     return()
   endif()
-  add_executable(test_${name} ${srcs})
-  target_link_libraries(test_${name} PRIVATE tf_test_support tf_libs GTest::gtest GTest::gmock)
+  if(NOT T_LINK)
+    message(FATAL_ERROR "tf_add_test(${name}): say which layer libraries it tests (LINK ...)")
+  endif()
+  add_executable(test_${name} ${srcs} ${T_SOURCES})
+  target_link_libraries(test_${name} PRIVATE tf_test_support ${T_LINK} GTest::gtest GTest::gmock)
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
   set(labels ${name} ${T_LABELS})
   if(T_NEEDS_JACK)
     list(APPEND labels jack)
+  endif()
+  if(T_GUI)
+    list(APPEND labels gui)
   endif()
   set_tests_properties(${name} PROPERTIES
     LABELS "${labels}"
@@ -49,7 +78,7 @@ endfunction()
 # The application executable, with the runtime resources folder beside it.
 function(tf_add_application)
   add_executable(TuneForge "${CMAKE_SOURCE_DIR}/src/Main.cpp")
-  target_link_libraries(TuneForge PRIVATE tf_libs)
+  target_link_libraries(TuneForge PRIVATE tf_app)
   # Its RPATH to ONNX Runtime comes from CMAKE_BUILD_RPATH, as every program's does.
   set_target_properties(TuneForge PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
   add_custom_command(TARGET TuneForge POST_BUILD

@@ -2,10 +2,10 @@
 // "Analyzers"; remembers the chosen tab.
 #pragma once
 
-#include "analysis/beats/AnalyzersPanel.h"
+#include "analysis/beats/ui/AnalyzersPanel.h"
 #include "app/TfTabbedComponent.h"
 #include "practice/ToolsPanel.h"
-#include "stems/MixPanel.h"
+#include "stems/ui/MixPanel.h"
 
 class DspDataModel;
 

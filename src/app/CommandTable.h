@@ -5,7 +5,7 @@
 
 #include <JuceHeader.h>
 
-#include "app/CommandIDs.h"
+#include "document/core/CommandIDs.h"
 
 // What the state rules read, gathered by the command target from its live
 // models every time the framework asks (nothing is cached between calls).

@@ -2,10 +2,10 @@
 #include "app/TheApp.h"
 
 #include "analysis/beats/AlgoController.h"
-#include "audio/DspProcessor.h"
+#include "audio/rt/DspProcessor.h"
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
-#include "document/SongDocument.h"
+#include "document/song/SongDocument.h"
 #include "models/ChordsDataModel.h"
 #include "models/PhraseTrainerDataModel.h"
 

@@ -6,7 +6,7 @@
 
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
-#include "document/SongDocument.h"
+#include "document/song/SongDocument.h"
 
 #include <cmath>
 

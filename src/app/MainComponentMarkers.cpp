@@ -6,9 +6,9 @@
 #include "app/WebLinks.h"
 
 #include "document/AppSettings.h"
-#include "document/SongDocument.h"
-#include "document/UserPrompt.h"
-#include "lyrics/LyricImportDialog.h"
+#include "document/song/SongDocument.h"
+#include "document/core/UserPrompt.h"
+#include "lyrics/ui/LyricImportDialog.h"
 #include "markers/SimplifyChordOptions.h"
 
 using namespace CommandIDs;

@@ -5,10 +5,10 @@
 #include "app/TheApp.h"
 
 #include "audio/AudioEngine.h"
-#include "audio/DspProcessor.h"
-#include "audio/MetronomeAudioSource.h"
+#include "audio/rt/DspProcessor.h"
+#include "audio/rt/MetronomeAudioSource.h"
 #include "audio/SongAudioPlayer.h"
-#include "document/SongDocument.h"
+#include "document/song/SongDocument.h"
 #include "practice/CountInComponent.h"
 
 #include <cmath>

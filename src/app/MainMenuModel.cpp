@@ -1,6 +1,6 @@
 #include "app/MainMenuModel.h"
 
-#include "app/CommandIDs.h"
+#include "document/core/CommandIDs.h"
 
 namespace
 {

@@ -4,6 +4,7 @@
 // OpenGL when asked, and turns the close button into an orderly quit.
 #pragma once
 
+#include "look/LookRoles.h"
 #include <JuceHeader.h>
 
 #include <memory>
@@ -13,6 +14,7 @@ class SongAudioPlayer;
 class SongDocument;
 
 class MainWindow : public juce::DocumentWindow,
+                   public LookRole::MainWindow,
                    public juce::ApplicationCommandTarget,
                    public juce::FileDragAndDropTarget,
                    public juce::Value::Listener,

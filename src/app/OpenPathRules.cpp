@@ -1,6 +1,6 @@
 #include "app/OpenPathRules.h"
 
-#include "document/SongDocument.h"
+#include "document/song/SongDocument.h"
 
 OpenPathRules::Result OpenPathRules::classify (const juce::File& input,
                                                const std::function<bool (const juce::File&)>& canReadAudio)

@@ -2,9 +2,9 @@
 // playlist and song information.
 #pragma once
 
-#include "library/FileBrowser.h"
-#include "library/PlaylistComponent.h"
-#include "library/SongInfoComponent.h"
+#include "library/ui/FileBrowser.h"
+#include "library/ui/PlaylistComponent.h"
+#include "library/ui/SongInfoComponent.h"
 
 class RightSidebarContent : public juce::TabbedComponent
 {

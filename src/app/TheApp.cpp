@@ -2,14 +2,14 @@
 
 #include "app/AppLog.h"
 #include "app/AppTipDialog.h"
-#include "app/CommandIDs.h"
+#include "document/core/CommandIDs.h"
 #include "app/MainComponent.h"
 #include "app/MainMenuModel.h"
 #include "app/MainWindow.h"
 #include "app/OpenPathRules.h"
 #include "analysis/beats/AlgoController.h"
-#include "document/SongDocument.h"
-#include "library/SlidingSidePanel.h"
+#include "document/song/SongDocument.h"
+#include "library/ui/SlidingSidePanel.h"
 #include "settings/LatestVersionCheckerAndUpdater.h"
 #include "views/WaveformWorkArea.h"
 #include "app/ShutdownSignals.h"
@@ -18,10 +18,10 @@
 #include "audio/DspCommunicator.h"
 #include "models/MetronomeController.h"
 #include "stems/AudioStemController.h"
-#include "audio/MetronomeAudioSource.h"
+#include "audio/rt/MetronomeAudioSource.h"
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
-#include "document/UserPrompt.h"
+#include "document/core/UserPrompt.h"
 #include "stems/Tessera_Backend.h"
 
 #include <iostream>
@@ -191,6 +191,7 @@ void TheApp::connectModels()
     AudioFileLoader::setThreadPool (threadPool.get());
 
     transportModel.barsModel = &beatsModel;
+    audioModel.setStemsLink (&stemsModel);
     transportModel.services.audioLength = [this] { return (double) audioModel.audioLength.get(); };
     transportModel.services.playerPrepared = [this] { return player != nullptr; };
     transportModel.services.settingsTree = appTree;

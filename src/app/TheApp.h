@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/CommandTable.h"
-#include "app/DataModelStore.h"
+#include "document/core/DataModelStore.h"
 #include "app/FloatingToolWindow.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioEngine.h"
@@ -12,7 +12,7 @@
 #include "document/DspDataModel.h"
 #include "document/MarkerLabelSets.h"
 #include "document/NotesDataModel.h"
-#include "document/ProgressMonitoredThreadPool.h"
+#include "document/core/ProgressMonitoredThreadPool.h"
 #include "document/TransportModel.h"
 #include "document/ViewAreaDataModel.h"
 #include "library/PlaylistsDataModel.h"
@@ -152,7 +152,7 @@ public:
     StemsDataModel stemsModel;
     // The audio model keeps the thumbnail model it is given, so that one comes first.
     AudioThumbnailDataModel audioThumbnailModel { juce::ValueTree (IDs::AudioThumbnails) };
-    AudioDataModel audioModel { models, audioThumbnailModel };
+    AudioDataModel audioModel { audioThumbnailModel };
     SongInfoDataModel songInfoModel;
     PlaylistsDataModel playlistsModel;
     DspDataModel dspModel { juce::ValueTree (IDs::DspData) };

@@ -7,7 +7,7 @@
 #include "app/PaneResizingGroup.h"
 #include "app/RightSidebarContent.h"
 #include "audio/AudioDataModel.h"
-#include "library/SlidingSidePanel.h"
+#include "library/ui/SlidingSidePanel.h"
 
 class TransportModel;
 

@@ -1,13 +1,11 @@
 #include "audio/AudioDataModel.h"
-#include "app/DataModelStore.h"
-#include "audio/AudioBufferChannelAsAudioSource.h"
+#include "audio/rt/AudioBufferChannelAsAudioSource.h"
 #include "audio/AudioStemFilesLoader.h"
-#include "audio/MultiMixer.h"
-#include "audio/ProgressableMemoryAudioSource.h"
+#include "audio/rt/MultiMixer.h"
+#include "audio/rt/ProgressableMemoryAudioSource.h"
 #include "document/AudioThumbnailDataModel.h"
-#include "document/Identifiers.h"
-#include "stems/StemsDataModel.h"
-#include "views/WaveformDisplay.h"
+#include "document/core/Identifiers.h"
+#include "views/model/WaveformDisplay.h"
 
 #include <speex/speex_resampler.h>
 
@@ -92,8 +90,8 @@ namespace
     }
 }
 
-AudioDataModel::AudioDataModel (DataModelStore& store, AudioThumbnailDataModel& thumbs)
-    : tree (IDs::AudioData), models (store), thumbnails (&thumbs)
+AudioDataModel::AudioDataModel (AudioThumbnailDataModel& thumbs)
+    : tree (IDs::AudioData), thumbnails (&thumbs)
 {
     sampleRate.referTo (tree, IDs::sampleRate, nullptr, 44100.0);
     audioFilename.referTo (tree, IDs::audioFilename, nullptr, {});
@@ -104,9 +102,9 @@ AudioDataModel::AudioDataModel (DataModelStore& store, AudioThumbnailDataModel& 
     std::weak_ptr<bool> life = alive;
     AudioStemFilesLoader::stemsTreeProvider = [this, life]() -> juce::ValueTree {
         auto a = life.lock();
-        if (a == nullptr || ! *a || ! models.Contains ("Stems"))
+        if (a == nullptr || ! *a || stemsLink == nullptr)
             return {};
-        return models.Get<StemsDataModel> ("Stems").tree;
+        return stemsLink->getStemsTree();
     };
 }
 
@@ -163,9 +161,9 @@ void AudioDataModel::SetAudioSource (const juce::String& path, std::shared_ptr<j
                                      bool isStems, int reason)
 {
     SetAudioFile (path);
-    auto& stems = models.Get<StemsDataModel> ("Stems");
     const int stemState = isStems ? 0 : 1;
-    stems.stemState = stemState;
+    if (stemsLink != nullptr)
+        stemsLink->setStemState (stemState);
 
     const double length = source != nullptr && sampleRate.get() > 0 ? (double) source->getTotalLength() / sampleRate.get() : 0.0;
     if (audioLength.get() != length || ! tree.hasProperty (IDs::audioLength))
@@ -186,7 +184,8 @@ void AudioDataModel::SetAudioSource (const juce::String& path, std::shared_ptr<j
         ++audioGeneration;
     }
     listeners.call ([&] (Listener& l) { l.audioSourceChanged (source, isStems, reason, audioLength.get()); });
-    stems.setStemMixer (getStemsMixer(), stemState);
+    if (stemsLink != nullptr)
+        stemsLink->setStemMixer (getStemsMixer(), stemState);
 }
 
 std::shared_ptr<ProgressMonitorTask> AudioDataModel::LoadPrimaryAudio (const juce::String& path)
@@ -380,7 +379,8 @@ void AudioDataModel::SetStemsSource (std::shared_ptr<MultiMixer> mixer)
         BuildStemsWaveformData (mixer.get(), false);
         thumbnails->stemsThumbnail = stemsDisplay;
     }
-    models.Get<StemsDataModel> ("Stems").setStemMixer (mixer, 1);
+    if (stemsLink != nullptr)
+        stemsLink->setStemMixer (mixer, 1);
     listeners.call ([&] (Listener& l) { l.stemsSourceChanged (mixer, audioLength.get()); });
 }
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 class AudioThumbnailDataModel;
-class DataModelStore;
 class MultiMixer;
 class ProgressableMemoryAudioSource;
 class ProgressMonitorTask;
@@ -29,6 +28,19 @@ public:
         virtual void audioLoadFinished (int /*status*/, std::shared_ptr<juce::PositionableAudioSource>, double /*length*/) {}
     };
 
+    // The stems model as the audio model reaches it: the stems tree (for the
+    // loader's ignore flags), the stem state and the mixer. The stems model
+    // lives in a higher layer and implements this; the application links the
+    // two when it wires the models.
+    class StemsLink
+    {
+    public:
+        virtual ~StemsLink() = default;
+        virtual juce::ValueTree getStemsTree() const = 0;
+        virtual void setStemState (int state) = 0;
+        virtual void setStemMixer (std::shared_ptr<MultiMixer> mixer, int state) = 0;
+    };
+
     enum SourceChangeReason
     {
         LoadStarted = 0,
@@ -36,7 +48,7 @@ public:
         Cleared = 6
     };
 
-    AudioDataModel (DataModelStore& models, AudioThumbnailDataModel& thumbnails);
+    explicit AudioDataModel (AudioThumbnailDataModel& thumbnails);
     ~AudioDataModel();
 
     std::shared_ptr<ProgressMonitorTask> LoadPrimaryAudio (const juce::String& path);
@@ -53,6 +65,8 @@ public:
 
     void PrimaryAudioLoadFinished (AudioFileLoader::CallbackStatus status);
     void StemsLoadFinished (int status);
+
+    void setStemsLink (StemsLink* link) noexcept { stemsLink = link; }
 
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
@@ -78,8 +92,8 @@ private:
     std::shared_ptr<std::vector<double>> computeMono11k (std::shared_ptr<ProgressableMemoryAudioSource> primary,
                                                          std::shared_ptr<MultiMixer> stems) const;
 
-    DataModelStore& models;
     AudioThumbnailDataModel* thumbnails = nullptr;
+    StemsLink* stemsLink = nullptr;
 
     // Guards the two sources and the cache against analysis threads.
     mutable std::mutex stateLock;

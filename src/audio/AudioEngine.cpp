@@ -16,6 +16,7 @@ AudioEngine::AudioEngine()
 {
     m_formatManager.registerBasicFormats();
     currentEngine.store (this);
+    becomeInstance();
 }
 
 AudioEngine::~AudioEngine()
@@ -33,6 +34,15 @@ AudioEngine::~AudioEngine()
 AudioEngine* AudioEngine::getInstance() noexcept
 {
     return currentEngine.load();
+}
+
+bool AudioEngine::getOutputRouting (std::vector<int>& mainOutputs, std::vector<int>& metronomeOutputs) const
+{
+    if (m_deviceManager == nullptr)
+        return false;
+    mainOutputs = m_deviceManager->mainOutIndices;
+    metronomeOutputs = m_deviceManager->metroOutIndices;
+    return true;
 }
 
 void AudioEngine::setDeviceManager (std::unique_ptr<TfAudioDeviceManager> manager)

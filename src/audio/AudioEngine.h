@@ -4,18 +4,14 @@
 #pragma once
 
 #include "audio/TfAudioDeviceManager.h"
+#include "audio/rt/AudioDeviceReporter.h"
 #include <functional>
 #include <memory>
 
-class AudioEngine : public juce::ChangeListener
+class AudioEngine : public juce::ChangeListener, public AudioDeviceReporter
 {
 public:
-    class Listener
-    {
-    public:
-        virtual ~Listener() = default;
-        virtual void OnAudioDeviceChanged (juce::AudioIODevice* device) = 0;
-    };
+    using Listener = AudioDeviceReporter::Listener;
 
     AudioEngine();
     ~AudioEngine() override;
@@ -23,8 +19,9 @@ public:
     // The engine the process runs with (the latest constructed one still alive).
     static AudioEngine* getInstance() noexcept;
 
-    void addListener (Listener* l) { m_listeners.add (l); }
-    void removeListener (Listener* l) { m_listeners.remove (l); }
+    void addListener (Listener* l) override { m_listeners.add (l); }
+    void removeListener (Listener* l) override { m_listeners.remove (l); }
+    bool getOutputRouting (std::vector<int>& mainOutputs, std::vector<int>& metronomeOutputs) const override;
 
     // Start-up opening: creates the device manager if needed, loads the
     // routing and opens the device from the saved state. Returns the error text.
@@ -49,7 +46,7 @@ public:
     std::function<std::unique_ptr<juce::XmlElement>()> readSavedDeviceState;
 
     bool hasNoAudioDevice() const noexcept { return m_noAudioDevice; }
-    juce::AudioIODevice* getCurrentDevice() const noexcept { return m_currentDevice; }
+    juce::AudioIODevice* getCurrentDevice() const noexcept override { return m_currentDevice; }
 
 private:
     std::unique_ptr<juce::XmlElement> loadSavedState() const;

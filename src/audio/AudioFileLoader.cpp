@@ -2,7 +2,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/LoadAudioJob.h"
 #include "audio/MP3ReaderFast.h"
-#include "document/ProgressMonitoredThreadPool.h"
+#include "document/core/ProgressMonitoredThreadPool.h"
 
 #include <atomic>
 

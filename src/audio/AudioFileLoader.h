@@ -3,7 +3,7 @@
 // hears of its start, of every chunk and of its end.
 #pragma once
 
-#include "audio/ReferenceCountedBuffer.h"
+#include "audio/rt/ReferenceCountedBuffer.h"
 #include <functional>
 #include <memory>
 #include <string>

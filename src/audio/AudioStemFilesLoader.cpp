@@ -1,9 +1,9 @@
 #include "audio/AudioStemFilesLoader.h"
-#include "audio/MultiMixer.h"
-#include "audio/ProgressableMemoryAudioSource.h"
-#include "document/Identifiers.h"
-#include "document/ProgressMonitorTask.h"
-#include "document/UserPrompt.h"
+#include "audio/rt/MultiMixer.h"
+#include "audio/rt/ProgressableMemoryAudioSource.h"
+#include "document/core/Identifiers.h"
+#include "document/core/ProgressMonitorTask.h"
+#include "document/core/UserPrompt.h"
 
 std::function<juce::ValueTree()> AudioStemFilesLoader::stemsTreeProvider;
 

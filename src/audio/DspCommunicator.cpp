@@ -1,7 +1,7 @@
 #include "audio/DspCommunicator.h"
 
-#include "audio/DspProcessor.h"
-#include "document/Identifiers.h"
+#include "audio/rt/DspProcessor.h"
+#include "document/core/Identifiers.h"
 
 #include <cmath>
 

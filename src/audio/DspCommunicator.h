@@ -5,7 +5,7 @@
 #pragma once
 
 #include "audio/AudioDataModel.h"
-#include "audio/DspCommand.h"
+#include "audio/rt/DspCommand.h"
 #include "document/DspDataModel.h"
 #include "document/TransportModel.h"
 

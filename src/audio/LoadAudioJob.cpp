@@ -1,5 +1,5 @@
 #include "audio/LoadAudioJob.h"
-#include "audio/SpeexResamplingSource.h"
+#include "audio/rt/SpeexResamplingSource.h"
 
 LoadAudioJob::LoadAudioJob (const juce::String& jobName, std::unique_ptr<juce::AudioFormatReader> r,
                             AudioFileLoader::Callback cb, double rate, int id)

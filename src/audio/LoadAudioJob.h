@@ -3,7 +3,7 @@
 #pragma once
 
 #include "audio/AudioFileLoader.h"
-#include "document/JobWithTaskMonitoring.h"
+#include "document/core/JobWithTaskMonitoring.h"
 
 class LoadAudioJob : public JobWithTaskMonitoring
 {

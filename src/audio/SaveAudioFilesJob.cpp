@@ -1,6 +1,6 @@
 #include "audio/SaveAudioFilesJob.h"
 #include "audio/Mp3EncoderAudioFormat.h"
-#include "audio/ProgressableMemoryAudioSource.h"
+#include "audio/rt/ProgressableMemoryAudioSource.h"
 
 #include <speex/speex_resampler.h>
 

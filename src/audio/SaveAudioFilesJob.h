@@ -2,7 +2,7 @@
 // file per source, in the format its extension selects.
 #pragma once
 
-#include "document/JobWithTaskMonitoring.h"
+#include "document/core/JobWithTaskMonitoring.h"
 #include <functional>
 #include <memory>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "audio/AudioEngine.h"
 #include "audio/DspCommunicator.h"
-#include "audio/MultiMixer.h"
-#include "audio/ProgressableMemoryAudioSource.h"
+#include "audio/rt/MultiMixer.h"
+#include "audio/rt/ProgressableMemoryAudioSource.h"
 
 #include <iostream>
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "audio/AudioDataModel.h"
-#include "audio/DspProcessor.h"
-#include "audio/SpeexResamplingSource.h"
+#include "audio/rt/DspProcessor.h"
+#include "audio/rt/SpeexResamplingSource.h"
 #include "document/TransportModel.h"
 
 #include <atomic>

@@ -1,5 +1,5 @@
 #include "audio/TfAudioDeviceManager.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 
 TfAudioDeviceManager::~TfAudioDeviceManager() = default;
 

@@ -1,7 +1,8 @@
 #include "document/AppSettings.h"
+#include "document/core/AppFolders.h"
 #include "document/MarkerLabelSets.h"
-#include "document/PlatformTrash.h"
-#include "document/TreeValueConversions.h"
+#include "document/core/PlatformTrash.h"
+#include "document/core/TreeValueConversions.h"
 #include "document/ViewAreaDataModel.h"
 
 #include "BinaryData.h"
@@ -9,14 +10,6 @@
 namespace
 {
     void log (const juce::String& text) { juce::Logger::writeToLog (text); }
-
-    juce::File configHome()
-    {
-        const auto xdg = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-        if (xdg.isNotEmpty() && juce::File::isAbsolutePath (xdg))
-            return juce::File (xdg);
-        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
-    }
 
     juce::ValueTree makeLabel (const juce::String& name, const juce::String& colour)
     {
@@ -93,7 +86,7 @@ juce::Identifier makeTipSuppressedKey (const juce::String& tipName)
 
 juce::File AppSettings::getDefaultSettingsFolder()
 {
-    return configHome().getChildFile ("CorvaneSound").getChildFile (IDs::TuneForge.toString());
+    return AppFolders::getSettingsFolder();
 }
 
 juce::PropertiesFile::Options AppSettings::getDefaultFileOptions()

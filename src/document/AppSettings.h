@@ -3,7 +3,7 @@
 // XML properties file under $XDG_CONFIG_HOME/CorvaneSound/TuneForge/.
 #pragma once
 
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "look/AppTheme.h"
 
 class ViewAreaDataModel;

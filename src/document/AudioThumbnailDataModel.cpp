@@ -1,5 +1,5 @@
 #include "document/AudioThumbnailDataModel.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 
 AudioThumbnailDataModel::AudioThumbnailDataModel (juce::ValueTree thumbnailsTree)
     : tree (thumbnailsTree)

@@ -2,7 +2,7 @@
 // shared pointers held in a tree so that every model on the tree sees them.
 #pragma once
 
-#include "document/ReferenceCountingAdapter.h"
+#include "document/core/ReferenceCountingAdapter.h"
 
 #include <memory>
 

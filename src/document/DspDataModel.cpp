@@ -1,5 +1,5 @@
 #include "document/DspDataModel.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // transposition, each derived from the other), volumes, mute and pan.
 #pragma once
 
-#include "document/DataModelListener.h"
+#include "document/core/DataModelListener.h"
 
 class DspDataModel : public DataModelListener
 {

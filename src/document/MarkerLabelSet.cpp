@@ -1,8 +1,7 @@
 #include "document/MarkerLabelSet.h"
 
-#include "document/Identifiers.h"
-#include "document/UserPrompt.h"
-#include "views/MarkerTrack.h"
+#include "document/core/Identifiers.h"
+#include "document/core/UserPrompt.h"
 
 #include <stdexcept>
 
@@ -260,7 +259,7 @@ void MarkerLabelSet::applyColoursToMarkers (juce::ValueTree markerParent) const
                    { markerParent.getChild (m).setProperty (IDs::markerColor, colourToText (colour), nullptr); });
 }
 
-void MarkerLabelSet::applyColourSchemeToTrack (MarkerTrack* track) const
+void MarkerLabelSet::applyColourSchemeToTrack (ColourableTrack* track) const
 {
     if (track == nullptr || track->getNumMarkers() == 0)
         return;
@@ -271,16 +270,14 @@ void MarkerLabelSet::applyColourSchemeToTrack (MarkerTrack* track) const
 
     std::vector<juce::String> texts;
     for (int i = 0; i < track->getNumMarkers(); ++i)
-        texts.push_back (track->getMarker (i)->markerText.get());
+        texts.push_back (track->getMarkerText (i));
 
-    // CachedValue::setValue leaves a marker alone when its colour is already
-    // stored, so an unchanged track records nothing.
     colourMarkers (texts, [track, undo] (int m, juce::Colour colour)
-                   { track->getMarker (m)->markerColor.setValue (colour, undo); });
+                   { track->setMarkerColour (m, colour, undo); });
 
     if (undo != nullptr)
         undo->beginNewTransaction();
-    track->repaint();
+    track->repaintMarkers();
 }
 
 bool MarkerLabelSet::importFromFile (const juce::File& file)

@@ -8,8 +8,6 @@
 #include <memory>
 #include <vector>
 
-class MarkerTrack;
-
 class MarkerLabelSet : public juce::ValueTree::Listener
 {
 public:
@@ -52,8 +50,22 @@ public:
 
     // Colours every child of markerParent by its "markerText" (no undo).
     void applyColoursToMarkers (juce::ValueTree markerParent) const;
+    // A track whose markers a set colours: the marker tracks of the views
+    // implement it (they live in a higher layer).
+    class ColourableTrack
+    {
+    public:
+        virtual ~ColourableTrack() = default;
+        virtual int getNumMarkers() const = 0;
+        virtual juce::UndoManager* getUndoManager() const = 0;
+        virtual juce::String getMarkerText (int index) const = 0;
+        // Stores the colour unless the marker has it already (nothing recorded then).
+        virtual void setMarkerColour (int index, juce::Colour colour, juce::UndoManager* undo) = 0;
+        virtual void repaintMarkers() = 0;
+    };
+
     // Colours a track's markers as one undoable step ("Apply color scheme to track").
-    void applyColourSchemeToTrack (MarkerTrack* track) const;
+    void applyColourSchemeToTrack (ColourableTrack* track) const;
 
     void notifyListeners();
 

@@ -1,6 +1,6 @@
 #include "document/MarkerLabelSets.h"
 
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // "MarkerLabelSets" settings tree, with the built-in default document.
 #pragma once
 
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "document/MarkerLabelSet.h"
 
 #include <JuceHeader.h>

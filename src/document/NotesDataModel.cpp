@@ -1,5 +1,5 @@
 #include "document/NotesDataModel.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 
 namespace
 {

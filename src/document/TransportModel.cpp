@@ -1,8 +1,6 @@
 #include "document/TransportModel.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "document/NotesDataModel.h"
-#include "models/BeatsDataModel.h"
-#include "models/SectionsDataModel.h"
 
 double clampTimeToAudioLength (double time, double audioLength)
 {
@@ -40,7 +38,7 @@ TransportModel::~TransportModel()
 {
     alive->model = nullptr;
     if (registeredWithAudioEngine)
-        if (auto* engine = AudioEngine::getInstance())
+        if (auto* engine = AudioDeviceReporter::getInstance())
             engine->removeListener (this);
     tree.removeListener (this);
     listeners.clear();
@@ -63,7 +61,7 @@ double TransportModel::clampToAudioLength (double time) const
 
 float TransportModel::snap (float time) const
 {
-    return barsModel != nullptr ? barsModel->snapTime ((double) time, SnappingValue::FromSetting) : time;
+    return barsModel != nullptr ? barsModel->snapTimeBySetting ((double) time) : time;
 }
 
 void TransportModel::storePlayState (PlayState state)
@@ -323,7 +321,7 @@ void TransportModel::LoadFromSong (juce::ValueTree song)
 
     if (! registeredWithAudioEngine)
     {
-        if (auto* engine = AudioEngine::getInstance())
+        if (auto* engine = AudioDeviceReporter::getInstance())
         {
             registeredWithAudioEngine = true;
             engine->addListener (this);   // a listener list ignores a second add
@@ -500,8 +498,7 @@ bool TransportModel::ShiftLoop (bool forward, LoopMode unit)
             {
                 const float start = list[(size_t) bar].time;
                 const float length = list[(size_t) next].time - start;
-                const auto* signatures = barsModel->getTimeSignatureModel();
-                const int beatsPerBar = signatures != nullptr ? signatures->getBeatsPerBarAt (start + length * 0.5) : 4;
+                const int beatsPerBar = barsModel->signatureBeatsPerBarAt (start + length * 0.5);
                 if (beatsPerBar > 0)
                     beatLength = length / (float) beatsPerBar;
             }
@@ -531,7 +528,7 @@ bool TransportModel::ShiftLoop (bool forward, LoopMode unit)
 
         case LoopMode::toNextSection:
         {
-            if (sectionsModel == nullptr || sectionsModel->getSectionTimings().getNumChildren() == 0)
+            if (sectionsModel == nullptr || ! sectionsModel->hasSections())
                 break;
             const float n = forward ? sectionsModel->getNextSectionStart (i0) : sectionsModel->getPreviousSectionStart (i0);
             if (n == -1.0f)
@@ -561,7 +558,7 @@ bool TransportModel::ShiftLoop (bool forward, LoopMode unit)
             }
             else
             {
-                s = BeatsDataModel::findPreviousBarLine (list.begin(), list.end(), i0);
+                s = barsModel != nullptr ? barsModel->previousBarLineIn (list, i0) : 0.0f;
             }
             e = juce::jmax (s, s + i1 - i0);
             break;

@@ -2,19 +2,18 @@
 // loop regions, the looper's settings and counter, and the time selection.
 #pragma once
 
-#include "audio/AudioEngine.h"
-#include "document/TreeValueConversions.h"
+#include "audio/rt/AudioDeviceReporter.h"
+#include "document/core/BeatTimings.h"
+#include "document/core/TreeValueConversions.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 
-class BeatsDataModel;
 class NotesDataModel;
-class SectionsDataModel;
 
 class TransportModel : public juce::ValueTree::Listener,
-                       public AudioEngine::Listener
+                       public AudioDeviceReporter::Listener
 {
 public:
     class Listener
@@ -35,6 +34,32 @@ public:
         virtual void loopModeChanged (LoopMode) {}
         virtual void looperCurrentLoopChanged (int) {}
         virtual void loopPassFinished() {}
+    };
+
+    // The bar model as snapping and the loop moves see it. The bar model
+    // lives in a higher layer and implements this.
+    class BarGrid
+    {
+    public:
+        virtual ~BarGrid() = default;
+        virtual double getAudioLength() const = 0;
+        virtual float snapTimeBySetting (double time) const = 0;
+        virtual BeatTimingsPtr bars() const = 0;
+        // Beats per bar of the time signature in force (4 without signatures).
+        virtual int signatureBeatsPerBarAt (double time) const = 0;
+        // The bar line before time in list (0 when there is none).
+        virtual float previousBarLineIn (const BeatTimings& list, double time) const = 0;
+    };
+
+    // The sections model as the loop moves by sections see it; implemented
+    // by the sections model in a higher layer.
+    class SectionGrid
+    {
+    public:
+        virtual ~SectionGrid() = default;
+        virtual bool hasSections() const = 0;
+        virtual float getNextSectionStart (double time) const = 0;
+        virtual float getPreviousSectionStart (double time) const = 0;
     };
 
     // What the model asks of the rest of the application. The application
@@ -91,11 +116,11 @@ public:
     juce::CachedValue<int> looperPercentOfLoop;
 
     bool spacebarPlaysFromLast = false;
-    BeatsDataModel* barsModel = nullptr;
+    BarGrid* barsModel = nullptr;
     // Wired by the application object: the "Markers" and "Sections" models
     // that the loop moves by notes and by sections consult.
     NotesDataModel* notesModel = nullptr;
-    SectionsDataModel* sectionsModel = nullptr;
+    SectionGrid* sectionsModel = nullptr;
     std::atomic<bool> audioDeviceAvailable { false };
     bool registeredWithAudioEngine = false;
     bool loadingFromSong = false;

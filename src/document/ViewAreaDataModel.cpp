@@ -1,6 +1,6 @@
 #include "document/ViewAreaDataModel.h"
 #include "document/AppSettings.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "document/TransportModel.h"
 
 namespace

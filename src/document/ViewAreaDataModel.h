@@ -2,7 +2,7 @@
 // window follows the playhead (auto-scroll, jump zone, playhead constant).
 #pragma once
 
-#include "document/TreeValueConversions.h"
+#include "document/core/TreeValueConversions.h"
 
 class AppSettings;
 class TransportModel;

@@ -1,10 +1,6 @@
 #include "look/AppLookAndFeel.h"
 #include "look/AppLnF_DocWindowButton.h"
-#include "app/MainWindow.h"
-#include "practice/ButtonToolbarItemComponent.h"
-#include "practice/ComboBoxNoButton.h"
-#include "practice/ControlBar.h"
-#include "practice/TempoSlider.h"
+#include "look/LookRoles.h"
 
 #include <BinaryData.h>
 
@@ -84,7 +80,7 @@ AppLookAndFeel::~AppLookAndFeel() = default;
 
 bool AppLookAndFeel::isMainWindow (const Component* c)
 {
-    return dynamic_cast<const MainWindow*> (c) != nullptr;
+    return dynamic_cast<const LookRole::MainWindow*> (c) != nullptr;
 }
 
 Image AppLookAndFeel::getAlertIcon (MessageBoxIconType type) const
@@ -543,7 +539,7 @@ void AppLookAndFeel::drawLinearSlider (Graphics& g, int x, int y, int width, int
     const Point<float> end (horizontal ? (float) (x + width) : start.x, horizontal ? start.y : (float) y);
     const PathStrokeType stroke (tw, PathStrokeType::curved, PathStrokeType::rounded);
 
-    if (dynamic_cast<TempoSlider*> (&slider) != nullptr)
+    if (dynamic_cast<LookRole::TempoSlider*> (&slider) != nullptr)
     {
         const float y0 = (float) y + (float) height / 2.0f;
         Path track;
@@ -741,7 +737,7 @@ void AppLookAndFeel::drawRotarySlider (Graphics& g, int x, int y, int width, int
 Label* AppLookAndFeel::createSliderTextBox (Slider& slider)
 {
     auto* box = LookAndFeel_V4::createSliderTextBox (slider);
-    if (dynamic_cast<TempoSlider*> (&slider) != nullptr)
+    if (dynamic_cast<LookRole::TempoSlider*> (&slider) != nullptr)
     {
         box->setName ("xxTempo");
         box->setColour (Label::outlineColourId, slider.findColour (Slider::thumbColourId));
@@ -818,7 +814,7 @@ void AppLookAndFeel::drawComboBox (Graphics& g, int width, int height, bool isBu
     const auto fill = stateTint (box.findColour (ComboBox::backgroundColourId),
                                  box.findColour (TC::colourId (TC::controlPrimary)), box.isEnabled(), hovered, isButtonDown);
 
-    if (box.findParentComponentOfClass<ControlBar>() == nullptr)
+    if (box.findParentComponentOfClass<LookRole::ControlBar>() == nullptr)
     {
         g.setColour (fill);
         g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, c);
@@ -827,7 +823,7 @@ void AppLookAndFeel::drawComboBox (Graphics& g, int width, int height, bool isBu
     g.setColour (focusOrNone (box, box.findColour (ComboBox::outlineColourId)));
     g.drawRoundedRectangle (0.5f, 0.5f, (float) jmax (width - 1, 0), (float) jmax (height - 1, 0), c, 1.0f);
 
-    if (dynamic_cast<ComboBoxNoButton*> (&box) != nullptr)
+    if (dynamic_cast<LookRole::ComboBoxNoButton*> (&box) != nullptr)
         return;
 
     const int m = height / 2;
@@ -841,14 +837,14 @@ void AppLookAndFeel::drawComboBox (Graphics& g, int width, int height, bool isBu
 
 Font AppLookAndFeel::getComboBoxFont (ComboBox& box)
 {
-    if (dynamic_cast<ComboBoxNoButton*> (&box) != nullptr)
+    if (dynamic_cast<LookRole::ComboBoxNoButton*> (&box) != nullptr)
         return plainFont (0.65f * (float) box.getHeight());
     return LookAndFeel_V4::getComboBoxFont (box);
 }
 
 void AppLookAndFeel::positionComboBoxText (ComboBox& box, Label& label)
 {
-    if (dynamic_cast<ComboBoxNoButton*> (&box) == nullptr)
+    if (dynamic_cast<LookRole::ComboBoxNoButton*> (&box) == nullptr)
     {
         LookAndFeel_V4::positionComboBoxText (box, label);
         return;
@@ -859,7 +855,7 @@ void AppLookAndFeel::positionComboBoxText (ComboBox& box, Label& label)
 
 PopupMenu::Options AppLookAndFeel::getOptionsForComboBoxPopupMenu (ComboBox& box, Label& label)
 {
-    if (dynamic_cast<ComboBoxNoButton*> (&box) == nullptr)
+    if (dynamic_cast<LookRole::ComboBoxNoButton*> (&box) == nullptr)
         return LookAndFeel_V4::getOptionsForComboBoxPopupMenu (box, label);
     return PopupMenu::Options()
         .withTargetComponent (&box)
@@ -1269,8 +1265,8 @@ void AppLookAndFeel::paintToolbarButtonBackground (Graphics& g, int width, int h
         g.setColour (stateTint (surface, on, true, isMouseOver, isMouseDown));
         g.fillRoundedRectangle (2.0f, 4.0f, (float) jmax (width - 4, 0), 24.0f, 4.0f);
     }
-    else if (auto* b = dynamic_cast<ButtonToolbarItemComponent*> (&item);
-             b != nullptr && item.getToggleState() && b->iconDimming != 0.0f)
+    else if (auto* b = dynamic_cast<LookRole::ToolbarButton*> (&item);
+             b != nullptr && item.getToggleState() && b->getIconDimming() != 0.0f)
     {
         g.setColour (surface.overlaidWith (on.withAlpha ((uint8) 0x52)));
         g.fillRoundedRectangle (1.0f, 2.0f, (float) jmax (width - 2, 0), 28.0f, 4.0f);

@@ -1,7 +1,6 @@
 #include "look/AppTheme.h"
 #include "look/AppLookAndFeel.h"
-#include "app/MainWindow.h"
-#include "document/AppSettings.h"
+#include "document/core/AppFolders.h"
 
 #include <BinaryData.h>
 
@@ -79,7 +78,7 @@ void AppTheme::applyThemeColours()
 
     auto& desktop = Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = dynamic_cast<MainWindow*> (desktop.getComponent (i)))
+        if (auto* window = desktop.getComponent (i); AppLookAndFeel::isMainWindow (window))
             window->sendLookAndFeelChange();
 }
 
@@ -128,7 +127,7 @@ bool AppTheme::loadTheme (const String& name)
 
 File AppTheme::getDefaultThemesFolder()
 {
-    return AppSettings::getDefaultSettingsFolder().getChildFile ("themes");
+    return AppFolders::getSettingsFolder().getChildFile ("themes");
 }
 
 File AppTheme::getThemesFolder()

@@ -1,6 +1,6 @@
 #include "lyrics/LyricDataModel.h"
 
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 
 LyricDataModel::LyricDataModel()
 {

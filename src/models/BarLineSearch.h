@@ -1,7 +1,7 @@
 // Searches of a bar list: the bar line at or before a time and its neighbours.
 #pragma once
 
-#include "models/BeatTimings.h"
+#include "document/core/BeatTimings.h"
 
 #include <cmath>
 #include <cstddef>

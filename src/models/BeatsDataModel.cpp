@@ -1,7 +1,7 @@
 #include "models/BeatsDataModel.h"
 
-#include "document/Identifiers.h"
-#include "document/UserPrompt.h"
+#include "document/core/Identifiers.h"
+#include "document/core/UserPrompt.h"
 #include "models/BarLineSearch.h"
 #include "models/HalveOrDoubleBpmAction.h"
 #include "models/RepositionSelectedBeatsAction.h"
@@ -302,6 +302,11 @@ float BeatsDataModel::findPreviousBarLine (BarIterator first, BarIterator last, 
     if (span.start == 0)
         return 0.0f;
     return part[BarLineSearch::previousBarLine ({ part, (std::size_t) (last - first) }, span.start)].time;
+}
+
+int BeatsDataModel::signatureBeatsPerBarAt (double time) const
+{
+    return timeSignatures != nullptr ? timeSignatures->getBeatsPerBarAt (time) : 4;
 }
 
 int BeatsDataModel::beatsPerBarAt (double time) const

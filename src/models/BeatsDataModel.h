@@ -3,9 +3,10 @@
 // the edits of the bar list, bound to the song's "Beats" tree.
 #pragma once
 
-#include "models/BeatTimings.h"
+#include "document/TransportModel.h"
+#include "document/core/BeatTimings.h"
+#include "document/core/TimeSignature.h"
 #include "models/SnappingInterface.h"
-#include "models/TimeSignature.h"
 #include "models/TimeSignatureDataModel.h"
 
 #include <JuceHeader.h>
@@ -14,7 +15,8 @@
 
 class BeatsDataModel : public SnappingInterface,
                        public juce::ValueTree::Listener,
-                       public TimeSignatureDataModel::Listener
+                       public TimeSignatureDataModel::Listener,
+                       public TransportModel::BarGrid
 {
 public:
     class Listener
@@ -72,9 +74,17 @@ public:
     static void writeBarListToTree (const BeatTimings& list, juce::ValueTree& beatTimings);
 
     // Queries
-    BeatTimingsPtr bars() const { return m_bars; }
+    BeatTimingsPtr bars() const override { return m_bars; }
     // The song length in seconds; 0 while unknown (also for garbage values).
-    double getAudioLength() const;
+    double getAudioLength() const override;
+
+    // What the transport's snapping and loop moves ask of the bars.
+    float snapTimeBySetting (double time) const override { return snapTime (time, SnappingValue::FromSetting); }
+    int signatureBeatsPerBarAt (double time) const override;
+    float previousBarLineIn (const BeatTimings& list, double time) const override
+    {
+        return findPreviousBarLine (list.begin(), list.end(), time);
+    }
     std::shared_ptr<const std::vector<double>> getBeatTimes();
     void invalidateBeatTimes() { beatTimesCache.reset(); }
     static void expandBarsToBeats (const BeatTimings& list,

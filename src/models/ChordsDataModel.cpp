@@ -1,6 +1,6 @@
 #include "models/ChordsDataModel.h"
 #include "models/ChordNames.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "models/HalveOrDoubleBpmAction.h"
 
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "models/BeatsDataModel.h"
 
 HalveOrDoubleBpmAction::HalveOrDoubleBpmAction (BeatsDataModel& m, bool h)

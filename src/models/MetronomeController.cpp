@@ -1,6 +1,6 @@
 #include "models/MetronomeController.h"
-#include "audio/MetronomeAudioSource.h"
-#include "document/Identifiers.h"
+#include "audio/rt/MetronomeAudioSource.h"
+#include "document/core/Identifiers.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // signatures travel to the audio thread as commands.
 #pragma once
 
-#include "audio/DspCommand.h"
+#include "audio/rt/DspCommand.h"
 #include "document/DspDataModel.h"
 #include "models/BeatsDataModel.h"
 #include "models/MetronomeDataModel.h"

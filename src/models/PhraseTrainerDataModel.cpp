@@ -1,6 +1,6 @@
 #include "models/PhraseTrainerDataModel.h"
 #include "document/DspDataModel.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "document/TransportModel.h"
 
 #include <cmath>

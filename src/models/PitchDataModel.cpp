@@ -1,6 +1,6 @@
 #include "models/PitchDataModel.h"
 #include "document/DspDataModel.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 
 #include <utility>
 #include <vector>

@@ -9,15 +9,13 @@
 
 #include "audio/AudioDataModel.h"
 #include "document/MarkerLabelSet.h"
-#include "document/TreeValueConversions.h"
+#include "document/core/TreeValueConversions.h"
 #include "models/PitchModelInterface.h"
-#include "stems/StemsDataModel.h"
 
 class DspDataModel;
 
 class PitchDataModel : public PitchModelInterface,
                        public AudioDataModel::Listener,
-                       public StemsDataModel::Listener,
                        public MarkerLabelSet::Listener
 {
 public:

@@ -2,7 +2,7 @@
 // timings"); undo puts back the bar list and markers from before the move.
 #pragma once
 
-#include "models/BeatTimings.h"
+#include "document/core/BeatTimings.h"
 #include "models/MarkerListSnapshot.h"
 
 #include <JuceHeader.h>

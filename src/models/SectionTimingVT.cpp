@@ -1,6 +1,6 @@
 #include "models/SectionTimingVT.h"
 
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 
 SectionTimingVT::SectionTimingVT (juce::ValueTree markerTree)
     : tree (markerTree)

@@ -2,7 +2,7 @@
 // cached values that read and write the tree (without undo).
 #pragma once
 
-#include "views/MarkerTree.h"
+#include "views/model/MarkerTree.h"
 
 #include <JuceHeader.h>
 

@@ -1,5 +1,5 @@
 #include "models/SectionsDataModel.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 
 #include <charconv>
 #include <cmath>

@@ -6,11 +6,12 @@
 #include <functional>
 #include <utility>
 
-#include "models/BeatTimings.h"
+#include "document/core/BeatTimings.h"
 #include "models/BeatsDataModel.h"
 
 class SectionsDataModel : public juce::ValueTree::Listener,
-                          public BeatsDataModel::Listener
+                          public BeatsDataModel::Listener,
+                          public TransportModel::SectionGrid
 {
 public:
     class Listener
@@ -59,9 +60,9 @@ public:
     int getSubSectionIndexAt (double time) const;
     std::pair<float, float> getSectionRange (int index) const;
     std::pair<float, float> getSubSectionRange (int index) const;
-    float getPreviousSectionStart (double time) const;
+    float getPreviousSectionStart (double time) const override;
     float getPreviousSubSectionStart (double time) const;
-    float getNextSectionStart (double time) const;
+    float getNextSectionStart (double time) const override;
     float getNextSubSectionStart (double time) const;
 
     // Hierarchy levels.
@@ -78,6 +79,7 @@ public:
 
     juce::ValueTree& getTree() { return m_sections; }
     juce::ValueTree& getSectionTimings() { return m_mainList; }
+    bool hasSections() const override { return m_mainList.getNumChildren() > 0; }
     juce::ValueTree& getSubSectionTimings() { return m_subList; }
     juce::ValueTree& getHierarchy() { return m_hierarchy; }
     int getMainIndex() const { return m_mainIndex.get(); }

@@ -1,6 +1,6 @@
 #include "models/SongSheetDataModel.h"
 #include "models/ChordNames.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "audio/AudioDataModel.h"
-#include "document/LambdaTimer.h"
+#include "document/core/LambdaTimer.h"
 
 struct SongSheetChord
 {

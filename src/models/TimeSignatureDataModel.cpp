@@ -1,6 +1,6 @@
 #include "models/TimeSignatureDataModel.h"
 
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "models/BeatsDataModel.h"
 #include "models/StringSplitting.h"
 

@@ -4,7 +4,7 @@
 // sendTimeSignaturesChanged afterwards.
 #pragma once
 
-#include "models/TimeSignature.h"
+#include "document/core/TimeSignature.h"
 
 #include <JuceHeader.h>
 #include <set>

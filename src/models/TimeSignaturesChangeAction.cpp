@@ -1,6 +1,6 @@
 #include "models/TimeSignaturesChangeAction.h"
 
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "models/BarLineSearch.h"
 #include "models/BeatsDataModel.h"
 #include "models/TimeSignatureDataModel.h"

@@ -3,9 +3,9 @@
 // it was when the action was built.
 #pragma once
 
-#include "models/BeatTimings.h"
+#include "document/core/BeatTimings.h"
 #include "models/MarkerListSnapshot.h"
-#include "models/TimeSignature.h"
+#include "document/core/TimeSignature.h"
 
 #include <JuceHeader.h>
 

@@ -2,6 +2,7 @@
 // STAND-IN: draws its name until the practice tools build the real control bar.
 #pragma once
 
+#include "look/LookRoles.h"
 #include <JuceHeader.h>
 
 class DspDataModel;
@@ -9,7 +10,8 @@ class TransportModel;
 class BeatsDataModel;
 class ChordsDataModel;
 
-class ControlBar : public juce::Component
+class ControlBar : public juce::Component,
+                   public LookRole::ControlBar
 {
 public:
     ControlBar() = default;

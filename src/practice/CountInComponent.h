@@ -6,7 +6,7 @@
 
 #include <JuceHeader.h>
 
-#include "audio/MetronomeAudioSource.h"
+#include "audio/rt/MetronomeAudioSource.h"
 #include "document/TransportModel.h"
 #include "models/MetronomeDataModel.h"
 

@@ -1,6 +1,6 @@
 #include "settings/LatestVersionCheckerAndUpdater.h"
 
-#include "document/UserPrompt.h"
+#include "document/core/UserPrompt.h"
 
 JUCE_IMPLEMENT_SINGLETON (LatestVersionCheckerAndUpdater)
 

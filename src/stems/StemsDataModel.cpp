@@ -1,9 +1,9 @@
 #include "stems/StemsDataModel.h"
 
-#include "app/CommandIDs.h"
-#include "audio/MultiMixer.h"
+#include "document/core/CommandIDs.h"
+#include "audio/rt/MultiMixer.h"
 #include "document/AppSettings.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 
 #include <set>
 

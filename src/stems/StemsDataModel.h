@@ -4,6 +4,8 @@
 // the song's stem tracks and finds and names their files.
 #pragma once
 
+#include "audio/AudioDataModel.h"
+
 #include <JuceHeader.h>
 #include <atomic>
 #include <memory>
@@ -11,7 +13,7 @@
 class AppSettings;
 class MultiMixer;
 
-class StemsDataModel
+class StemsDataModel : public AudioDataModel::StemsLink
 {
 public:
     class Listener
@@ -48,7 +50,11 @@ public:
     static juce::String stemFileNameFor (const juce::String& stemName);
 
     // state: 0 while stems play, 1 while the primary audio plays.
-    void setStemMixer (std::shared_ptr<MultiMixer> mixer, int state);
+    void setStemMixer (std::shared_ptr<MultiMixer> mixer, int state) override;
+
+    // The audio model writes the state directly before the source changes.
+    void setStemState (int state) override { stemState = state; }
+    juce::ValueTree getStemsTree() const override { return tree; }
     int getNumStemTracks() const { return tree.getNumChildren(); }
 
     void setStemDisplayName (int track, const juce::String& newName);

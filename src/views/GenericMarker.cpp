@@ -1,6 +1,6 @@
 #include "views/GenericMarker.h"
 
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "views/MarkerTrackBase.h"
 
 #include <cmath>

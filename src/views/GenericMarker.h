@@ -3,7 +3,7 @@
 // Every marker kind builds on it.
 #pragma once
 
-#include "views/MarkerTree.h"
+#include "views/model/MarkerTree.h"
 #include "views/ValueTreePropertyChangeListener.h"
 
 #include <JuceHeader.h>

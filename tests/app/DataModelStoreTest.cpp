@@ -1,4 +1,4 @@
-#include "app/DataModelStore.h"
+#include "document/core/DataModelStore.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,5 @@
 #include "app/AppWindowHost.h"
-#include "app/CommandIDs.h"
+#include "document/core/CommandIDs.h"
 #include "app/FloatingToolWindow.h"
 #include "document/AppSettings.h"
 

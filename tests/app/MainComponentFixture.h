@@ -7,7 +7,7 @@
 #include "app/MainComponent.h"
 #include "app/TheApp.h"
 #include "document/AppSettings.h"
-#include "document/SongDocument.h"
+#include "document/song/SongDocument.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 
 #include "audio/AudioEngine.h"
 #include "audio/DspCommunicator.h"
-#include "audio/DspProcessor.h"
-#include "audio/MetronomeAudioSource.h"
-#include "audio/ProgressableMemoryAudioSource.h"
+#include "audio/rt/DspProcessor.h"
+#include "audio/rt/MetronomeAudioSource.h"
+#include "audio/rt/ProgressableMemoryAudioSource.h"
 #include "audio/SongAudioPlayer.h"
 #include "audio/TfAudioDeviceManager.h"
 #include "models/MetronomeController.h"

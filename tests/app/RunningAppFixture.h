@@ -6,7 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/TheApp.h"
 #include "document/AppSettings.h"
-#include "document/SongDocument.h"
+#include "document/song/SongDocument.h"
 
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"

@@ -1,12 +1,12 @@
 // The whole application object in this process: song switching in the main
 // window, opening files of every kind, the playhead task and the command line.
-#include "app/CommandIDs.h"
+#include "document/core/CommandIDs.h"
 #include "app/MainComponent.h"
 #include "app/MainWindow.h"
 #include "app/TheApp.h"
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
-#include "document/SongDocument.h"
+#include "document/song/SongDocument.h"
 #include "views/WaveformWorkArea.h"
 
 #include "RunningAppFixture.h"

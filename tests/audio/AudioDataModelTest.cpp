@@ -1,17 +1,16 @@
 #include "AudioFixtures.h"
-#include "app/DataModelStore.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioStemFilesLoader.h"
-#include "audio/MultiMixer.h"
-#include "audio/ProgressableMemoryAudioSource.h"
+#include "audio/rt/MultiMixer.h"
+#include "audio/rt/ProgressableMemoryAudioSource.h"
 #include "document/AudioThumbnailDataModel.h"
-#include "document/Identifiers.h"
-#include "document/ProgressMonitoredThreadPool.h"
+#include "document/core/Identifiers.h"
+#include "document/core/ProgressMonitoredThreadPool.h"
 #include "stems/StemsDataModel.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
-#include "views/WaveformDisplay.h"
+#include "views/model/WaveformDisplay.h"
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -42,8 +41,8 @@ protected:
     void SetUp() override
     {
         AudioFileLoader::setThreadPool (&pool);
-        store.Add ("Stems", stems);
-        model = std::make_unique<AudioDataModel> (store, thumbnails);
+        model = std::make_unique<AudioDataModel> (thumbnails);
+        model->setStemsLink (&stems);
         model->addListener (&rec);
         folder = testenv::makeTempFolder ("model");
     }
@@ -59,7 +58,6 @@ protected:
     bool loadFinished() const { return ! rec.finished.empty(); }
 
     ProgressMonitoredThreadPool pool;
-    DataModelStore store;
     StemsDataModel stems;
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     std::unique_ptr<AudioDataModel> model;

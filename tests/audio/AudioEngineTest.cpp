@@ -1,3 +1,5 @@
+#include "support/AudioTestSupport.h"
+
 #include "audio/AudioEngine.h"
 #include <gtest/gtest.h>
 
@@ -218,4 +220,28 @@ TEST (AudioEngine, RealDeviceTypesOpenOrReportWithoutCrashing)
     EXPECT_TRUE (types.contains ("JACK"));
     EXPECT_EQ (engine.hasNoAudioDevice(), dm->getCurrentAudioDevice() == nullptr);
     EXPECT_EQ (engine.RestoreAudioDevice(), dm->getCurrentAudioDevice() != nullptr);
+}
+
+// The processor takes the engine's output routing each time it starts.
+TEST (DspProcessor, TakesItsOutputRoutingFromTheEngineAtEachStart)
+{
+    AudioEngine engine;
+    engine.setDeviceManager (std::make_unique<TfAudioDeviceManager>());
+    engine.getDeviceManager()->mainOutIndices = { 2, 3 };
+    engine.getDeviceManager()->metroOutIndices = {};
+
+    auto stretcher = std::make_unique<audiotest::PassThroughStretcher>();
+    DspProcessor processor (engine, std::move (stretcher));
+    EXPECT_EQ (processor.getOutputLatency(), 480);  // no device yet
+
+    const std::vector<audiotest::TimedCommand> startPlaying {
+        { 0, DspCommand::makeSource (audiotest::SignalSource::constant (0.5f, 0.25f, 1 << 20)) },
+        { 0, audiotest::value (DspCommand::PlayState, 1.0f) } };
+    auto out = audiotest::renderOffline (processor, 4, 512, startPlaying, 4);
+    EXPECT_EQ (out.getMagnitude (0, 0, out.getNumSamples()), 0.0f);
+    EXPECT_EQ (out.getMagnitude (1, 0, out.getNumSamples()), 0.0f);
+    EXPECT_FLOAT_EQ (out.getSample (2, 100), 0.5f);
+    EXPECT_FLOAT_EQ (out.getSample (3, 100), 0.25f);
+    EXPECT_FLOAT_EQ (processor.getPeakLevel (0), 0.5f);  // the meters follow the song outputs
+    EXPECT_FLOAT_EQ (processor.getPeakLevel (1), 0.25f);
 }

@@ -1,7 +1,7 @@
 #include "AudioFixtures.h"
 #include "audio/AudioFileLoader.h"
 #include "audio/MP3ReaderFast.h"
-#include "document/ProgressMonitoredThreadPool.h"
+#include "document/core/ProgressMonitoredThreadPool.h"
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
 #include <gtest/gtest.h>

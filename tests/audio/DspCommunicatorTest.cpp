@@ -1,8 +1,8 @@
-#include "AudioTestSupport.h"
+#include "support/AudioTestSupport.h"
 
 #include "audio/DspCommunicator.h"
-#include "audio/MetronomeAudioSource.h"
-#include "document/Identifiers.h"
+#include "audio/rt/MetronomeAudioSource.h"
+#include "document/core/Identifiers.h"
 
 #include <gtest/gtest.h>
 

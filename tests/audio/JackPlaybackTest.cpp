@@ -4,8 +4,8 @@
 #include "AudioFixtures.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioFileLoader.h"
-#include "audio/ProgressableMemoryAudioSource.h"
-#include "document/ProgressMonitoredThreadPool.h"
+#include "audio/rt/ProgressableMemoryAudioSource.h"
+#include "document/core/ProgressMonitoredThreadPool.h"
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
 #include <gtest/gtest.h>

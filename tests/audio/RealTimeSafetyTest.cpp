@@ -1,10 +1,10 @@
-#include "AllocationCounter.h"
-#include "AudioTestSupport.h"
+#include "support/AllocationCounter.h"
+#include "support/AudioTestSupport.h"
 
 #include "audio/DspCommunicator.h"
-#include "audio/MetronomeAudioSource.h"
-#include "audio/MultiMixer.h"
-#include "audio/ProgressableMemoryAudioSource.h"
+#include "audio/rt/MetronomeAudioSource.h"
+#include "audio/rt/MultiMixer.h"
+#include "audio/rt/ProgressableMemoryAudioSource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "AudioFixtures.h"
-#include "audio/AudioBufferChannelAsAudioSource.h"
+#include "audio/rt/AudioBufferChannelAsAudioSource.h"
 #include "audio/Mp3EncoderAudioFormat.h"
-#include "audio/ProgressableMemoryAudioSource.h"
+#include "audio/rt/ProgressableMemoryAudioSource.h"
 #include "audio/SaveAudioFilesJob.h"
-#include "document/ProgressMonitoredThreadPool.h"
+#include "document/core/ProgressMonitoredThreadPool.h"
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
 #include <gtest/gtest.h>

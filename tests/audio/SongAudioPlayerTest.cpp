@@ -1,10 +1,9 @@
-#include "app/DataModelStore.h"
 #include "audio/AudioEngine.h"
 #include "audio/DspCommunicator.h"
-#include "audio/ProgressableMemoryAudioSource.h"
+#include "audio/rt/ProgressableMemoryAudioSource.h"
 #include "audio/SongAudioPlayer.h"
 #include "document/AudioThumbnailDataModel.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "stems/StemsDataModel.h"
 #include "support/MessageLoop.h"
 
@@ -63,9 +62,9 @@ class SongAudioPlayerTest : public MessageLoopTest
 protected:
     void SetUp() override
     {
-        store.Add ("Stems", stems);
         transport.audioDeviceAvailable = true;  // the fake device stands for an open one
-        audioData = std::make_unique<AudioDataModel> (store, thumbnails);
+        audioData = std::make_unique<AudioDataModel> (thumbnails);
+        audioData->setStemsLink (&stems);
         player = std::make_unique<SongAudioPlayer> (engine, *audioData, transport);
         communicator = std::make_unique<DspCommunicator> (player->getProcessor(), audioData.get(), nullptr, &transport);
         player->setCommunicator (communicator.get());
@@ -96,7 +95,6 @@ protected:
     }
 
     AudioEngine engine;
-    DataModelStore store;
     StemsDataModel stems;
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     TransportModel transport { juce::ValueTree (IDs::Transport) };

@@ -1,5 +1,5 @@
 #include "document/AppSettings.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "document/MarkerLabelSets.h"
 #include "support/TestEnvironment.h"
 

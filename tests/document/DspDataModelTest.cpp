@@ -1,6 +1,6 @@
 #include "document/DspDataModel.h"
-#include "document/Identifiers.h"
-#include "document/SliderWithDataModelListener.h"
+#include "document/core/Identifiers.h"
+#include "look/SliderWithDataModelListener.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>

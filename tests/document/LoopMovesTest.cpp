@@ -1,4 +1,4 @@
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "document/NotesDataModel.h"
 #include "document/TransportModel.h"
 #include "models/BeatsDataModel.h"

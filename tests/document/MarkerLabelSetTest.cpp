@@ -1,4 +1,4 @@
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "document/MarkerLabelSets.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"

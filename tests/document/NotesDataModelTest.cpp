@@ -1,5 +1,5 @@
 #include "document/AudioThumbnailDataModel.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "document/NotesDataModel.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
+#include "audio/AudioEngine.h"
 #include "document/TransportModel.h"
 #include "models/BeatsDataModel.h"
 #include "support/MessageLoop.h"

@@ -1,6 +1,6 @@
 #include "BarsFixture.h"
 
-#include "document/UserPrompt.h"
+#include "document/core/UserPrompt.h"
 #include "support/ScriptedPrompt.h"
 
 #include <cmath>

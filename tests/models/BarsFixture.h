@@ -2,7 +2,7 @@
 // "Beats" and "TimeSigs" trees, with helpers to build bar lists and markers.
 #pragma once
 
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "models/BeatsDataModel.h"
 #include "models/TimeSignatureDataModel.h"
 

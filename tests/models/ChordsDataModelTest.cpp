@@ -1,5 +1,5 @@
 #include "models/ChordsDataModel.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 
 #include <gtest/gtest.h>
 

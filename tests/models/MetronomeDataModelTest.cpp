@@ -1,5 +1,5 @@
 #include "models/MetronomeDataModel.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "models/BeatsDataModel.h"
 #include "models/TimeSignatureDataModel.h"
 

@@ -1,7 +1,7 @@
 #include "models/PianoBarDataModel.h"
-#include "audio/TfSynth.h"
-#include "audio/TovoSamplerSound.h"
-#include "document/Identifiers.h"
+#include "audio/rt/TfSynth.h"
+#include "audio/rt/TovoSamplerSound.h"
+#include "document/core/Identifiers.h"
 
 #include <gtest/gtest.h>
 

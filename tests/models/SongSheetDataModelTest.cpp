@@ -1,5 +1,5 @@
 #include "models/SongSheetDataModel.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "models/SectionTimingVT.h"
 #include "models/StringSplitting.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 
 #include <gtest/gtest.h>
 

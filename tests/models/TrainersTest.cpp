@@ -3,7 +3,7 @@
 #include "models/KeyTrainerDataModel.h"
 #include "models/PhraseTrainerDataModel.h"
 #include "document/DspDataModel.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "document/TransportModel.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "views/GenericMarker.h"
 #include "views/MarkerTrackBase.h"
 

@@ -1,5 +1,5 @@
-#include "document/Identifiers.h"
-#include "views/MarkerTree.h"
+#include "document/core/Identifiers.h"
+#include "views/model/MarkerTree.h"
 #include "views/ValueTreeObjectList.h"
 #include "views/ValueTreePropertyChangeListener.h"
 

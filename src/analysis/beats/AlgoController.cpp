@@ -1,6 +1,6 @@
 #include "analysis/beats/AlgoController.h"
 
-#include "app/CommandIDs.h"
+#include "document/core/CommandIDs.h"
 
 #include <atomic>
 

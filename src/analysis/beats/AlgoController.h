@@ -3,7 +3,7 @@
 // starts and gives the analysis commands back.
 #pragma once
 
-#include "document/LambdaTimer.h"
+#include "document/core/LambdaTimer.h"
 
 class AudioDataModel;
 class BeatsDataModel;

@@ -1,0 +1,122 @@
+// The real-time processor: renders the song on the audio thread through the
+// time stretcher, with outer and inner loops, preview jumps, gain, pan and
+// mute, mixes the metronome, ramps the master gain and meters each block.
+// Everything the message thread changes arrives as a DspCommand.
+#pragma once
+
+#include <JuceHeader.h>
+
+#include "audio/rt/AudioDeviceReporter.h"
+#include "audio/rt/DspCommandQueue.h"
+#include "audio/rt/ITimeStretcher.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class MetronomeAudioSource;
+
+class DspProcessor : public AudioDeviceReporter::Listener, public juce::PositionableAudioSource
+{
+public:
+    // Without a stretcher argument the Rubber Band stretcher is used. Given an
+    // engine, the processor follows its device and takes its output routing
+    // at every prepareToPlay; the engine must outlive the processor.
+    explicit DspProcessor (std::unique_ptr<ITimeStretcher> stretcher = {});
+    explicit DspProcessor (AudioDeviceReporter& engine, std::unique_ptr<ITimeStretcher> stretcher = {});
+    ~DspProcessor() override;
+
+    // Whenever the current device changes (null: none).
+    void OnAudioDeviceChanged (juce::AudioIODevice* newDevice) override;
+
+    // Output placement without an engine: song outputs and metronome outputs
+    // as indices of the output buffer's channels. Takes effect at the next
+    // prepareToPlay.
+    void setOutputRouting (std::vector<int> mainOutputs, std::vector<int> metronomeOutputs);
+
+    // Set once at start-up, before the device runs.
+    void setMetronome (MetronomeAudioSource* metronomeSource);
+    MetronomeAudioSource* getMetronome() const { return metronome; }
+
+    void prepare (const juce::dsp::ProcessSpec& processSpec);
+    void process (float* const* channels, int numChannels, int numSamples);
+    void release() {}
+    void reset();
+
+    void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
+    void releaseResources() override {}
+    void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;
+    void setNextReadPosition (juce::int64) override {}
+    juce::int64 getNextReadPosition() const override;
+    juce::int64 getTotalLength() const override { return -1; }
+    bool isLooping() const override { return false; }
+    void setLooping (bool) override {}
+
+    DspCommandQueue& getCommandQueue() { return commandQueue; }
+    DspCommandQueue& getReturnQueue() { return returnQueue; }
+
+    // Read from any thread.
+    int getPosition() const { return position.load (std::memory_order_acquire); }
+    int getOutputLatency() const { return outputLatency.load(); }
+    double getSampleRate() const { return sampleRate.load(); }
+    float getPeakLevel (int channel) const { return peakLevel[(size_t) (channel & 1)].load (std::memory_order_relaxed); }
+    float getRmsLevel (int channel) const { return rmsLevel[(size_t) (channel & 1)].load (std::memory_order_relaxed); }
+    int getClipCount() const { return clipCount.load(); }
+    void clearMeters();
+
+    static constexpr int previewLength = 4410;
+
+private:
+    void applyCommand (DspCommand& command);
+    int renderLoop (juce::AudioBuffer<float>& out, int pos, int a, int b, int c, int d, bool resetOnWrap);
+    void renderStretched (juce::AudioBuffer<float>& out, int offset, int count);
+    void renderMetronome (juce::AudioBuffer<float>& out, int songPosition, int offset, int count);
+    void measure (const juce::AudioBuffer<float>& out);
+    int secondsToSamples (double seconds) const;
+
+    static void applyPanAndGain (float* const* channels, int numSamples, float pan, float gain);
+
+    float masterGain = 1.0f;
+    float songGain = 1.0f;
+    float previousMasterGain = 1.0f;
+    float pan = 0.0f;
+    bool looping = false;
+    int outerLoopStart = 0, outerLoopEnd = 0;
+    int innerLoopStart = 0, innerLoopEnd = 0;
+    double innerLoopStartTime = 0.0, innerLoopEndTime = 0.0;
+    double speed = 1.0;
+    std::atomic<int> outputLatency { 480 };
+    int playState = 0;
+    std::atomic<double> sampleRate { 44100.0 };
+    int maxBlockSize = 0;
+    std::atomic<int> position { 0 };
+    bool jumpPreview = false;
+    int jumpTarget = 0;
+    int totalLength = 0;
+    float pitchScale = 1.0f;
+    bool songMuted = false;
+    std::atomic<juce::AudioIODevice*> device { nullptr };
+    AudioDeviceReporter* engine = nullptr;
+    std::vector<int> mainOutputChannels { 0, 1 };
+    std::vector<int> metronomeOutputChannels;
+    std::vector<int> pendingMainOutputs { 0, 1 };
+    std::vector<int> pendingMetronomeOutputs;
+    juce::AudioBuffer<float> stretchInput;
+    std::shared_ptr<juce::PositionableAudioSource> source;
+    MetronomeAudioSource* metronome = nullptr;
+    std::unique_ptr<ITimeStretcher> stretcher;
+    bool stretcherReady = false;
+    int pendingStartPad = -1;
+    std::array<std::atomic<float>, 2> peakLevel {};
+    std::array<std::atomic<float>, 2> rmsLevel {};
+    std::atomic<int> clipCount { 0 };
+
+    // The block being rendered: its length, for the "whole block" tests.
+    int blockLength = 0;
+
+    DspCommandQueue commandQueue;
+    DspCommandQueue returnQueue;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DspProcessor)
+};

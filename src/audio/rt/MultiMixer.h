@@ -1,0 +1,84 @@
+// Plays several tracks (stems, or the channels of a many-channel file) as one
+// positionable source, with per-track gain, pan and mute.
+#pragma once
+
+#include "audio/rt/AudioMinMaxSupplier.h"
+#include <JuceHeader.h>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class MultiMixer : public juce::PositionableAudioSource,
+                   public AudioMinMaxSupplier<float>
+{
+public:
+    struct ChannelSupplier
+    {
+        AudioMinMaxSupplier<float>* supplier = nullptr;
+        int firstChannel = 0;
+    };
+
+    // Mute bits live in a fixed set of words so the audio thread never sees
+    // them reallocate.
+    static constexpr int maxTracks = 256;
+    class MuteBits
+    {
+    public:
+        void set (int track, bool muted) noexcept;
+        bool test (int track) const noexcept;
+        void clear() noexcept;
+        bool isZero() const noexcept;
+    private:
+        std::array<std::atomic<uint32_t>, maxTracks / 32> words {};
+    };
+
+    explicit MultiMixer (double sampleRate);
+    ~MultiMixer() override;
+
+    void setTracks (const std::vector<std::shared_ptr<juce::PositionableAudioSource>>& sources,
+                    const std::vector<int>& channelsPerTrack);
+
+    void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
+    void releaseResources() override;
+    void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;
+    void setNextReadPosition (juce::int64 newPosition) override;
+    juce::int64 getNextReadPosition() const override;
+    juce::int64 getTotalLength() const override;
+    bool isLooping() const override { return false; }
+    void setLooping (bool) override {}
+
+    int64_t getNumSamples() const override { return getTotalLength(); }
+    std::pair<float, float> getMinMax (int channel, int startSample, int numSamples) const override;
+
+    int getNumTracks() const noexcept { return (int) trackChannels.size(); }
+    void setTrackGain (int track, float gain) noexcept;
+    void setTrackPan (int track, float pan) noexcept;
+    void setTrackMuted (int track, bool muted) noexcept { mutedTracks.set (track, muted); }
+    float getTrackGain (int track) const noexcept;
+    float getTrackPan (int track) const noexcept;
+    bool isTrackMuted (int track) const noexcept { return mutedTracks.test (track); }
+
+    // The pan law shared with the song path: left and right gains for a pan
+    // in [-1, 1] (out-of-range values are limited) at the given gain.
+    static std::pair<float, float> panGains (float pan, float gain) noexcept;
+
+    // Members are open to the stems model, which edits them under `lock`.
+    juce::CriticalSection lock;
+    juce::AudioBuffer<float> trackBuffer;
+    std::vector<std::shared_ptr<juce::PositionableAudioSource>> sources;
+    MuteBits mutedTracks;
+    std::vector<juce::String> trackNames;
+    std::unique_ptr<std::atomic<float>[]> trackGains;
+    std::unique_ptr<std::atomic<float>[]> trackPans;
+    std::vector<int> trackChannels;
+    std::vector<ChannelSupplier> channelSuppliers;
+    double sampleRate = 44100.0;
+    int totalChannels = 2;
+
+private:
+    // A seek that finds the lock taken is kept here and applied by the next block.
+    std::atomic<juce::int64> pendingPosition { -1 };
+    std::atomic<juce::int64> lastPosition { 0 };
+    void applyPosition (juce::int64 pos);
+};

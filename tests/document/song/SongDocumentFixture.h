@@ -1,0 +1,177 @@
+// Everything a song document talks to: settings with folders in a temporary
+// tree, the registered models, the audio model on a job pool, and recorded
+// window, player and work-area actions.
+#pragma once
+
+#include "analysis/beats/AlgoController.h"
+#include "document/core/DataModelStore.h"
+#include "audio/AudioDataModel.h"
+#include "audio/AudioEngine.h"
+#include "document/AppSettings.h"
+#include "document/AudioThumbnailDataModel.h"
+#include "document/DspDataModel.h"
+#include "document/core/Identifiers.h"
+#include "document/NotesDataModel.h"
+#include "document/core/ProgressMonitoredThreadPool.h"
+#include "document/song/SongDocument.h"
+#include "document/TransportModel.h"
+#include "document/ViewAreaDataModel.h"
+#include "library/SongInfoDataModel.h"
+#include "lyrics/LyricDataModel.h"
+#include "models/BeatsDataModel.h"
+#include "models/ChordsDataModel.h"
+#include "models/KeyTrainerDataModel.h"
+#include "models/MetronomeDataModel.h"
+#include "models/PhraseTrainerDataModel.h"
+#include "models/PianoBarDataModel.h"
+#include "models/PitchDataModel.h"
+#include "models/SectionsDataModel.h"
+#include "models/TimeSignatureDataModel.h"
+#include "stems/StemsDataModel.h"
+#include "support/MessageLoop.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestEnvironment.h"
+
+class SongDocumentFixture : public MessageLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        root = testenv::makeTempFolder ("songdoc");
+        songDir = root.getChildFile ("Songs");
+        audioDir = root.getChildFile ("Music");
+        otherDir = root.getChildFile ("Other");
+        stemCacheDir = root.getChildFile ("StemCache");
+        for (auto& d : { songDir, audioDir, otherDir, stemCacheDir })
+            d.createDirectory();
+
+        AppSettings::getDefaultFileOptions().getDefaultFile().deleteFile(); // each test starts from defaults
+        settings = std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
+        settings->settingsTree.setProperty (IDs::SongDir, songDir.getFullPathName(), nullptr);
+        settings->settingsTree.setProperty (IDs::AudioDir, audioDir.getFullPathName(), nullptr);
+        settings->settingsTree.setProperty (IDs::OtherDir, otherDir.getFullPathName(), nullptr);
+        settings->settingsTree.setProperty (IDs::StemCacheDir, stemCacheDir.getFullPathName(), nullptr);
+
+        AudioFileLoader::setThreadPool (&pool);
+        ChordsDataModel::Neighbours neighbours;
+        neighbours.dsp = &dsp;
+        chords.setNeighbours (neighbours);
+        stems.settings = settings.get();
+
+        store.Add ("Dsp", dsp);
+        store.Add ("Transport", transport);
+        store.Add ("Metronome", metronome);
+        store.Add ("Bars", bars);
+        store.Add ("Chords", chords);
+        store.Add ("Lyric", lyric);
+        store.Add ("Sections", sections);
+        store.Add ("TimeSignatures", timeSigs);
+        store.Add ("ViewArea", viewArea);
+        store.Add ("PhraseTrainer", phraseTrainer);
+        store.Add ("KeyTrainer", keyTrainer);
+        store.Add ("Stems", stems);
+        store.Add ("SongInfo", songInfo);
+        store.Add ("Pitch", pitch);
+        store.Add ("PianoBar", pianoBar);
+        store.Add ("Markers", notes);
+        audio = std::make_unique<AudioDataModel> (thumbnails);
+        audio->setStemsLink (&stems);
+        store.Add ("Audio", *audio);
+        audio->addListener (&loads);
+
+        auto& h = SongDocument::host();
+        h = {};
+        h.settings = settings.get();
+        h.models = &store;
+        h.commandPlay = [this] { ++playCommands; };
+        h.showWaveform = [this] { ++showWaveformCalls; };
+        h.setPlayerSource = [this] (bool) { ++playerSourceCalls; };
+        h.setTracksEnabled = [this] (bool b, bool c, bool s, bool k, bool last) { tracksEnabled = { b, c, s, k, last }; };
+        h.isLyricTrackVisible = [this] { return lyricTrackShown; };
+        h.showLyricTrack = [this] { lyricTrackShown = true; };
+    }
+
+    void TearDown() override
+    {
+        pool.StopAllJobs ({});
+        runFor (30);
+        audio->removeListener (&loads);
+        SongDocument::host() = {};
+        AudioFileLoader::setThreadPool (nullptr);
+        audio.reset();
+        settings.reset();
+    }
+
+    std::unique_ptr<SongDocument> makeDocument (int startMode = 0)
+    {
+        return std::make_unique<SongDocument> (*audio, nullptr, startMode);
+    }
+
+    static bool writeWav (const juce::File& file, double seconds, double rate = 44100.0)
+    {
+        file.getParentDirectory().createDirectory();
+        juce::AudioBuffer<float> buffer (1, juce::jmax (1, (int) (seconds * rate)));
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (0, i, 0.3f * (float) std::sin (i * 0.05));
+        file.deleteFile();
+        std::unique_ptr<juce::OutputStream> out (file.createOutputStream());
+        if (out == nullptr)
+            return false;
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), rate, 1, 16, {}, 0));
+        if (writer == nullptr)
+            return false;
+        out.release();
+        return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+
+    // Activates and waits until the audio load has ended and its posted steps ran.
+    void activateAndSettle (SongDocument& doc)
+    {
+        const int before = loads.finished;
+        doc.Activate();
+        runUntil ([&] { return loads.finished > before; }, 10000);
+        runFor (100);
+    }
+
+    juce::File root, songDir, audioDir, otherDir, stemCacheDir;
+    std::unique_ptr<AppSettings> settings;
+    AudioEngine engine;
+    ProgressMonitoredThreadPool pool;
+    DataModelStore store;
+    DspDataModel dsp { juce::ValueTree (IDs::DspData) };
+    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView) };
+    MetronomeDataModel metronome;
+    NotesDataModel notes { juce::ValueTree (IDs::Markers) };
+    TimeSignatureDataModel timeSigs;
+    BeatsDataModel bars;
+    ChordsDataModel chords;
+    SectionsDataModel sections;
+    LyricDataModel lyric;
+    PhraseTrainerDataModel phraseTrainer;
+    KeyTrainerDataModel keyTrainer;
+    PianoBarDataModel pianoBar;
+    PitchDataModel pitch;
+    StemsDataModel stems;
+    SongInfoDataModel songInfo;
+    AudioThumbnailDataModel thumbnails { juce::ValueTree ("AudioThumbnails") };
+    std::unique_ptr<AudioDataModel> audio;
+
+    struct LoadCounter : AudioDataModel::Listener
+    {
+        void audioLoadFinished (int status, std::shared_ptr<juce::PositionableAudioSource>, double) override
+        {
+            ++finished;
+            lastStatus = status;
+        }
+        int finished = 0, lastStatus = -1;
+    } loads;
+
+    ScriptedPrompt prompt;
+    ScopedUserPrompt scopedPrompt { prompt };
+
+    int playCommands = 0, showWaveformCalls = 0, playerSourceCalls = 0;
+    std::vector<bool> tracksEnabled;
+    bool lyricTrackShown = false;
+};
