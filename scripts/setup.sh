@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the build and the tests need on a Debian 12 machine.
 # Idempotent: installs only what is missing and never downloads twice.
+# With --generators it also installs what the reference-data generators in
+# tools/ need (the build and the tests never do).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,6 +22,9 @@ DEBIAN_PACKAGES=(
   fonts-roboto-unhinted fonts-dejavu-core
   locales
 )
+if [[ "${1:-}" == "--generators" ]]; then
+  DEBIAN_PACKAGES+=(python3-numpy python3-scipy)
+fi
 
 # One query for the whole list: a query per package made every run seconds slower.
 declare -A installed=()
