@@ -23,6 +23,7 @@
 #include "document/AppSettings.h"
 #include "document/core/UserPrompt.h"
 #include "stems/Tessera_Backend.h"
+#include "views/MarkerTrackHost.h"
 
 #include <iostream>
 
@@ -395,6 +396,18 @@ void TheApp::connectSongDocumentHost()
         if (workArea != nullptr)
             workArea->setTracksEnabled (beats, chords, sections, key, enableLast);
     };
+
+    auto& tracks = MarkerTrackHost::get();
+    tracks.commandManager = &commandManager;
+    tracks.pool = threadPool.get();
+    tracks.transport = &transportModel;
+    tracks.bars = &beatsModel;
+    tracks.settings = settings.get();
+    tracks.zoomToFit = [this] (juce::CommandID command, double time)
+    {
+        if (mainWindow != nullptr && mainWindow->getMainComponent() != nullptr)
+            mainWindow->getMainComponent()->zoomToFit (command, time);
+    };
 }
 
 std::shared_ptr<SongDocument> TheApp::getCurrentSongDocument() const
@@ -747,6 +760,7 @@ void TheApp::shutdown()
     mainWindow.reset();
     menuModel.reset();
     SongDocument::host() = {};
+    MarkerTrackHost::get() = {};
 
     // The piano's own output leaves the device manager before the engine
     // deletes it, so the model never reaches a deleted manager.

@@ -195,7 +195,7 @@ void GenericMarker::updateBounds (juce::Rectangle<int> trackArea, bool, bool tex
 {
     if (owner == nullptr)
         return;
-    float x = owner->timeToLayoutX (startTime.get());
+    float x = (float) owner->timeToLayoutX (startTime.get());
     bounds.setY ((float) trackArea.getY());
     bounds.setHeight ((float) trackArea.getHeight());
 
@@ -210,7 +210,7 @@ void GenericMarker::updateBounds (juce::Rectangle<int> trackArea, bool, bool tex
         width = (float) (juce::jmax (labelTextWidth, -10) + 12);
     else
     {
-        const float xEnd = owner->timeToLayoutX (endTime.get());
+        const float xEnd = (float) owner->timeToLayoutX (endTime.get());
         x = juce::jmin (x, xEnd);
         width = xEnd - x;
     }

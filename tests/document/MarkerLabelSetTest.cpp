@@ -278,13 +278,23 @@ TEST (MarkerLabelSets, DefaultDocumentHasTheSevenSetsInOrder)
     EXPECT_TRUE (text.contains ("color=\"FFE4E4E4\""));
 }
 
+namespace
+{
+    std::unique_ptr<GenericMarker> plainMarkers (const juce::ValueTree& tree, MarkerTrack* track)
+    {
+        return std::make_unique<GenericMarker> (tree, track);
+    }
+}
+
 TEST (MarkerLabelSet, ApplyColourSchemeToTrackIsOneUndoableStep)
 {
     DefaultSets d;
     auto parent = markers ({ { "Intro", "ffffd66b" }, { "Verse 1", "ff000000" }, { "Outro 2", nullptr } });
     const auto before = parent.toXmlString();
     juce::UndoManager undo;
-    MarkerTrack track (parent, &undo);
+    MarkerTrack track (parent, "Structure", nullptr, nullptr, plainMarkers, 0, "Section", false);
+    track.setMarkerParentTree (parent, &undo);
+    track.rebuildObjects();
 
     d.sets.sectionLabelSet->applyColourSchemeToTrack (&track);
     EXPECT_EQ (colourTextOf (parent, 0), "ffffd66b");
@@ -302,14 +312,17 @@ TEST (MarkerLabelSet, ApplyColourSchemeToTrackIsOneUndoableStep)
     EXPECT_FALSE (undo.canUndo());
 
     juce::ValueTree emptyParent ("Markers");
-    MarkerTrack emptyTrack (emptyParent, &undo);
+    MarkerTrack emptyTrack (emptyParent, "Structure", nullptr, nullptr, plainMarkers, 0, "Section", false);
+    emptyTrack.setMarkerParentTree (emptyParent, &undo);
+    emptyTrack.rebuildObjects();
     d.sets.sectionLabelSet->applyColourSchemeToTrack (&emptyTrack);
     d.sets.sectionLabelSet->applyColourSchemeToTrack (nullptr);
     EXPECT_FALSE (undo.canUndo());
 
     // Without an undo manager the colours are still applied.
     auto plain = markers ({ { "Chorus", nullptr } });
-    MarkerTrack plainTrack (plain, nullptr);
+    MarkerTrack plainTrack (plain, "Structure", nullptr, nullptr, plainMarkers, 0, "Section", false);
+    plainTrack.rebuildObjects();
     d.sets.sectionLabelSet->applyColourSchemeToTrack (&plainTrack);
     EXPECT_EQ (colourTextOf (plain, 0), "ff5a9fe8");
 }

@@ -16,9 +16,13 @@ namespace
             lnf.setColour (colourBase + 2, juce::Colours::blue);
             lnf.setColour (colourBase + 3, juce::Colours::yellow);
         }
-        float timeToLayoutX (double seconds) const override { return (float) (seconds * 100.0); }
+        double timeToX (double seconds) const override { return seconds * 100.0; }
+        double xToTime (int x) const override { return x / 100.0; }
+        double timeToLayoutX (double seconds) const override { return seconds * 100.0; }
+        double layoutXToTime (int x) const override { return x / 100.0; }
         juce::LookAndFeel& getTrackLookAndFeel() override { return lnf; }
         juce::Font getMarkerFont (int height) const override { return juce::Font ((float) height); }
+        juce::Font getLabelFont() const override { return juce::Font (14.0f); }
         void requestMarkerLayout (bool p, bool t) override { layouts.push_back ({ p, t }); }
 
         juce::LookAndFeel_V4 lnf;

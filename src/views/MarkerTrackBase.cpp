@@ -1,0 +1,8 @@
+#include "views/MarkerTrackBase.h"
+
+#include "look/AppLookAndFeel.h"
+
+juce::Font MarkerTrackBase::getMarkerFont (int heightInPixels) const
+{
+    return makeMarkerLabelFont (heightInPixels);
+}
