@@ -700,7 +700,7 @@ void MarkerTrack::showContextMenu()
     auto menu = buildContextMenu();
     menu.setLookAndFeel (&getLookAndFeel());
     juce::Component::SafePointer<MarkerTrack> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+    menu.showMenuAsync (juce::PopupMenu::Options(),
                         [safe] (int result)
                         {
                             if (safe != nullptr)

@@ -670,3 +670,76 @@ TEST_F (MarkerTrackTest, RendersMarkersSelectionAndADragInProgress)
     juce::FileOutputStream out2 (juce::File ("/tmp/markertrack-empty.png"));
     png.writeImageToStream (emptyImage, out2);
 }
+
+//==============================================================================
+TEST_F (MarkerTrackTest, ScrollingToAMarkerOutsideTheFrontOfTheView)
+{
+    auto& t = make (false, { { 9.0f, 9.2f, "in" }, { 9.5f, 9.7f, "late" }, { 50, 51, "far" } });
+    view.jumpScrollZone = juce::Range<double> (0.2, 0.8);
+    t.scrollToMarker (t.getMarker (0));   // at 90 % of the view: stays
+    EXPECT_EQ (view.visibleRange.get(), juce::Range<double> (0.0, 10.0));
+    t.scrollToMarker (t.getMarker (1));   // at 95 %: jumps so it sits at the zone start
+    EXPECT_NEAR (view.visibleRange.get().getStart(), 7.5, 1e-9);
+
+    transport.playState = PlayState::playing;   // never while playing
+    t.scrollToMarker (t.getMarker (2));
+    EXPECT_NEAR (view.visibleRange.get().getStart(), 7.5, 1e-9);
+    transport.playState = PlayState::stopped;
+    t.scrollToMarker (t.getMarker (2));
+    EXPECT_NEAR (view.visibleRange.get().getStart(), 48.0, 1e-9);
+}
+
+TEST_F (MarkerTrackTest, RebindingAndTheUndoHook)
+{
+    struct Recording : MarkerTrack
+    {
+        using MarkerTrack::MarkerTrack;
+        void markerMoved (const juce::ValueTree& m, juce::UndoManager*, float oldStart, float newStart) override
+        {
+            moves.push_back ({ m[IDs::markerText].toString(), oldStart, newStart });
+        }
+        std::vector<std::tuple<juce::String, float, float>> moves;
+    };
+    auto& t = make<Recording> (false, { { 1, 2, "a" }, { 3, 4, "b" } });
+    auto* first = t.getMarker (0);
+    t.setMarkerParentTree (parent, nullptr);   // same tree: same objects
+    EXPECT_EQ (t.getMarker (0), first);
+    EXPECT_EQ (t.getUndoManager(), &undo);     // a null manager keeps the old one
+
+    undo.beginNewTransaction();
+    t.getMarker (1)->setTimes (&undo, 5.0f, 6.0f);
+    EXPECT_TRUE (t.moves.empty());             // only undo and redo reach the hook
+    undo.undo();
+    ASSERT_EQ (t.moves.size(), 1u);
+    EXPECT_EQ (std::get<0> (t.moves[0]), "b");
+    EXPECT_FLOAT_EQ (std::get<1> (t.moves[0]), -1.0f);
+    EXPECT_FLOAT_EQ (std::get<2> (t.moves[0]), 3.0f);
+
+    juce::ValueTree other (IDs::Markers);
+    juce::ValueTree m (IDs::Marker);
+    m.setProperty (IDs::startTime, 7.0, nullptr);
+    other.appendChild (m, nullptr);
+    other.appendChild (juce::ValueTree ("NotAMarker"), nullptr);
+    t.setMarkerParentTree (other, nullptr);
+    EXPECT_EQ (t.getNumMarkers(), 1);          // other child types are ignored
+    EXPECT_FLOAT_EQ (t.getMarker (0)->startTime.get(), 7.0f);
+}
+
+TEST_F (MarkerTrackTest, AltClickAddsASnappedMarker)
+{
+    installBars ({ 0, 2, 4, 6, 8, 10, 12 });
+    bars.setSnapping (SnappingValue::Bar, nullptr);
+    auto& t = make (false, {});
+    t.mouseDown (mouse (530.0f, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier), 530.0f));
+    EXPECT_EQ (spans(), "6-6.3:A");
+
+    // "Delete" from the menu does nothing while a drag is under way.
+    auto& u = make (false, { { 1, 2, "a" } });
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    u.mouseDown (mouse (150.0f, left, 150.0f));
+    u.handleContextMenuResult (MarkerTrack::deleteId);
+    EXPECT_EQ (parent.getNumChildren(), 1);
+    u.mouseUp (mouse (150.0f, {}, 150.0f));
+    u.handleContextMenuResult (MarkerTrack::deleteId);
+    EXPECT_EQ (parent.getNumChildren(), 0);
+}
