@@ -133,6 +133,10 @@ void MarkerTrack::setMarkerParentTree (const juce::ValueTree& markerParent, juce
         closeEditDialog();
         clearSelection();
         m_dragMarker = nullptr;
+        m_floatingCopy.reset();
+        m_dragOrigins.clear();
+        m_dragSnapshot.clear();
+        m_dragSnapshotSources.clear();
         m_copySource = m_lastSwapTarget = m_dragNeighbour = nullptr;
         parent.removeListener (this);
         for (int i = objects.size(); --i >= 0;)
@@ -180,6 +184,9 @@ void MarkerTrack::requestMarkerLayout (bool positionsChanged, bool textChanged)
 //==============================================================================
 void MarkerTrack::visibleRangeChanged (juce::Range<double>& range)
 {
+    // A range written straight into the tree (a song load) may zoom too.
+    if (range.getLength() != m_visibleRange.getLength())
+        requestMarkerLayout (true, false);
     m_visibleRange = range;
     repaint();
     m_timeTolerance = 5.0 * (xToTime (1) - xToTime (0));

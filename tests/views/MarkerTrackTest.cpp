@@ -664,6 +664,14 @@ TEST_F (MarkerTrackTest, RendersMarkersSelectionAndADragInProgress)
     t.mouseUp (mouse (470.0f, {}, 370.0f));
     EXPECT_FALSE (t.isDragging());
 
+    // Scrolled and zoomed: markers follow the view, labels stay in sight.
+    view.SetVisibleRange (juce::Range<double> (2.0, 7.0), nullptr);
+    EXPECT_NEAR (t.getMarker (1)->bounds.getX(), 150.0f, 0.01f);   // laid out again at the next paint
+    const auto scrolled = t.createComponentSnapshot (t.getLocalBounds());
+    EXPECT_NEAR (t.getMarker (1)->bounds.getX(), 300.0f, 0.01f);    // 1.5 s at 200 px/s, in layout coordinates
+    juce::FileOutputStream out3 (juce::File ("/tmp/markertrack-zoomed.png"));
+    png.writeImageToStream (scrolled, out3);
+
     // An empty track says so.
     auto& empty = make (false, {});
     const auto emptyImage = empty.createComponentSnapshot (empty.getLocalBounds());
