@@ -751,3 +751,19 @@ TEST_F (MarkerTrackTest, AltClickAddsASnappedMarker)
     u.handleContextMenuResult (MarkerTrack::deleteId);
     EXPECT_EQ (parent.getNumChildren(), 0);
 }
+
+TEST_F (MarkerTrackTest, DragsSnapToTheBarGridUnlessShiftIsHeld)
+{
+    installBars ({ 0, 2, 4, 6, 8, 10, 12 });
+    bars.setSnapping (SnappingValue::Bar, nullptr);
+    make (true, { { 0, 2, "a" }, { 2, 5, "b" }, { 5, 10, "c" } });
+    drag (200.0f, { 260.0f, 330.0f });   // the boundary to 3.3 s: the nearest bar line is 4 s
+    EXPECT_EQ (spans(), "0-4:a 4-5:b 5-10:c");
+    undo.undo();
+
+    make (false, { { 1, 1.5f, "n" } });
+    drag (120.0f, { 150.0f, 210.0f });   // start 1 + 0.9 s snaps to 2 s
+    EXPECT_EQ (spans(), "2-2.5:n");
+    drag (220.0f, { 240.0f, 250.0f }, juce::ModifierKeys::shiftModifier | juce::ModifierKeys::altModifier);
+    EXPECT_EQ (spans(), "2.3-2.8:n");   // shift: unsnapped
+}
