@@ -20,10 +20,13 @@ MetronomeController::MetronomeController (MetronomeAudioSource& src, PostCommand
     metronome.addListener (this);
 
     metronomeVolumeChanged (metronome.volume.get());
-    source.subdivisions.store (metronome.subdivisions, std::memory_order_release);
-    source.barNote.store (metronome.sounds[1], std::memory_order_release);
-    source.beatNote.store (metronome.sounds[2], std::memory_order_release);
-    source.subdivisionNote.store (metronome.sounds[3], std::memory_order_release);
+    source.changeSettings ([this] (auto& s)
+    {
+        s.subdivisions = metronome.subdivisions;
+        s.barNote = metronome.sounds[1];
+        s.beatNote = metronome.sounds[2];
+        s.subdivisionNote = metronome.sounds[3];
+    });
 }
 
 MetronomeController::~MetronomeController()
@@ -56,38 +59,49 @@ void MetronomeController::metronomeStateChanged (bool enabled, bool freeRunning)
 {
     if (! enabled)
     {
-        source.enabled.store (false, std::memory_order_release);
+        source.changeSettings ([] (auto& s) { s.enabled = false; });
         return;
     }
     if (! freeRunning)
     {
-        source.countIn.store (false, std::memory_order_release);
-        source.enabled.store (true, std::memory_order_release);
+        source.changeSettings ([] (auto& s)
+        {
+            s.countIn = false;
+            s.enabled = true;
+        });
         return;
     }
-    // Tempo and phase are in place before the source is switched on.
-    source.bpm.store (metronome.speed * metronome.tempo.get(), std::memory_order_release);
-    source.countIn.store (true, std::memory_order_release);
+    // The phase is reset before the count-in settings arrive with their tempo.
     source.countInPhase.store (0, std::memory_order_release);
-    source.enabled.store (true, std::memory_order_release);
+    const float bpm = metronome.speed * metronome.tempo.get();
+    source.changeSettings ([bpm] (auto& s)
+    {
+        s.bpm = bpm;
+        s.countIn = true;
+        s.enabled = true;
+    });
 }
 
 void MetronomeController::metronomeTempoChanged (float bpm, float)
 {
-    source.bpm.store (metronome.speed * bpm, std::memory_order_release);
+    const float clickBpm = metronome.speed * bpm;
+    source.changeSettings ([clickBpm] (auto& s) { s.bpm = clickBpm; });
 }
 
 void MetronomeController::metronomeTimeSigChanged (int beatsPerBar, int beatUnit)
 {
-    source.beatsPerBar.store (beatsPerBar, std::memory_order_release);
-    source.beatUnit.store (beatUnit, std::memory_order_release);
+    source.changeSettings ([=] (auto& s)
+    {
+        s.beatsPerBar = beatsPerBar;
+        s.beatUnit = beatUnit;
+    });
 }
 
 void MetronomeController::metronomeVolumeChanged (float volume)
 {
     // A value that is not a number (a damaged song file) silences the click.
     const float v = std::isnan (volume) || volume < 0.0f ? 0.0f : std::min (volume, 2.0f);
-    source.volume.store (v, std::memory_order_release);
+    source.changeSettings ([v] (auto& s) { s.volume = v; });
 }
 
 std::pair<float, float> MetronomeController::panGains (double pan)
@@ -102,23 +116,26 @@ std::pair<float, float> MetronomeController::panGains (double pan)
 
 void MetronomeController::metronomePanChanged (double pan)
 {
-    const auto [left, right] = panGains (pan);
-    source.leftGain.store (left, std::memory_order_release);
-    source.rightGain.store (right, std::memory_order_release);
+    const auto gains = panGains (pan);
+    source.changeSettings ([gains] (auto& s)
+    {
+        s.leftGain = gains.first;
+        s.rightGain = gains.second;
+    });
 }
 
 void MetronomeController::metronomeSoundChanged (int index, int sound)
 {
     switch (index)
     {
-        case 1: source.barNote.store (sound, std::memory_order_release); break;
-        case 2: source.beatNote.store (sound, std::memory_order_release); break;
-        case 3: source.subdivisionNote.store (sound, std::memory_order_release); break;
+        case 1: source.changeSettings ([sound] (auto& s) { s.barNote = sound; }); break;
+        case 2: source.changeSettings ([sound] (auto& s) { s.beatNote = sound; }); break;
+        case 3: source.changeSettings ([sound] (auto& s) { s.subdivisionNote = sound; }); break;
         default: break;
     }
 }
 
 void MetronomeController::metronomeSubdivisionsChanged (int subdivisions)
 {
-    source.subdivisions.store (subdivisions, std::memory_order_release);
+    source.changeSettings ([subdivisions] (auto& s) { s.subdivisions = subdivisions; });
 }

@@ -1,5 +1,5 @@
-// Keeps the metronome click source in step with the models: small settings
-// go straight into the source's atomics, the bar list and the time
+// Keeps the metronome click source in step with the models: its settings go
+// to the source as one record per change, the bar list and the time
 // signatures travel to the audio thread as commands.
 #pragma once
 

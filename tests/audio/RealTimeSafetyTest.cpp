@@ -7,6 +7,7 @@
 #include "audio/rt/ProgressableMemoryAudioSource.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 using audiotest::SignalSource;
 
@@ -17,9 +18,12 @@ TEST (RealTimeSafety, TheAudioThreadNeitherAllocatesNorFreesAfterWarmUp)
 {
     constexpr int blockSize = 512;
     MetronomeAudioSource metronome;
-    metronome.enabled = true;
-    metronome.subdivisions = 2;
-    metronome.subdivisionNote = 13;
+    metronome.changeSettings ([&] (auto& s)
+    {
+        s.enabled = true;
+        s.subdivisions = 2;
+        s.subdivisionNote = 13;
+    });
 
     DspProcessor processor;
     processor.setMetronome (&metronome);
@@ -117,6 +121,109 @@ TEST (RealTimeSafety, TheStemMixerReadsUpToTwoBlocksWithoutAllocating)
     }
     EXPECT_EQ (alloccount::allocations(), 0u);
     EXPECT_EQ (alloccount::frees(), 0u);
+}
+
+// The stem mixer takes new track sets and the metronome new settings while
+// playing, and the audio thread neither allocates nor frees for them: the
+// publisher builds each snapshot and frees the one it replaces.
+TEST (RealTimeSafety, MixerAndMetronomeSnapshotsArriveWithoutAllocating)
+{
+    auto track = [] (float value)
+    {
+        ReferenceCountedBuffer::Ptr b = new ReferenceCountedBuffer ("stem", 2, 44100 * 4, 44100.0);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (b->buffer.getWritePointer (ch), value, b->buffer.getNumSamples());
+        b->numSamplesLoaded = b->buffer.getNumSamples();
+        return std::make_shared<ProgressableMemoryAudioSource> (b, 0.0);
+    };
+    MultiMixer mixer (44100.0);
+    mixer.setTracks ({ track (0.1f), track (0.2f) }, { 2, 2 });
+    mixer.prepareToPlay (512, 44100.0);
+
+    MetronomeAudioSource metronome;
+    metronome.prepareToPlay (512, 44100.0);
+    BeatTimings bars;
+    for (int i = 0; i < 20; ++i)
+        bars.push_back ({ (float) i * 0.5f, i, 1, i * 22050 });
+    BeatTimingsPtr list = std::make_shared<const BeatTimings> (std::move (bars));
+    metronome.swapBarTimings (list);
+    metronome.changeSettings ([] (auto& s) { s.enabled = true; });
+
+    juce::AudioBuffer<float> out (2, 512);
+    auto renderBlock = [&] (int position)
+    {
+        alloccount::ScopedAudioThread audio;
+        mixer.getNextAudioBlock (juce::AudioSourceChannelInfo (&out, 0, 512));
+        metronome.render (juce::AudioSourceChannelInfo (&out, 0, 512), position, 1.0);
+    };
+    for (int b = 0; b < 8; ++b)
+        renderBlock (b * 512);  // warm-up: voices and buffers settle
+
+    alloccount::resetCounts();
+    for (int b = 8; b < 160; ++b)
+    {
+        if (b % 10 == 0)
+        {
+            const juce::ScopedLock sl (mixer.lock);
+            mixer.sources[1] = track (0.3f + (float) b * 0.001f);
+            mixer.sources[1]->prepareToPlay (512, 44100.0);
+            mixer.publishTracks();
+        }
+        if (b % 7 == 0)
+            metronome.changeSettings ([b] (auto& s)
+            {
+                s.subdivisions = 1 + b % 4;
+                s.volume = 0.5f + (float) (b % 3) * 0.25f;
+                s.barNote = 1 + b % 14;
+            });
+        if (b % 5 == 0)
+            mixer.setTrackGain (b % 2, 0.5f);
+        renderBlock (b * 512);
+    }
+    EXPECT_EQ (alloccount::allocations(), 0u);
+    EXPECT_EQ (alloccount::frees(), 0u);
+}
+
+// A block never sees half of a settings change: two records that differ in
+// every field alternate, and each read on the audio thread is one of them.
+TEST (RealTimeSafety, MetronomeSettingsAreReadWhole)
+{
+    MetronomeAudioSource metronome;
+    MetronomeAudioSource::Settings a, b;
+    a.enabled = true;  a.countIn = false; a.volume = 0.5f; a.leftGain = 0.25f; a.rightGain = 0.75f;
+    a.beatsPerBar = 3; a.beatUnit = 4;     a.bpm = 60.0f;  a.subdivisions = 1;  a.barNote = 1;
+    a.beatNote = 2;    a.subdivisionNote = 3;
+    b.enabled = false; b.countIn = true;  b.volume = 1.5f; b.leftGain = 0.5f;  b.rightGain = 0.1f;
+    b.beatsPerBar = 7; b.beatUnit = 8;    b.bpm = 180.0f; b.subdivisions = 4;  b.barNote = 9;
+    b.beatNote = 10;   b.subdivisionNote = 11;
+    auto same = [] (const MetronomeAudioSource::Settings& x, const MetronomeAudioSource::Settings& y)
+    {
+        return x.enabled == y.enabled && x.countIn == y.countIn && x.volume == y.volume && x.leftGain == y.leftGain
+            && x.rightGain == y.rightGain && x.beatsPerBar == y.beatsPerBar && x.beatUnit == y.beatUnit
+            && x.bpm == y.bpm && x.subdivisions == y.subdivisions && x.barNote == y.barNote
+            && x.beatNote == y.beatNote && x.subdivisionNote == y.subdivisionNote;
+    };
+    metronome.setSettings (a);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> reads { 0 }, torn { 0 };
+    alloccount::resetCounts();
+    std::thread audio ([&] {
+        alloccount::ScopedAudioThread flag;
+        while (! stop)
+        {
+            const auto& s = metronome.readSettings();
+            if (! same (s, a) && ! same (s, b))
+                ++torn;
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 20000 || reads < 20000; ++i)
+        metronome.setSettings (i % 2 == 0 ? b : a);
+    stop = true;
+    audio.join();
+    EXPECT_EQ (torn.load(), 0);
+    EXPECT_EQ (alloccount::allocations(), 0u);
 }
 
 namespace

@@ -54,8 +54,8 @@ TEST (MetronomeClickTiming, ClicksLandOnTheBarListsBeatsAtHalfAndOneAndAHalfSpee
         dsp.speed = speed;
         metronome.playStateChanged (PlayState::playing);
         metronome.setMetronomeEnabled (true);
-        ASSERT_TRUE (source.enabled.load());
-        ASSERT_FALSE (source.countIn.load());
+        ASSERT_TRUE (source.getSettings().enabled);
+        ASSERT_FALSE (source.getSettings().countIn);
 
         DspProcessor processor (std::make_unique<audiotest::PassThroughStretcher>());
         processor.setMetronome (&source);

@@ -39,11 +39,11 @@ namespace
 
 TEST_F (ControllerFixture, ConstructionCopiesVolumeSubdivisionsAndSounds)
 {
-    EXPECT_EQ (source.volume.load(), 2.0f);   // clamped to 0..2
-    EXPECT_EQ (source.subdivisions.load(), 3);
-    EXPECT_EQ (source.barNote.load(), 3);
-    EXPECT_EQ (source.beatNote.load(), 4);
-    EXPECT_EQ (source.subdivisionNote.load(), 5);
+    EXPECT_EQ (source.getSettings().volume, 2.0f);   // clamped to 0..2
+    EXPECT_EQ (source.getSettings().subdivisions, 3);
+    EXPECT_EQ (source.getSettings().barNote, 3);
+    EXPECT_EQ (source.getSettings().beatNote, 4);
+    EXPECT_EQ (source.getSettings().subdivisionNote, 5);
     EXPECT_TRUE (posted.empty());              // no lists until the models announce them
 }
 
@@ -51,25 +51,25 @@ TEST_F (ControllerFixture, SwitchingOnWhileStoppedRunsFreeAtTheScaledTempo)
 {
     metronome.tree.setProperty (IDs::MetronomeBPM, 120.0f, nullptr);
     dsp.speed = 0.5f;
-    EXPECT_EQ (source.bpm.load(), 60.0f);
+    EXPECT_EQ (source.getSettings().bpm, 60.0f);
 
     source.countInPhase = 1234;
     metronome.setMetronomeEnabled (true);
-    EXPECT_TRUE (source.enabled.load());
-    EXPECT_TRUE (source.countIn.load());
+    EXPECT_TRUE (source.getSettings().enabled);
+    EXPECT_TRUE (source.getSettings().countIn);
     EXPECT_EQ (source.countInPhase.load(), 0);
-    EXPECT_EQ (source.bpm.load(), 60.0f);
+    EXPECT_EQ (source.getSettings().bpm, 60.0f);
 
     metronome.setMetronomeEnabled (false);
-    EXPECT_FALSE (source.enabled.load());
-    EXPECT_TRUE (source.countIn.load());        // switching off leaves the mode alone
+    EXPECT_FALSE (source.getSettings().enabled);
+    EXPECT_TRUE (source.getSettings().countIn);        // switching off leaves the mode alone
 
     // While the song plays the source follows the bars; the phase is untouched.
     source.countInPhase = 777;
     metronome.playStateChanged (PlayState::playing);
     metronome.setMetronomeEnabled (true);
-    EXPECT_TRUE (source.enabled.load());
-    EXPECT_FALSE (source.countIn.load());
+    EXPECT_TRUE (source.getSettings().enabled);
+    EXPECT_FALSE (source.getSettings().countIn);
     EXPECT_EQ (source.countInPhase.load(), 777);
 }
 
@@ -81,30 +81,30 @@ TEST_F (ControllerFixture, PanVolumeSoundsAndBarLength)
     for (const auto& c : pans)
     {
         metronome.tree.setProperty (IDs::MetronomePan, c.pan, nullptr);
-        EXPECT_NEAR (source.leftGain.load(), c.left, 1e-6) << c.pan;
-        EXPECT_NEAR (source.rightGain.load(), c.right, 1e-6) << c.pan;
+        EXPECT_NEAR (source.getSettings().leftGain, c.left, 1e-6) << c.pan;
+        EXPECT_NEAR (source.getSettings().rightGain, c.right, 1e-6) << c.pan;
     }
     for (auto [v, stored] : { std::pair (3.0f, 2.0f), std::pair (-0.5f, 0.0f), std::pair (0.75f, 0.75f), std::pair (std::nanf (""), 0.0f) })
     {
         metronome.tree.setProperty (IDs::MetronomeVolume, v, nullptr);
-        EXPECT_EQ (source.volume.load(), stored) << v;
+        EXPECT_EQ (source.getSettings().volume, stored) << v;
     }
 
     controller->metronomeSoundChanged (0, 11);
     controller->metronomeSoundChanged (4, 11);
-    EXPECT_EQ (source.barNote.load(), 3);
-    EXPECT_EQ (source.beatNote.load(), 4);
-    EXPECT_EQ (source.subdivisionNote.load(), 5);
+    EXPECT_EQ (source.getSettings().barNote, 3);
+    EXPECT_EQ (source.getSettings().beatNote, 4);
+    EXPECT_EQ (source.getSettings().subdivisionNote, 5);
     metronome.setBeatSound (1, 12);
     metronome.setBeatSound (3, 14);
-    EXPECT_EQ (source.barNote.load(), 12);
-    EXPECT_EQ (source.subdivisionNote.load(), 14);
+    EXPECT_EQ (source.getSettings().barNote, 12);
+    EXPECT_EQ (source.getSettings().subdivisionNote, 14);
 
     metronome.setSubdivisions (4);
-    EXPECT_EQ (source.subdivisions.load(), 4);
+    EXPECT_EQ (source.getSettings().subdivisions, 4);
     metronome.setBeatsPerBar (7);
-    EXPECT_EQ (source.beatsPerBar.load(), 7);
-    EXPECT_EQ (source.beatUnit.load(), 4);
+    EXPECT_EQ (source.getSettings().beatsPerBar, 7);
+    EXPECT_EQ (source.getSettings().beatUnit, 4);
 }
 
 TEST_F (ControllerFixture, BarListsAndTimeSignaturesTravelAsCommands)
@@ -142,8 +142,8 @@ TEST_F (ControllerFixture, BarListsAndTimeSignaturesTravelAsCommands)
 
     // Other playback parameters do not concern the metronome.
     const auto before = posted.size();
-    const float bpmBefore = source.bpm.load();
+    const float bpmBefore = source.getSettings().bpm;
     dsp.tree.setProperty (IDs::masterVolume, 0.3f, nullptr);
     EXPECT_EQ (posted.size(), before);
-    EXPECT_EQ (source.bpm.load(), bpmBefore);
+    EXPECT_EQ (source.getSettings().bpm, bpmBefore);
 }

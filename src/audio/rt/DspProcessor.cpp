@@ -457,7 +457,7 @@ void DspProcessor::renderMetronome (juce::AudioBuffer<float>& out, int songPosit
 
     if (metronomeOutputChannels.empty() || out.getNumChannels() == 2)
     {
-        if (metronome != nullptr && metronome->enabled.load())
+        if (metronome != nullptr && metronome->readSettings().enabled)
             metronome->render (juce::AudioSourceChannelInfo (&out, offset, count), songPosition, speed);
         return;
     }
@@ -472,7 +472,7 @@ void DspProcessor::renderMetronome (juce::AudioBuffer<float>& out, int songPosit
 
     juce::AudioBuffer<float> view (viewChannels, numViewChannels, out.getNumSamples());
     view.clear (offset, count);
-    if (metronome != nullptr && metronome->enabled.load())
+    if (metronome != nullptr && metronome->readSettings().enabled)
     {
         metronome->render (juce::AudioSourceChannelInfo (&view, offset, count), songPosition, speed);
         out.getWritePointer (0);  // the clicks make the output no longer silent

@@ -133,7 +133,8 @@ int MetronomeAudioSource::beatsPerBarAt (double time) const
 
 void MetronomeAudioSource::render (const juce::AudioSourceChannelInfo& info, int songPosition, double speed)
 {
-    if (! enabled.load() || info.buffer == nullptr || info.numSamples <= 0)
+    const auto& s = readSettings();
+    if (! s.enabled || info.buffer == nullptr || info.numSamples <= 0)
         return;
     if (! (speed > 0.0) || ! std::isfinite (speed))
         return;
@@ -146,12 +147,12 @@ void MetronomeAudioSource::render (const juce::AudioSourceChannelInfo& info, int
     {
         const int n = juce::jmin (capacity, info.numSamples - done);
         renderChunk (juce::AudioSourceChannelInfo (info.buffer, info.startSample + done, n),
-                     songPosition + (int) (speed * done), speed);
+                     songPosition + (int) (speed * done), speed, s);
         done += n;
     }
 }
 
-void MetronomeAudioSource::renderChunk (const juce::AudioSourceChannelInfo& info, int p, double speed)
+void MetronomeAudioSource::renderChunk (const juce::AudioSourceChannelInfo& info, int p, double speed, const Settings& s)
 {
     const int n = info.numSamples;
     const BeatTimings* bars = barTimings.get();
@@ -166,14 +167,14 @@ void MetronomeAudioSource::renderChunk (const juce::AudioSourceChannelInfo& info
 
     numEvents = 0;
 
-    const int subs = juce::jmax (1, subdivisions.load());
+    const int subs = juce::jmax (1, s.subdivisions);
 
-    if (countIn.load())
+    if (s.countIn)
     {
-        const double tempo = (double) bpm.load();
+        const double tempo = (double) s.bpm;
         if (tempo > 0.0 && std::isfinite (tempo))
         {
-            const int beats = juce::jmax (1, beatsPerBar.load());
+            const int beats = juce::jmax (1, s.beatsPerBar);
             const double samplesPerBeat = sampleRate * 60.0 / tempo;
             const int ticksPerBar = beats * subs;
             const int phase = countInPhase.load();
@@ -186,9 +187,9 @@ void MetronomeAudioSource::renderChunk (const juce::AudioSourceChannelInfo& info
                     break;
                 if (offset < 0)
                     continue;
-                const int note = i % ticksPerBar == 0 ? barNote.load()
-                               : i % subs == 0       ? beatNote.load()
-                                                     : subdivisionNote.load();
+                const int note = i % ticksPerBar == 0 ? s.barNote
+                               : i % subs == 0       ? s.beatNote
+                                                     : s.subdivisionNote;
                 addNote (note, offset);
                 if (notify)
                     notifyFgThread (i);
@@ -216,7 +217,7 @@ void MetronomeAudioSource::renderChunk (const juce::AudioSourceChannelInfo& info
                     addNote (note, offset);
             };
 
-            clickAt (barPos, barNote.load());
+            clickAt (barPos, s.barNote);
 
             if (i + 1 < bars->size())
             {
@@ -230,7 +231,7 @@ void MetronomeAudioSource::renderChunk (const juce::AudioSourceChannelInfo& info
                         const int tickPos = barPos + k * tickLength;
                         if (tickPos >= limit)
                             break;
-                        clickAt (tickPos, k % subs == 0 ? beatNote.load() : subdivisionNote.load());
+                        clickAt (tickPos, k % subs == 0 ? s.beatNote : s.subdivisionNote);
                     }
                 }
             }
@@ -263,9 +264,9 @@ void MetronomeAudioSource::renderChunk (const juce::AudioSourceChannelInfo& info
     if (cursor < n && voice->isVoiceActive())
         synth.renderNextBlock (renderBuffer, noEvents, cursor, n - cursor);
 
-    const float gain = volume.load() * 2.0f;
+    const float gain = s.volume * 2.0f;
     auto* out = info.buffer;
-    out->addFrom (0, info.startSample, renderBuffer, 0, 0, n, gain * leftGain.load());
+    out->addFrom (0, info.startSample, renderBuffer, 0, 0, n, gain * s.leftGain);
     if (out->getNumChannels() > 1)
-        out->addFrom (1, info.startSample, renderBuffer, 0, 0, n, gain * rightGain.load());
+        out->addFrom (1, info.startSample, renderBuffer, 0, 0, n, gain * s.rightGain);
 }

@@ -6,6 +6,7 @@
 #include <JuceHeader.h>
 
 #include "audio/rt/DspCommand.h"
+#include "audio/rt/SettingsHandover.h"
 #include "document/core/BeatTimings.h"
 
 #include <atomic>
@@ -22,6 +23,24 @@ public:
         const char* resource;  // embedded WAV recording
     };
     static const std::array<ClickSound, 14> clickSounds;
+
+    // Settings that change together travel to the audio thread as one record,
+    // so a block never clicks with a mix of old and new values.
+    struct Settings
+    {
+        bool enabled = false;
+        bool countIn = false;
+        float volume = 1.0f;
+        float leftGain = 1.0f;
+        float rightGain = 1.0f;
+        int beatsPerBar = 4;
+        int beatUnit = 4;
+        float bpm = 110.0f;
+        int subdivisions = 2;
+        int barNote = 1;
+        int beatNote = 2;
+        int subdivisionNote = 0;
+    };
 
     MetronomeAudioSource();
     ~MetronomeAudioSource() override;
@@ -43,29 +62,32 @@ public:
     // Message thread: the count-in tick receiver (empty function removes it).
     void setTickCallback (std::function<void (int)> callback);
 
-    std::atomic<bool> enabled { false };
-    std::atomic<bool> countIn { false };
-    std::atomic<float> volume { 1.0f };
-    std::atomic<float> leftGain { 1.0f };
-    std::atomic<float> rightGain { 1.0f };
-    std::atomic<int> beatsPerBar { 4 };
-    std::atomic<int> beatUnit { 4 };
-    std::atomic<float> bpm { 110.0f };
-    std::atomic<int> subdivisions { 2 };
-    std::atomic<int> barNote { 1 };
-    std::atomic<int> beatNote { 2 };
-    std::atomic<int> subdivisionNote { 0 };
+    // Message thread: the settings last handed over, and a change of them
+    // handed to the audio thread as one record.
+    const Settings& getSettings() const noexcept { return settings.written(); }
+    void setSettings (const Settings& newSettings) noexcept { settings.write (newSettings); }
+    template <typename Edit>
+    void changeSettings (Edit&& edit)
+    {
+        auto s = getSettings();
+        edit (s);
+        setSettings (s);
+    }
+
+    // Audio thread: the newest settings, unchanged until the next call.
+    const Settings& readSettings() noexcept { return settings.read(); }
 
     // Written by the message thread when the controller enters count-in.
     std::atomic<int> countInPhase { 0 };
 
 private:
     void timerCallback() override;
-    void renderChunk (const juce::AudioSourceChannelInfo& info, int songPosition, double speed);
+    void renderChunk (const juce::AudioSourceChannelInfo& info, int songPosition, double speed, const Settings& s);
     void addNote (int note, int offset);
     int beatsPerBarAt (double time) const;
     void notifyFgThread (int tick);
 
+    SettingsHandover<Settings> settings;
     BeatTimingsPtr barTimings;
     std::unique_ptr<TimeSignatureTable> timeSignatures;
     size_t currentBar = 0;

@@ -1,5 +1,7 @@
 #include "audio/rt/MultiMixer.h"
 
+#include <thread>
+
 void MultiMixer::MuteBits::set (int track, bool muted) noexcept
 {
     if (track < 0 || track >= maxTracks)
@@ -32,11 +34,57 @@ bool MultiMixer::MuteBits::isZero() const noexcept
     return true;
 }
 
-MultiMixer::MultiMixer (double rate) : sampleRate (rate) {}
+MultiMixer::MultiMixer (double rate) : sampleRate (rate)
+{
+    for (size_t i = 0; i < (size_t) maxTracks; ++i)
+    {
+        trackGains[i].store (1.0f);
+        trackPans[i].store (0.0f);
+    }
+}
 
 MultiMixer::~MultiMixer()
 {
     releaseResources();
+    delete playing.exchange (nullptr);
+}
+
+MultiMixer::Snapshot* MultiMixer::acquire() noexcept
+{
+    // Marks the snapshot before using it and checks it is still current, so
+    // publishTracks either sees the mark or this thread sees the new one.
+    auto* s = playing.load();
+    for (;;)
+    {
+        inUse.store (s);
+        auto* now = playing.load();
+        if (now == s)
+            return s;
+        s = now;
+    }
+}
+
+void MultiMixer::publishTracks()
+{
+    auto next = std::make_unique<Snapshot>();
+    next->sources = sources;
+    // Playing fast, the processor asks for up to two blocks at once: the room
+    // for them is made here, not by a block on the audio thread.
+    next->trackBuffer.setSize (2, 2 * juce::jmax (0, preparedBlockSize));
+
+    juce::int64 length = 0;
+    for (auto& src : sources)
+        if (src != nullptr)
+        {
+            length = src->getTotalLength();
+            break;
+        }
+    totalLength.store (length);
+
+    auto* old = playing.exchange (next.release());
+    while (inUse.load() == old && old != nullptr)
+        std::this_thread::yield();
+    delete old;
 }
 
 void MultiMixer::setTracks (const std::vector<std::shared_ptr<juce::PositionableAudioSource>>& newSources,
@@ -70,8 +118,6 @@ void MultiMixer::setTracks (const std::vector<std::shared_ptr<juce::Positionable
     if ((size_t) runningSum != channelSuppliers.size())
         channelSuppliers.clear();
 
-    trackGains.reset (new std::atomic<float>[juce::jmax ((size_t) 1, n)]);
-    trackPans.reset (new std::atomic<float>[juce::jmax ((size_t) 1, n)]);
     for (size_t i = 0; i < n; ++i)
     {
         trackGains[i].store (1.0f);
@@ -79,20 +125,18 @@ void MultiMixer::setTracks (const std::vector<std::shared_ptr<juce::Positionable
     }
     lastPosition.store (0);
     pendingPosition.store (-1);
+    publishTracks();
 }
 
 void MultiMixer::prepareToPlay (int samplesPerBlockExpected, double rate)
 {
     const juce::ScopedLock sl (lock);
-    // Playing fast, the processor asks for up to two blocks at once: the room
-    // for them is made here, not by a block on the audio thread.
-    const int capacity = 2 * juce::jmax (0, samplesPerBlockExpected);
-    if (trackBuffer.getNumChannels() != 2 || trackBuffer.getNumSamples() != capacity)
-        trackBuffer.setSize (2, capacity);
+    preparedBlockSize = juce::jmax (0, samplesPerBlockExpected);
     sampleRate = rate;
     for (auto& s : sources)
         if (s != nullptr)
             s->prepareToPlay (samplesPerBlockExpected, rate);
+    publishTracks();
 }
 
 void MultiMixer::releaseResources()
@@ -103,7 +147,8 @@ void MultiMixer::releaseResources()
             s->releaseResources();
     sources.clear();
     channelSuppliers.clear();
-    trackBuffer.setSize (2, 0);
+    preparedBlockSize = 0;
+    publishTracks();
 }
 
 std::pair<float, float> MultiMixer::panGains (float pan, float gain) noexcept
@@ -123,31 +168,31 @@ static void applyPanAndGain (juce::AudioBuffer<float>& b, int numSamples, float 
 
 void MultiMixer::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 {
-    const juce::ScopedTryLock tl (lock);
     auto& dest = *info.buffer;
-    if (! tl.isLocked())
-    {
-        if (! dest.hasBeenCleared())
-            dest.clear (info.startSample, info.numSamples);
-        return;
-    }
     if (! dest.hasBeenCleared())
         dest.clear (info.startSample, info.numSamples);
-    if (sources.empty())
+
+    auto* snapshot = acquire();
+    if (snapshot == nullptr || snapshot->sources.empty())
+    {
+        release();
         return;
+    }
 
     const auto pending = pendingPosition.exchange (-1);
     if (pending >= 0)
-        applyPosition (pending);
+        applyPosition (snapshot, pending);
 
     const int C = juce::jmax (1, dest.getNumChannels());
     const int N = info.numSamples;
+    auto& trackBuffer = snapshot->trackBuffer;
     if (trackBuffer.getNumChannels() != C || trackBuffer.getNumSamples() != N)
         trackBuffer.setSize (C, N, false, false, true);
 
-    for (size_t i = 0; i < sources.size(); ++i)
+    const auto& tracks = snapshot->sources;
+    for (size_t i = 0; i < tracks.size(); ++i)
     {
-        auto* src = sources[i].get();
+        auto* src = tracks[i].get();
         if (src == nullptr)
             continue;
         juce::AudioSourceChannelInfo trackInfo (&trackBuffer, 0, N);
@@ -163,27 +208,30 @@ void MultiMixer::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
             for (int ch = 0; ch < juce::jmin (C, dest.getNumChannels()); ++ch)
                 dest.addFrom (ch, info.startSample, trackBuffer, ch, 0, N);
     }
-    const auto first = std::find_if (sources.begin(), sources.end(), [] (auto& s) { return s != nullptr; });
-    if (first != sources.end())
+    const auto first = std::find_if (tracks.begin(), tracks.end(), [] (auto& s) { return s != nullptr; });
+    if (first != tracks.end())
         lastPosition.store ((*first)->getNextReadPosition());
+    release();
 }
 
-void MultiMixer::applyPosition (juce::int64 pos)
+void MultiMixer::applyPosition (const Snapshot* s, juce::int64 pos)
 {
-    for (auto& s : sources)
-        if (s != nullptr)
-            s->setNextReadPosition (pos);
+    for (auto& src : s->sources)
+        if (src != nullptr)
+            src->setNextReadPosition (pos);
     lastPosition.store (pos);
 }
 
 void MultiMixer::setNextReadPosition (juce::int64 newPosition)
 {
     // Called from the audio thread on jumps too: never wait for the lock.
+    // Holding it keeps the snapshot from being replaced meanwhile.
     const juce::ScopedTryLock tl (lock);
-    if (tl.isLocked())
+    auto* snapshot = tl.isLocked() ? playing.load() : nullptr;
+    if (snapshot != nullptr)
     {
         pendingPosition.store (-1);
-        applyPosition (newPosition);
+        applyPosition (snapshot, newPosition);
     }
     else
     {
@@ -197,21 +245,21 @@ juce::int64 MultiMixer::getNextReadPosition() const
     const juce::ScopedTryLock tl (lock);
     if (tl.isLocked() && pendingPosition.load() < 0)
     {
-        for (auto& s : sources)
-            if (s != nullptr)
-                return s->getNextReadPosition();
-        return 0;
+        if (auto* snapshot = playing.load())
+        {
+            for (auto& s : snapshot->sources)
+                if (s != nullptr)
+                    return s->getNextReadPosition();
+            return 0;
+        }
     }
     return lastPosition.load();
 }
 
 juce::int64 MultiMixer::getTotalLength() const
 {
-    const juce::ScopedLock sl (lock);
-    for (auto& s : sources)
-        if (s != nullptr)
-            return s->getTotalLength();
-    return 0;
+    // The audio thread asks too (when the mixer becomes the source): no lock.
+    return totalLength.load();
 }
 
 std::pair<float, float> MultiMixer::getMinMax (int channel, int startSample, int numSamples) const

@@ -1,5 +1,7 @@
 // Plays several tracks (stems, or the channels of a many-channel file) as one
-// positionable source, with per-track gain, pan and mute.
+// positionable source, with per-track gain, pan and mute. The audio thread
+// plays a fixed snapshot of the tracks that the editing side publishes; it
+// never takes the lock, so editing never silences playback.
 #pragma once
 
 #include "audio/rt/AudioMinMaxSupplier.h"
@@ -39,6 +41,13 @@ public:
     void setTracks (const std::vector<std::shared_ptr<juce::PositionableAudioSource>>& sources,
                     const std::vector<int>& channelsPerTrack);
 
+    // Hands the audio thread a snapshot of `sources`. Call it under `lock`
+    // after editing the track members; setTracks, prepareToPlay and
+    // releaseResources do it themselves. Not for the audio thread: it waits
+    // until the audio thread has left the snapshot it replaces, so that the
+    // old one is freed here.
+    void publishTracks();
+
     void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
     void releaseResources() override;
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;
@@ -63,22 +72,41 @@ public:
     // in [-1, 1] (out-of-range values are limited) at the given gain.
     static std::pair<float, float> panGains (float pan, float gain) noexcept;
 
-    // Members are open to the stems model, which edits them under `lock`.
+    // Members are open to the stems model, which edits them under `lock` and
+    // then publishes; the audio thread reads only the published snapshot and
+    // the atomics.
     juce::CriticalSection lock;
-    juce::AudioBuffer<float> trackBuffer;
     std::vector<std::shared_ptr<juce::PositionableAudioSource>> sources;
     MuteBits mutedTracks;
     std::vector<juce::String> trackNames;
-    std::unique_ptr<std::atomic<float>[]> trackGains;
-    std::unique_ptr<std::atomic<float>[]> trackPans;
+    // Fixed arrays, so the audio thread never sees them reallocate.
+    std::array<std::atomic<float>, maxTracks> trackGains {};
+    std::array<std::atomic<float>, maxTracks> trackPans {};
     std::vector<int> trackChannels;
     std::vector<ChannelSupplier> channelSuppliers;
     double sampleRate = 44100.0;
     int totalChannels = 2;
 
 private:
+    // What the audio thread plays: the tracks, and its own scratch buffer.
+    struct Snapshot
+    {
+        std::vector<std::shared_ptr<juce::PositionableAudioSource>> sources;
+        juce::AudioBuffer<float> trackBuffer;
+    };
+
+    // Audio thread: the current snapshot, marked as in use until release().
+    Snapshot* acquire() noexcept;
+    void release() noexcept { inUse.store (nullptr); }
+    // Audio thread or under `lock`: moves every track of s to pos.
+    void applyPosition (const Snapshot* s, juce::int64 pos);
+
+    std::atomic<Snapshot*> playing { nullptr };
+    std::atomic<Snapshot*> inUse { nullptr };
+    int preparedBlockSize = 0;   // under `lock`
+
     // A seek that finds the lock taken is kept here and applied by the next block.
     std::atomic<juce::int64> pendingPosition { -1 };
     std::atomic<juce::int64> lastPosition { 0 };
-    void applyPosition (juce::int64 pos);
+    std::atomic<juce::int64> totalLength { 0 };
 };

@@ -200,9 +200,12 @@ TEST (DspProcessor, UnusableSpeedOrPitchIsIgnored)
 TEST (DspProcessor, RoutesSongAndMetronomeToTheirOutputs)
 {
     MetronomeAudioSource metronome;
-    metronome.subdivisions = 1;
-    metronome.beatNote = 0;
-    metronome.enabled = true;
+    metronome.changeSettings ([&] (auto& s)
+    {
+        s.subdivisions = 1;
+        s.beatNote = 0;
+        s.enabled = true;
+    });
 
     auto bars = std::make_shared<const BeatTimings> (BeatTimings { { 0.0f, 0, 1, 0 }, { 0.5f, 1, 1, 22050 }, { 1.0f, 2, 1, 44100 } });
 
@@ -248,8 +251,11 @@ TEST (DspProcessor, MetronomeClicksStayOnTheSongsBarsAtAnySpeed)
     {
         SCOPED_TRACE (speed);
         MetronomeAudioSource metronome;
-        metronome.subdivisions = 1;
-        metronome.enabled = true;
+        metronome.changeSettings ([&] (auto& s)
+        {
+            s.subdivisions = 1;
+            s.enabled = true;
+        });
 
         PassThroughProcessor p;
         p.processor->setMetronome (&metronome);

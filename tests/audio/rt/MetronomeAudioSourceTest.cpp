@@ -52,8 +52,11 @@ TEST (MetronomeAudioSource, BarModeClicksOnBarsAndBeatsAtTheSongsTimeForEverySpe
         SCOPED_TRACE (speed);
         MetronomeAudioSource m;
         give (m, barsAt ({ 1000, 89200, 177400 }));
-        m.subdivisions = 1;
-        m.enabled = true;
+        m.changeSettings ([&] (auto& s)
+        {
+            s.subdivisions = 1;
+            s.enabled = true;
+        });
 
         const int length = (int) (120000 / speed);
         auto out = renderClicks (m, length, 0, speed);
@@ -77,11 +80,14 @@ TEST (MetronomeAudioSource, NotesFollowBarBeatAndSubdivisionInTheTimeSignatureIn
     {
         MetronomeAudioSource m;
         give (m, barsAt ({ 0, 66150, 154350, 242550 }), { { 0.0, 6, 8, 1, false }, { 1.5, 4, 4, 2, false } });
-        m.barNote = c.barNote;
-        m.beatNote = c.beatNote;
-        m.subdivisionNote = c.subNote;
-        m.subdivisions = 2;
-        m.enabled = true;
+        m.changeSettings ([&] (auto& s)
+        {
+            s.barNote = c.barNote;
+            s.beatNote = c.beatNote;
+            s.subdivisionNote = c.subNote;
+            s.subdivisions = 2;
+            s.enabled = true;
+        });
         auto out = renderClicks (m, 154350, 0, 1.0);
         EXPECT_EQ (audiotest::onsets (out.getReadPointer (0), out.getNumSamples()).size(), c.clicks)
             << c.barNote << " " << c.beatNote << " " << c.subNote;
@@ -92,8 +98,11 @@ TEST (MetronomeAudioSource, ResynchronisesAfterAJumpAndClicksABarLineRightAtTheN
 {
     MetronomeAudioSource m;
     give (m, barsAt ({ 0, 44100, 88200, 132300 }));
-    m.beatNote = 0;
-    m.enabled = true;
+    m.changeSettings ([&] (auto& s)
+    {
+        s.beatNote = 0;
+        s.enabled = true;
+    });
     m.prepareToPlay (blockSize, 44100.0);
 
     juce::AudioBuffer<float> out (2, blockSize);
@@ -114,10 +123,13 @@ TEST (MetronomeAudioSource, DisabledAddsNothingAndGainsFollowVolumeAndPan)
     {
         MetronomeAudioSource m;
         give (m, barsAt ({ 100, 44200 }));
-        m.enabled = enabled;
-        m.volume = volume;
-        m.leftGain = left;
-        m.rightGain = right;
+        m.changeSettings ([&] (auto& s)
+        {
+            s.enabled = enabled;
+            s.volume = volume;
+            s.leftGain = left;
+            s.rightGain = right;
+        });
         return renderClicks (m, 4 * blockSize, 0, 1.0);
     };
 
@@ -141,11 +153,14 @@ TEST (MetronomeAudioSource, ZeroCountsAndTempoNeverDivideByZero)
     {
         MetronomeAudioSource m;
         give (m, barsAt ({ 0, 44100, 88200 }), { { 0.0, 0, 4, 1, false } });
-        m.countIn = countIn;
-        m.beatsPerBar = 0;
-        m.subdivisions = 0;
-        m.bpm = 0.0f;
-        m.enabled = true;
+        m.changeSettings ([&] (auto& s)
+        {
+            s.countIn = countIn;
+            s.beatsPerBar = 0;
+            s.subdivisions = 0;
+            s.bpm = 0.0f;
+            s.enabled = true;
+        });
         auto out = renderClicks (m, 100000, 0, 1.0);
         // Bar mode still clicks each bar; a count-in without tempo is silent.
         EXPECT_EQ (audiotest::onsets (out.getReadPointer (0), 100000).size(), countIn ? 0u : 3u);
@@ -154,8 +169,11 @@ TEST (MetronomeAudioSource, ZeroCountsAndTempoNeverDivideByZero)
     MetronomeAudioSource noTable;
     BeatTimingsPtr bars = barsAt ({ 0, 44100 * 4 });
     noTable.swapBarTimings (bars);
-    noTable.subdivisions = 1;
-    noTable.enabled = true;
+    noTable.changeSettings ([&] (auto& s)
+    {
+        s.subdivisions = 1;
+        s.enabled = true;
+    });
     auto out = renderClicks (noTable, 44100 * 4, 0, 1.0);
     EXPECT_EQ (audiotest::onsets (out.getReadPointer (0), 44100 * 4).size(), 4u);  // a bar of four without a table
 }
@@ -167,12 +185,15 @@ TEST_F (MetronomeCountIn, TicksAtItsOwnTempoWrapsEachBarAndReportsTicksOnTheMess
     MetronomeAudioSource m;
     std::vector<int> ticks;
     m.setTickCallback ([&ticks] (int t) { ticks.push_back (t); });
-    m.countIn = true;
-    m.bpm = 110.0f;
-    m.beatsPerBar = 4;
-    m.subdivisions = 2;
-    m.subdivisionNote = 2;
-    m.enabled = true;
+    m.changeSettings ([&] (auto& s)
+    {
+        s.countIn = true;
+        s.bpm = 110.0f;
+        s.beatsPerBar = 4;
+        s.subdivisions = 2;
+        s.subdivisionNote = 2;
+        s.enabled = true;
+    });
 
     const int barLength = 96218;  // (int) (44100 × 60 / 110 × 4)
     auto out = renderClicks (m, 2 * barLength + 1000, 12345, 1.0);

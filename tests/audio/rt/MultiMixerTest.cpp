@@ -1,6 +1,7 @@
 #include "audio/rt/MultiMixer.h"
 #include "audio/rt/ProgressableMemoryAudioSource.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -85,7 +86,7 @@ TEST (MultiMixer, NullTrackKeepsChannelNumberingAndLengthComesFromFirstSource)
     EXPECT_EQ (m.getNextReadPosition(), 164);
 }
 
-TEST (MultiMixer, BlockIsSilentWhileAnotherThreadHoldsTheLock)
+TEST (MultiMixer, BlockPlaysWhileAnotherThreadHoldsTheLock)
 {
     MultiMixer m (44100.0);
     m.setTracks ({ constantTrack (2, 1000, 0.5f) }, { 2 });
@@ -104,7 +105,8 @@ TEST (MultiMixer, BlockIsSilentWhileAnotherThreadHoldsTheLock)
     juce::FloatVectorOperations::fill (out.getWritePointer (0), 1.0f, 64);
     juce::AudioSourceChannelInfo info (&out, 0, 64);
     m.getNextAudioBlock (info);
-    EXPECT_EQ (out.getMagnitude (0, 64), 0.0f);
+    EXPECT_NEAR (out.getSample (0, 10), 0.5f, 1e-6);
+    EXPECT_NEAR (out.getSample (1, 10), 1.0f, 1e-6);
     // A seek made meanwhile is not lost; it lands with the next block.
     m.setNextReadPosition (500);
     EXPECT_EQ (m.getNextReadPosition(), 500);
@@ -112,6 +114,51 @@ TEST (MultiMixer, BlockIsSilentWhileAnotherThreadHoldsTheLock)
     holder.join();
     render (m, 64);
     EXPECT_EQ (m.getNextReadPosition(), 564);
+}
+
+// New track sets replace the playing one while a thread renders: every block
+// plays one whole set, and the replaced sets are freed by the publisher.
+TEST (MultiMixer, TracksPublishedWhilePlayingAreTakenWhole)
+{
+    MultiMixer m (44100.0);
+    m.setTracks ({ constantTrack (2, 1 << 20, 0.25f) }, { 2 });
+    m.prepareToPlay (64, 44100.0);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 }, badBlocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> out (2, 64);
+        while (! stop)
+        {
+            out.clear();
+            m.getNextAudioBlock (juce::AudioSourceChannelInfo (&out, 0, 64));
+            // One track of 0.25 or two of 0.25 + 0.5: never silence, never a mix.
+            const float v = out.getSample (0, 0);
+            if (std::abs (v - 0.25f) > 1e-6f && std::abs (v - 0.75f) > 1e-6f)
+                ++badBlocks;
+            for (int i = 1; i < 64; ++i)
+                if (out.getSample (0, i) != v)
+                    ++badBlocks;
+            ++blocks;
+            if (m.getNextReadPosition() > (1 << 19))
+                m.setNextReadPosition (0);  // stay inside the tracks, however long this runs
+        }
+    });
+    for (int i = 0; i < 200; ++i)
+    {
+        const juce::ScopedLock sl (m.lock);
+        if (i % 2 == 0)
+            m.sources.push_back (constantTrack (2, 1 << 20, 0.5f));
+        else
+            m.sources.pop_back();
+        m.trackChannels.assign (m.sources.size(), 2);
+        m.publishTracks();
+    }
+    while (blocks < 100)
+        std::this_thread::yield();
+    stop = true;
+    audio.join();
+    EXPECT_EQ (badBlocks.load(), 0);
 }
 
 TEST (MultiMixer, ReleaseDropsTracksButKeepsSettings)
