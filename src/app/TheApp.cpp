@@ -8,6 +8,8 @@
 #include "app/MainWindow.h"
 #include "app/OpenPathRules.h"
 #include "analysis/beats/AlgoController.h"
+#include "analysis/beats/BarDetectorJob.h"
+#include "analysis/beats/BeatDetector.h"
 #include "document/song/SongDocument.h"
 #include "library/ui/SlidingSidePanel.h"
 #include "settings/LatestVersionCheckerAndUpdater.h"
@@ -190,6 +192,7 @@ void TheApp::connectModels()
 
     // Song and stem loading run as jobs on the application's pool.
     AudioFileLoader::setThreadPool (threadPool.get());
+    BarDetectorJob::setThreadPool (threadPool.get());
 
     transportModel.barsModel = &beatsModel;
     audioModel.setStemsLink (&stemsModel);
@@ -803,6 +806,9 @@ void TheApp::shutdown()
     if (! threadPool->getTasks().empty())
         threadPool->StopAllJobs ({});
     AudioFileLoader::setThreadPool (nullptr);
+    BarDetectorJob::setThreadPool (nullptr);
+    // The pool has stopped, so no beat job uses the network any more.
+    BeatDetector::instance().release();
     timeSliceThread.stopThread (5000);
 
     settings.reset();

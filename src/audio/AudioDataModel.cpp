@@ -458,7 +458,6 @@ std::shared_ptr<std::vector<double>> AudioDataModel::GetMonoAudio11k()
 std::shared_ptr<std::vector<double>> AudioDataModel::computeMono11k (std::shared_ptr<ProgressableMemoryAudioSource> primary,
                                                                      std::shared_ptr<MultiMixer> stems) const
 {
-    std::shared_ptr<std::vector<double>> out;
     if (primary != nullptr && primary->getBuffer() != nullptr)
     {
         const auto& b = *primary->getBuffer();
@@ -474,7 +473,7 @@ std::shared_ptr<std::vector<double>> AudioDataModel::computeMono11k (std::shared
             juce::FloatVectorOperations::copyWithMultiply (mono.data(), b.buffer.getReadPointer (0), 0.5f, n);
             juce::FloatVectorOperations::addWithMultiply (mono.data(), b.buffer.getReadPointer (1), 0.5f, n);
         }
-        out = resampleTo11k (mono.data(), n, primary->getSampleRate() > 0 ? primary->getSampleRate() : sampleRate.get());
+        return makeMonoAudio11k (mono.data(), n, primary->getSampleRate() > 0 ? primary->getSampleRate() : sampleRate.get());
     }
     else if (stems != nullptr)
     {
@@ -488,13 +487,14 @@ std::shared_ptr<std::vector<double>> AudioDataModel::computeMono11k (std::shared
         for (auto& t : tracks)
             if (! addTrackMono (t.get(), mono))
                 return {};
-        out = resampleTo11k (mono.data(), (int) n, sampleRate.get());
+        return makeMonoAudio11k (mono.data(), (int) n, sampleRate.get());
     }
-    else
-    {
-        return {};
-    }
+    return {};
+}
 
+std::shared_ptr<std::vector<double>> AudioDataModel::makeMonoAudio11k (const float* mono, int n, double rate)
+{
+    auto out = resampleTo11k (mono, n, rate);
     double peak = 0;
     for (auto v : *out)
         peak = std::max (peak, std::abs (v));

@@ -63,6 +63,10 @@ public:
     // Empty while there is no audio or it is still loading. Any thread.
     std::shared_ptr<std::vector<double>> GetMonoAudio11k();
 
+    // The analysis audio of n mono samples at the given rate: resampled to
+    // 11025 Hz and scaled to a peak of 0.99. Any thread.
+    static std::shared_ptr<std::vector<double>> makeMonoAudio11k (const float* mono, int n, double sampleRate);
+
     void PrimaryAudioLoadFinished (AudioFileLoader::CallbackStatus status);
     void StemsLoadFinished (int status);
 

@@ -1,0 +1,265 @@
+// tf_analyse: runs the application's analysis jobs on one audio file and writes
+// their results beside each other, for measuring them against known answers.
+//
+//   tf_analyse [--only beats,...] [--beat-model FILE.onnx] AUDIO OUTDIR
+//
+// For AUDIO named NAME it writes OUTDIR/NAME.beats (one beat a line: the time in
+// seconds and the beat's number in its bar, 1 = downbeat). Each output is
+// written to a temporary file and renamed, so nothing partial is left.
+#include "analysis/beats/BarDetectorJob.h"
+#include "analysis/beats/BeatDetector.h"
+#include "analysis/beats/DownbeatEstimator.h"
+#include "audio/AudioDataModel.h"
+#include "audio/AudioFileLoader.h"
+#include "document/core/ProgressMonitoredThreadPool.h"
+
+#include <JuceHeader.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+    struct Options
+    {
+        std::set<std::string> only;
+        juce::File audio, outDir, beatModel;
+    };
+
+    // What every analysis gets: the analysis audio and the results of the
+    // analyses before it.
+    struct Song
+    {
+        std::shared_ptr<std::vector<double>> mono11k;
+        juce::String name;
+        juce::File outDir;
+        std::shared_ptr<std::vector<double>> beats;
+    };
+
+    struct Analysis
+    {
+        std::string name;
+        // Runs the analysis and writes its file; false with a message on failure.
+        std::function<bool (Song&, std::string& error)> run;
+    };
+
+    int fail (const std::string& message, int code = 1)
+    {
+        std::fprintf (stderr, "tf_analyse: %s\n", message.c_str());
+        return code;
+    }
+
+    std::string fixed (double v, int decimals)
+    {
+        char buffer[64];
+        auto [end, ec] = std::to_chars (buffer, buffer + sizeof (buffer), v, std::chars_format::fixed, decimals);
+        return ec == std::errc() ? std::string (buffer, end) : std::string ("0");
+    }
+
+    // Writes text to file through a temporary file in the same folder.
+    bool writeAtomically (const juce::File& file, const std::string& text, std::string& error)
+    {
+        juce::TemporaryFile temp (file);
+        {
+            juce::FileOutputStream out (temp.getFile());
+            if (! out.openedOk() || ! out.write (text.data(), text.size()))
+            {
+                error = "cannot write " + file.getFullPathName().toStdString();
+                return false;
+            }
+            out.flush();
+            if (out.getStatus().failed())
+            {
+                error = "cannot write " + file.getFullPathName().toStdString();
+                return false;
+            }
+        }
+        if (! temp.overwriteTargetFileWithTemporary())
+        {
+            error = "cannot replace " + file.getFullPathName().toStdString();
+            return false;
+        }
+        return true;
+    }
+
+    // Decodes the file as the application does and makes its analysis audio.
+    std::shared_ptr<std::vector<double>> loadAnalysisAudio (const juce::File& file, std::string& error)
+    {
+        if (! file.existsAsFile())
+        {
+            error = "no such audio file: " + file.getFullPathName().toStdString();
+            return {};
+        }
+        auto reader = AudioFileLoader::CreateReaderFor (file, 44100.0);
+        if (reader == nullptr || reader->sampleRate <= 0 || reader->numChannels < 1 || reader->lengthInSamples <= 0)
+        {
+            error = "cannot read audio from " + file.getFullPathName().toStdString();
+            return {};
+        }
+        const auto length = reader->lengthInSamples;
+        const int channels = (int) std::min<unsigned int> (reader->numChannels, 2);
+        if ((double) length * (double) channels * sizeof (float) > (double) AudioFileLoader::maxDecodedBytes
+            || length > std::numeric_limits<int>::max())
+        {
+            error = "audio file too long: " + file.getFullPathName().toStdString();
+            return {};
+        }
+        juce::AudioBuffer<float> buffer (channels, (int) length);
+        if (! reader->read (&buffer, 0, (int) length, 0, true, channels > 1))
+        {
+            error = "cannot decode audio from " + file.getFullPathName().toStdString();
+            return {};
+        }
+        std::vector<float> mono ((size_t) length);
+        if (channels == 1)
+            juce::FloatVectorOperations::copy (mono.data(), buffer.getReadPointer (0), (int) length);
+        else
+        {
+            juce::FloatVectorOperations::copyWithMultiply (mono.data(), buffer.getReadPointer (0), 0.5f, (int) length);
+            juce::FloatVectorOperations::addWithMultiply (mono.data(), buffer.getReadPointer (1), 0.5f, (int) length);
+        }
+        return AudioDataModel::makeMonoAudio11k (mono.data(), (int) length, reader->sampleRate);
+    }
+
+    // Runs the beat job on the pool and waits on the message loop for its result.
+    bool runBeats (Song& song, std::string& error)
+    {
+        ProgressMonitoredThreadPool pool;
+        BarDetectorJob::setThreadPool (&pool);
+        std::optional<BarDetectorTask::CallbackStatus> status;
+        juce::ValueTree tree;
+        std::shared_ptr<std::vector<double>> beats;
+        std::string name;
+        BarDetectorJob::startJob (song.mono11k, name, [&] (juce::ValueTree t, std::shared_ptr<std::vector<double>> b, float,
+                                                           BarDetectorTask::CallbackStatus s) {
+            tree = t;
+            beats = b;
+            status = s;
+        });
+        while (! status.has_value())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        BarDetectorJob::setThreadPool (nullptr);
+
+        if (*status != BarDetectorTask::Completed || beats == nullptr)
+        {
+            error = "beat analysis failed";
+            return false;
+        }
+        song.beats = beats;
+        DownbeatEstimator::Bars bars;
+        bars.beatsPerBar = (int) tree.getProperty ("beatsPerBar", 4);
+        bars.firstDownbeat = (int) tree.getProperty ("firstDownbeat", 0);
+
+        std::string text;
+        for (size_t i = 0; i < beats->size(); ++i)
+            text += fixed ((*beats)[i], 4) + " " + std::to_string (DownbeatEstimator::beatNumber (bars, (int) i)) + "\n";
+        return writeAtomically (song.outDir.getChildFile (song.name + ".beats"), text, error);
+    }
+
+    const std::vector<Analysis>& analyses()
+    {
+        // In the order they depend on each other.
+        static const std::vector<Analysis> list { { "beats", runBeats } };
+        return list;
+    }
+
+    std::optional<Options> parse (int argc, char** argv, std::string& error)
+    {
+        Options o;
+        std::vector<std::string> positional;
+        for (int i = 1; i < argc; ++i)
+        {
+            const std::string a = argv[i];
+            if ((a == "--only" || a == "--beat-model") && i + 1 < argc)
+            {
+                const std::string value = argv[++i];
+                if (a == "--beat-model")
+                    o.beatModel = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+                else
+                    for (auto& part : juce::StringArray::fromTokens (value, ",", ""))
+                        if (part.trim().isNotEmpty())
+                            o.only.insert (part.trim().toStdString());
+            }
+            else if (a.rfind ("--", 0) == 0)
+            {
+                error = "unknown option " + a;
+                return {};
+            }
+            else
+                positional.push_back (a);
+        }
+        if (positional.size() != 2)
+        {
+            error = "usage: tf_analyse [--only beats,...] [--beat-model FILE.onnx] AUDIO OUTDIR";
+            return {};
+        }
+        o.audio = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+        o.outDir = juce::File::getCurrentWorkingDirectory().getChildFile (positional[1]);
+        for (auto& name : o.only)
+        {
+            bool known = false;
+            for (auto& a : analyses())
+                known = known || a.name == name;
+            if (! known)
+            {
+                error = "unknown or not yet available analysis \"" + name + "\"";
+                return {};
+            }
+        }
+        return o;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    std::string error;
+    const auto options = parse (argc, argv, error);
+    if (! options)
+        return fail (error, 2);
+
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    if (options->beatModel != juce::File())
+    {
+        juce::MemoryBlock bytes;
+        if (! options->beatModel.loadFileAsData (bytes) || bytes.getSize() == 0)
+            return fail ("cannot read beat model " + options->beatModel.getFullPathName().toStdString());
+        const auto* data = static_cast<const char*> (bytes.getData());
+        BeatDetector::instance().setModelData (std::vector<char> (data, data + bytes.getSize()));
+    }
+
+    Song song;
+    song.name = options->audio.getFileNameWithoutExtension();
+    song.outDir = options->outDir;
+    song.mono11k = loadAnalysisAudio (options->audio, error);
+    if (song.mono11k == nullptr)
+        return fail (error);
+    if (! song.outDir.isDirectory() && ! song.outDir.createDirectory())
+        return fail ("cannot create output folder " + song.outDir.getFullPathName().toStdString());
+
+    int status = 0;
+    for (auto& analysis : analyses())
+    {
+        if (! options->only.empty() && options->only.count (analysis.name) == 0)
+            continue;
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = analysis.run (song, error);
+        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        if (! ok)
+        {
+            fail (analysis.name + ": " + error);
+            status = 1;
+            break;
+        }
+        std::printf ("%s: %s s\n", analysis.name.c_str(), fixed (seconds, 3).c_str());
+    }
+    BeatDetector::instance().release();
+    return status;
+}
