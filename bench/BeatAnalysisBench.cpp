@@ -4,6 +4,7 @@
 // Without AUDIO it synthesises a 4-minute drum-and-chords song.
 #include "analysis/beats/BarDetectorJob.h"
 #include "analysis/beats/BeatDetector.h"
+#include "analysis/beats/DownbeatEstimator.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
 
@@ -100,7 +101,7 @@ int main (int argc, char** argv)
     detector.loadModel();
     std::printf ("session and decoder, once per program: %.1f ms\n", nowMs() - t0);
 
-    std::vector<double> features, network, decoder, total;
+    std::vector<double> features, network, decoder, bars, total;
     size_t beats = 0;
     for (int run = 0; run < 5; ++run)
     {
@@ -113,8 +114,11 @@ int main (int argc, char** argv)
         auto act = detector.runNetwork (f, frames);
         const auto t2 = nowMs();
         std::vector<double> b;
+        auto input = f;
         detector.getDecoder().decode (std::move (act), b);
         const auto t3 = nowMs();
+        DownbeatEstimator::estimate (input, frames, BeatDetector::numFeatures, BeatDetector::framesPerSecond, b);
+        bars.push_back (nowMs() - t3);
         features.push_back (t1 - t0);
         network.push_back (t2 - t1);
         decoder.push_back (t3 - t2);
@@ -128,6 +132,7 @@ int main (int argc, char** argv)
     std::printf ("  constant-Q features  %8.1f ms\n", median (features));
     std::printf ("  beat network         %8.1f ms\n", median (network));
     std::printf ("  beat decoder         %8.1f ms\n", median (decoder));
+    std::printf ("  bar positions        %8.1f ms\n", median (bars));
     std::printf ("  whole beat analysis  %8.1f ms (%zu beats, with bars)\n", median (total), beats);
 
     juce::ChildProcess aubio;
