@@ -23,7 +23,7 @@ DEBIAN_PACKAGES=(
   locales
 )
 if [[ "${1:-}" == "--generators" ]]; then
-  DEBIAN_PACKAGES+=(python3-numpy python3-scipy)
+  DEBIAN_PACKAGES+=(python3-numpy python3-scipy python3-onnx)
 fi
 
 # One query for the whole list: a query per package made every run seconds slower.
