@@ -92,7 +92,8 @@ bool MainComponent::performMarkers (const InvocationInfo& info)
             LyricImportDialog::ShowDialog (lyric, lrc ? "Import LRC/Synchronized Lyric" : "Import TEXT Lyric",
                                            lrc ? "LRC" : "TEXT", lrc ? "*.lrc" : "*.txt",
                                            [&lyric = lyric, lrc, length] (int result, const juce::String& text) {
-                                               if (result != 1)
+                                               // An untouched box holds no text: nothing is imported.
+                                               if (result != 1 || text.trim().isEmpty())
                                                    return;
                                                if (lrc)
                                                    lyric.ImportLrcLyrics (text, length);

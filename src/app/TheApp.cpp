@@ -12,6 +12,8 @@
 #include "analysis/beats/BeatDetector.h"
 #include "document/song/SongDocument.h"
 #include "library/ui/SlidingSidePanel.h"
+#include "lyrics/ui/LyricDialogHost.h"
+#include "lyrics/ui/LyricTitleAlbumArtistDialog.h"
 #include "settings/LatestVersionCheckerAndUpdater.h"
 #include "views/WaveformWorkArea.h"
 #include "app/ShutdownSignals.h"
@@ -226,6 +228,35 @@ void TheApp::connectModels()
     stemBackend = std::make_unique<Tessera_Backend>();
 
     pitchModel.setLabelSet (markerLabelSets.waveformLabelSet);
+
+    lyricModel.attachModels (&transportModel, &audioModel, &sectionsModel);
+    auto& lyricServices = lyricModel.services;
+    lyricServices.pool = threadPool.get();
+    lyricServices.labelSet = [this] { return markerLabelSets.lyricLabelSet; };
+    lyricServices.currentSongTags = [this]
+    {
+        LyricDataModel::SongTags tags;
+        if (auto song = getCurrentSongDocument())
+        {
+            tags.title = song->GetSongName();
+            tags.album = song->getSongTree().getProperty (IDs::albumNameMeta).toString();
+            tags.artist = song->getSongTree().getProperty (IDs::artistNameMeta).toString();
+        }
+        return tags;
+    };
+    lyricServices.updateSongInfo = [this] (const juce::String& title, const juce::String& album, const juce::String& artist)
+    {
+        if (auto song = getCurrentSongDocument())
+            song->UpdateSongInfo (title, album, artist, true);
+    };
+    lyricServices.showLyricTrack = [this]
+    {
+        if (workArea != nullptr)
+            workArea->setTrackVisible (WaveformWorkArea::lyricTrack, true);
+    };
+    lyricServices.askTrackInfo = &LyricTitleAlbumArtistDialog::ShowDialog;
+    LyricDialogHost::settings = appTree;
+    LyricDialogHost::mainWindow = [this] { return static_cast<juce::Component*> (mainWindow.get()); };
 
     pianoBarModel.setTransport (&transportModel);
     pianoBarModel.setDsp (&dspModel);
@@ -487,7 +518,7 @@ void TheApp::openFiles (const juce::File& file)
             break;
 
         case OpenPathRules::Kind::lyricsLrc:
-            if (LyricDataModel::ImportLrcFile (lyricModel, path, (float) audioModel.audioLength.get())
+            if (lyricModel.ImportLrcFile (path, (float) audioModel.audioLength.get())
                 && workArea != nullptr && ! workArea->isTrackVisible (WaveformWorkArea::lyricTrack))
                 workArea->setTrackVisible (WaveformWorkArea::lyricTrack, true);
             break;

@@ -16,6 +16,7 @@
 #include "document/AppSettings.h"
 #include "document/song/SongDocument.h"
 #include "lyrics/ui/KaraokeWindow.h"
+#include "lyrics/ui/LyricDialogHost.h"
 #include "practice/PlayroomController.h"
 #include "settings/LatestVersionCheckerAndUpdater.h"
 #include "settings/SettingsDialog.h"
@@ -397,4 +398,6 @@ void TheApp::closeApplicationWindows()
     SettingsDialog::closeOpenDialog();
     AppWindowHost::setMainWindow (nullptr, nullptr);
     AppWindowHost::setSettings (nullptr);
+    LyricDialogHost::settings = {};
+    LyricDialogHost::mainWindow = nullptr;
 }

@@ -1,59 +1,138 @@
-// The "Lyric" model: the song's lyric lines and tags.
-// Stand-in: binding to the song, the tags, the current line and a plain LRC
-// import; the lyric editor, export and download are not built yet.
+// The "Lyric" model: the song's timed lyric lines and LRC header values, the
+// line under the playhead, and the lyric imports, exports and download.
 #pragma once
 
-#include <JuceHeader.h>
+#include "audio/AudioDataModel.h"
+#include "document/TransportModel.h"
+#include "lyrics/LyricType.h"
 
-class LyricDataModel : public juce::ValueTree::Listener
+#include <JuceHeader.h>
+#include <functional>
+#include <memory>
+
+class MarkerLabelSet;
+class SectionsDataModel;
+class ProgressMonitoredThreadPool;
+
+class LyricDataModel : public juce::ValueTree::Listener,
+                       public TransportModel::Listener,
+                       public AudioDataModel::Listener
 {
 public:
     class Listener
     {
     public:
         virtual ~Listener() = default;
-        virtual void lyricsChanged (LyricDataModel&, juce::ValueTree&, juce::UndoManager*) {}
-        virtual void currentLineChanged (int) {}
-        virtual void lyricTagsChanged() {}
+        // Every line was replaced: after an import and after binding to a song.
+        virtual void lyricsReplaced (LyricDataModel&, juce::ValueTree& /*lyricTree*/, juce::UndoManager*) {}
+        // A property, child or child order of the lyric tree changed (any editor's edits too).
+        virtual void lyricTreeChanged (LyricDataModel&, juce::ValueTree& /*changed*/) {}
+        virtual void currentLineChanged (int /*lineIndex*/) {}
+    };
+
+    // Title, album and artist of the current song, as the download searches for them.
+    struct SongTags
+    {
+        juce::String title, album, artist;
+    };
+
+    // What the model asks of the parts above it. The application object fills
+    // these in at start-up; an unset entry means that part is not there.
+    struct Services
+    {
+        std::function<SongTags()> currentSongTags;
+        // Fills only the empty title, album and artist of the current song.
+        std::function<void (const juce::String& title, const juce::String& album, const juce::String& artist)> updateSongInfo;
+        std::function<void()> showLyricTrack;
+        std::function<std::shared_ptr<MarkerLabelSet>()> labelSet;
+        // The track-info dialog: (window title, title, album, artist, callback(result, title, album, artist, useDuration)).
+        std::function<void (juce::String, juce::String, juce::String, juce::String,
+                            std::function<void (int, juce::String, juce::String, juce::String, bool)>)> askTrackInfo;
+        ProgressMonitoredThreadPool* pool = nullptr;
     };
 
     LyricDataModel();
+    ~LyricDataModel() override;
 
-    // Song activation: the model works on the song's "Lyric" tree from now on.
-    void LoadFromSong (juce::ValueTree songLyric, juce::UndoManager* undoManager);
+    // Start-up: follows the transport's playhead, takes the song length from
+    // the audio model and the text headings from the main sections.
+    void attachModels (TransportModel* transport, AudioDataModel* audio, SectionsDataModel* sections);
 
+    // Binds the model to a song's "Lyric" tree and the song's undo manager; an
+    // invalid tree unbinds it (a fresh unattached tree, no undo).
+    void setLyricTree (juce::ValueTree songLyric, juce::UndoManager* undoManager);
+
+    // (start, max(start, end)) of a line; (0, 0) for an index out of range.
+    std::pair<float, float> getLineTimes (int lineIndex) const;
+    int getNumLines() const { return tree.getNumChildren(); }
+    void updateCurrentLine (double time);
     void setCurrentLineIndex (int index);
     int getCurrentLineIndex() const { return currentLine; }
 
-    // "[mm:ss.xx]text" lines become timed lines of the lyric tree; tag lines
-    // ([ti:], [ar:], [al:], [by:], [length:], [offset:]) fill the tags. False
-    // when the text holds no timed line.
-    bool ImportLrcLyrics (const juce::String& text, float audioLength);
-    // Reads an LRC file into the model; false when it cannot be read or holds no timed line.
-    static bool ImportLrcFile (LyricDataModel& model, const juce::File& file, float audioLength);
+    // Line i-1 ends where line i starts; the last line ends at the song length.
+    static void setLineEndTimes (juce::ValueTree lyricTree, float songLength);
 
-    // One untimed lyric line per text line (stand-in: no section headings yet).
-    bool ImportTextLyrics (const juce::String& text, float audioLength);
-    // The lyric lines as LRC text ("[mm:ss.xx]text" lines after the tags).
+    // LRC text in, one undoable step "Import Lyrics"; true when lines exist afterwards.
+    bool ImportLrcLyrics (const juce::String& text, float songLength);
+    bool ImportLrcFile (const juce::File& file, float songLength);
+    // Plain text spread over the song, one lyric line per non-blank text line.
+    void ImportTextLyrics (const juce::String& text, float songLength);
     juce::String ExportLrc() const;
-    // The lyric lines as plain text, one per line.
-    juce::String ExportText (bool withSectionHeadings) const;
+    juce::String ExportText (bool withSectionHeaders) const;
 
-    // Downloads lyrics for the song's title, artist and album. Not built yet:
-    // only counts the requests.
-    void FetchAndImportLyrics (bool askAlways, bool interactive);
-    int fetchRequests = 0;
+    // The text of a lyric file ("" when it cannot be read).
+    static juce::String readLyricFile (const juce::File& file);
+
+    // The lyric download for the current song (asks for the track info when
+    // needed or always, and reports failures only when interactive).
+    void FetchAndImportLyrics (bool alwaysAsk, bool interactive);
+    void downloadUsingJob (const juce::String& title, const juce::String& album, const juce::String& artist,
+                           float duration, bool updateSongInfo);
+    // The end of one download, on the message thread. requestedFor is the
+    // lyric tree the download was started for: a reply for another song is dropped.
+    void downloadFinished (LyricType type, const juce::String& lyrics, const juce::String& message, bool cancelled,
+                           const juce::ValueTree& requestedFor, const juce::String& title, const juce::String& album,
+                           const juce::String& artist, bool updateSongInfo);
 
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
+    // juce::ValueTree::Listener
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override;
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override;
+    void valueTreeParentChanged (juce::ValueTree&) override {}
+
+    // TransportModel::Listener
+    void playheadTimeChanged (double time) override;
+    void playheadJumped (double time, bool) override;
+
+    // AudioDataModel::Listener: a new audio file leaves the lyrics as they are.
+    void audioFileChanged (juce::String) override {}
 
     juce::ValueTree tree;
     juce::UndoManager* undoManager = nullptr;
     juce::CachedValue<juce::String> title, artist, album, lyricAuthor, length, offset;
+    bool interactiveDownload = false;
+    Services services;
+
+    // What the user last confirmed in the track-info dialog (this run only).
+    juce::String lastEnteredTitle, lastEnteredAlbum, lastEnteredArtist;
 
 private:
-    int currentLine = -1;
+    void replaceLines (juce::ValueTree newLines, float songLength);
+    int findLineAt (float time, int startIndex) const;
+    float songLength() const;
+
+    int currentLine = 0;
+    double lastPlayheadTime = -1.0;
+    TransportModel* transport = nullptr;
+    AudioDataModel* audio = nullptr;
+    SectionsDataModel* sections = nullptr;
     juce::ListenerList<Listener> listeners;
+    // Posted download results hold this, never the model itself.
+    std::shared_ptr<LyricDataModel*> self = std::make_shared<LyricDataModel*> (this);
+
+    JUCE_DECLARE_NON_COPYABLE (LyricDataModel)
 };

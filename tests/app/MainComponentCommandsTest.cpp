@@ -491,13 +491,30 @@ TEST_F (MainComponentCommandsTest, LyricExportProposesTheAudioNameAndRemembersTh
     EXPECT_EQ (prompt.proposed, lastFolder.getChildFile ("Song.lrc"));
     ASSERT_TRUE (target.existsAsFile());
     const auto text = target.loadFileAsString();
-    EXPECT_TRUE (text.contains ("[00:01.00]first line\r\n[00:02.50]second line\r\n"));
+    EXPECT_TRUE (text.contains ("[00:00.00] ...\r\n[00:01.00] first line\r\n[00:02.50] second line\r\n"));
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
     EXPECT_EQ (settings->settingsTree[IDs::LyricExpLrcDir].toString(), chosenFolder.getFullPathName());
 
     // Cancelled: nothing written, the folder kept.
     invoke (exportLyricLrc);
     EXPECT_EQ (prompt.proposed, chosenFolder.getChildFile ("Song.lrc"));
+}
+
+TEST_F (MainComponentCommandsTest, LyricImportOfAnUntouchedBoxKeepsTheLyrics)
+{
+    if (! testenv::displayAvailable())
+        GTEST_SKIP() << "no display";
+    app->lyricModel.ImportLrcLyrics ("[00:00.00]kept line\n", 40.0f);
+    for (auto id : { importLyricLrc, importLyricText })
+    {
+        invoke (id);
+        ASSERT_TRUE (runUntil ([] { return dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent()) != nullptr; }));
+        auto* window = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent());
+        window->exitModalState (1);   // OK without typing anything
+        runFor (50);
+        ASSERT_EQ (app->lyricModel.tree.getNumChildren(), 1) << id;
+        EXPECT_EQ (app->lyricModel.tree.getChild (0)[IDs::markerText].toString(), "kept line") << id;
+    }
 }
 
 TEST_F (MainComponentCommandsTest, ShowInFolderHandsTheOpenerOneAbsolutePath)

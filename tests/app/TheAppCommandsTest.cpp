@@ -452,7 +452,7 @@ TEST_F (AppFixture, KaraokeWindowShowsTheCurrentLyricLine)
 {
     if (! testenv::displayAvailable())
         GTEST_SKIP() << "no display";
-    app.lyricModel.ImportLrcLyrics ("[00:01.00]first line\n[00:05.00]second line\n", 60.0f);
+    app.lyricModel.ImportLrcLyrics ("[00:00.00]first line\n[00:05.00]second line\n", 60.0f);
     app.showKaraokeWindow();
     auto* content = dynamic_cast<KaraokeWindow*> (Access::karaokeWindow (app)->getContentComponent());
     ASSERT_NE (content, nullptr);

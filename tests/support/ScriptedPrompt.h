@@ -38,6 +38,11 @@ public:
         asked.push_back ({ "message", title, message });
     }
 
+    void showMessageAsync (const juce::String& title, const juce::String& message, Icon, const juce::String&) override
+    {
+        asked.push_back ({ "asyncMessage", title, message });
+    }
+
     juce::File chooseFileToOpen (const juce::String& title, const juce::File&, const juce::String&) override
     {
         asked.push_back ({ "open", title, {} });

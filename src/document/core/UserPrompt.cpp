@@ -58,6 +58,12 @@ namespace
     UserPrompt* g_replacement = nullptr;
 }
 
+void UserPrompt::showMessageAsync (const juce::String& title, const juce::String& message, Icon icon,
+                                   const juce::String& buttonText)
+{
+    juce::AlertWindow::showMessageBoxAsync (toJuce (icon), title, message, buttonText);
+}
+
 UserPrompt& UserPrompt::get()
 {
     static DialogPrompt dialogs;

@@ -25,6 +25,10 @@ public:
     // A message with one button; blocking.
     virtual void showMessage (const juce::String& title, const juce::String& message, Icon icon = Icon::info) = 0;
 
+    // A message with one "OK" button that does not block the caller.
+    virtual void showMessageAsync (const juce::String& title, const juce::String& message, Icon icon = Icon::info,
+                                   const juce::String& buttonText = "OK");
+
     // File choosers; an empty File means the user cancelled.
     virtual juce::File chooseFileToOpen (const juce::String& title, const juce::File& start, const juce::String& patterns) = 0;
     virtual juce::File chooseFileToSave (const juce::String& title, const juce::File& start, const juce::String& patterns) = 0;

@@ -548,7 +548,7 @@ void SongDocument::notesTreeChanged (juce::ValueTree& notesTree, juce::UndoManag
     replaceChild (m_markers, notesTree);
 }
 
-void SongDocument::lyricsChanged (LyricDataModel&, juce::ValueTree&, juce::UndoManager*)
+void SongDocument::lyricsReplaced (LyricDataModel&, juce::ValueTree&, juce::UndoManager*)
 {
     markChangedOnce();
     UpdateAnalyzerControls();
@@ -602,7 +602,7 @@ void SongDocument::Activate()
     notes.listeners.add (this);
 
     auto& lyric = model<LyricDataModel> ("Lyric");
-    lyric.LoadFromSong (m_lyric, &m_undoManager);
+    lyric.setLyricTree (m_lyric, &m_undoManager);
     lyric.addListener (this);
 
     auto& timeSigs = model<TimeSignatureDataModel> ("TimeSignatures");
@@ -682,7 +682,10 @@ void SongDocument::Deactivate()
     model<TimeSignatureDataModel> ("TimeSignatures").removeListener (this);
     model<ChordsDataModel> ("Chords").removeListener (this);
     model<NotesDataModel> ("Markers").listeners.remove (this);
-    model<LyricDataModel> ("Lyric").removeListener (this);
+    auto& lyric = model<LyricDataModel> ("Lyric");
+    lyric.removeListener (this);
+    // The model must not keep this song's undo manager once the song may go away.
+    lyric.setLyricTree ({}, nullptr);
     model<BeatsDataModel> ("Bars").removeListener (this);
 
     auto& metronome = model<MetronomeDataModel> ("Metronome");

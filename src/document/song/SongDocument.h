@@ -136,7 +136,7 @@ public:
     void keyChanged (const juce::String&, int, const juce::String&) override;
     void tuningChanged (float, float) override;
     void notesTreeChanged (juce::ValueTree& notesTree, juce::UndoManager*) override;
-    void lyricsChanged (LyricDataModel&, juce::ValueTree&, juce::UndoManager*) override;
+    void lyricsReplaced (LyricDataModel&, juce::ValueTree&, juce::UndoManager*) override;
     void barTimingsChanged (BeatTimingsPtr bars, bool suppressed, bool interim) override;
     void pitchParameterChanged (int, const juce::String&, float) override;
     void audioSourceChanged (std::shared_ptr<juce::PositionableAudioSource> source, bool isStems, int reason, double length) override;

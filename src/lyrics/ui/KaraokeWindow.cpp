@@ -46,7 +46,7 @@ void KaraokeWindow::paint (juce::Graphics& g)
     g.drawFittedText (lineText, getLocalBounds().reduced (8), juce::Justification::centred, 4);
 }
 
-void KaraokeWindow::lyricsChanged (LyricDataModel&, juce::ValueTree&, juce::UndoManager*)
+void KaraokeWindow::lyricsReplaced (LyricDataModel&, juce::ValueTree&, juce::UndoManager*)
 {
     currentLineChanged (lyricModel->getCurrentLineIndex());
 }

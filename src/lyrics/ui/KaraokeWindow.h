@@ -18,7 +18,7 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    void lyricsChanged (LyricDataModel&, juce::ValueTree&, juce::UndoManager*) override;
+    void lyricsReplaced (LyricDataModel&, juce::ValueTree&, juce::UndoManager*) override;
     void currentLineChanged (int index) override;
 
     // The text of the model's current line, empty when there is none.

@@ -1,27 +1,35 @@
-// The lyric import dialog: lets the user pick or paste lyric text to import.
-// STAND-IN: asks for a file through the prompt interface and hands its text
-// over; the paste box and preview are not built yet.
+// The lyric import dialog: lyric text typed or pasted into a box, or loaded
+// from an LRC or text file, handed back to the caller for import.
 #pragma once
 
-#include <JuceHeader.h>
-
-#include "document/core/UserPrompt.h"
 #include "lyrics/LyricDataModel.h"
 
-class LyricImportDialog
+#include <JuceHeader.h>
+#include <functional>
+
+class LyricImportDialog : public juce::Component
 {
 public:
-    // Calls onDone with result 1 and the text when the user imports, 0 otherwise.
-    static void ShowDialog (LyricDataModel& model, const juce::String& title, const juce::String& formatName,
-                            const juce::String& pattern, std::function<void (int result, const juce::String& text)> onDone)
-    {
-        juce::ignoreUnused (model, formatName);
-        const auto file = UserPrompt::get().chooseFileToOpen (title, {}, pattern);
-        if (onDone == nullptr)
-            return;
-        if (file == juce::File() || ! file.existsAsFile())
-            onDone (0, {});
-        else
-            onDone (1, file.loadFileAsString());
-    }
+    LyricImportDialog (LyricDataModel& model, juce::String kindName, juce::String fileFilter);
+
+    void resized() override;
+
+    // Shows the dialog modally over the main window; on dismissal calls
+    // callback (1 for OK, the box's text) and stores the window position
+    // under "ImpLy" + kindName.
+    static void ShowDialog (LyricDataModel& model, juce::String windowTitle, juce::String kindName,
+                            juce::String fileFilter, std::function<void (int, juce::String)> callback);
+
+    // The button's action: a chosen file's text replaces the box's text.
+    void loadFromFile();
+
+    LyricDataModel& lyricModel;
+    juce::String kindName;
+    juce::String fileFilter;
+    juce::TextButton loadButton;
+    juce::Label textLabel;
+    juce::TextEditor textBox;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LyricImportDialog)
 };

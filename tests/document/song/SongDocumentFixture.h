@@ -64,6 +64,8 @@ protected:
         store.Add ("Bars", bars);
         store.Add ("Chords", chords);
         store.Add ("Lyric", lyric);
+        // Every download attempt starts by reading the song's tags.
+        lyric.services.currentSongTags = [this] { ++lyricFetches; return LyricDataModel::SongTags {}; };
         store.Add ("Sections", sections);
         store.Add ("TimeSignatures", timeSigs);
         store.Add ("ViewArea", viewArea);
@@ -174,4 +176,5 @@ protected:
     int playCommands = 0, showWaveformCalls = 0, playerSourceCalls = 0;
     std::vector<bool> tracksEnabled;
     bool lyricTrackShown = false;
+    int lyricFetches = 0;
 };

@@ -271,13 +271,14 @@ TEST_F (SongDocumentTest, ShortAudioSkipsAnalysesAndPicksUpLyricsBesideIt)
     for (auto id : { IDs::computeBeats, IDs::computeSections, IDs::computeChords, IDs::computeKey })
         EXPECT_FALSE ((bool) analyzers.getProperty (id)) << id.toString();
     EXPECT_TRUE ((bool) analyzers.getProperty (IDs::computeTuning, true));
-    EXPECT_EQ (doc->getSongTree().getChildWithName (IDs::Lyric).getNumChildren(), 2);
+    // The two timed lines after a filler up to the first one.
+    EXPECT_EQ (doc->getSongTree().getChildWithName (IDs::Lyric).getNumChildren(), 3);
     EXPECT_TRUE (lyricTrackShown);
     // Without bars every analysis-driven track stays disabled.
     EXPECT_EQ (tracksEnabled, (std::vector<bool> { true, true, true, true, false }));
     EXPECT_TRUE (Analyzers::areCommandsEnabled());
     // Lyrics are in, so the lyric service is not asked, yet the attempt is recorded once.
-    EXPECT_EQ (lyric.fetchRequests, 0);
+    EXPECT_EQ (lyricFetches, 0);
     doc->Deactivate();
 }
 

@@ -1,0 +1,93 @@
+#include "lyrics/ui/LyricImportDialog.h"
+
+#include "document/AppSettings.h"
+#include "document/core/Identifiers.h"
+#include "document/core/UserPrompt.h"
+#include "look/DialogPanelWithOkClose.h"
+#include "look/ThemeColourTable.h"
+#include "lyrics/ui/LyricDialogHost.h"
+
+LyricImportDialog::LyricImportDialog (LyricDataModel& model, juce::String kind, juce::String filter)
+    : lyricModel (model), kindName (std::move (kind)), fileFilter (std::move (filter))
+{
+    setName ("Import Lyrics");
+
+    loadButton.setButtonText ("Import Lyrics from " + kindName + " File...");
+    loadButton.onClick = [this] { loadFromFile(); };
+    addAndMakeVisible (loadButton);
+
+    textLabel.setText ("Lyric:", juce::dontSendNotification);
+    addAndMakeVisible (textLabel);
+
+    textBox.setMultiLine (true, false);
+    textBox.setReturnKeyStartsNewLine (true);
+    textBox.setScrollbarsShown (true);
+    textBox.setFont (juce::Font (16.0f, juce::Font::plain));
+    // A hint, not text: OK on an untouched box hands back nothing to import.
+    textBox.setTextToShowWhenEmpty ("<type or paste lyrics here>", juce::Colours::grey);
+    addAndMakeVisible (textBox);
+
+    setSize (350, 400);
+}
+
+void LyricImportDialog::resized()
+{
+    const int w = getWidth() - 20;
+    loadButton.setBounds (10, 10, w, 24);
+    textLabel.setBounds (10, 40, w, 24);
+    textBox.setBounds (10, 66, w, getHeight() - 76);
+}
+
+void LyricImportDialog::loadFromFile()
+{
+    auto settings = LyricDialogHost::settings;
+    juce::File folder (settings.getProperty (IDs::LyricImpTextDir).toString());
+    if (folder.getFullPathName().isEmpty() || ! juce::File::isAbsolutePath (folder.getFullPathName()))
+        folder = juce::File (AppSettings::GetDefaultDir (IDs::AudioDir));
+
+    const auto file = UserPrompt::get().chooseFileToOpen ("Select lyric file...", folder, fileFilter);
+    if (file == juce::File())
+        return;
+    if (settings.isValid())
+        settings.setProperty (IDs::LyricImpTextDir, file.getParentDirectory().getFullPathName(), nullptr);
+    textBox.setText (LyricDataModel::readLyricFile (file), true);
+}
+
+void LyricImportDialog::ShowDialog (LyricDataModel& model, juce::String windowTitle, juce::String kindName,
+                                    juce::String fileFilter, std::function<void (int, juce::String)> callback)
+{
+    auto* content = new LyricImportDialog (model, kindName, fileFilter);
+    auto* panel = new DialogPanelWithOkClose (content, 10, content->findColour (ThemeColourTable::colourId (ThemeColourTable::surface2)),
+                                              false, true);
+    panel->onButtonClicked = [] (bool) { return true; };
+
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = windowTitle;
+    options.content.setOwned (panel);
+    options.componentToCentreAround = LyricDialogHost::getMainWindow();
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = false;
+    options.resizable = true;
+    auto* window = options.create();
+    if (window == nullptr)
+        return;
+
+    const auto key = SettingsKeys::ImpLy.toString() + kindName;
+    const auto stored = LyricDialogHost::settings.getProperty (key).toString();
+    if (stored.isNotEmpty())
+        window->restoreWindowStateFromString (LyricDialogHost::keepSize (stored, window->getWidth(), window->getHeight()));
+    window->setAlwaysOnTop (true);
+
+    const juce::Component::SafePointer<juce::DialogWindow> safeWindow (window);
+    const juce::Component::SafePointer<LyricImportDialog> safeContent (content);
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([safeWindow, safeContent, callback, key] (int result) {
+        const auto text = safeContent != nullptr ? safeContent->textBox.getText() : juce::String();
+        if (callback)
+            callback (result, text);
+        if (safeWindow != nullptr && LyricDialogHost::settings.isValid())
+            LyricDialogHost::settings.setProperty (key, safeWindow->getWindowStateAsString(), nullptr);
+    }), true);
+
+    content->textBox.selectAll();
+    content->textBox.grabKeyboardFocus();
+}
