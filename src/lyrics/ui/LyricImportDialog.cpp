@@ -24,10 +24,22 @@ LyricImportDialog::LyricImportDialog (LyricDataModel& model, juce::String kind, 
     textBox.setScrollbarsShown (true);
     textBox.setFont (juce::Font (16.0f, juce::Font::plain));
     // A hint, not text: OK on an untouched box hands back nothing to import.
-    textBox.setTextToShowWhenEmpty ("<type or paste lyrics here>", juce::Colours::grey);
+    textBox.hint = "<type or paste lyrics here>";
     addAndMakeVisible (textBox);
 
     setSize (350, 400);
+}
+
+void LyricImportDialog::LyricTextBox::paintOverChildren (juce::Graphics& g)
+{
+    juce::TextEditor::paintOverChildren (g);
+    if (getTotalNumChars() > 0 || hint.isEmpty())
+        return;
+    g.setColour (findColour (juce::TextEditor::textColourId).withMultipliedAlpha (0.5f));
+    g.setFont (getFont());
+    const auto area = juce::Rectangle<int> (getLeftIndent() + 1, getTopIndent(), getWidth() - getLeftIndent() - 2,
+                                            juce::roundToInt (getFont().getHeight()) + 2);
+    g.drawText (hint, area, juce::Justification::centredLeft, true);
 }
 
 void LyricImportDialog::resized()

@@ -10,6 +10,14 @@
 class LyricImportDialog : public juce::Component
 {
 public:
+    // A text box whose hint stays visible while it has the focus, until text arrives.
+    class LyricTextBox : public juce::TextEditor
+    {
+    public:
+        void paintOverChildren (juce::Graphics&) override;
+        juce::String hint;
+    };
+
     LyricImportDialog (LyricDataModel& model, juce::String kindName, juce::String fileFilter);
 
     void resized() override;
@@ -28,7 +36,7 @@ public:
     juce::String fileFilter;
     juce::TextButton loadButton;
     juce::Label textLabel;
-    juce::TextEditor textBox;
+    LyricTextBox textBox;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LyricImportDialog)

@@ -83,6 +83,8 @@ TEST_F (LyricDialogs, ImportDialogLaysOutAndHandsBackTheText)
     EXPECT_EQ (dialog->textLabel.getBounds(), juce::Rectangle<int> (10, 40, 330, 24));
     EXPECT_EQ (dialog->textBox.getBounds(), juce::Rectangle<int> (10, 66, 330, dialog->getHeight() - 76));
     EXPECT_TRUE (window->isAlwaysOnTop());
+    EXPECT_EQ (dialog->textBox.hint, "<type or paste lyrics here>");
+    EXPECT_TRUE (dialog->textBox.getText().isEmpty());
     writePng (*window, "import-lyrics-empty.png");
 
     // OK on the untouched box hands back no text: the placeholder is only a hint.
