@@ -166,33 +166,51 @@ bool ConstQAnalyser::render (int hop, int numFrames, int firstBand, int count, f
     while (hopDecimation < maxDecimation && hop % (hopDecimation * 2) == 0)
         hopDecimation *= 2;
 
+    const double binHz = fftLength > 0 ? sampleRate / fftLength : 0.0;
+    // The spectrum bins a band covers, and the decimation its signal allows: it is
+    // band-limited to span bins, so it can be sampled every d samples (M = L / d
+    // points) without aliasing; folding its spectrum modulo M and inverting gives
+    // it exactly at multiples of d.
+    struct BandPlan
+    {
+        int lo = 0, hi = -1, d = 1;
+    };
+    auto planFor = [&] (int band) {
+        BandPlan p;
+        if (band < 0 || band >= numBands || framesInSignal <= 0)
+            return p;
+        const double fc = getBandCentre (band);
+        const double sigma = getBandWidth (band);
+        p.lo = std::max (1, (int) std::ceil ((fc - gaussianCut * sigma) / binHz));
+        p.hi = std::min (fftLength / 2, (int) std::floor ((fc + gaussianCut * sigma) / binHz));
+        p.d = hopDecimation;
+        while (p.d > 1 && fftLength / p.d < p.hi - p.lo + 1)
+            p.d /= 2;
+        return p;
+    };
+    int largest = 0;
+    for (int r = 0; r < count; ++r)
+        if (const auto p = planFor (firstBand + r); p.hi >= p.lo)
+            largest = std::max (largest, fftLength / p.d);
+
     Plans plans;
     std::unique_ptr<ComplexBuffer> buffer;
-    if (fftLength > 0)
-        buffer = std::make_unique<ComplexBuffer> ((size_t) fftLength);
+    if (largest > 0)
+        buffer = std::make_unique<ComplexBuffer> ((size_t) largest);
 
-    const double binHz = fftLength > 0 ? sampleRate / fftLength : 0.0;
     for (int r = 0; r < count; ++r)
     {
         float* row = out + (size_t) r * (size_t) rowStride;
         std::fill (row, row + numFrames, 0.0f);
         const int band = firstBand + r;
-        if (band >= 0 && band < numBands && framesInSignal > 0)
+        const auto plan = planFor (band);
         {
-            const double fc = getBandCentre (band);
-            const double sigma = getBandWidth (band);
-            const int half = fftLength / 2;
-            const int lo = std::max (1, (int) std::ceil ((fc - gaussianCut * sigma) / binHz));
-            const int hi = std::min (half, (int) std::floor ((fc + gaussianCut * sigma) / binHz));
-            const int span = hi - lo + 1;
-            if (span > 0)
+            const int lo = plan.lo, hi = plan.hi;
+            if (hi >= lo)
             {
-                // The band signal is band-limited to span bins, so it can be sampled
-                // every d samples (M = L / d points) without aliasing: folding its
-                // spectrum modulo M and inverting gives it exactly at multiples of d.
-                int d = hopDecimation;
-                while (d > 1 && fftLength / d < span)
-                    d /= 2;
+                const double fc = getBandCentre (band);
+                const double sigma = getBandWidth (band);
+                const int d = plan.d;
                 const int M = fftLength / d;
                 auto* z = buffer->data;
                 std::memset (z, 0, sizeof (fftwf_complex) * (size_t) M);

@@ -111,19 +111,26 @@ namespace
             error = "audio file too long: " + file.getFullPathName().toStdString();
             return {};
         }
-        juce::AudioBuffer<float> buffer (channels, (int) length);
-        if (! reader->read (&buffer, 0, (int) length, 0, true, channels > 1))
-        {
-            error = "cannot decode audio from " + file.getFullPathName().toStdString();
-            return {};
-        }
+        // Mixed to mono block by block, as the application's analysis audio is.
         std::vector<float> mono ((size_t) length);
-        if (channels == 1)
-            juce::FloatVectorOperations::copy (mono.data(), buffer.getReadPointer (0), (int) length);
-        else
+        constexpr int blockSize = 1 << 16;
+        juce::AudioBuffer<float> block (channels, blockSize);
+        for (juce::int64 start = 0; start < length; start += blockSize)
         {
-            juce::FloatVectorOperations::copyWithMultiply (mono.data(), buffer.getReadPointer (0), 0.5f, (int) length);
-            juce::FloatVectorOperations::addWithMultiply (mono.data(), buffer.getReadPointer (1), 0.5f, (int) length);
+            const int n = (int) std::min<juce::int64> (blockSize, length - start);
+            if (! reader->read (&block, 0, n, start, true, channels > 1))
+            {
+                error = "cannot decode audio from " + file.getFullPathName().toStdString();
+                return {};
+            }
+            float* dest = mono.data() + start;
+            if (channels == 1)
+                juce::FloatVectorOperations::copy (dest, block.getReadPointer (0), n);
+            else
+            {
+                juce::FloatVectorOperations::copyWithMultiply (dest, block.getReadPointer (0), 0.5f, n);
+                juce::FloatVectorOperations::addWithMultiply (dest, block.getReadPointer (1), 0.5f, n);
+            }
         }
         return AudioDataModel::makeMonoAudio11k (mono.data(), (int) length, reader->sampleRate);
     }

@@ -47,20 +47,22 @@ BarDetectorJob::Result BarDetectorJob::analyse (const std::vector<double>& audio
         auto& detector = BeatDetector::instance();
         detector.loadModel();
 
-        std::vector<float> samples (audio.begin(), audio.end());
         std::vector<float> features;
         int frames = 0;
-        const bool complete = BeatDetector::computeFeatures (samples.data(), (int) samples.size(), features, frames,
-                                                             [&] (int percent) { return stop (percent * 0.006); });
+        bool complete = false;
+        {
+            const std::vector<float> samples (audio.begin(), audio.end());
+            complete = BeatDetector::computeFeatures (samples.data(), (int) samples.size(), features, frames,
+                                                      [&] (int percent) { return stop (percent * 0.006); });
+        }
         if (! complete || stop (0.6))
         {
             result.status = BarDetectorTask::Aborted;
             return result;
         }
 
-        // The network may change the features in place; keep a copy for the bars.
-        auto input = features;
-        auto activations = detector.runNetwork (input, frames);
+        // The network only reads the features; the bar positions use them afterwards.
+        auto activations = detector.runNetwork (features, frames);
         if ((int) activations.size() != frames)
             throw std::runtime_error ("the beat network gave " + std::to_string (activations.size())
                                       + " activations for " + std::to_string (frames) + " frames");
