@@ -33,7 +33,7 @@ MAX_WINDOW = 259        # frames of the local maximum (about 3 s)
 GLOBAL_SHARE = 0.2      # the local maximum is at least this share of the song's
 EPSILON = 1e-6
 SLOPE = 8.0
-CENTRE = 0.4
+CENTRE = 0.5
 
 
 def weights():

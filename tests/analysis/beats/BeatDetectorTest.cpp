@@ -17,7 +17,7 @@ namespace
     std::vector<float> referenceActivation (const std::vector<float>& x, int T)
     {
         constexpr int F = 81, lag = 2, lowBands = 24, smooth = 3, meanWindow = 17, maxWindow = 259;
-        constexpr float lowWeight = 2.0f, share = 0.2f, eps = 1e-6f, slope = 8.0f, centre = 0.4f;
+        constexpr float lowWeight = 2.0f, share = 0.2f, eps = 1e-6f, slope = 8.0f, centre = 0.5f;
         auto X = [&] (int t, int i) { return x[(size_t) t * F + (size_t) i]; };
 
         std::vector<float> xmax ((size_t) T * F);
