@@ -1,13 +1,63 @@
-// The stem separation backend: sets up the separation engine on first use.
-// STAND-IN: only reports that the engine is not set up.
+// The stem separation backend: runs the stem model file through ONNX Runtime
+// in overlapping chunks and derives "the rest" for the four-stem model.
 #pragma once
 
-#include <JuceHeader.h>
+#include "OnnxRuntimeEngine.h"
+#include "SourceSeparation_Backend.h"
 
-class Tessera_Backend
+#include <functional>
+#include <mutex>
+
+class Tessera_Backend : public SourceSeparation_Backend
 {
 public:
-    Tessera_Backend() = default;
+    // Throws std::runtime_error when ONNX Runtime cannot create the run options.
+    Tessera_Backend();
+    ~Tessera_Backend() override;
 
-    juce::String getStatusText() const { return "ONNX Runtime not initialized"; }
+    std::vector<int> getSupportedStemCounts() const override { return { 4, 6 }; }
+    int getStemCountForNames (const std::vector<std::string>& names) override;
+    std::vector<std::string> getStemNames (int stemCount) override;
+    std::vector<std::string> getAllStemNames() override { return getStemNames (6); }
+    void setModelPath (const std::wstring& path) override;
+    void clearModelPath() override;
+    void releaseEngine() override;
+    void setHighQuality (int quality) override;
+    int reservedQuery() const override { return 0; }
+    bool Process (const float** channels, int numSamples, StemBufferMap& result,
+                  std::shared_ptr<ProgressMonitorTask> task) override;
+    void cancelProcessing() override;
+
+    // The network's output order of the stems of a model with this many stems.
+    static std::vector<std::string> getModelOutputNames (int stemCount);
+
+    int getStemCount() const;
+    std::wstring getModelPath() const;
+    bool isHighQuality() const;
+    // The chunk overlap in seconds for a chunk of this many samples.
+    double overlapSecondsFor (int chunkLength) const;
+    static double overlapSeconds (int chunkLength, bool highQuality);
+    juce::String getStatusText() const { return engine.getStatus(); }
+    const OnnxRuntimeEngine& getEngine() const noexcept { return engine; }
+
+    // Bytes a separation of this many samples holds at its peak besides the
+    // caller's audio and the network's own working memory.
+    static int64_t workingBytesFor (int numSamples, int stemCount);
+    // Free memory in bytes, or -1 when unknown; replaceable for tests.
+    std::function<int64_t()> availableMemoryBytes;
+
+private:
+    OnnxRuntimeEngine engine;
+    OnnxRuntimeRunContext runContext;
+
+    mutable std::mutex configLock;
+    std::wstring modelPath;
+    int highQuality = 1;
+    int stemCount = 6;
+    // A release asked for while Process runs waits for the run to end, so the
+    // session is never freed under a running inference.
+    bool processing = false;
+    bool resetWhenDone = false;
+
+    void resetEngineOrDefer();
 };
