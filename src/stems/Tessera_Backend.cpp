@@ -281,10 +281,10 @@ bool Tessera_Backend::Process (const float** channels, int numSamples, StemBuffe
     const int V = separated.validSamples;
     const int P = separated.paddedSamples;
     const int O = separated.padOffset;
-    std::vector<float> w ((size_t) V);
+    // The weight sums turn into their reciprocals in place: no second vector.
+    float* w = separated.weightSums.data() + O;
     for (int j = 0; j < V; ++j)
-        w[(size_t) j] = 1.0f / std::max (separated.weightSums[(size_t) (O + j)], 1e-8f);
-    std::vector<float>().swap (separated.weightSums);
+        w[j] = 1.0f / std::max (w[j], 1e-8f);
 
     StemBufferMap stems;
     for (int m = 0; m < (int) separated.stemSums.size(); ++m)
@@ -296,11 +296,12 @@ bool Tessera_Backend::Process (const float** channels, int numSamples, StemBuffe
             const size_t from = (size_t) c * (size_t) P + (size_t) O;
             const size_t to = (size_t) c * (size_t) V;
             for (int j = 0; j < V; ++j)
-                v[to + (size_t) j] = v[from + (size_t) j] * w[(size_t) j];
+                v[to + (size_t) j] = v[from + (size_t) j] * w[j];
         }
         v.resize ((size_t) C * (size_t) V);
         stems[splitter.stemNames[m].toStdString()] = std::move (stem);
     }
+    std::vector<float>().swap (separated.weightSums);
 
     if (count != 4)
     {
