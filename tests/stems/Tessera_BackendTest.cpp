@@ -203,7 +203,7 @@ TEST (Tessera_BackendModel, CancelDuringARunStopsItQuietly)
 
     // Wait until the model is loaded and running, then stop it.
     const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-    while (! backend.getEngine().hasSession() && juce::Time::getMillisecondCounter() < deadline)
+    while (task->state.load() != ProgressMonitorTask::running && juce::Time::getMillisecondCounter() < deadline)
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
     std::this_thread::sleep_for (std::chrono::milliseconds (30));
     const auto cancelledAt = juce::Time::getMillisecondCounterHiRes();
@@ -232,10 +232,11 @@ TEST (Tessera_BackendModel, ReleaseDuringARunWaitsForItsEnd)
     const auto source = stemtest::noise (352800 * 2);
     StemBufferMap stems;
     std::atomic<bool> ok { false };
-    std::thread worker ([&] { ok = processPlanar (backend, source, stems); });
+    auto task = std::make_shared<ProgressMonitorTask> ("Separate Tracks");
+    std::thread worker ([&] { ok = processPlanar (backend, source, stems, task); });
 
     const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-    while (! backend.getEngine().hasSession() && juce::Time::getMillisecondCounter() < deadline)
+    while (task->state.load() != ProgressMonitorTask::running && juce::Time::getMillisecondCounter() < deadline)
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
     backend.releaseEngine();
     worker.join();
