@@ -1,6 +1,6 @@
 #include "SourceSeparation_Backend.h"
 #include "SourceSeparationProcessor.h"
-#include "document/ProgressMonitorTask.h"
+#include "document/core/ProgressMonitorTask.h"
 
 #include <iostream>
 #include <stdexcept>

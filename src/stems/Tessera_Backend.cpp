@@ -1,6 +1,6 @@
 #include "Tessera_Backend.h"
 #include "StemSplitter.h"
-#include "document/ProgressMonitorTask.h"
+#include "document/core/ProgressMonitorTask.h"
 
 #include <fstream>
 #include <new>

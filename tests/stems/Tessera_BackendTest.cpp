@@ -1,6 +1,6 @@
 #include "stems/SourceSeparationProcessor.h"
 #include "stems/Tessera_Backend.h"
-#include "document/ProgressMonitorTask.h"
+#include "document/core/ProgressMonitorTask.h"
 #include "StemTestSupport.h"
 
 #include <gtest/gtest.h>
