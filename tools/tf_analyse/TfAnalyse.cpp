@@ -1,7 +1,7 @@
 // tf_analyse: runs the application's analysis jobs on one audio file and writes
 // their results beside each other, for measuring them against known answers.
 //
-//   tf_analyse [--only beats,...] [--beat-model FILE.onnx] AUDIO OUTDIR
+//   tf_analyse [--only beats,stems,...] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR
 //
 // For AUDIO named NAME it writes OUTDIR/NAME.beats (one beat a line: the time in
 // seconds and the beat's number in its bar, 1 = downbeat). Each output is
@@ -11,7 +11,10 @@
 #include "analysis/beats/DownbeatEstimator.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
+#include "document/AppSettings.h"
 #include "document/core/ProgressMonitoredThreadPool.h"
+#include "stems/SourceSeparationProcessor.h"
+#include "stems/Tessera_Backend.h"
 
 #include <JuceHeader.h>
 
@@ -22,6 +25,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -30,7 +34,7 @@ namespace
     struct Options
     {
         std::set<std::string> only;
-        juce::File audio, outDir, beatModel;
+        juce::File audio, outDir, beatModel, stemModel;
     };
 
     // What every analysis gets: the analysis audio and the results of the
@@ -38,6 +42,7 @@ namespace
     struct Song
     {
         std::shared_ptr<std::vector<double>> mono11k;
+        juce::File audio, stemModel;
         juce::String name;
         juce::File outDir;
         std::shared_ptr<std::vector<double>> beats;
@@ -170,10 +175,87 @@ namespace
         return writeAtomically (song.outDir.getChildFile (song.name + ".beats"), text, error);
     }
 
+    // Decodes the file at 44100 Hz, separates it with the application's stem
+    // backend and model, and writes OUTDIR/NAME/<stem>.wav. The stems are
+    // written into a temporary folder that replaces NAME only when all are in.
+    bool runStems (Song& song, std::string& error)
+    {
+        auto reader = AudioFileLoader::CreateReaderFor (song.audio, 44100.0);
+        if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > std::numeric_limits<int>::max())
+        {
+            error = "cannot read audio from " + song.audio.getFullPathName().toStdString();
+            return false;
+        }
+        juce::AudioBuffer<float> audio ((int) std::min<unsigned int> (reader->numChannels, 2), (int) reader->lengthInSamples);
+        if (! reader->read (&audio, 0, audio.getNumSamples(), 0, true, audio.getNumChannels() > 1))
+        {
+            error = "cannot decode audio from " + song.audio.getFullPathName().toStdString();
+            return false;
+        }
+        reader.reset();
+
+        if (! song.stemModel.existsAsFile())
+        {
+            error = "no stem model at " + song.stemModel.getFullPathName().toStdString();
+            return false;
+        }
+        Tessera_Backend backend;
+        backend.setModelPath (song.stemModel.getFullPathName().toWideCharPointer());
+        backend.setHighQuality (SettingsDefaults::StemQuality);
+        SourceSeparationProcessor processor { &backend, {} };
+        StemBufferMap stems;
+        const int status = extractStemsSafely (&processor, audio, stems, {});
+        backend.releaseEngine();
+        if (status != 0)
+        {
+            error = "stem separation failed (see the lines above)";
+            return false;
+        }
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        std::printf ("stems peak memory: %ld MB\n", usage.ru_maxrss / 1024);
+
+        const auto target = song.outDir.getChildFile (song.name);
+        const auto temp = song.outDir.getChildFile (song.name + ".stems-partial");
+        temp.deleteRecursively();
+        if (! temp.createDirectory())
+        {
+            error = "cannot create " + temp.getFullPathName().toStdString();
+            return false;
+        }
+        for (const auto& [name, samples] : stems)
+        {
+            const auto file = temp.getChildFile (juce::String (name) + ".wav");
+            const int n = (int) (samples->size() / 2);
+            std::unique_ptr<juce::AudioFormatWriter> writer;
+            if (auto stream = std::make_unique<juce::FileOutputStream> (file); stream->openedOk())
+            {
+                writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), 44100.0, 2, 32, {}, 0));
+                if (writer != nullptr)
+                    stream.release(); // the writer owns it now
+            }
+            const float* channels[] = { samples->data(), samples->data() + n };
+            if (writer == nullptr || ! writer->writeFromFloatArrays (channels, 2, n))
+            {
+                temp.deleteRecursively();
+                error = "cannot write " + file.getFullPathName().toStdString();
+                return false;
+            }
+        }
+        target.deleteRecursively();
+        if (! temp.moveFileTo (target))
+        {
+            temp.deleteRecursively();
+            error = "cannot replace " + target.getFullPathName().toStdString();
+            return false;
+        }
+        return true;
+    }
+
     const std::vector<Analysis>& analyses()
     {
         // In the order they depend on each other.
-        static const std::vector<Analysis> list { { "beats", runBeats } };
+        static const std::vector<Analysis> list { { "beats", runBeats }, { "stems", runStems } };
         return list;
     }
 
@@ -184,11 +266,13 @@ namespace
         for (int i = 1; i < argc; ++i)
         {
             const std::string a = argv[i];
-            if ((a == "--only" || a == "--beat-model") && i + 1 < argc)
+            if ((a == "--only" || a == "--beat-model" || a == "--stem-model") && i + 1 < argc)
             {
                 const std::string value = argv[++i];
                 if (a == "--beat-model")
                     o.beatModel = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+                else if (a == "--stem-model")
+                    o.stemModel = juce::File::getCurrentWorkingDirectory().getChildFile (value);
                 else
                     for (auto& part : juce::StringArray::fromTokens (value, ",", ""))
                         if (part.trim().isNotEmpty())
@@ -204,7 +288,7 @@ namespace
         }
         if (positional.size() != 2)
         {
-            error = "usage: tf_analyse [--only beats,...] [--beat-model FILE.onnx] AUDIO OUTDIR";
+            error = "usage: tf_analyse [--only beats,stems,...] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR";
             return {};
         }
         o.audio = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
@@ -245,6 +329,12 @@ int main (int argc, char** argv)
     Song song;
     song.name = options->audio.getFileNameWithoutExtension();
     song.outDir = options->outDir;
+    song.audio = options->audio;
+    // The application's stem model lies in the Resources folder beside the executable.
+    song.stemModel = options->stemModel != juce::File()
+                         ? options->stemModel
+                         : juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                               .getSiblingFile ("Resources").getChildFile ("assets4.dat");
     song.mono11k = loadAnalysisAudio (options->audio, error);
     if (song.mono11k == nullptr)
         return fail (error);
