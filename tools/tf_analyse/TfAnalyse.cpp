@@ -192,7 +192,23 @@ namespace
             error = "cannot decode audio from " + song.audio.getFullPathName().toStdString();
             return false;
         }
+        const double fileRate = reader->sampleRate;
         reader.reset();
+
+        // The separation takes 44100 Hz; other rates are converted here.
+        if (fileRate > 0 && std::abs (fileRate - 44100.0) > 0.5)
+        {
+            const double ratio = fileRate / 44100.0;
+            const int length = (int) std::floor (audio.getNumSamples() / ratio);
+            juce::AudioBuffer<float> converted (audio.getNumChannels(), length);
+            for (int c = 0; c < audio.getNumChannels(); ++c)
+            {
+                juce::LagrangeInterpolator interpolator;
+                interpolator.process (ratio, audio.getReadPointer (c), converted.getWritePointer (c), length,
+                                      audio.getNumSamples(), 0);
+            }
+            audio = std::move (converted);
+        }
 
         if (! song.stemModel.existsAsFile())
         {
