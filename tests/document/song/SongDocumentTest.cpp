@@ -279,7 +279,14 @@ TEST_F (SongDocumentTest, ShortAudioSkipsAnalysesAndPicksUpLyricsBesideIt)
     EXPECT_TRUE (Analyzers::areCommandsEnabled());
     // Lyrics are in, so the lyric service is not asked, yet the attempt is recorded once.
     EXPECT_EQ (lyricFetches, 0);
+    EXPECT_EQ (lyric.tree, doc->getSongTree().getChildWithName (IDs::Lyric));
+    EXPECT_EQ (lyric.undoManager, &doc->getUndoManager());
+
+    // Once the song is put away the lyric model holds neither its lines nor its undo history.
     doc->Deactivate();
+    EXPECT_NE (lyric.tree, doc->getSongTree().getChildWithName (IDs::Lyric));
+    EXPECT_EQ (lyric.undoManager, nullptr);
+    EXPECT_EQ (lyric.tree.getNumChildren(), 0);
 }
 
 TEST_F (SongDocumentTest, MissingAndUnreadableAudioAskTheUser)
