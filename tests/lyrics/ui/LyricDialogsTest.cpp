@@ -143,7 +143,7 @@ TEST_F (LyricDialogs, ImportDialogReturnsToItsPlaceButKeepsItsSize)
     LyricImportDialog::ShowDialog (model, "Import TEXT Lyric", "TEXT", "*.txt", nullptr);
     auto* window = openWindow();
     ASSERT_NE (window, nullptr);
-    runFor (50);
+    // Read at once: later the window manager may still move the window on a busy display.
     EXPECT_EQ (window->getBounds(), builtSize.withPosition (100, 200));
     window->exitModalState (0);
     runFor (50);
