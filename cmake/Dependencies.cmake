@@ -14,6 +14,8 @@ pkg_check_modules(RUBBERBAND REQUIRED IMPORTED_TARGET rubberband)
 pkg_check_modules(SPEEXDSP REQUIRED IMPORTED_TARGET speexdsp)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
+# Double precision: the tuning estimate.
+pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
   flac vorbis vorbisenc vorbisfile ogg libpng libjpeg libcurl
@@ -104,6 +106,7 @@ target_link_libraries(tf_common INTERFACE
   tf_juce
   PkgConfig::TAGLIB PkgConfig::RUBBERBAND PkgConfig::SPEEXDSP PkgConfig::MPG123 PkgConfig::FFTW3F
   onnxruntime Eigen3::Eigen nlohmann_json::nlohmann_json xtensor utf8cpp)
+target_link_libraries(tf_common INTERFACE PkgConfig::FFTW3)
 target_compile_definitions(tf_common INTERFACE
   TF_LAME_EXECUTABLE="${LAME_EXECUTABLE}")
 # GCC 12 misreports JUCE's ListenerList iterator as dangling.

@@ -1,14 +1,16 @@
 // tf_analyse: runs the application's analysis jobs on one audio file and writes
 // their results beside each other, for measuring them against known answers.
 //
-//   tf_analyse [--only beats,stems,...] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR
+//   tf_analyse [--only tuning,beats,stems,...] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR
 //
-// For AUDIO named NAME it writes OUTDIR/NAME.beats (one beat a line: the time in
-// seconds and the beat's number in its bar, 1 = downbeat). Each output is
+// For AUDIO named NAME it writes OUTDIR/NAME.tuning (the reference frequency in
+// Hz; 440 when the song gives no estimate) and OUTDIR/NAME.beats (one beat a
+// line: the time in seconds and the beat's number in its bar, 1 = downbeat). Each output is
 // written to a temporary file and renamed, so nothing partial is left.
 #include "analysis/beats/BarDetectorJob.h"
 #include "analysis/beats/BeatDetector.h"
 #include "analysis/beats/DownbeatEstimator.h"
+#include "analysis/harmony/TuningEstimatorJob.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
 #include "document/AppSettings.h"
@@ -46,6 +48,7 @@ namespace
         juce::String name;
         juce::File outDir;
         std::shared_ptr<std::vector<double>> beats;
+        double tuningHz = 440.0;
     };
 
     struct Analysis
@@ -268,10 +271,33 @@ namespace
         return true;
     }
 
+    // Runs the tuning job on the pool and waits on the message loop for its result.
+    bool runTuning (Song& song, std::string& error)
+    {
+        ProgressMonitoredThreadPool pool;
+        std::optional<TuningEstimator::CallbackStatus> status;
+        double frequency = 440.0;
+        pool.addJob (new TuningEstimatorJob (song.mono11k, 11025, [&] (double f, double, TuningEstimator::CallbackStatus s) {
+            frequency = f;
+            status = s;
+        }));
+        while (! status.has_value())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        if (*status == TuningEstimator::Aborted)
+        {
+            error = "tuning analysis aborted";
+            return false;
+        }
+        if (*status == TuningEstimator::NoEstimate)
+            std::fprintf (stderr, "tf_analyse: tuning: no estimate, 440 Hz kept\n");
+        song.tuningHz = frequency;
+        return writeAtomically (song.outDir.getChildFile (song.name + ".tuning"), fixed (frequency, 3) + "\n", error);
+    }
+
     const std::vector<Analysis>& analyses()
     {
         // In the order they depend on each other.
-        static const std::vector<Analysis> list { { "beats", runBeats }, { "stems", runStems } };
+        static const std::vector<Analysis> list { { "tuning", runTuning }, { "beats", runBeats }, { "stems", runStems } };
         return list;
     }
 
@@ -304,7 +330,7 @@ namespace
         }
         if (positional.size() != 2)
         {
-            error = "usage: tf_analyse [--only beats,stems,...] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR";
+            error = "usage: tf_analyse [--only tuning,beats,stems,...] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR";
             return {};
         }
         o.audio = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);

@@ -1,6 +1,7 @@
 // End to end through build/bin/tf_analyse on the short corpus clips.
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace
 {
@@ -69,6 +70,23 @@ TEST (TfAnalyse, WritesNumberedBeatsOfAClip)
     }
     EXPECT_GE (hits, (int) truth.size() - 2);
     // Only the result: no temporary file left behind.
+    EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    out.deleteRecursively();
+}
+
+TEST (TfAnalyse, WritesTheTuningOfAClip)
+{
+    ASSERT_TRUE (program().existsAsFile()) << program().getFullPathName();
+    juce::TemporaryFile outName;
+    const auto out = outName.getFile();
+    const auto r = run ({ "--only", "tuning", dataDir().getChildFile ("corpus/waltz_d_90_nodrums.wav").getFullPathName(),
+                          out.getFullPathName() });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_TRUE (r.output.contains ("tuning: ")) << r.output;
+    const double truth = dataDir().getChildFile ("corpus/waltz_d_90_nodrums.tuning").loadFileAsString().getDoubleValue();
+    const double found = out.getChildFile ("waltz_d_90_nodrums.tuning").loadFileAsString().getDoubleValue();
+    ASSERT_GT (found, 0.0);
+    EXPECT_NEAR (1200.0 * std::log2 (found / truth), 0.0, 3.0);
     EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     out.deleteRecursively();
 }
