@@ -77,8 +77,6 @@ public:
     CountInPlan planCountIn() const;
 
     static constexpr int controlBarHeight = 80;
-    // The invocation method that carries a wanted on/off state in isKeyDown.
-    static constexpr int setStateInvocation = CommandTable::setStateInvocation;
 
     TransportModel& transport;
     BeatsDataModel& bars;

@@ -150,20 +150,20 @@ bool MainComponent::performPanels (const InvocationInfo& info)
     if (workspace == nullptr)
         return true;
 
-    const bool setState = info.invocationMethod == setStateInvocation;
+    const auto requested = CommandTable::requestedState (info);
     auto& ws = *workspace;
     switch (id)
     {
         case toggleSidePanel:
             if (ws.sidePanelDocked.get())
-                ws.setSidePanelSliding (setState ? ! info.isKeyDown : true);
+                ws.setSidePanelSliding (requested ? ! *requested : true);
             else if (CommandTable::wantedState (info, ws.slidingPanel.isShowing()))
                 ws.slidingPanel.slideIn();
             else
                 ws.slidingPanel.slideOut();
             break;
         case dockSidePanel:
-            ws.setSidePanelSliding (setState ? ! info.isKeyDown : false);
+            ws.setSidePanelSliding (requested ? ! *requested : false);
             break;
         case toggleBottomPanel:
             ws.setBottomPanelVisible (CommandTable::wantedState (info, ws.bottomPanelVisible.get()));

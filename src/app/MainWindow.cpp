@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "document/core/SafeXmlReader.h"
 #include "BinaryData.h"
 #include "app/MainComponent.h"
 #include "app/TheApp.h"
@@ -104,7 +105,7 @@ MainWindow::MainWindow (juce::String name, juce::ApplicationCommandManager& mana
     auto* mappings = commandManager->getKeyMappings();
     mappings->resetToDefaultMappings();
     if (settings != nullptr && settings->getPropertiesFile() != nullptr)
-        if (auto xml = settings->getPropertiesFile()->getXmlValue (SettingsKeys::KeyMappings))
+        if (auto xml = SafeXmlReader::getXmlValue (*settings->getPropertiesFile(), SettingsKeys::KeyMappings))
             mappings->restoreFromXml (*xml);
     addKeyListener (mappings);
 

@@ -1,13 +1,23 @@
 #include "app/ShutdownSignals.h"
 
 #include <csignal>
+#include <unistd.h>
 
 namespace
 {
     // A signal handler may only touch a lock-free flag; the timer polls it.
     volatile std::sig_atomic_t g_signalled = 0;
 
-    extern "C" void onShutdownSignal (int) { g_signalled = 1; }
+    // The first signal asks for an orderly quit. A second one means the quit
+    // is stuck (a busy message thread, a prompt nobody answers): end at once.
+    // Files are only ever replaced by renaming complete copies, so none is left
+    // half written.
+    extern "C" void onShutdownSignal (int signal)
+    {
+        if (g_signalled != 0)
+            _exit (128 + signal);
+        g_signalled = 1;
+    }
 }
 
 ShutdownSignals::ShutdownSignals (std::function<void()> onSignal)

@@ -1,4 +1,5 @@
-// Turns SIGINT and SIGTERM into an orderly quit on the message thread.
+// Turns SIGINT and SIGTERM into an orderly quit on the message thread; a
+// second signal while that quit is under way ends the process at once.
 #pragma once
 
 #include <JuceHeader.h>

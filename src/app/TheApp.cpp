@@ -1,4 +1,6 @@
 #include "app/TheApp.h"
+#include "document/core/SafeXmlReader.h"
+#include "document/SettingsNumbers.h"
 
 #include "app/AppLog.h"
 #include "app/AppTipDialog.h"
@@ -26,6 +28,7 @@
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
 #include "document/core/UserPrompt.h"
+#include "lyrics/LyricTextCheck.h"
 #include "stems/Tessera_Backend.h"
 #include "views/MarkerTrackHost.h"
 
@@ -98,8 +101,7 @@ void TheApp::initialise (const juce::String&)
 
     loadSettings();
 
-    markerTracksScaleFactor = (float) (double) settings->settingsTree.getProperty (
-        IDs::MarkerTracksScaleFactor, SettingsDefaults::MarkerTracksScaleFactor);
+    markerTracksScaleFactor = (float) SettingsNumbers::get (settings->settingsTree, IDs::MarkerTracksScaleFactor);
     lastAudioFolder = {};
     lastSongFolder = {};
 
@@ -272,7 +274,7 @@ void TheApp::startAudio()
     audioEngine->readSavedDeviceState = [this]() -> std::unique_ptr<juce::XmlElement>
     {
         if (settings != nullptr && settings->getPropertiesFile() != nullptr)
-            return settings->getPropertiesFile()->getXmlValue (SettingsKeys::AudioDeviceState);
+            return SafeXmlReader::getXmlValue (*settings->getPropertiesFile(), SettingsKeys::AudioDeviceState);
         return nullptr;
     };
 
@@ -285,8 +287,7 @@ void TheApp::startAudio()
     if (auto* props = settings->getPropertiesFile())
         playlistsModel.openPlaylist (juce::File (props->getValue ("ActivePlaylist")));
 
-    const double volume = settings->uiStateTree.getProperty (IDs::masterVolume, SettingsDefaults::masterVolume);
-    dspModel.masterVolume = (float) juce::jlimit (0.0, 1.0, volume);
+    dspModel.masterVolume = (float) SettingsNumbers::get (settings->uiStateTree, IDs::masterVolume);
 
     juce::File (settings->GetSongDir()).createDirectory();
     songInfoModel.addListener (this);
@@ -373,7 +374,7 @@ void TheApp::createMainWindow()
 
     if (auto* props = settings->getPropertiesFile())
     {
-        if (auto xml = props->getXmlValue (SettingsKeys::KeyMappings))
+        if (auto xml = SafeXmlReader::getXmlValue (*props, SettingsKeys::KeyMappings))
         {
             try
             {
@@ -518,7 +519,9 @@ void TheApp::openFiles (const juce::File& file)
             break;
 
         case OpenPathRules::Kind::lyricsLrc:
-            if (lyricModel.ImportLrcFile (path, (float) audioModel.audioLength.get())
+            if (const auto refusal = LyricTextCheck::refusalMessage (path); refusal.isNotEmpty())
+                UserPrompt::get().showMessage ("Import Lyric", refusal, UserPrompt::Icon::warning);
+            else if (lyricModel.ImportLrcFile (path, (float) audioModel.audioLength.get())
                 && workArea != nullptr && ! workArea->isTrackVisible (WaveformWorkArea::lyricTrack))
                 workArea->setTrackVisible (WaveformWorkArea::lyricTrack, true);
             break;

@@ -185,8 +185,6 @@ public:
     void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
     bool perform (const InvocationInfo& info) override;
 
-    // Invocations with this method carry the wanted on/off state in isKeyDown.
-    static constexpr int explicitStateInvocation = CommandTable::setStateInvocation;
 
     // Opens the karaoke lyric window (replacing an open one) and sets "KaraokeShown".
     void showKaraokeWindow();

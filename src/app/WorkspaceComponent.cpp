@@ -2,6 +2,7 @@
 #include "app/TheApp.h"
 
 #include "document/AppSettings.h"
+#include "document/SettingsNumbers.h"
 
 WorkspaceComponent::WorkspaceComponent (juce::ValueTree& layoutTree, AudioDataModel& audio, DspDataModel& dsp,
                                         TransportModel&)
@@ -111,8 +112,7 @@ void WorkspaceComponent::applyBottomPanelScale()
 {
     float scale = 1.0f;
     if (auto* settings = TheApp::GetAppSettings())
-        scale = (float) (double) settings->settingsTree.getProperty (IDs::BottomPanelScaleFactor,
-                                                                     SettingsDefaults::BottomPanelScaleFactor);
+        scale = (float) SettingsNumbers::get (settings->settingsTree, IDs::BottomPanelScaleFactor);
     auto& bottom = mainPanels.bottomPanel;
     mainPanels.bottomPanelScale = scale;
     bottom.setIndent (scale > 1.0f ? 2 : 5);

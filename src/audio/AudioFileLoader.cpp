@@ -44,6 +44,36 @@ bool AudioFileLoader::wantsMemoryMappedReader (double T, juce::int64 L, int C, d
     return A > B;
 }
 
+juce::int64 AudioFileLoader::maxFramesFileCanHold (const juce::String& formatName, juce::int64 fileBytes,
+                                                  int channels, int bitsPerSample)
+{
+    if (fileBytes <= 0 || channels <= 0)
+        return 0;
+    if (formatName.startsWithIgnoreCase ("WAV") || formatName.startsWithIgnoreCase ("AIFF"))
+    {
+        // Uncompressed: every frame takes its full size in the file.
+        const auto bytesPerFrame = (juce::int64) channels * juce::jmax (1, bitsPerSample / 8);
+        return fileBytes / bytesPerFrame;
+    }
+    // Compressed: the most a codec can pack into a byte (silence in the largest
+    // blocks) is about 5500 frames for FLAC and 2000 for Vorbis; 8192 bounds both.
+    constexpr juce::int64 framesPerByte = 8192;
+    return fileBytes > std::numeric_limits<juce::int64>::max() / framesPerByte ? std::numeric_limits<juce::int64>::max()
+                                                                                : fileBytes * framesPerByte;
+}
+
+void AudioFileLoader::boundLengthByFile (juce::AudioFormatReader& reader, juce::int64 fileBytes)
+{
+    const auto most = maxFramesFileCanHold (reader.getFormatName(), fileBytes, (int) reader.numChannels,
+                                            (int) reader.bitsPerSample);
+    if (reader.lengthInSamples > most)
+    {
+        juce::Logger::writeToLog ("Audio file: the header claims " + juce::String (reader.lengthInSamples)
+                                  + " frames, the file can hold " + juce::String (most) + "; reading it as truncated");
+        reader.lengthInSamples = most;
+    }
+}
+
 std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::CreateReaderFor (const juce::File& file, double targetRate)
 {
     if (file.getFileExtension().equalsIgnoreCase (".mp3"))
@@ -63,13 +93,18 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::CreateReaderFor (const
     std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
     if (reader == nullptr)
         return {};
+    // The header's length is outside input: never trust it beyond what the file holds.
+    const auto fileBytes = file.getSize();
+    boundLengthByFile (*reader, fileBytes);
 
     if (wantsMemoryMappedReader (targetRate, reader->lengthInSamples, (int) reader->numChannels, reader->sampleRate))
     {
         if (std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped { format->createMemoryMappedReader (file) })
         {
-            mapped->mapSectionOfFile ({ 0, juce::jmax ((juce::int64) 0, mapped->lengthInSamples) });
-            return mapped;
+            boundLengthByFile (*mapped, fileBytes);
+            // A header that claims more than the file holds cannot be mapped: the stream reader serves.
+            if (mapped->mapSectionOfFile ({ 0, juce::jmax ((juce::int64) 0, mapped->lengthInSamples) }))
+                return mapped;
         }
     }
     return reader;

@@ -44,6 +44,13 @@ public:
     // holds more than 9600 channel-seconds and is read through a memory map.
     static bool wantsMemoryMappedReader (double T, juce::int64 L, int C, double F);
 
+    // The most frames a file of this size can hold in this format ("WAV file",
+    // "AIFF file", ...); a header that claims more is lying or truncated.
+    static juce::int64 maxFramesFileCanHold (const juce::String& formatName, juce::int64 fileBytes, int channels,
+                                             int bitsPerSample);
+    // Cuts the reader's length to what its file can hold.
+    static void boundLengthByFile (juce::AudioFormatReader& reader, juce::int64 fileBytes);
+
     // Decoded audio larger than this (in bytes) is refused as unreadable.
     static constexpr juce::int64 maxDecodedBytes = (juce::int64) 8 << 30;
 };

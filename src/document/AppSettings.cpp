@@ -1,5 +1,7 @@
 #include "document/AppSettings.h"
 #include "document/core/AppFolders.h"
+#include "document/core/SafeXmlReader.h"
+#include "document/SettingsNumbers.h"
 #include "document/MarkerLabelSets.h"
 #include "document/core/PlatformTrash.h"
 #include "document/core/TreeValueConversions.h"
@@ -114,6 +116,7 @@ AppSettings::AppSettings (const juce::PropertiesFile::Options& options)
     recentPlaylists.setMaxNumberOfItems (10);
 
     LoadFromFile (options);
+    repairNumbers();
     theme.setThemesFolder (getSettingsFolder().getChildFile ("themes"));
 
     const int version = (int) settingsTree.getProperty (IDs::SettingsVersion, SettingsDefaults::SettingsVersion);
@@ -121,7 +124,10 @@ AppSettings::AppSettings (const juce::PropertiesFile::Options& options)
     installPresets (version);
 
     if (version < SettingsDefaults::CurrentSettingsVersion)
+    {
         migrate();
+        repairNumbers();   // the migration moves old top-level values into the trees
+    }
 
     repairFolders();
     Save();
@@ -145,6 +151,19 @@ AppSettings::~AppSettings()
     propertiesFile.reset();
 }
 
+void AppSettings::repairNumbers()
+{
+    // Defaults replace bad values in the trees, so they are also what gets saved.
+    for (auto* tree : { &settingsTree, &uiStateTree, &windowPosTree, &layoutTree, &pianoBarTree, &songSheetTree,
+                        &audioSettingsTree, &externalConnectionsTree, &markerLabelSetsTree })
+    {
+        const auto changed = SettingsNumbers::repair (*tree);
+        if (! changed.isEmpty())
+            log ("Settings: unusable values of " + changed.joinIntoString (", ") + " in \"" + tree->getType().toString()
+                 + "\" replaced by their defaults");
+    }
+}
+
 juce::Array<juce::ValueTree*> AppSettings::listenedTrees()
 {
     return { &settingsTree, &layoutTree, &markerLabelSetsTree, &externalConnectionsTree,
@@ -161,9 +180,13 @@ void AppSettings::LoadFromFile (const juce::PropertiesFile::Options& options)
     const auto file = options.getDefaultFile();
     file.getParentDirectory().createDirectory();
 
-    propertiesFile = std::make_unique<juce::PropertiesFile> (options);
+    // The framework parses the file as it opens it: a file nested too deep
+    // for its recursive parser is unreadable before it gets that far.
+    const bool tooDeep = ! SafeXmlReader::isWithinNestingLimit (file);
+    if (! tooDeep)
+        propertiesFile = std::make_unique<juce::PropertiesFile> (options);
 
-    if (! propertiesFile->isValidFile() && file.existsAsFile())
+    if ((tooDeep || ! propertiesFile->isValidFile()) && file.existsAsFile())
     {
         // Keep the user's unreadable file for inspection or repair, and start
         // from defaults; writing over it would lose it for good.
@@ -200,7 +223,7 @@ void AppSettings::LoadFromFile (const juce::PropertiesFile::Options& options)
         { &IDs::AudioSettings, &audioSettingsTree }, { &IDs::ExternalConnections, &externalConnectionsTree },
     };
     for (auto& [name, tree] : trees)
-        if (auto xml = props.getXmlValue (name->toString()))
+        if (auto xml = SafeXmlReader::getXmlValue (props, name->toString()))
             *tree = juce::ValueTree::fromXml (*xml);
 
     loadMarkerLabelSets();
@@ -225,7 +248,7 @@ void AppSettings::LoadFromFile (const juce::PropertiesFile::Options& options)
 void AppSettings::loadMarkerLabelSets()
 {
     bool found = false;
-    if (auto xml = propertiesFile->getXmlValue (IDs::MarkerLabelSets.toString()))
+    if (auto xml = SafeXmlReader::getXmlValue (*propertiesFile, IDs::MarkerLabelSets.toString()))
     {
         found = true;
         auto sets = juce::ValueTree::fromXml (*xml);
@@ -308,8 +331,9 @@ void AppSettings::installPresets (int version)
     juce::MemoryInputStream archiveStream (data, (size_t) size, false);
     juce::ZipFile zip (archiveStream);
     // The archive holds the "marker_label_sets" folder itself; entries that
-    // would land outside the settings folder are refused.
-    zip.uncompressTo (settingsFolder, true);
+    // would land outside the settings folder are refused. A preset of the
+    // same name may be the user's own edit of it: only missing ones are added.
+    zip.uncompressTo (settingsFolder, false);
 }
 
 void AppSettings::MoveLegacyValueToTree (const juce::String& key, juce::ValueTree& target)
@@ -500,7 +524,7 @@ juce::String AppSettings::GetStemCacheDir() const
 
 int AppSettings::GetAutoScroll() const
 {
-    return (int) uiStateTree.getProperty (SettingsKeys::AutoScroll, SettingsDefaults::AutoScroll);
+    return SettingsNumbers::getInt (uiStateTree, SettingsKeys::AutoScroll);
 }
 
 void AppSettings::SetAutoScroll (int type)
@@ -512,12 +536,12 @@ void AppSettings::SetAutoScroll (int type)
 
 int AppSettings::GetMouseWheelAction() const
 {
-    return (int) uiStateTree.getProperty (SettingsKeys::MouseWheelAction, SettingsDefaults::MouseWheelAction);
+    return SettingsNumbers::getInt (uiStateTree, SettingsKeys::MouseWheelAction);
 }
 
 int AppSettings::GetZoomRefPt() const
 {
-    return (int) uiStateTree.getProperty (SettingsKeys::ZoomRefPt, SettingsDefaults::ZoomRefPt);
+    return SettingsNumbers::getInt (uiStateTree, SettingsKeys::ZoomRefPt);
 }
 
 int AppSettings::GetChordNotationFormat (const juce::ValueTree& tree)

@@ -228,6 +228,7 @@ private:
     void LoadFromFile (const juce::PropertiesFile::Options& options);
     void MoveLegacyValueToTree (const juce::String& key, juce::ValueTree& target);
     void loadMarkerLabelSets();
+    void repairNumbers();
     void installThemes (int version);
     void installPresets (int version);
     void migrate();

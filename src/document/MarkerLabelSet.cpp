@@ -1,4 +1,5 @@
 #include "document/MarkerLabelSet.h"
+#include "document/core/SafeXmlReader.h"
 
 #include "document/core/Identifiers.h"
 #include "document/core/UserPrompt.h"
@@ -285,7 +286,7 @@ bool MarkerLabelSet::importFromFile (const juce::File& file)
     auto& prompt = UserPrompt::get();
     try
     {
-        auto xml = juce::XmlDocument::parse (file);
+        auto xml = SafeXmlReader::parse (file);
         if (xml == nullptr)
             return false;
 

@@ -1,6 +1,7 @@
 #include "document/ViewAreaDataModel.h"
 #include "document/AppSettings.h"
 #include "document/core/Identifiers.h"
+#include "document/SettingsNumbers.h"
 #include "document/TransportModel.h"
 
 namespace
@@ -193,7 +194,10 @@ void ViewAreaDataModel::LoadFromSong (juce::ValueTree w)
             wheel = settings->GetMouseWheelAction();
             if (auto* file = settings->getPropertiesFile())
             {
-                constant = file->getDoubleValue (IDs::playheadConstant.toString(), 0.5);
+                // Both are fractions of the view; anything else in the file falls back.
+                const auto stored = SettingsNumbers::parse (file->getValue (IDs::playheadConstant.toString()));
+                if (stored && *stored >= 0.0 && *stored <= 1.0)
+                    constant = *stored;
                 zoneText = file->getValue (IDs::jumpScrollZone.toString());
             }
         }
@@ -204,7 +208,9 @@ void ViewAreaDataModel::LoadFromSong (juce::ValueTree w)
         jumpScrollZone = RangeD::fromVar (zoneText);
         mouseWheelAction = static_cast<MouseWheelAction> (wheel);
 
-        if (jumpScrollZone.get() == juce::Range<double>())
+        const auto zone = jumpScrollZone.get();
+        if (zone == juce::Range<double>() || ! std::isfinite (zone.getStart()) || ! std::isfinite (zone.getEnd())
+            || zone.getStart() < 0.0 || zone.getEnd() > 1.0)
             jumpScrollZone = defaultJumpZone;
     }
 

@@ -1,4 +1,5 @@
 #include "look/AppTheme.h"
+#include "document/core/SafeXmlReader.h"
 #include "look/AppLookAndFeel.h"
 #include "document/core/AppFolders.h"
 
@@ -121,7 +122,7 @@ bool AppTheme::loadTheme (const String& name)
     if (file == File() || ! file.existsAsFile())
         return false;
 
-    auto xml = XmlDocument::parse (file);
+    auto xml = SafeXmlReader::parse (file);
     return xml != nullptr && loadFromXml (*xml);
 }
 
@@ -166,8 +167,9 @@ void AppTheme::installBuiltInThemes (const File& folder)
         if (in == nullptr)
             continue;
 
+        // A theme of that name may be the user's own edit: only missing ones are added.
         const auto target = themeFileFor (folder, fileName);
-        if (target == File())
+        if (target == File() || target.exists())
             continue;
 
         TemporaryFile temp (target);
@@ -193,7 +195,7 @@ void AppTheme::loadStartupTheme (const String& themeFilename)
     scanThemeFiles();
     const auto name = themeFilename.isNotEmpty() ? themeFilename : String ("Tune Forge.theme");
     if (! loadTheme (name))
-        if (auto xml = XmlDocument::parse (getFallbackThemeText()))
+        if (auto xml = SafeXmlReader::parse (getFallbackThemeText()))
             loadFromXml (*xml);
 }
 
@@ -209,7 +211,7 @@ bool AppTheme::saveToFile (const File& file) const
         return false;
 
     // Only a complete, readable copy replaces the old file.
-    auto check = XmlDocument::parse (temp.getFile());
+    auto check = SafeXmlReader::parse (temp.getFile());
     if (check == nullptr || ! check->isEquivalentTo (xml.get(), false))
         return false;
     return temp.overwriteTargetFileWithTemporary();

@@ -42,7 +42,7 @@ public:
     void setThemesFolder (const juce::File& folder) { themesFolder = folder; }
 
     // Unpacks the built-in themes archive into `folder` (created when missing);
-    // existing files of the same names are replaced.
+    // files of the same names are left alone, as the user may have edited them.
     static void installBuiltInThemes (const juce::File& folder);
     // The theme file that a name from the settings refers to, or an invalid
     // File when the name is not a plain file name.

@@ -140,10 +140,7 @@ protected:
 
     bool invokeWithState (juce::CommandID id, bool wanted)
     {
-        juce::ApplicationCommandTarget::InvocationInfo info (id);
-        info.invocationMethod = (juce::ApplicationCommandTarget::InvocationInfo::InvocationMethod) MainComponent::setStateInvocation;
-        info.isKeyDown = wanted;
-        return component->perform (info);
+        return CommandTable::performWithState (*component, id, wanted);
     }
 
     void setPlayhead (double t) { transport().SetPlayheadTime (false, t); }

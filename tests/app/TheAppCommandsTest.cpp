@@ -70,10 +70,7 @@ struct AppHarness
 
     bool performWithState (juce::CommandID id, bool on)
     {
-        Invocation info (id);
-        info.invocationMethod = (Invocation::InvocationMethod) TheApp::explicitStateInvocation;
-        info.isKeyDown = on;
-        return app.perform (info);
+        return CommandTable::performWithState (app, id, on);
     }
 
     juce::ApplicationCommandInfo infoFor (juce::CommandID id)

@@ -5,16 +5,9 @@
 #include <cstdlib>
 #include <new>
 
-// The C allocation functions are replaced too: libraries such as the time
-// stretcher allocate through malloc and posix_memalign, not through new.
-extern "C"
-{
-    void* __libc_malloc (std::size_t);
-    void __libc_free (void*);
-    void* __libc_calloc (std::size_t, std::size_t);
-    void* __libc_realloc (void*, std::size_t);
-    void* __libc_memalign (std::size_t, std::size_t);
-}
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  #define TF_COUNT_THROUGH_SANITIZER_HOOKS 1
+#endif
 
 namespace
 {
@@ -28,7 +21,7 @@ namespace
             allocationCount.fetch_add (1, std::memory_order_relaxed);
     }
 
-    inline void countFree (void* p)
+    inline void countFree (const volatile void* p)
     {
         if (p != nullptr && onAudioThread)
             freeCount.fetch_add (1, std::memory_order_relaxed);
@@ -45,6 +38,34 @@ namespace alloccount
         allocationCount.store (0);
         freeCount.store (0);
     }
+}
+
+#if TF_COUNT_THROUGH_SANITIZER_HOOKS
+
+// The sanitizer owns malloc and new; replacing them beside it mixes two heaps.
+// Its allocator calls these hooks for every allocation and free instead.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+
+namespace
+{
+    void onMalloc (const volatile void*, std::size_t) { countAllocation(); }
+    void onFree (const volatile void* p) { countFree (p); }
+
+    [[maybe_unused]] const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree) != 0;
+}
+
+#else
+
+// The C allocation functions are replaced too: libraries such as the time
+// stretcher allocate through malloc and posix_memalign, not through new.
+extern "C"
+{
+    void* __libc_malloc (std::size_t);
+    void __libc_free (void*);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
 }
 
 extern "C"
@@ -137,3 +158,5 @@ void operator delete (void* p, std::align_val_t) noexcept { free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { free (p); }
+
+#endif

@@ -1,5 +1,6 @@
 // Counts heap allocations and frees made by threads flagged as audio threads;
-// the whole audio test program runs with replaced global new and delete.
+// the whole audio test program runs with replaced global new and delete, or,
+// in a sanitizer build, with the sanitizer allocator's hooks.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
 #include "document/song/SongDocument.h"
+#include "document/core/SafeXmlReader.h"
 
 #include "analysis/beats/AlgoController.h"
 #include "document/core/DataModelStore.h"
@@ -199,7 +200,7 @@ void SongDocument::setLastDocumentOpened (const juce::File& file)
 //==============================================================================
 juce::Result SongDocument::loadDocument (const juce::File& file)
 {
-    auto xml = juce::parseXML (file);
+    auto xml = SafeXmlReader::parse (file);
     if (xml == nullptr || ! xml->hasTagName (IDs::SongData.toString()))
         return juce::Result::fail ("Not a valid song file");
 
@@ -304,7 +305,7 @@ juce::Result SongDocument::SaveTreeToFile()
 
 juce::File SongDocument::ReadSongFileInfo (const juce::File& songFile, SongFileInfo* info)
 {
-    auto xml = juce::parseXML (songFile);
+    auto xml = SafeXmlReader::parse (songFile);
     if (xml == nullptr || ! xml->hasTagName (IDs::SongData.toString()))
         return {};
     const auto audio = xml->getStringAttribute (IDs::audioFilename.toString());

@@ -5,6 +5,7 @@
 #include "document/core/UserPrompt.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "look/ThemeColourTable.h"
+#include "lyrics/LyricTextCheck.h"
 #include "lyrics/ui/LyricDialogHost.h"
 
 LyricImportDialog::LyricImportDialog (LyricDataModel& model, juce::String kind, juce::String filter)
@@ -60,6 +61,11 @@ void LyricImportDialog::loadFromFile()
     const auto file = UserPrompt::get().chooseFileToOpen ("Select lyric file...", folder, fileFilter);
     if (file == juce::File())
         return;
+    if (const auto refusal = LyricTextCheck::refusalMessage (file); refusal.isNotEmpty())
+    {
+        UserPrompt::get().showMessage ("Select lyric file...", refusal, UserPrompt::Icon::warning);
+        return;
+    }
     if (settings.isValid())
         settings.setProperty (IDs::LyricImpTextDir, file.getParentDirectory().getFullPathName(), nullptr);
     textBox.setText (LyricDataModel::readLyricFile (file), true);
