@@ -49,7 +49,7 @@ juce::int64 AudioFileLoader::maxFramesFileCanHold (const juce::String& formatNam
 {
     if (fileBytes <= 0 || channels <= 0)
         return 0;
-    if (formatName.startsWithIgnoreCase ("WAV") || formatName.startsWithIgnoreCase ("AIFF"))
+    if (isUncompressed (formatName))
     {
         // Uncompressed: every frame takes its full size in the file.
         const auto bytesPerFrame = (juce::int64) channels * juce::jmax (1, bitsPerSample / 8);
@@ -74,6 +74,46 @@ void AudioFileLoader::boundLengthByFile (juce::AudioFormatReader& reader, juce::
     }
 }
 
+bool AudioFileLoader::isUncompressed (const juce::String& formatName)
+{
+    return formatName.startsWithIgnoreCase ("WAV") || formatName.startsWithIgnoreCase ("AIFF");
+}
+
+juce::int64 AudioFileLoader::measureDecodedLength (juce::AudioFormatReader& reader, juce::InputStream& input)
+{
+    // The decoders fill silence past the end of their data, so the data ends
+    // after the last sound once the whole file has been taken in (or where it
+    // was taken in, for a file that is silent there).
+    const int channels = (int) juce::jlimit (1u, 64u, reader.numChannels);
+    constexpr int block = 65536;
+    juce::AudioBuffer<float> probe (channels, block);
+    juce::int64 position = 0, lastSound = 0, wholeFileReadAt = -1;
+    while (position < reader.lengthInSamples)
+    {
+        const auto n = (int) juce::jmin ((juce::int64) block, reader.lengthInSamples - position);
+        probe.clear();
+        if (! reader.read (&probe, 0, n, position, true, true))
+            break;
+        if (wholeFileReadAt < 0 && input.isExhausted())
+            wholeFileReadAt = position;
+
+        int sounding = 0;
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = n; i > sounding; --i)
+                if (probe.getSample (ch, i - 1) != 0.0f)
+                {
+                    sounding = i;
+                    break;
+                }
+        if (sounding > 0)
+            lastSound = position + sounding;
+        position += n;
+        if (wholeFileReadAt >= 0 && sounding == 0)
+            return juce::jmax (lastSound, wholeFileReadAt);
+    }
+    return position;
+}
+
 std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::CreateReaderFor (const juce::File& file, double targetRate)
 {
     if (file.getFileExtension().equalsIgnoreCase (".mp3"))
@@ -90,12 +130,21 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::CreateReaderFor (const
     auto stream = std::make_unique<juce::FileInputStream> (file);
     if (! stream->openedOk())
         return {};
+    auto* input = stream.get();
     std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
     if (reader == nullptr)
         return {};
     // The header's length is outside input: never trust it beyond what the file holds.
     const auto fileBytes = file.getSize();
     boundLengthByFile (*reader, fileBytes);
+    if (! isUncompressed (reader->getFormatName()) && reader->lengthInSamples > fileBytes * plausibleFramesPerByte)
+    {
+        // Far more than any real recording packs into a byte: count what decodes.
+        const auto decoded = measureDecodedLength (*reader, *input);
+        juce::Logger::writeToLog ("Audio file: the header claims " + juce::String (reader->lengthInSamples)
+                                  + " frames, " + juce::String (decoded) + " decode; reading it as truncated");
+        reader->lengthInSamples = decoded;
+    }
 
     if (wantsMemoryMappedReader (targetRate, reader->lengthInSamples, (int) reader->numChannels, reader->sampleRate))
     {

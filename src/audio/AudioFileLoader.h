@@ -50,6 +50,14 @@ public:
                                              int bitsPerSample);
     // Cuts the reader's length to what its file can hold.
     static void boundLengthByFile (juce::AudioFormatReader& reader, juce::int64 fileBytes);
+    // WAV and AIFF: every frame takes its full size in the file.
+    static bool isUncompressed (const juce::String& formatName);
+    // Compressed music packs a few frames into a byte, silence a few hundred;
+    // a header claiming more is checked by decoding.
+    static constexpr juce::int64 plausibleFramesPerByte = 64;
+    // The frames the reader actually decodes from its input before the input
+    // is used up and only silence follows.
+    static juce::int64 measureDecodedLength (juce::AudioFormatReader& reader, juce::InputStream& input);
 
     // Decoded audio larger than this (in bytes) is refused as unreadable.
     static constexpr juce::int64 maxDecodedBytes = (juce::int64) 8 << 30;

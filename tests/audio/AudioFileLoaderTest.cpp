@@ -238,6 +238,76 @@ TEST_F (AudioFileLoaderTest, GarbageAndTruncatedFilesNeverCrash)
     }
 }
 
+namespace
+{
+    // Overwrites bytes after the first occurrence of a chunk tag.
+    bool patchAfter (juce::MemoryBlock& data, const char* tag, int offset, std::initializer_list<juce::uint8> bytes)
+    {
+        const auto* begin = static_cast<const char*> (data.getData());
+        const auto* end = begin + data.getSize();
+        const auto* at = std::search (begin, end, tag, tag + std::strlen (tag));
+        if (at == end || (size_t) (at - begin) + (size_t) offset + bytes.size() > data.getSize())
+            return false;
+        auto* target = static_cast<juce::uint8*> (data.getData()) + (at - begin) + offset;
+        for (auto b : bytes)
+            *target++ = b;
+        return true;
+    }
+}
+
+// Header lengths that lie about a small file: the length is bounded by what the
+// file can hold, the load ends at once, and the file is left as it was.
+TEST_F (AudioFileLoaderTest, LyingHeaderLengthsAreBoundedByTheFile)
+{
+    struct Case
+    {
+        const char* name;
+        const char* source;
+        const char* tag;
+        int offset;
+        std::initializer_list<juce::uint8> bytes;
+    };
+    const Case cases[] {
+        // A data chunk of 0xFFFFFFFF bytes in a 200 KB file.
+        { "lying.wav", "song.wav", "data", 4, { 0xff, 0xff, 0xff, 0xff } },
+        { "lying.aiff", "song.aiff", "COMM", 10, { 0xff, 0xff, 0xff, 0xff } },
+        // STREAMINFO's total-samples field, all 36 bits set.
+        { "lying.flac", "song.flac", "fLaC", 21, { 0x0f, 0xff, 0xff, 0xff, 0xff } },
+    };
+    ASSERT_TRUE (fixtures::writeAudio (folder.getChildFile ("song.aiff"), fixtures::makeSine (2, 100000, 441.0, 44100.0), 44100.0));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryBlock data;
+        ASSERT_TRUE (folder.getChildFile (c.source).loadFileAsData (data));
+        ASSERT_TRUE (patchAfter (data, c.tag, c.offset, c.bytes));
+        const auto file = folder.getChildFile (c.name);
+        fixtures::writeBytes (file, data.getData(), data.getSize());
+        const auto hash = juce::SHA256 (file).toHexString();
+
+        auto reader = AudioFileLoader::CreateReaderFor (file, 44100.0);
+        if (reader != nullptr)
+        {
+            EXPECT_LE (reader->lengthInSamples, AudioFileLoader::maxFramesFileCanHold (reader->getFormatName(), file.getSize(),
+                                                                                      (int) reader->numChannels,
+                                                                                      (int) reader->bitsPerSample));
+            reader.reset();
+        }
+        load (file);
+        ASSERT_TRUE (runUntil ([this] { return ended(); }, 20000));
+        const auto status = calls.back().status;
+        EXPECT_TRUE (status == AudioFileLoader::CannotRead || status == AudioFileLoader::Finished) << status;
+        if (status == AudioFileLoader::Finished)
+            EXPECT_LE (calls.back().loaded, 100000 + 64) << "no more than the file holds";
+        EXPECT_EQ (juce::SHA256 (file).toHexString(), hash);
+    }
+
+    // The uncompressed bound is exact: a frame of 16-bit stereo takes four bytes.
+    EXPECT_EQ (AudioFileLoader::maxFramesFileCanHold ("WAV file", 200044, 2, 16), 50011);
+    EXPECT_EQ (AudioFileLoader::maxFramesFileCanHold ("AIFF file", 0, 2, 16), 0);
+}
+
 TEST (AudioFileLoader, MemoryMapThresholdIs9600ChannelSeconds)
 {
     const juce::int64 eightyMinutes = 44100LL * 60 * 80;
