@@ -10,4 +10,4 @@ args=()
 if [[ $# -gt 0 ]]; then
   args+=("$(realpath -- "$1")")
 fi
-exec "${TF_BUILD_DIR:-$ROOT/build}/bin/TuneForge" "${args[@]}"
+exec "$("$ROOT/scripts/build-dir.sh" "$ROOT")/bin/TuneForge" "${args[@]}"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds and runs every test: ./test.sh [ctest args]
+# TF_SANITIZE=address ./test.sh (or address,undefined) builds and runs the whole
+# suite under the sanitizers, in its own build folder.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-BUILD="${TF_BUILD_DIR:-$ROOT/build}"
+BUILD="$("$ROOT/scripts/build-dir.sh" "$ROOT")"
 
 "$ROOT/scripts/setup.sh"
 "$ROOT/scripts/build.sh"

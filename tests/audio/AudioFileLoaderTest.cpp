@@ -253,6 +253,39 @@ namespace
             *target++ = b;
         return true;
     }
+
+    // Sets the granule position (the length it ends at) of an Ogg stream's last
+    // page, with the page checksum made to match so the decoder believes it.
+    bool setLastOggGranule (juce::MemoryBlock& data, juce::uint64 granule)
+    {
+        auto* bytes = static_cast<juce::uint8*> (data.getData());
+        const auto size = data.getSize();
+        size_t page = size;
+        for (size_t i = 0; i + 27 <= size; ++i)
+            if (std::memcmp (bytes + i, "OggS", 4) == 0)
+                page = i;
+        if (page == size)
+            return false;
+        auto* p = bytes + page;
+        size_t length = 27 + p[26];
+        for (int s = 0; s < p[26]; ++s)
+            length += p[27 + s];
+        if (page + length > size)
+            return false;
+        for (int i = 0; i < 8; ++i)
+            p[6 + i] = (juce::uint8) (granule >> (8 * i));
+        std::memset (p + 22, 0, 4);
+        juce::uint32 crc = 0;
+        for (size_t i = 0; i < length; ++i)
+        {
+            crc ^= (juce::uint32) p[i] << 24;
+            for (int b = 0; b < 8; ++b)
+                crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+        }
+        for (int i = 0; i < 4; ++i)
+            p[22 + i] = (juce::uint8) (crc >> (8 * i));
+        return true;
+    }
 }
 
 // Header lengths that lie about a small file: the length is bounded by what the
@@ -273,6 +306,8 @@ TEST_F (AudioFileLoaderTest, LyingHeaderLengthsAreBoundedByTheFile)
         { "lying.aiff", "song.aiff", "COMM", 10, { 0xff, 0xff, 0xff, 0xff } },
         // STREAMINFO's total-samples field, all 36 bits set.
         { "lying.flac", "song.flac", "fLaC", 21, { 0x0f, 0xff, 0xff, 0xff, 0xff } },
+        // The last page's granule position, near 2^32 frames.
+        { "lying.ogg", "song.ogg", "OggS", 0, {} },
     };
     ASSERT_TRUE (fixtures::writeAudio (folder.getChildFile ("song.aiff"), fixtures::makeSine (2, 100000, 441.0, 44100.0), 44100.0));
 
@@ -281,7 +316,10 @@ TEST_F (AudioFileLoaderTest, LyingHeaderLengthsAreBoundedByTheFile)
         SCOPED_TRACE (c.name);
         juce::MemoryBlock data;
         ASSERT_TRUE (folder.getChildFile (c.source).loadFileAsData (data));
-        ASSERT_TRUE (patchAfter (data, c.tag, c.offset, c.bytes));
+        if (juce::String (c.name).endsWith (".ogg"))
+            ASSERT_TRUE (setLastOggGranule (data, 0xfffffff0ull));
+        else
+            ASSERT_TRUE (patchAfter (data, c.tag, c.offset, c.bytes));
         const auto file = folder.getChildFile (c.name);
         fixtures::writeBytes (file, data.getData(), data.getSize());
         const auto hash = juce::SHA256 (file).toHexString();
@@ -299,7 +337,7 @@ TEST_F (AudioFileLoaderTest, LyingHeaderLengthsAreBoundedByTheFile)
         const auto status = calls.back().status;
         EXPECT_TRUE (status == AudioFileLoader::CannotRead || status == AudioFileLoader::Finished) << status;
         if (status == AudioFileLoader::Finished)
-            EXPECT_LE (calls.back().loaded, 100000 + 64) << "no more than the file holds";
+            EXPECT_LE (calls.back().loaded, 100000 + 2048) << "no more than the file holds (and a codec block)";
         EXPECT_EQ (juce::SHA256 (file).toHexString(), hash);
     }
 
