@@ -4,9 +4,9 @@
 #include "RunningAppFixture.h"
 
 #include "app/ShutdownSignals.h"
-#include "document/Identifiers.h"
+#include "document/core/Identifiers.h"
 #include "document/MarkerLabelSet.h"
-#include "document/SafeXmlReader.h"
+#include "document/core/SafeXmlReader.h"
 #include "lyrics/LyricDataModel.h"
 
 #include <csignal>

@@ -1,6 +1,6 @@
 #include "document/AppSettings.h"
-#include "document/Identifiers.h"
-#include "document/SafeXmlReader.h"
+#include "document/core/Identifiers.h"
+#include "document/core/SafeXmlReader.h"
 #include "document/SettingsNumbers.h"
 #include "support/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "document/SafeXmlReader.h"
+#include "document/core/SafeXmlReader.h"
 
 #include <gtest/gtest.h>
 
