@@ -6,6 +6,7 @@
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
 #include "document/song/SongDocument.h"
+#include "library/SongInfoDataModel.h"
 #include "models/ChordsDataModel.h"
 #include "models/PhraseTrainerDataModel.h"
 
@@ -79,8 +80,8 @@ void MainComponent::resized()
 
 void MainComponent::lookAndFeelChanged()
 {
-    // The about, keyboard-help and karaoke windows and the song-information
-    // colours are not built yet; nothing else draws outside this tree.
+    // A theme change moves the label colours derived from the cover.
+    songInfoModel.makeLabelColours (songInfoModel.getTrackInfo().get());
 }
 
 juce::ApplicationCommandTarget* MainComponent::getNextCommandTarget()

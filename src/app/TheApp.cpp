@@ -219,6 +219,10 @@ void TheApp::connectModels()
     transportModel.SetSpacebarPlaysFromLast ((int) appTree.getProperty (IDs::SpacebarPlaysFromLast, 0) != 0);
     timeSignatureModel.setBarsModel (&beatsModel);
     audioModel.addListener (&playlistsModel);
+    audioModel.addListener (&songInfoModel);
+    songInfoModel.setPlaylistsModel (&playlistsModel);
+    songInfoModel.setLookAndFeel (&lookAndFeel);
+    wireSongInfoHooks();
 
     metronomeModel.loadSettings (appTree);
     metronomeModel.setTransport (&transportModel);
@@ -649,15 +653,16 @@ void TheApp::showTabAfterLoad (int kind)
         return;
     }
     if ((bool) appTree.getProperty (IDs::OnAudioSongLoadedShowTab, true) && tabs.getCurrentTabIndex() != 1)
-        if (auto info = songInfoModel.currentSong; info != nullptr && info->coverArt.getSize() > 0)
+        if (auto info = songInfoModel.getTrackInfo(); info != nullptr && ! info->tags.coverBytes.empty())
             tabs.setCurrentTabIndex (2, true);
 }
 
-void TheApp::onSongInfoChanged (SongInfoDataModel& model)
+void TheApp::songInfoChanged (SongInfoDataModel* model)
 {
     if (pendingTabRequest != 1)
         return;
-    if (model.currentSong == nullptr || model.currentSong->songFile.getFileName().isEmpty())
+    const auto info = model->getTrackInfo();
+    if (info == nullptr || juce::File::createFileWithoutCheckingPath (info->file).getFileName().isEmpty())
         return;
     showTabAfterLoad (1);
     pendingTabRequest = 0;
@@ -789,6 +794,8 @@ void TheApp::shutdown()
         settings->uiStateTree.setProperty (IDs::masterVolume, (double) dspModel.masterVolume.get(), nullptr);
     }
     songInfoModel.removeListener (this);
+    audioModel.removeListener (&songInfoModel);
+    SongInfoDataModel::hooks() = {};
     shuttingDown = true;
     signals.reset();
     commandManager.setFirstCommandTarget (nullptr);
@@ -857,4 +864,27 @@ void TheApp::shutdown()
     if (logger != nullptr)
         AppLog::pruneLogs (logger->getLogFile().getParentDirectory(), getApplicationName(), 10);
     logger.reset();
+}
+
+void TheApp::wireSongInfoHooks()
+{
+    auto& hooks = SongInfoDataModel::hooks();
+    hooks.currentDocument = [this]() -> std::optional<SongInfoDataModel::DocumentNames>
+    {
+        auto* doc = shuttingDown ? nullptr : currentSongDocument();
+        if (doc == nullptr)
+            return std::nullopt;
+        return SongInfoDataModel::DocumentNames { doc->GetSongName(), doc->GetAlbumName(), doc->GetArtistName(),
+                                                  doc->getFile().getFileNameWithoutExtension() };
+    };
+    hooks.documentSongInfoChanged = [this] (SongInfoDataModel* model)
+    {
+        if (auto* doc = currentSongDocument())
+            doc->songInfoChanged (model);
+    };
+    hooks.updateDocumentNames = [this] (const juce::String& title, const juce::String& album, const juce::String& artist)
+    {
+        if (auto* doc = shuttingDown ? nullptr : currentSongDocument())
+            doc->UpdateSongInfo (title, album, artist, false);
+    };
 }

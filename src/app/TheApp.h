@@ -71,7 +71,7 @@ public:
     // The post-start steps, run once on the first pass of the event loop.
     void handleAsyncUpdate() override;
     // Completes a side-panel tab request once the new song's information is known.
-    void onSongInfoChanged (SongInfoDataModel&) override;
+    void songInfoChanged (SongInfoDataModel*) override;
 
     static TheApp* getInstance();
     // The registry of the running application; throws the registry's error
@@ -209,6 +209,7 @@ private:
 
     CommandState commandState() const;
     SongDocument* currentSongDocument() const;
+    void wireSongInfoHooks();
     PlayroomController* findPlayroomController() const;
     void openFileCommand (bool songFile);
     void clearRecentFilesCommand();

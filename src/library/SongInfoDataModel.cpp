@@ -1,1 +1,195 @@
 #include "library/SongInfoDataModel.h"
+#include "library/ColourQuantizer.h"
+#include "library/CoverColours.h"
+#include "library/PlaylistsDataModel.h"
+#include "look/AppLookAndFeel.h"
+
+namespace
+{
+    constexpr double shade = 0.71428573;
+
+    juce::Colour lighter (juce::Colour c)
+    {
+        auto up = [] (juce::uint8 v) { return (juce::uint8) (int) (255 - (255 - v) * shade); };
+        return juce::Colour (up (c.getRed()), up (c.getGreen()), up (c.getBlue()), c.getAlpha());
+    }
+
+    bool isWashedOut (juce::Colour c)
+    {
+        const int hi = std::max ({ c.getRed(), c.getGreen(), c.getBlue() });
+        const int lo = std::min ({ c.getRed(), c.getGreen(), c.getBlue() });
+        return hi == 0 || (double) (hi - lo) / hi < 0.5;
+    }
+
+    juce::Colour boosted (juce::Colour c)
+    {
+        return c.withMultipliedSaturation (1.4f).withMultipliedBrightness (1.5f);
+    }
+}
+
+SongInfoDataModel::Hooks& SongInfoDataModel::hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+SongInfoDataModel::SongInfoDataModel()
+{
+    tree.addListener (this);
+}
+
+SongInfoDataModel::~SongInfoDataModel()
+{
+    tree.removeListener (this);
+}
+
+void SongInfoDataModel::notifyListeners()
+{
+    listeners.call ([this] (Listener& l) { l.songInfoChanged (this); });
+}
+
+void SongInfoDataModel::audioFileChanged (juce::String path)
+{
+    const auto newPath = path.isEmpty() ? juce::String() : juce::File (path).getFullPathName();
+    if (newPath.equalsIgnoreCase (file))
+        return;
+
+    info = nullptr;
+    file = newPath;
+
+    const juce::File f (newPath);
+    if (newPath.isNotEmpty() && f.existsAsFile())
+    {
+        if (! f.hasFileExtension ("tfpl") && playlists != nullptr)
+            info = playlists->getCachedTrackInfo (newPath);
+
+        if (info == nullptr || ! info->imagesLoaded)
+        {
+            info = std::make_shared<MusicTrackInfo> (newPath);
+            readMusicTrackTags (newPath.toStdString(), info->tags);
+            const auto& bytes = info->tags.coverBytes;
+            if (! bytes.empty())
+                info->fullCover = juce::ImageFileFormat::loadFrom (bytes.data(), bytes.size());
+            if (info->fullCover.isValid())
+            {
+                info->thumbnail = scaleCoverToHeight (info->fullCover, 102);
+                info->innerThumbnail = innerThumbnailOf (info->thumbnail);
+                info->coverColours = extractCoverColours (info->innerThumbnail);
+            }
+        }
+
+        if (hooks().currentDocument)
+            if (const auto names = hooks().currentDocument())
+            {
+                if (names->songName.isNotEmpty() && names->songName != names->documentFileName)
+                    info->tags.title = names->songName;
+                if (names->album.isNotEmpty())
+                    info->tags.album = names->album;
+                if (names->artist.isNotEmpty())
+                    info->tags.artist = names->artist;
+                if (hooks().documentSongInfoChanged)
+                    hooks().documentSongInfoChanged (this);
+            }
+
+        makeLabelColours (info.get());
+    }
+
+    notifyListeners();
+}
+
+void SongInfoDataModel::setTitleAlbumArtist (const juce::String& title, const juce::String& album, const juce::String& artist)
+{
+    if (info != nullptr)
+    {
+        info->tags.title = title;
+        info->tags.album = album;
+        info->tags.artist = artist;
+    }
+    notifyListeners();
+}
+
+juce::Colour SongInfoDataModel::adjustPaletteColour (juce::Colour c)
+{
+    const double r = c.getRed() / 255.0, g = c.getGreen() / 255.0, b = c.getBlue() / 255.0;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    if (y < 0.35)
+        return lighter (c).withAlpha ((juce::uint8) 255);
+    if (r > 0.91 && g > 0.91 && b > 0.91)
+    {
+        auto down = [] (juce::uint8 v) { return (juce::uint8) (int) (v * shade); };
+        return juce::Colour (down (c.getRed()), down (c.getGreen()), down (c.getBlue()));
+    }
+    return c.withAlpha ((juce::uint8) 255);
+}
+
+AppLookAndFeel* SongInfoDataModel::currentLookAndFeel() const
+{
+    if (lookAndFeel != nullptr)
+        return lookAndFeel;
+    return dynamic_cast<AppLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel());
+}
+
+void SongInfoDataModel::makeLabelColours (MusicTrackInfo* trackInfo)
+{
+    if (trackInfo == nullptr)
+        return;
+
+    // A cover without any opaque enough pixel gives an empty palette rather
+    // than asking the quantiser about nothing.
+    std::vector<juce::Colour> palette;
+    if (trackInfo->innerThumbnail.isValid())
+    {
+        const auto pixels = sampleCoverPixels (trackInfo->innerThumbnail, 125);
+        if (! pixels.empty())
+            for (const auto& rgb : paletteFromColourMap (quantizeColours (pixels.data(), pixels.size(), 30)))
+                palette.push_back (adjustPaletteColour (juce::Colour (rgb[0], rgb[1], rgb[2])));
+    }
+
+    auto* lnf = currentLookAndFeel();
+    if (lnf == nullptr)
+        return;
+    lnf->coverPalette = palette;
+
+    const int scheme = lnf->markerColourScheme;
+    if (scheme != 2 && scheme != 3)
+        return;
+
+    auto& labels = lnf->labelColours;
+    labels = palette;
+    if (labels.empty())
+    {
+        if (scheme == 2)
+            labels = makeDistinctRandomColours (lighter (lnf->themeColour (ThemeColourTable::audioWaveform)));
+        else
+            makeRandomLabelColours (*lnf, true, labels);
+    }
+    for (auto& c : labels)
+        if (isWashedOut (c))
+        {
+            c = boosted (c);
+            if (scheme == 3)
+                c = c.overlaidWith (juce::Colours::white.withAlpha ((juce::uint8) 0x66));
+        }
+}
+
+void SongInfoDataModel::ShowSongInfoDialog (std::function<void (int, juce::String, juce::String, juce::String)> callback)
+{
+    auto& h = hooks();
+    const auto names = h.currentDocument ? h.currentDocument() : std::optional<DocumentNames>();
+    if (! names.has_value() || ! h.showDialog)
+    {
+        // Nothing to edit (no song open) or no dialog to show: a cancel.
+        if (callback)
+            callback (0, {}, {}, {});
+        return;
+    }
+
+    h.showDialog ("Song Information", names->songName, names->album, names->artist,
+                  [callback] (int result, juce::String title, juce::String album, juce::String artist)
+                  {
+                      if (result == 1 && hooks().updateDocumentNames)
+                          hooks().updateDocumentNames (title, album, artist);
+                      if (callback)
+                          callback (result, title, album, artist);
+                  });
+}

@@ -1,45 +1,95 @@
-// The "SongInfo" model: the current song's tag information.
-// Stand-in: holds the current record and tells its listeners; tag reading,
-// cover art and the encyclopedia search are not built yet.
+// The "SongInfo" model: tags, cover images and cover colours of the song whose
+// audio is loaded, with the song document's own names winning over the tags.
 #pragma once
 
-#include <JuceHeader.h>
-#include <memory>
+#include "audio/AudioDataModel.h"
+#include "library/MusicTrackInfo.h"
 
-class SongInfoDataModel
+#include <JuceHeader.h>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppLookAndFeel;
+class PlaylistsDataModel;
+
+class SongInfoDataModel : public juce::ValueTree::Listener,
+                          public AudioDataModel::Listener
 {
 public:
-    struct SongInfo
-    {
-        juce::String title, artist, album;
-        juce::File songFile;       // the song the information belongs to
-        juce::MemoryBlock coverArt; // embedded picture bytes, empty when none
-    };
-
     class Listener
     {
     public:
         virtual ~Listener() = default;
-        virtual void onSongInfoChanged (SongInfoDataModel&) {}
+        virtual void songInfoChanged (SongInfoDataModel*) {}
     };
 
-    std::shared_ptr<SongInfo> currentSong; // may be absent
+    // The current song document's names, as the application reports them.
+    struct DocumentNames
+    {
+        juce::String songName, album, artist;
+        juce::String documentFileName; // without extension
+    };
 
-    void notifySongInfoChanged() { listeners.call ([this] (Listener& l) { l.onSongInfoChanged (*this); }); }
+    // How the model reaches the song document and the dialog, which live in
+    // higher layers; the application fills these in at start-up.
+    struct Hooks
+    {
+        // Empty when no song document is open or the application is shutting down.
+        std::function<std::optional<DocumentNames>()> currentDocument;
+        // The document's own songInfoChanged.
+        std::function<void (SongInfoDataModel*)> documentSongInfoChanged;
+        // SongDocument::UpdateSongInfo (title, album, artist, false) on the current document.
+        std::function<void (const juce::String&, const juce::String&, const juce::String&)> updateDocumentNames;
+        // Shows the song information dialog (title, name, album, artist, callback).
+        std::function<void (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                            std::function<void (int, juce::String, juce::String, juce::String)>)> showDialog;
+    };
+    static Hooks& hooks();
+
+    SongInfoDataModel();
+    ~SongInfoDataModel() override;
+
+    std::shared_ptr<MusicTrackInfo> getTrackInfo() const { return info; }
+    juce::String getFile() const { return file; }
 
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 
-    // The song information dialog is not built yet: counts the requests and
-    // completes at once.
-    void ShowSongInfoDialog (std::function<void()> onDone)
-    {
-        ++dialogRequests;
-        if (onDone)
-            onDone();
-    }
-    int dialogRequests = 0;
+    void audioFileChanged (juce::String path) override;
+
+    // The song document's names changed: they replace the tags' (empty ones too).
+    void setTitleAlbumArtist (const juce::String& title, const juce::String& album, const juce::String& artist);
+
+    // The cover palette and, under marker colour schemes 2 and 3, the label colours.
+    void makeLabelColours (MusicTrackInfo* trackInfo);
+
+    static void ShowSongInfoDialog (std::function<void (int, juce::String, juce::String, juce::String)> callback);
+
+    // Where the playlists' tag records come from and where the colours go.
+    void setPlaylistsModel (PlaylistsDataModel* model) { playlists = model; }
+    void setLookAndFeel (AppLookAndFeel* lnf) { lookAndFeel = lnf; }
+
+    // The palette colour adjusted for use as a label: dark colours lighter,
+    // near-white ones darker.
+    static juce::Colour adjustPaletteColour (juce::Colour c);
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override {}
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override {}
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
+    void valueTreeParentChanged (juce::ValueTree&) override {}
 
 private:
+    AppLookAndFeel* currentLookAndFeel() const;
+    void notifyListeners();
+
+    juce::ValueTree tree { "SongInfo" };
     juce::ListenerList<Listener> listeners;
+    juce::String file;
+    std::shared_ptr<MusicTrackInfo> info;
+    PlaylistsDataModel* playlists = nullptr;
+    AppLookAndFeel* lookAndFeel = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (SongInfoDataModel)
 };

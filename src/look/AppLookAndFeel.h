@@ -57,6 +57,12 @@ public:
     juce::Rectangle<float> tempoThumbBounds;
     int tempoTrackY = 0;
 
+    // Marker label colours; under schemes 2 and 3 the song information model
+    // takes them from the current song's cover.
+    int markerColourScheme = 1;
+    std::vector<juce::Colour> labelColours;
+    std::vector<juce::Colour> coverPalette; // the current cover's adjusted palette, empty without one
+
     //==============================================================================
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
                         int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;

@@ -12,6 +12,9 @@
 #include "RunningAppFixture.h"
 
 #include <gtest/gtest.h>
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/wavfile.h>
 
 namespace
 {
@@ -57,7 +60,9 @@ TEST_F (SongSwitching, ANewSongForAnAudioFileLoadsOnTheTimerAndTitlesTheWindow)
     EXPECT_EQ (window().getName(), "Tune Forge 5 - First Take");
     EXPECT_EQ (window().getMainComponent()->currentSong, current().get());
     EXPECT_FALSE (current()->getFile().existsAsFile()) << "a new song is not read from disk";
-    EXPECT_EQ (app->pendingTabRequest, 1);
+    // The loaded audio's information arrives and completes the tab request.
+    EXPECT_TRUE (runUntil ([&] { return app->pendingTabRequest == 0 && app->songInfoModel.getTrackInfo() != nullptr; }));
+    EXPECT_EQ (app->songInfoModel.getFile(), wav.getFullPathName());
 
     // The song's own workspace tree now holds the layout.
     auto& workspace = *window().getMainComponent()->workspace;
@@ -323,30 +328,42 @@ TEST_F (SongSwitching, TheSongInfoTabIsShownOnceTheNewSongsInformationArrives)
     workspace.setSidePanelSliding (false);
     tabs.setCurrentTabIndex (0);
 
-    auto info = std::make_shared<SongInfoDataModel::SongInfo>();
-    app->songInfoModel.currentSong = info;
+    auto& songInfo = app->songInfoModel;
     app->pendingTabRequest = 1;
 
-    // No file name yet: the request stays.
-    app->songInfoModel.notifySongInfoChanged();
+    // No readable file: no information, the request stays.
+    songInfo.audioFileChanged (folder.getChildFile ("missing.wav").getFullPathName());
+    EXPECT_EQ (songInfo.getTrackInfo(), nullptr);
     EXPECT_EQ (app->pendingTabRequest, 1);
 
     // A song without cover art changes no tab but completes the request.
-    info->songFile = folder.getChildFile ("a.song");
-    app->songInfoModel.notifySongInfoChanged();
+    songInfo.audioFileChanged (writeTestWav (folder.getChildFile ("plain.wav"), 0.2).getFullPathName());
+    ASSERT_NE (songInfo.getTrackInfo(), nullptr);
     EXPECT_EQ (app->pendingTabRequest, 0);
     EXPECT_EQ (tabs.getCurrentTabIndex(), 0);
 
-    const char art[] = "\x89PNG";
-    info->coverArt = juce::MemoryBlock (art, 4);
+    // A song with cover art shows the song information tab.
+    auto covered = writeTestWav (folder.getChildFile ("covered.wav"), 0.2);
+    {
+        juce::Image cover (juce::Image::RGB, 16, 16, true);
+        cover.clear (cover.getBounds(), juce::Colours::teal);
+        juce::MemoryOutputStream png;
+        juce::PNGImageFormat().writeImageToStream (cover, png);
+        TagLib::RIFF::WAV::File wav (covered.getFullPathName().toRawUTF8());
+        auto* frame = new TagLib::ID3v2::AttachedPictureFrame();
+        frame->setMimeType ("image/png");
+        frame->setPicture (TagLib::ByteVector (static_cast<const char*> (png.getData()), (unsigned) png.getDataSize()));
+        wav.ID3v2Tag()->addFrame (frame);
+        ASSERT_TRUE (wav.save (TagLib::RIFF::WAV::File::ID3v2));
+    }
     app->pendingTabRequest = 1;
-    app->songInfoModel.notifySongInfoChanged();
+    songInfo.audioFileChanged (covered.getFullPathName());
     EXPECT_EQ (tabs.getCurrentTabIndex(), 2);
 
     // The playlist tab stays when it is showing.
     tabs.setCurrentTabIndex (1);
     app->pendingTabRequest = 1;
-    app->songInfoModel.notifySongInfoChanged();
+    songInfo.setTitleAlbumArtist ("t", "a", "b");
     EXPECT_EQ (tabs.getCurrentTabIndex(), 1);
 
     // A hidden sliding panel selects nothing.
@@ -354,9 +371,9 @@ TEST_F (SongSwitching, TheSongInfoTabIsShownOnceTheNewSongsInformationArrives)
     workspace.setSidePanelSliding (true);
     workspace.slidingPanel.slideOut();
     app->pendingTabRequest = 1;
-    app->songInfoModel.notifySongInfoChanged();
+    songInfo.setTitleAlbumArtist ("t", "a", "b");
     EXPECT_EQ (tabs.getCurrentTabIndex(), 0);
-    app->songInfoModel.currentSong = nullptr;
+    songInfo.audioFileChanged ({});
 }
 
 TEST_F (SongSwitching, SleepPausesAndRemembersWhereTheSongWas)

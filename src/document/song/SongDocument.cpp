@@ -1059,26 +1059,21 @@ void SongDocument::UpdateSongInfo (const juce::String& title, const juce::String
     if (! (onlyIfEmpty && m_artistNameMeta.get().toString().isNotEmpty()))
         SetArtistName (artist, true);
 
-    auto& info = model<SongInfoDataModel> ("SongInfo");
-    if (info.currentSong != nullptr)
-    {
-        info.currentSong->title = title;
-        info.currentSong->album = album;
-        info.currentSong->artist = artist;
-    }
-    info.notifySongInfoChanged();
+    model<SongInfoDataModel> ("SongInfo").setTitleAlbumArtist (title, album, artist);
 }
 
-void SongDocument::onSongInfoChanged (SongInfoDataModel& info)
+void SongDocument::songInfoChanged (SongInfoDataModel* songInfo)
 {
-    if (info.currentSong == nullptr || info.currentSong->title.isEmpty() || ! m_songTree.isValid() || m_analyzers == juce::ValueTree())
+    const auto info = songInfo != nullptr ? songInfo->getTrackInfo() : nullptr;
+    if (info == nullptr || info->tags.title.isEmpty() || ! m_songTree.isValid() || m_analyzers == juce::ValueTree())
         return;
+    const auto& tags = info->tags;
     if (m_songName.get().toString().isEmpty())
-        SetSongName (info.currentSong->title, false);
-    if (info.currentSong->album.isNotEmpty() && m_albumNameMeta.get().toString().isEmpty())
-        SetAlbumName (info.currentSong->album, false);
-    if (info.currentSong->artist.isNotEmpty() && m_artistNameMeta.get().toString().isEmpty())
-        SetArtistName (info.currentSong->artist, false);
+        SetSongName (tags.title, false);
+    if (tags.album.isNotEmpty() && m_albumNameMeta.get().toString().isEmpty())
+        SetAlbumName (tags.album, false);
+    if (tags.artist.isNotEmpty() && m_artistNameMeta.get().toString().isEmpty())
+        SetArtistName (tags.artist, false);
     FillLyricTags();
 }
 

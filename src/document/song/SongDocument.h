@@ -107,6 +107,8 @@ public:
     void SetAudioFilename (const juce::String& path);
     juce::String GetSongName();
     void SetSongName (const juce::String& text, bool markChanged);
+    juce::String GetAlbumName() const { return m_albumNameMeta.get().toString(); }
+    juce::String GetArtistName() const { return m_artistNameMeta.get().toString(); }
     void SetAlbumName (const juce::String& text, bool markChanged);
     void SetArtistName (const juce::String& text, bool markChanged);
     void UpdateSongInfo (const juce::String& title, const juce::String& album, const juce::String& artist, bool onlyIfEmpty);
@@ -141,7 +143,7 @@ public:
     void pitchParameterChanged (int, const juce::String&, float) override;
     void audioSourceChanged (std::shared_ptr<juce::PositionableAudioSource> source, bool isStems, int reason, double length) override;
     void audioLoadFinished (int status, std::shared_ptr<juce::PositionableAudioSource> source, double length) override;
-    void onSongInfoChanged (SongInfoDataModel& model) override;
+    void songInfoChanged (SongInfoDataModel* model) override;
     void onStemsLoaded (std::shared_ptr<MultiMixer> mixer) override;
     void stemDisplayNameChanged (int, const juce::String&, const juce::String&) override;
     void stemMixChanged (int) override;
