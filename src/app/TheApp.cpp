@@ -30,6 +30,7 @@
 #include "document/core/UserPrompt.h"
 #include "lyrics/LyricTextCheck.h"
 #include "stems/Tessera_Backend.h"
+#include "views/BarTrackHost.h"
 #include "views/MarkerTrackHost.h"
 
 #include <iostream>
@@ -447,6 +448,11 @@ void TheApp::connectSongDocumentHost()
         if (mainWindow != nullptr && mainWindow->getMainComponent() != nullptr)
             mainWindow->getMainComponent()->zoomToFit (command, time);
     };
+
+    auto& barTracks = BarTrackHost::get();
+    barTracks.phraseTrainer = &phraseTrainerModel;
+    barTracks.keyTrainer = &keyTrainerModel;
+    barTracks.metronome = &metronomeModel;
 }
 
 std::shared_ptr<SongDocument> TheApp::getCurrentSongDocument() const
@@ -805,6 +811,7 @@ void TheApp::shutdown()
     menuModel.reset();
     SongDocument::host() = {};
     MarkerTrackHost::get() = {};
+    BarTrackHost::get() = {};
 
     // The piano's own output leaves the device manager before the engine
     // deletes it, so the model never reaches a deleted manager.

@@ -121,7 +121,7 @@ void MarkerTrack::createBarLineDrawer (BarTrack* barTrack)
     if (host.transport == nullptr || host.bars == nullptr)
         throw "DataModelStore::Get: data model name was not found.";
     m_barTrack = barTrack;
-    m_barLineDrawer = std::make_unique<BarLineDrawer> (*this, barTrack, m_viewArea, *host.transport, *host.bars);
+    m_barLineDrawer = std::make_unique<BarLineDrawer> (this, barTrack, m_viewArea, host.transport, host.bars);
 }
 
 void MarkerTrack::setMarkerParentTree (const juce::ValueTree& markerParent, juce::UndoManager* undoManager)
@@ -353,7 +353,7 @@ void MarkerTrack::paint (juce::Graphics& g)
     }
 
     if (m_barLineDrawer != nullptr)
-        m_barLineDrawer->draw (g);
+        m_barLineDrawer->drawBarLines (g);
 }
 
 //==============================================================================

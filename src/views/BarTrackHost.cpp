@@ -1,0 +1,7 @@
+#include "views/BarTrackHost.h"
+
+BarTrackHost& BarTrackHost::get()
+{
+    static BarTrackHost host;
+    return host;
+}

@@ -1,0 +1,70 @@
+#include "views/LoopCenterMarker.h"
+
+#include "document/core/CommandIDs.h"
+#include "views/MarkerTrackHost.h"
+
+LoopCenterMarker::LoopCenterMarker (juce::Colour c, Callback down, Callback drag, Callback up)
+    : BaseMarker (std::move (down), std::move (drag), std::move (up)), colour (c)
+{
+    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    setSize (100, 100);
+}
+
+void LoopCenterMarker::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (! isEnabled())
+        return;
+    if (auto* cm = MarkerTrackHost::get().commandManager)
+        cm->invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::toggleLoop), true);
+}
+
+void LoopCenterMarker::createShape (juce::Path& path, float x, float y, float w, float h)
+{
+    shapeBounds = { x, y + 1.0f, std::max (w, 0.0f),
+                    std::min (std::max (h - 2.0f, 0.0f), (float) (getHeight() - labelInset - 2)) };
+    path.clear();
+    path.addRectangle (shapeBounds);
+}
+
+void LoopCenterMarker::paint (juce::Graphics& g)
+{
+    if (getWidth() == 0)
+        return;
+    g.setColour (colour);
+    g.fillPath (shape);
+    if (text.isEmpty())
+        return;
+
+    const auto area = shapeBounds.withHeight (shapeBounds.getHeight() + (float) labelInset);
+    if (! g.getClipBounds().toFloat().intersects (area))
+        return;
+
+    const juce::Font font (std::max (area.getHeight() - 2.0f, 1.0f));
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText (font, text, area.getX(), 0.0f, area.getWidth(), juce::Justification::centred);
+    // Centre the single line vertically in the area.
+    const auto raw = glyphs.getBoundingBox (0, -1, true);
+    glyphs.moveRangeOfGlyphs (0, -1, 0.0f, area.getCentreY() - raw.getCentreY());
+
+    juce::Rectangle<float> b;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+    {
+        const auto box = glyphs.getGlyph (i).getBounds();
+        if (box.getWidth() > 0.0f && box.getHeight() > 0.0f)
+            b = b.isEmpty() ? box : b.getUnion (box);
+    }
+
+    const auto screen = findColour (displayScreenColourId);
+    juce::Rectangle<float> outer (b.getX() - 10.0f, b.getY() - 1.0f, std::max (b.getWidth() + 20.0f, 0.0f),
+                                  std::max (b.getHeight() + 2.0f, 0.0f));
+    g.setColour (screen);
+    g.fillRoundedRectangle (outer, 3.0f);
+    g.setColour (colour);
+    g.drawRoundedRectangle (outer, 3.0f, 2.0f);
+    juce::Rectangle<float> inner (b.getX() - 9.0f, b.getY(), std::max (b.getWidth() + 18.0f, 0.0f),
+                                  std::max (b.getHeight(), 0.0f));
+    g.setColour (screen.withAlpha ((juce::uint8) 0x66));
+    g.drawRoundedRectangle (inner, 3.0f, 1.0f);
+    g.setColour (findColour (onDisplayScreenColourId));
+    glyphs.draw (g);
+}

@@ -1,0 +1,23 @@
+// A fill between two loop edges; the inner one moves the whole loop and
+// carries the label with the practice trainers' progress.
+#pragma once
+
+#include "views/BaseMarker.h"
+
+class LoopCenterMarker : public BaseMarker
+{
+public:
+    LoopCenterMarker (juce::Colour colour, Callback onMouseDown, Callback onMouseDrag, Callback onMouseUp);
+
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    void createShape (juce::Path& path, float x, float y, float w, float h) override;
+
+    static constexpr int displayScreenColourId = 0x2340013;
+    static constexpr int onDisplayScreenColourId = 0x2340014;
+
+    juce::Colour colour;
+    juce::String text;
+    int labelInset = 6;
+    juce::Rectangle<float> shapeBounds;
+};
