@@ -99,12 +99,12 @@ class Clock:
 # ---------------------------------------------------------------- composing
 
 class Song:
-    def __init__(self, spec):
-        self.s = spec
-        self.rng = random.Random(spec["seed"])
-        self.meter = spec["meter"]
-        self.pickup = spec["pickup"]
-        tonic, mode = spec["key"].split()
+    def __init__(self, plan):
+        self.s = plan
+        self.rng = random.Random(plan["seed"])
+        self.meter = plan["meter"]
+        self.pickup = plan["pickup"]
+        tonic, mode = plan["key"].split()
         self.tonic = pitch_class(tonic)
         self.scale = [(self.tonic + d) % 12 for d in (MAJOR if mode == "major" else MINOR)]
         self.notes = []        # (channel, start_beat, end_beat, pitch, velocity)
@@ -416,16 +416,16 @@ def fmt(t):
     return "%.4f" % t
 
 
-def build(spec, out):
-    song = Song(spec)
+def build(plan, out):
+    song = Song(plan)
     song.compose()
-    times = beat_times(spec, song.n_beats)
+    times = beat_times(plan, song.n_beats)
     clock = Clock(times)
     last_note = max(clock(n[2]) for n in song.notes)
     end_time = max(times[-1], last_note) + TAIL
     n_samples = int(round(end_time * RATE))
-    name = spec["name"]
-    sf = SOUNDFONTS[spec["sf"]]
+    name = plan["name"]
+    sf = SOUNDFONTS[plan["sf"]]
     tmp = tempfile.mkdtemp(prefix="tfcorpus-")
     try:
         write_midi(os.path.join(out, name + ".mid"), song, clock,
@@ -476,22 +476,22 @@ def build(spec, out):
         for a, b, l in lab:
             f.write("%s %s %s\n" % (fmt(a), fmt(b), l))
     with open(os.path.join(out, name + ".key"), "w") as f:
-        f.write(spec["key"] + "\n")
+        f.write(plan["key"] + "\n")
     with open(os.path.join(out, name + ".sections"), "w") as f:
         secs = song.sections
         for k, (b0, b1, sname) in enumerate(secs):
             a = 0.0 if k == 0 else clock(b0)
             b = end_time if k == len(secs) - 1 else clock(b1)
             f.write("%s %s %s\n" % (fmt(a), fmt(b), sname))
-    tuning = 440.0 * 2 ** (spec.get("cents", 0.0) / 1200.0)
+    tuning = 440.0 * 2 ** (plan.get("cents", 0.0) / 1200.0)
     with open(os.path.join(out, name + ".tuning"), "w") as f:
         f.write("%.3f\n" % tuning)
-    bpm_end = spec.get("bpm_end", spec["bpm"])
-    return dict(name=name, duration=round(end_time, 3), bpm=spec["bpm"], bpm_end=bpm_end,
-                tempo=spec.get("tempo", "const"), meter=meter, pickup=song.pickup,
-                drums=spec["drums"], key=spec["key"], tuning=round(tuning, 3),
+    bpm_end = plan.get("bpm_end", plan["bpm"])
+    return dict(name=name, duration=round(end_time, 3), bpm=plan["bpm"], bpm_end=bpm_end,
+                tempo=plan.get("tempo", "const"), meter=meter, pickup=song.pickup,
+                drums=plan["drums"], key=plan["key"], tuning=round(tuning, 3),
                 soundfont=os.path.basename(sf),
-                programs=dict(rest=spec["rest"], bass=spec["bass"], vocals=spec["vocals"]),
+                programs=dict(rest=plan["rest"], bass=plan["bass"], vocals=plan["vocals"]),
                 silent_stems=[k for k, v in q.items() if not v.any()])
 
 
@@ -544,11 +544,11 @@ def main():
     os.makedirs(a.out, exist_ok=True)
     only = set(filter(None, a.only.split(",")))
     chosen = {"songs": SONGS, "cadences": cadences(), "bench": bench()}[a.set]
-    specs = [s for s in chosen if not only or s["name"] in only]
+    plans = [s for s in chosen if not only or s["name"] in only]
     if a.cents is not None:
-        specs = [dict(s, cents=a.cents) for s in specs]
+        plans = [dict(s, cents=a.cents) for s in plans]
     with ProcessPoolExecutor(max_workers=max(1, a.jobs)) as ex:
-        metas = list(ex.map(build, specs, [a.out] * len(specs)))
+        metas = list(ex.map(build, plans, [a.out] * len(plans)))
     for m in metas:
         print("%-24s %5.1f s  %s  %d/4  %s" % (m["name"], m["duration"], m["key"], m["meter"],
                                                "drums" if m["drums"] else "no drums"))

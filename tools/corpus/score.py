@@ -268,10 +268,10 @@ def cents(a, b):
     return 1200 * np.log2(a / b)
 
 
-def fmt(v, spec="%.3f"):
+def fmt(v, pattern="%.3f"):
     if v is None or (isinstance(v, float) and np.isnan(v)):
         return "-"
-    return spec % v if isinstance(v, (float, np.floating)) else str(v)
+    return pattern % v if isinstance(v, (float, np.floating)) else str(v)
 
 
 class Table:
@@ -291,14 +291,14 @@ class Table:
             vals.append(float(np.mean(xs)) if xs else None)
         return vals
 
-    def markdown(self, spec):
+    def markdown(self, pattern):
         out = ["### " + self.title, ""]
         if self.note:
             out += [self.note, ""]
         out.append("| " + " | ".join(self.cols) + " |")
         out.append("|" + "|".join("---" for _ in self.cols) + "|")
         for r in self.rows:
-            out.append("| " + " | ".join(fmt(v, spec) for v in r) + " |")
+            out.append("| " + " | ".join(fmt(v, pattern) for v in r) + " |")
         return "\n".join(out) + "\n"
 
 
