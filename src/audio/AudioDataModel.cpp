@@ -15,8 +15,7 @@ namespace
 
     std::shared_ptr<WaveformDisplay> makeDisplay (int spp, juce::int64 length, double rate, int channels, bool small)
     {
-        auto data = std::make_shared<WaveformDisplayData> (spp, (int) juce::jmin (length, (juce::int64) std::numeric_limits<int>::max()),
-                                                           (int) rate, channels);
+        auto data = std::make_shared<WaveformDisplayData> (spp, length, (int) rate, channels);
         return std::make_shared<WaveformDisplay> (data, small);
     }
 
@@ -220,7 +219,7 @@ void AudioDataModel::onPrimaryLoad (uint32_t g, ReferenceCountedBuffer::Ptr buff
             publishThumbnails();
             auto source = std::make_shared<ProgressableMemoryAudioSource> (buffer, 0.0);
             SetAudioSource (audioFilename.get(), source, false, LoadStarted);
-            largeDisplay->setMinMaxSupplier (source.get());
+            largeDisplay->setExactSource (source.get());
             break;
         }
         case AudioFileLoader::Progress:
@@ -228,7 +227,7 @@ void AudioDataModel::onPrimaryLoad (uint32_t g, ReferenceCountedBuffer::Ptr buff
             if (largeDisplay == nullptr || buffer == nullptr)
                 break;
             const int loaded = buffer->getNumSamplesLoaded();
-            const int from = largeDisplay->data->numSamplesAdded;
+            const int from = (int) largeDisplay->data->samplesAdded;
             if (loaded - from >= 1)
             {
                 largeDisplay->addBlock (buffer->buffer, from, loaded - from);
@@ -271,7 +270,7 @@ void AudioDataModel::PrimaryAudioLoadFinished (AudioFileLoader::CallbackStatus s
             mixer->setTracks (channelSources, channels);
             stemsDisplay = largeDisplay;
             if (stemsDisplay != nullptr)
-                stemsDisplay->setMinMaxSupplier (hasMinMaxSupplier (*mixer) ? mixer.get() : nullptr);
+                stemsDisplay->setExactSource (hasMinMaxSupplier (*mixer) ? mixer.get() : nullptr);
             largeDisplay.reset();
             thumbnails->stemsThumbnail = stemsDisplay;
             thumbnails->largeThumbnail = nullptr;
@@ -427,7 +426,7 @@ void AudioDataModel::BuildStemsWaveformData (MultiMixer* mixer, bool alsoSmall)
         done += count;
     }
     if (hasMinMaxSupplier (*mixer))
-        stemsDisplay->setMinMaxSupplier (mixer);
+        stemsDisplay->setExactSource (mixer);
     auto shared = getStemsMixer();
     listeners.call ([&] (Listener& l) { l.audioDataAdded (shared, 0, total); });
 }

@@ -82,12 +82,12 @@ TEST_F (AudioDataModelTest, PrimaryLoadFillsSummariesAndMonoAnalysisAudio)
 
     auto large = thumbnails.largeThumbnail.get();
     ASSERT_NE (large, nullptr);
-    EXPECT_EQ (large->data->getNumPoints(), (441000 + 1023) / 1024);
-    EXPECT_EQ (large->data->numSamplesAdded, 441000);
-    EXPECT_NE (large->minMaxSupplier, nullptr);
+    EXPECT_EQ (large->data->cellsPerChannel, (441000 + 1023) / 1024);
+    EXPECT_EQ (large->data->samplesAdded, 441000);
+    EXPECT_NE (large->exactSource, nullptr);
     auto small = thumbnails.smallThumbnail.get();
     ASSERT_NE (small, nullptr);
-    EXPECT_EQ (small->data->samplesPerPoint, 221);
+    EXPECT_EQ (small->data->samplesPerCell, 221);
     EXPECT_EQ (small->data->numChannels, 1);
 
     auto mono = model->GetMonoAudio11k();
@@ -145,7 +145,7 @@ TEST_F (AudioDataModelTest, ManyChannelFilePlaysAsMonoStems)
     EXPECT_EQ (model->getPrimarySource(), nullptr);
     EXPECT_EQ (thumbnails.largeThumbnail.get(), nullptr);
     ASSERT_NE (thumbnails.stemsThumbnail.get(), nullptr);
-    EXPECT_EQ (thumbnails.stemsThumbnail.get()->minMaxSupplier, mixer.get());
+    EXPECT_EQ (thumbnails.stemsThumbnail.get()->exactSource, mixer.get());
     EXPECT_EQ (stems.stemState, 0);
     EXPECT_EQ (stems.stemMixer, mixer);
     auto [lo, hi] = mixer->getMinMax (3, 0, 10);
@@ -212,7 +212,7 @@ TEST_F (AudioDataModelTest, StemsLoadWithAnIgnoredTrack)
     EXPECT_EQ (mixer->trackNames[2], "Vocals");
     EXPECT_EQ (mixer->totalChannels, 6);
     EXPECT_EQ (thumbnails.stemsThumbnail.get()->data->numChannels, 8);
-    EXPECT_EQ (thumbnails.stemsThumbnail.get()->data->numSamplesAdded, 30000);
+    EXPECT_EQ (thumbnails.stemsThumbnail.get()->data->samplesAdded, 30000);
     EXPECT_TRUE (prompt.asked.empty());
     auto mono = model->GetMonoAudio11k();
     ASSERT_NE (mono, nullptr);
