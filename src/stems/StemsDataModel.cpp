@@ -158,6 +158,68 @@ void StemsDataModel::setStemDisplayName (int track, const juce::String& newName)
     listeners.call ([&] (Listener& l) { l.stemDisplayNameChanged (track, old, newName); });
 }
 
+void StemsDataModel::setStemHeightScale (int track, double scale)
+{
+    auto t = tree.getChild (track);
+    if (t.isValid())
+        t.setProperty (IDs::StemHeightScale, scale, nullptr);
+}
+
+void StemsDataModel::setStemMute (int track, bool muted, bool notify)
+{
+    auto t = tree.getChild (track);
+    if (! t.isValid())
+        return;
+    if (soloTrack >= 0)
+    {
+        const int was = soloTrack;
+        soloTrack = -1;
+        listeners.call ([was] (Listener& l) { l.stemSoloChanged (was, false); });
+    }
+    t.setProperty (IDs::StemMute, muted, nullptr);
+    if (stemMixer != nullptr)
+        stemMixer->setTrackMuted (track, muted);
+    if (notify)
+        listeners.call ([&] (Listener& l) { l.stemMuteChanged (track, muted); });
+}
+
+void StemsDataModel::soloStem (int track)
+{
+    for (int i = 0; i < tree.getNumChildren(); ++i)
+    {
+        const bool muted = track >= 0 && i != track;
+        tree.getChild (i).setProperty (IDs::StemMute, muted, nullptr);
+        if (stemMixer != nullptr)
+            stemMixer->setTrackMuted (i, muted);
+        listeners.call ([&] (Listener& l) { l.stemMuteChanged (i, muted); });
+    }
+    const int was = soloTrack;
+    soloTrack = track >= 0 && track < tree.getNumChildren() ? track : -1;
+    if (was >= 0 && was != soloTrack)
+        listeners.call ([was] (Listener& l) { l.stemSoloChanged (was, false); });
+    if (soloTrack >= 0)
+        listeners.call ([this] (Listener& l) { l.stemSoloChanged (soloTrack, true); });
+}
+
+void StemsDataModel::loadIgnoredTrackAudioSource (int track, bool ignore)
+{
+    auto t = tree.getChild (track);
+    if (! t.isValid() || (bool) t.getProperty (IDs::StemIgnore, false) == ignore)
+        return;
+    if (ignore)
+    {
+        int visible = 0;
+        for (auto c : tree)
+            visible += (bool) c.getProperty (IDs::StemIgnore, false) ? 0 : 1;
+        if (visible < 2)
+            return;
+        if (soloTrack == track)
+            soloStem (-1);
+    }
+    t.setProperty (IDs::StemIgnore, ignore, nullptr);
+    listeners.call ([&] (Listener& l) { l.stemTracksChanged (track, ignore); });
+}
+
 namespace
 {
     juce::String stemCommandName (juce::CommandID id)

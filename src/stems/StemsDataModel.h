@@ -11,6 +11,7 @@
 #include <memory>
 
 class AppSettings;
+class MarkerLabelSet;
 class MultiMixer;
 
 class StemsDataModel : public AudioDataModel::StemsLink
@@ -25,6 +26,11 @@ public:
         virtual void stemsEnabledChanged (bool /*announced*/, bool /*enabled*/) {}
         virtual void stemDisplayNameChanged (int /*track*/, const juce::String& /*oldName*/, const juce::String& /*newName*/) {}
         virtual void stemMixChanged (int /*track*/) {}
+        virtual void stemMuteChanged (int /*track*/, bool /*muted*/) {}
+        virtual void stemSoloChanged (int /*track*/, bool /*soloed*/) {}
+        virtual void stemOrderChanged() {}
+        // A stem was hidden (ignored) or shown again.
+        virtual void stemTracksChanged (int /*track*/, bool /*ignored*/) {}
     };
 
     StemsDataModel();
@@ -58,6 +64,18 @@ public:
     int getNumStemTracks() const { return tree.getNumChildren(); }
 
     void setStemDisplayName (int track, const juce::String& newName);
+    // "StemHeightScale" of a stem (no undo); other indices are ignored.
+    void setStemHeightScale (int track, double scale);
+    // Ends a solo in force, stores "StemMute" and the mixer's mute bit.
+    void setStemMute (int track, bool muted, bool notify);
+    // Mutes every stem but track (-1 unmutes all).
+    void soloStem (int track);
+    // Hides (ignore) or shows a stem; hiding is refused while fewer than two
+    // stems are visible. Stand-in: only the mark changes, no audio is loaded.
+    void loadIgnoredTrackAudioSource (int track, bool ignore);
+    // The stems' label-colour set (null until the application gives one).
+    std::shared_ptr<MarkerLabelSet> getAudioLabelSet() const { return audioLabelSet; }
+    std::shared_ptr<MarkerLabelSet> audioLabelSet;
     void reorderStemsByLabelSet();
 
     void addListener (Listener* l) { listeners.add (l); }

@@ -1,0 +1,42 @@
+#include "views/SectionTrackHeader.h"
+#include "document/core/DataModelStore.h"
+#include "models/SectionsDataModel.h"
+#include "views/MarkerTrack.h"
+#include "views/WaveformViewHost.h"
+
+void SectionTrackHeader::refreshTrackColours()
+{
+    auto* models = WaveformViewHost::get().models;
+    auto* marker = dynamic_cast<MarkerTrack*> (track);
+    if (models == nullptr || marker == nullptr)
+        return;
+    auto set = marker->getLabelSet();
+    if (set == nullptr)
+        return;
+    auto& sections = models->Get<SectionsDataModel> ("Sections");
+    const int remembered = sections.getMainIndex();
+    // Switching the main level stores the outgoing one, so every level keeps its colours.
+    const int levels = sections.getHierarchy().getNumChildren();
+    for (int i = 0; i < levels; ++i)
+    {
+        sections.setMainLevel (i, nullptr);
+        set->applyColourSchemeToTrack (marker);
+    }
+    if (levels > 0)
+        sections.setMainLevel (remembered, nullptr);
+}
+
+void SectionTrackHeader::editLabelSet()
+{
+    auto* marker = dynamic_cast<MarkerTrack*> (track);
+    const auto& show = WaveformViewHost::get().showLabelSetEditor;
+    if (marker == nullptr || ! show)
+        return;
+    juce::Component::SafePointer<SectionTrackHeader> safe (this);
+    show ("Section Label-Color Scheme Editor", marker->getLabelSet(), nullptr, this, {},
+          [safe] (int, bool apply, std::shared_ptr<MarkerLabelSet>) {
+              if (apply && safe != nullptr)
+                  safe->refreshTrackColours();
+          },
+          "Sections");
+}

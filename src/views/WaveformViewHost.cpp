@@ -1,0 +1,7 @@
+#include "views/WaveformViewHost.h"
+
+WaveformViewHost& WaveformViewHost::get()
+{
+    static WaveformViewHost host;
+    return host;
+}
