@@ -1,4 +1,5 @@
 #include "views/TrackHeader.h"
+#include "look/AppLookAndFeel.h"
 #include "views/MarkerTrack.h"
 #include "views/WaveformViewHost.h"
 
@@ -6,7 +7,6 @@ TrackHeader::TrackHeader (const juce::String& title, juce::Component* t, const j
     : titleLabel (title, title), track (t), presetFolder (folder)
 {
     addAndMakeVisible (titleLabel);
-    titleLabel.setFont (juce::Font ("Roboto Medium", 16.0f, juce::Font::plain));
     titleLabel.setJustificationType (juce::Justification::centredLeft);
     titleLabel.setEditable (false, false, false);
     titleLabel.setWantsKeyboardFocus (false);
@@ -53,6 +53,10 @@ void TrackHeader::showContextMenu()
 
 void TrackHeader::lookAndFeelChanged()
 {
+    if (auto* app = dynamic_cast<AppLookAndFeel*> (&getLookAndFeel()); app != nullptr && app->mediumTypeface != nullptr)
+        titleLabel.setFont (juce::Font (app->mediumTypeface).withHeight (16.0f));
+    else
+        titleLabel.setFont (juce::Font (16.0f));
     titleLabel.setColour (juce::Label::textColourId, findColour (onSurfaceColourId));
     titleLabel.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
 }

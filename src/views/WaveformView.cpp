@@ -108,8 +108,7 @@ bool WaveformView::isPlayingStems() const
 
 juce::ValueTree WaveformView::settingsTree() const
 {
-    auto* settings = WaveformViewHost::get().settings;
-    return settings != nullptr ? settings->settingsTree : juce::ValueTree();
+    return WaveformViewHost::get().settings;
 }
 
 bool WaveformView::showsStemsViewer() const
@@ -603,6 +602,8 @@ void WaveformView::paint (juce::Graphics& g)
         // Tiles sit on whole song pixels; a scroll by part of a pixel moves them smoothly.
         g.saveState();
         g.addTransform (juce::AffineTransform::translation ((float) -frac, 0.0f));
+        // The tiles are only moved, never scaled: no filtering needed for them.
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
         const auto clip = g.getClipBounds();
         for (int i = tileCache.firstTile; i < tileCache.endTile; ++i)
         {

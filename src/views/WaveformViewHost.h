@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class AppSettings;
 class DataModelStore;
 class MarkerLabelSet;
 class ProgressMonitoredThreadPool;
@@ -21,7 +20,7 @@ struct WaveformViewHost
     SongAudioPlayer* player = nullptr;
     ProgressMonitoredThreadPool* pool = nullptr;
     juce::ApplicationCommandManager* commandManager = nullptr;
-    AppSettings* settings = nullptr;
+    juce::ValueTree settings; // the "AppSettings" settings tree
     DataModelStore* models = nullptr;
 
     // True while the main window holds an open song document.

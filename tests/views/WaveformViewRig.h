@@ -11,6 +11,7 @@
 #include "document/TransportModel.h"
 #include "document/ViewAreaDataModel.h"
 #include "document/core/Identifiers.h"
+#include "look/AppLookAndFeel.h"
 #include "models/BeatsDataModel.h"
 #include "stems/StemsDataModel.h"
 #include "views/AudioTrackHeader.h"
@@ -26,13 +27,17 @@ struct WaveformViewRig
     WaveformViewRig (int width = 1200, int height = 300)
     {
         audio.setStemsLink (&stems);
+        transport.barsModel = &bars;
+        transport.services.audioLength = [this] { return audio.audioLength.get(); };
         player = std::make_unique<SongAudioPlayer> (engine, audio, transport);
         auto& host = WaveformViewHost::get();
         host = {};
         host.player = player.get();
         view = std::make_unique<WaveformView> (viewArea, transport, thumbnails, bars, audio, stems);
+        view->setLookAndFeel (&lookAndFeel);
         view->setSize (width, height);
         header = std::make_unique<AudioTrackHeader> ("Audio", stems, audio, view.get());
+        header->setLookAndFeel (&lookAndFeel);
         header->setSize (150, height);
         view->audioHeader = header.get();
     }
@@ -40,6 +45,8 @@ struct WaveformViewRig
     ~WaveformViewRig()
     {
         view->audioHeader = nullptr;
+        header->setLookAndFeel (nullptr);
+        view->setLookAndFeel (nullptr);
         header.reset();
         view.reset();
         player.reset();
@@ -68,6 +75,7 @@ struct WaveformViewRig
         thumbnails.largeThumbnail = summary;
         audio.SetAudioSource ("song.wav", source, false, 0);
         const double length = audioData.getNumSamples() / rate;
+        bars.audioLength = length;
         viewArea.totalRange = juce::Range<double> (0.0, length);
         viewArea.SetVisibleRange ({ 0.0, length }, nullptr);
         player->SetAudioSource (false);
@@ -99,6 +107,7 @@ struct WaveformViewRig
 
     juce::Image snapshot() { return view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f); }
 
+    AppLookAndFeel lookAndFeel;
     ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView) };
     TransportModel transport { juce::ValueTree (IDs::Transport) };
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
