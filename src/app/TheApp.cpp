@@ -1,6 +1,7 @@
 #include "app/TheApp.h"
 #include "document/core/SafeXmlReader.h"
 #include "document/SettingsNumbers.h"
+#include "views/WaveformViewHost.h"
 
 #include "app/AppLog.h"
 #include "app/AppTipDialog.h"
@@ -370,6 +371,7 @@ void TheApp::createMainWindow()
     commandManager.registerAllCommandsForTarget (this);
     menuModel = std::make_unique<MainMenuModel> (commandManager, settings->recentFiles,
                                                  [this] (const juce::File& song) { openSongFile (song, 3); });
+    connectWaveformViewHost();
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), commandManager, player.get());
     log ("    ...created");
     // Tool windows and tips keep their state in the settings and forward keys to this window.
@@ -453,6 +455,18 @@ void TheApp::connectSongDocumentHost()
     barTracks.phraseTrainer = &phraseTrainerModel;
     barTracks.keyTrainer = &keyTrainerModel;
     barTracks.metronome = &metronomeModel;
+}
+
+void TheApp::connectWaveformViewHost()
+{
+    // The views are built with the main window: they find the player and the pool here.
+    auto& host = WaveformViewHost::get();
+    host.player = player.get();
+    host.pool = threadPool.get();
+    host.commandManager = &commandManager;
+    host.settings = settings->settingsTree;
+    host.models = &models;
+    host.isSongOpen = [this] { return getCurrentSongDocument() != nullptr; };
 }
 
 std::shared_ptr<SongDocument> TheApp::getCurrentSongDocument() const
@@ -812,6 +826,7 @@ void TheApp::shutdown()
     SongDocument::host() = {};
     MarkerTrackHost::get() = {};
     BarTrackHost::get() = {};
+    WaveformViewHost::get() = {};
 
     // The piano's own output leaves the device manager before the engine
     // deletes it, so the model never reaches a deleted manager.

@@ -131,6 +131,7 @@ private:
     bool startPlayer();
     void createMainWindow();
     void connectSongDocumentHost();
+    void connectWaveformViewHost();
     bool startsPlayingOnLoad() const;
     void reportUnrecognisedFile (const juce::File& file);
 
