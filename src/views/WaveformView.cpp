@@ -625,7 +625,7 @@ void WaveformView::paint (juce::Graphics& g)
         g.restoreState();
     }
     if (barLineDrawer != nullptr)
-        barLineDrawer->draw (g);
+        barLineDrawer->drawBarLines (g);
 }
 
 void WaveformView::renderTile (WaveformTile& tile, juce::Colour bg)
