@@ -59,8 +59,8 @@ TEST_F (AnalysisDebugWriterTest, FilesHaveTheirByteLayout)
     auto file = [&] (const char* name) { return dir.getChildFile ("sub").getChildFile (name); };
     ASSERT_TRUE (AnalysisDebugWriter::writeVector (file ("empty.vect"), v.data(), v.data()));
     ASSERT_TRUE (AnalysisDebugWriter::writeVector (file ("v.vect"), v.data(), v.data() + v.size()));
-    ASSERT_TRUE (AnalysisDebugWriter::writePitchSpectrum (file ("empty.spec"), {}, 0.1f, 32.7f, 5000.0f, 5));
-    ASSERT_TRUE (AnalysisDebugWriter::writePitchSpectrum (file ("m.spec"), m, 0.1f, 32.7f, 5000.0f, 60));
+    ASSERT_TRUE (AnalysisDebugWriter::writePitchSpectrum (file ("empty.pspc"), {}, 0.1f, 32.7f, 5000.0f, 5));
+    ASSERT_TRUE (AnalysisDebugWriter::writePitchSpectrum (file ("m.pspc"), m, 0.1f, 32.7f, 5000.0f, 60));
     ASSERT_TRUE (AnalysisDebugWriter::writeChroma (file ("empty.bchr"), {}, {}));
     ASSERT_TRUE (AnalysisDebugWriter::writeChroma (file ("m.bchr"), m, times));
     ASSERT_TRUE (AnalysisDebugWriter::writeFrameChroma (file ("m.chroma"), m, 0.25f));
@@ -73,8 +73,8 @@ TEST_F (AnalysisDebugWriterTest, FilesHaveTheirByteLayout)
     };
     Bytes vect;
     vect.tag ("vect").u8 ('2').i32 (3).f32 (1.5f).f32 (-2.0f).f32 (0.25f);
-    Bytes spec;
-    spec.tag ("pspc").f32 (0.1f).f32 (32.7f).f32 (5000.0f).i32 (60);
+    Bytes spectrum;
+    spectrum.tag ("pspc").f32 (0.1f).f32 (32.7f).f32 (5000.0f).i32 (60);
     Bytes bchr;
     bchr.tag ("bchr").u8 ('3').i32 (2).f64 (0.0).f64 (0.75);
     Bytes chroma;
@@ -88,8 +88,8 @@ TEST_F (AnalysisDebugWriterTest, FilesHaveTheirByteLayout)
     const Case cases[] {
         { "empty.vect", Bytes().tag ("vect").u8 ('2').i32 (0).v },
         { "v.vect", vect.v },
-        { "empty.spec", Bytes().tag ("pspc").f32 (0.1f).f32 (32.7f).f32 (5000.0f).i32 (5).u8 ('2').i32 (0).i32 (0).i32 (0).v },
-        { "m.spec", matrix (spec).v },
+        { "empty.pspc", Bytes().tag ("pspc").f32 (0.1f).f32 (32.7f).f32 (5000.0f).i32 (5).u8 ('2').i32 (0).i32 (0).i32 (0).v },
+        { "m.pspc", matrix (spectrum).v },
         { "empty.bchr", Bytes().tag ("bchr").u8 ('3').i32 (0).u8 ('2').i32 (0).i32 (0).i32 (0).v },
         { "m.bchr", matrix (bchr).v },
         { "m.chroma", matrix (chroma).v },
@@ -100,7 +100,7 @@ TEST_F (AnalysisDebugWriterTest, FilesHaveTheirByteLayout)
         EXPECT_EQ (bytesOf (file (c.name)), c.expected);
     }
     EXPECT_EQ (bytesOf (file ("empty.vect")).size(), 11u);
-    EXPECT_EQ (bytesOf (file ("empty.spec")).size(), 35u);
+    EXPECT_EQ (bytesOf (file ("empty.pspc")).size(), 35u);
     EXPECT_EQ (bytesOf (file ("empty.bchr")).size(), 24u);
 }
 
