@@ -156,6 +156,8 @@ private:
     void editDrag (const juce::MouseEvent& e);
     void editRelease();
     void leaveEditModes();
+    // What leaving either edit mode does once its flag is down.
+    void endEditMode();
     void nameTransaction (const juce::String& name);
     void showContextMenu (const juce::MouseEvent& e);
     static bool isScrollGesture (const juce::MouseEvent& e);

@@ -28,16 +28,17 @@ namespace
 void BarTrack::leaveEditBarTimesMode()
 {
     editBarTimesMode = false;
-    hoverOnBarLine = false;
-    editRange[0] = editRange[1] = -1;
-    repaint();
-    beats->sendBarTimingsChanged();
-    repaint();
+    endEditMode();
 }
 
 void BarTrack::leaveEditFixedBpmMode()
 {
     editFixedBpmMode = false;
+    endEditMode();
+}
+
+void BarTrack::endEditMode()
+{
     hoverOnBarLine = false;
     editRange[0] = editRange[1] = -1;
     repaint();
