@@ -13,7 +13,7 @@
 
 namespace barsfixture
 {
-    inline juce::ValueTree barTree (std::initializer_list<double> times, int firstBar = 0)
+    inline juce::ValueTree barTree (const std::vector<double>& times, int firstBar = 0)
     {
         juce::ValueTree t (IDs::BeatTimings);
         int bar = firstBar;

@@ -14,26 +14,12 @@
 #include "views/BeatsTextFile.h"
 #include "views/LoopPointsMarker.h"
 #include "views/MarkerTrackHost.h"
+#include "models/BarsFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    juce::ValueTree barList (const std::vector<double>& times)
-    {
-        juce::ValueTree list (IDs::BeatTimings);
-        int bar = 0;
-        for (double t : times)
-        {
-            juce::ValueTree e (IDs::BarBeat);
-            e.setProperty (IDs::time, t, nullptr);
-            e.setProperty (IDs::bar, bar++, nullptr);
-            e.setProperty (IDs::beat, 1, nullptr);
-            list.appendChild (e, nullptr);
-        }
-        return list;
-    }
-
     std::vector<double> evenBars (double first, double length, int count)
     {
         std::vector<double> out;
@@ -111,7 +97,7 @@ protected:
         auto old = beatsTree.getChildWithName (IDs::BeatTimings);
         if (old.isValid())
             beatsTree.removeChild (old, nullptr);
-        beatsTree.appendChild (barList (times), nullptr);
+        beatsTree.appendChild (barsfixture::barTree (times), nullptr);
         bars.attachToSong (beatsTree);
     }
 
@@ -512,7 +498,7 @@ TEST (BarEditor, RefusesRegionsAcrossATimeSignatureChange)
     TimeSignatureDataModel ts;
     ts.setBarsModel (&barsModel);
     barsModel.setTimeSignatureModel (&ts);
-    barsModel.loadBarTimingsTree (barList (evenBars (0.0, 2.0, 20)), false);
+    barsModel.loadBarTimingsTree (barsfixture::barTree (evenBars (0.0, 2.0, 20)), false);
     juce::ValueTree sigs (IDs::TimeSigs);
     sigs.appendChild (TimeSignatureDataModel::createTimeSignatureMarker ({ 0.0, 4, 4, 0, false }), nullptr);
     sigs.appendChild (TimeSignatureDataModel::createTimeSignatureMarker ({ 8.0, 3, 4, 4, false }), nullptr);

@@ -3,6 +3,7 @@
 #include "document/TransportModel.h"
 #include "document/ViewAreaDataModel.h"
 #include "look/AppLookAndFeel.h"
+#include "models/BarsFixture.h"
 #include "models/BeatsDataModel.h"
 #include "support/ScriptedPrompt.h"
 #include "views/MarkerTrack.h"
@@ -136,17 +137,7 @@ protected:
     void installBars (std::vector<double> times)
     {
         beatsTree.setProperty (IDs::audioLength, 100.0, nullptr);
-        juce::ValueTree list (IDs::BeatTimings);
-        int bar = 0;
-        for (double t : times)
-        {
-            juce::ValueTree e (IDs::BarBeat);
-            e.setProperty (IDs::time, t, nullptr);
-            e.setProperty (IDs::bar, bar++, nullptr);
-            e.setProperty (IDs::beat, 1, nullptr);
-            list.appendChild (e, nullptr);
-        }
-        beatsTree.appendChild (list, nullptr);
+        beatsTree.appendChild (barsfixture::barTree (times), nullptr);
         bars.attachToSong (beatsTree);
     }
 
