@@ -13,6 +13,19 @@ struct LyricDialogHost
 
     static juce::Component* getMainWindow() { return mainWindow ? mainWindow() : nullptr; }
 
+    // Opens a lyric dialog window over the main window, owning its panel.
+    static juce::DialogWindow* openWindow (juce::Component* panel, const juce::String& title, bool resizable)
+    {
+        juce::DialogWindow::LaunchOptions options;
+        options.dialogTitle = title;
+        options.content.setOwned (panel);
+        options.componentToCentreAround = getMainWindow();
+        options.escapeKeyTriggersCloseButton = true;
+        options.useNativeTitleBar = false;
+        options.resizable = resizable;
+        return options.create();
+    }
+
     // A stored "x y w h" state moves the window but keeps the given size; any
     // other stored text is returned unchanged.
     static juce::String keepSize (const juce::String& state, int width, int height)

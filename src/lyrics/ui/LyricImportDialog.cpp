@@ -79,14 +79,7 @@ void LyricImportDialog::ShowDialog (LyricDataModel& model, juce::String windowTi
                                               false, true);
     panel->onButtonClicked = [] (bool) { return true; };
 
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = windowTitle;
-    options.content.setOwned (panel);
-    options.componentToCentreAround = LyricDialogHost::getMainWindow();
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = true;
-    auto* window = options.create();
+    auto* window = LyricDialogHost::openWindow (panel, windowTitle, true);
     if (window == nullptr)
         return;
 

@@ -89,14 +89,7 @@ void LyricTitleAlbumArtistDialog::ShowDialog (juce::String windowTitle, juce::St
     const juce::Component::SafePointer<LyricTitleAlbumArtistDialog> safeContent (content);
     panel->onButtonClicked = [safeContent] (bool ok) { return safeContent == nullptr || safeContent->canClose (ok); };
 
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = windowTitle;
-    options.content.setOwned (panel);
-    options.componentToCentreAround = LyricDialogHost::getMainWindow();
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = false;
-    auto* window = options.create();
+    auto* window = LyricDialogHost::openWindow (panel, windowTitle, false);
     if (window == nullptr)
         return;
 
