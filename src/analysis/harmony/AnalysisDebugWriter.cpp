@@ -1,5 +1,7 @@
 #include "analysis/harmony/AnalysisDebugWriter.h"
 
+#include "models/ChordNames.h"
+
 #include <iostream>
 
 namespace
@@ -100,4 +102,27 @@ bool AnalysisDebugWriter::writeFrameChroma (const juce::File& file, const Block2
     out->writeFloat (secondsPerFrame);
     floatMatrix (*out, m);
     return finish (std::move (out));
+}
+
+bool AnalysisDebugWriter::writeChordLabLine (std::ostream& out, int labelIndex, const std::vector<std::string>& labels,
+                                             int bass, double start, double end)
+{
+    if (labelIndex < 0 || labelIndex >= (int) labels.size())
+        return false;
+    const auto& label = labels[(size_t) labelIndex];
+    out << start << ' ' << end << ' ' << label;
+    if (bass != -1)
+    {
+        std::string root, quality, modifier, degree;
+        parseChordLabel (label, root, quality, modifier, degree, nullptr);
+        if (root != "N")
+        {
+            static const char* const intervals[] = { "1", "b2", "2", "b3", "3", "4", "b5", "5", "b6", "6", "b7", "7" };
+            const int rootClass = chordRootToPitchClass (root.c_str());
+            if (rootClass != -1 && bass >= 0 && bass != rootClass)
+                out << '/' << intervals[(bass - rootClass + 12) % 12];
+        }
+    }
+    out << std::endl;
+    return true;
 }

@@ -5,6 +5,8 @@
 #include "analysis/Block2d.h"
 
 #include <JuceHeader.h>
+#include <ostream>
+#include <string>
 #include <vector>
 
 class AnalysisDebugWriter
@@ -26,4 +28,10 @@ public:
     static bool writeChroma (const juce::File& file, const Block2d<float>& matrix, const std::vector<double>& times);
     // "pspc" chroma dump: the frame period and the chroma.
     static bool writeFrameChroma (const juce::File& file, const Block2d<float>& matrix, float secondsPerFrame);
+
+    // One ".lab" line "start end label", with "/interval" of the bass above the root
+    // when a bass pitch class (0-11, −1 for none) differs from the root. False,
+    // writing nothing, for a label index outside the labels.
+    static bool writeChordLabLine (std::ostream& out, int labelIndex, const std::vector<std::string>& labels,
+                                   int bassPitchClass, double start, double end);
 };

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <sstream>
 
 namespace
 {
@@ -143,4 +144,29 @@ TEST_F (AnalysisDebugWriterTest, UnwritablePathIsReportedAndSkipped)
     EXPECT_FALSE (AnalysisDebugWriter::writeVector (dir.getChildFile ("x.vect"), v.data(), v.data() + 1));
     EXPECT_FALSE (AnalysisDebugWriter::writeChroma (juce::File(), {}, {}));
     EXPECT_TRUE (dir.existsAsFile());
+}
+
+TEST (AnalysisDebugWriter, ChordLabLineNamesTheBassAboveTheRoot)
+{
+    const std::vector<std::string> labels { "C:maj", "N", "A:min7", "Bb:7" };
+    struct Case { int label; int bass; const char* line; };
+    const Case cases[] = {
+        { 0, 4, "1.5 2.25 C:maj/3\n" },
+        { 0, 0, "1.5 2.25 C:maj\n" },     // bass on the root
+        { 0, -1, "1.5 2.25 C:maj\n" },    // no bass
+        { 1, 4, "1.5 2.25 N\n" },         // no chord has no bass
+        { 2, 7, "1.5 2.25 A:min7/b7\n" },
+        { 3, 2, "1.5 2.25 Bb:7/3\n" },
+        { 3, 9, "1.5 2.25 Bb:7/7\n" },
+    };
+    for (const auto& c : cases)
+    {
+        std::ostringstream out;
+        EXPECT_TRUE (AnalysisDebugWriter::writeChordLabLine (out, c.label, labels, c.bass, 1.5, 2.25));
+        EXPECT_EQ (out.str(), c.line);
+    }
+    std::ostringstream out;
+    EXPECT_FALSE (AnalysisDebugWriter::writeChordLabLine (out, 4, labels, -1, 0, 1));
+    EXPECT_FALSE (AnalysisDebugWriter::writeChordLabLine (out, -1, labels, -1, 0, 1));
+    EXPECT_TRUE (out.str().empty());
 }
