@@ -1,20 +1,23 @@
 // tf_analyse: runs the application's analysis jobs on one audio file and writes
 // their results beside each other, for measuring them against known answers.
 //
-//   tf_analyse [--only tuning,beats,stems,...] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR
+//   tf_analyse [--only tuning,beats,sections,stems,...] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR
 //
 // For AUDIO named NAME it writes OUTDIR/NAME.tuning (the reference frequency in
 // Hz; 440 when the song gives no estimate) and OUTDIR/NAME.beats (one beat a
-// line: the time in seconds and the beat's number in its bar, 1 = downbeat). Each output is
+// line: the time in seconds and the beat's number in its bar, 1 = downbeat) and
+// OUTDIR/NAME.sections (the section level shown by default: start end label). Each output is
 // written to a temporary file and renamed, so nothing partial is left.
 #include "analysis/beats/BarDetectorJob.h"
 #include "analysis/beats/BeatDetector.h"
 #include "analysis/beats/DownbeatEstimator.h"
 #include "analysis/harmony/TuningEstimatorJob.h"
+#include "analysis/sections/SectionLsdJob.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
 #include "document/AppSettings.h"
 #include "document/core/ProgressMonitoredThreadPool.h"
+#include "models/SectionsDataModel.h"
 #include "stems/SourceSeparationProcessor.h"
 #include "stems/Tessera_Backend.h"
 
@@ -48,6 +51,8 @@ namespace
         juce::String name;
         juce::File outDir;
         std::shared_ptr<std::vector<double>> beats;
+        int beatsPerBar = 4;
+        int firstDownbeat = 0;
         double tuningHz = 440.0;
     };
 
@@ -144,7 +149,7 @@ namespace
     }
 
     // Runs the beat job on the pool and waits on the message loop for its result.
-    bool runBeats (Song& song, std::string& error)
+    bool detectBeats (Song& song, std::string& error)
     {
         ProgressMonitoredThreadPool pool;
         BarDetectorJob::setThreadPool (&pool);
@@ -168,14 +173,77 @@ namespace
             return false;
         }
         song.beats = beats;
+        song.beatsPerBar = (int) tree.getProperty ("beatsPerBar", 4);
+        song.firstDownbeat = (int) tree.getProperty ("firstDownbeat", 0);
+        return true;
+    }
+
+    bool runBeats (Song& song, std::string& error)
+    {
+        if (! detectBeats (song, error))
+            return false;
         DownbeatEstimator::Bars bars;
-        bars.beatsPerBar = (int) tree.getProperty ("beatsPerBar", 4);
-        bars.firstDownbeat = (int) tree.getProperty ("firstDownbeat", 0);
+        bars.beatsPerBar = song.beatsPerBar;
+        bars.firstDownbeat = song.firstDownbeat;
 
         std::string text;
-        for (size_t i = 0; i < beats->size(); ++i)
-            text += fixed ((*beats)[i], 4) + " " + std::to_string (DownbeatEstimator::beatNumber (bars, (int) i)) + "\n";
+        for (size_t i = 0; i < song.beats->size(); ++i)
+            text += fixed ((*song.beats)[i], 4) + " " + std::to_string (DownbeatEstimator::beatNumber (bars, (int) i)) + "\n";
         return writeAtomically (song.outDir.getChildFile (song.name + ".beats"), text, error);
+    }
+
+    // Runs the section job on the song's own beats and writes the level the
+    // application shows by default as "start end label" lines.
+    bool runSections (Song& song, std::string& error)
+    {
+        if (song.beats == nullptr && ! detectBeats (song, error))
+            return false;
+
+        std::vector<double> intervals;
+        for (size_t i = 1; i < song.beats->size(); ++i)
+            intervals.push_back ((*song.beats)[i] - (*song.beats)[i - 1]);
+        float tempo = 120.0f;
+        if (! intervals.empty())
+        {
+            std::nth_element (intervals.begin(), intervals.begin() + (long) intervals.size() / 2, intervals.end());
+            if (intervals[intervals.size() / 2] > 0.0)
+                tempo = (float) (60.0 / intervals[intervals.size() / 2]);
+        }
+
+        ProgressMonitoredThreadPool pool;
+        SectionLsdJob::setThreadPool (&pool);
+        std::optional<SectionLsdDetectTask::CallbackStatus> status;
+        juce::ValueTree hierarchy;
+        SectionLsdJob::startJob (song.mono11k, song.beats, song.beatsPerBar, 0.0f, -1.0f, SectionLsdParams {}, {}, {},
+                                 [&] (juce::ValueTree& tree, SectionLsdDetectTask::CallbackStatus s) {
+                                     hierarchy = tree;
+                                     status = s;
+                                 },
+                                 tempo, song.tuningHz, 0.0f);
+        while (! status.has_value())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        SectionLsdJob::setThreadPool (nullptr);
+        if (*status != SectionLsdDetectTask::Completed)
+        {
+            error = "section analysis failed";
+            return false;
+        }
+
+        juce::ValueTree sections ("Sections");
+        SectionsDataModel model (sections);
+        model.setHierarchy (hierarchy, nullptr);
+        const auto level = model.getHierarchy().getChild (std::max (0, model.getDefaultMainLevel()));
+        const auto times = juce::StringArray::fromTokens (level["Times"].toString(), ",", "");
+        const auto labels = SectionsDataModel::splitLabels (level["Labels"].toString());
+        const double songEnd = (double) song.mono11k->size() / 11025.0;
+        std::string text;
+        for (int i = 0; i < times.size(); ++i)
+        {
+            const double start = times[i].getDoubleValue();
+            const double end = i + 1 < times.size() ? times[i + 1].getDoubleValue() : songEnd;
+            text += fixed (start, 3) + " " + fixed (end, 3) + " " + labels[i].toStdString() + "\n";
+        }
+        return writeAtomically (song.outDir.getChildFile (song.name + ".sections"), text, error);
     }
 
     // Decodes the file at 44100 Hz, separates it with the application's stem
@@ -297,7 +365,8 @@ namespace
     const std::vector<Analysis>& analyses()
     {
         // In the order they depend on each other.
-        static const std::vector<Analysis> list { { "tuning", runTuning }, { "beats", runBeats }, { "stems", runStems } };
+        static const std::vector<Analysis> list { { "tuning", runTuning }, { "beats", runBeats }, { "sections", runSections },
+                                                     { "stems", runStems } };
         return list;
     }
 
@@ -330,7 +399,7 @@ namespace
         }
         if (positional.size() != 2)
         {
-            error = "usage: tf_analyse [--only tuning,beats,stems,...] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR";
+            error = "usage: tf_analyse [--only tuning,beats,sections,stems,...] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR";
             return {};
         }
         o.audio = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
