@@ -2,6 +2,7 @@
 
 #include "analysis/ConstQAnalyser.h"
 #include "analysis/harmony/AnalysisDebugWriter.h"
+#include "analysis/harmony/ChordRecognizer.h"
 #include "analysis/harmony/SelfDistanceMatrix.h"
 #include "analysis/sections/BoundaryAlignment.h"
 #include "analysis/sections/HarmonicPercussiveSeparation.h"
@@ -20,61 +21,6 @@
 namespace
 {
     constexpr int analysisRate = 11025;
-
-    // Beat frames on the feature hop grid; a beat on the frame of the one before is dropped.
-    void beatFramesOf (const std::vector<double>& times, std::vector<int32_t>& frames, std::vector<double>& kept,
-                       double framesPerSecond)
-    {
-        long long previous = -1;
-        for (double t : times)
-        {
-            const long long f = std::llround (t * framesPerSecond);
-            if (f != previous)
-            {
-                frames.push_back ((int32_t) f);
-                kept.push_back (t);
-            }
-            previous = f;
-        }
-    }
-
-    // One row per interval [frames[i], frames[i + 1]) of the source rows: the
-    // column means, or the upper medians; an empty interval takes its first
-    // frame alone, one starting past the last row stays zero.
-    Block2d<float> syncToBeats (const Block2d<float>& source, const std::vector<int32_t>& frames, bool mean)
-    {
-        const int n = frames.empty() ? 0 : (int) frames.size() - 1;
-        Block2d<float> out (n, source.columns, 0.0f);
-        std::vector<float> values;
-        for (int i = 0; i < n; ++i)
-        {
-            const int f = frames[(size_t) i], g = frames[(size_t) i + 1];
-            const int start = std::max (0, f);
-            const int end = std::min (source.rows, g > f ? g : f + 1);
-            if (start >= source.rows || end <= start)
-                continue;
-            const int count = end - start;
-            for (int c = 0; c < source.columns; ++c)
-            {
-                if (mean)
-                {
-                    double sum = 0.0;
-                    for (int r = start; r < end; ++r)
-                        sum += source.at (r, c);
-                    out.at (i, c) = (float) (sum / count);
-                }
-                else
-                {
-                    values.resize ((size_t) count);
-                    for (int r = start; r < end; ++r)
-                        values[(size_t) (r - start)] = source.at (r, c);
-                    std::nth_element (values.begin(), values.begin() + count / 2, values.end());
-                    out.at (i, c) = values[(size_t) count / 2];
-                }
-            }
-        }
-        return out;
-    }
 
     float medianBeatTempo (const std::vector<double>& beats)
     {
@@ -218,7 +164,7 @@ bool SongSections_LSD::run (const std::vector<float>& audio, int sampleRate, con
     }
 
     // Beat intervals on the feature grid, from frame 0 to the song's end.
-    beatFramesOf (*beatTimesIn, beatFrames, beatTimes, (double) analysisRate / hop);
+    beatTimesToFrames (*beatTimesIn, beatFrames, beatTimes, (double) analysisRate / hop);
     if (! beatFrames.empty() && beatFrames.front() != 0)
     {
         beatFrames.insert (beatFrames.begin(), 0);
@@ -234,8 +180,10 @@ bool SongSections_LSD::run (const std::vector<float>& audio, int sampleRate, con
     if (n < 2)
         return false;
 
-    const auto beatChroma = syncToBeats (chroma, beatFrames, settings.meanSyncConstQ);
-    const auto beatMfcc = syncToBeats (mfcc, beatFrames, true);
+    // The whole of every interval (coverage 1), no normalisation.
+    Block2d<float> beatChroma, beatMfcc;
+    syncFramesToBeats (chroma, beatChroma, beatFrames, settings.meanSyncConstQ ? 1 : 0, 0, 1.0f);
+    syncFramesToBeats (mfcc, beatMfcc, beatFrames, 1, 0, 1.0f);
     chroma = {};
     mfcc = {};
     if (dumps)
