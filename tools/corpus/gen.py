@@ -3,7 +3,7 @@
 key, sections, tuning and stems.
 
   tools/corpus/gen.py [--out DIR] [--jobs N] [--only NAME,...] [--clips DIR]
-                      [--cents C] [--set songs|cadences|bench]
+                      [--cents C] [--set songs|cadences|bench|forms]
 
 Each song NAME is written as MIDI, rendered one instrument group at a time with
 fluidsynth, and summed here, so NAME.wav is exactly the sum of NAME/<Stem>.wav.
@@ -27,7 +27,7 @@ from scipy.io import wavfile
 from scipy.signal import resample_poly
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from songs import SONGS, SOUNDFONTS, bench, cadences  # noqa: E402
+from songs import SONGS, SOUNDFONTS, bench, cadences, forms  # noqa: E402
 
 RATE = 44100
 LEAD_IN = 0.5      # seconds of silence before the first beat
@@ -531,7 +531,7 @@ def main():
     ap.add_argument("--clips", default="", help="also cut the short test clips into this folder")
     ap.add_argument("--cents", type=float, default=None,
                     help="tune every song this many cents off 440 Hz (overrides the songs' own)")
-    ap.add_argument("--set", default="songs", choices=["songs", "cadences", "bench"],
+    ap.add_argument("--set", default="songs", choices=["songs", "cadences", "bench", "forms"],
                     help="cadences: a short cadence in each of the 24 keys; bench: one "
                          "four-minute song (default folders ~/.cache/tuneforge-cadences, "
                          "~/.cache/tuneforge-bench)")
@@ -543,7 +543,7 @@ def main():
             sys.exit("missing soundfont %s: run tools/corpus/setup.sh" % sf)
     os.makedirs(a.out, exist_ok=True)
     only = set(filter(None, a.only.split(",")))
-    chosen = {"songs": SONGS, "cadences": cadences(), "bench": bench()}[a.set]
+    chosen = {"songs": SONGS, "cadences": cadences(), "bench": bench(), "forms": forms()}[a.set]
     plans = [s for s in chosen if not only or s["name"] in only]
     if a.cents is not None:
         plans = [dict(s, cents=a.cents) for s in plans]

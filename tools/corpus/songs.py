@@ -186,6 +186,13 @@ def cadences():
 NAMES_PC = {**{k: i for i, k in enumerate(SHARPS)}, **{k: i for i, k in enumerate(FLATS)}}
 
 
+def forms():
+    """The songs with sections twice as long (about 16 s, as in most recorded
+    songs), for measuring the section analysis."""
+    return [dict(song, name=song["name"] + "_form", form=[(name, 2 * bars) for name, bars in song["form"]])
+            for song in SONGS]
+
+
 def bench():
     """One four-minute song (the first song's material, its form repeated) for speed benches."""
     form = [("intro", 2)] + [("verse", 4), ("chorus", 4), ("verse", 4), ("chorus", 4), ("bridge", 4)] * 5

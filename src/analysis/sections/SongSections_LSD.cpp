@@ -115,7 +115,7 @@ bool SongSections_LSD::run (const std::vector<float>& audio, int sampleRate, con
             const int first = lowest - (numBands - 1);
             Block2d<float> rendered (numBands, frames);
             if (! analyser.render (hop, frames, first, numBands, rendered.data.data(), frames,
-                                   [&stop] (int percent) { return stop (20 + percent / 10); }))
+                                   [&stop] (int percent) { return stop (21 + percent * 8 / 100); }))
                 return false;
             spectrum = Block2d<float> (frames, numBands);
             for (int k = 0; k < numBands; ++k)

@@ -111,7 +111,7 @@ TEST (SongSections_LSD, FindsTheFormOfASyntheticSong)
     EXPECT_EQ (a.analyser.clusterLabels->rows, 12);
     EXPECT_EQ (a.analyser.clusterLabels->columns, (int) song.beats.size());
     ASSERT_EQ (a.analyser.levels.size(), 12u);
-    // Every checkpoint is reported, in order (the constant-Q rendering reports between 20 and 30).
+    // Every checkpoint is reported, in order (the constant-Q rendering reports 21 to 29).
     EXPECT_TRUE (std::is_sorted (a.progress.begin(), a.progress.end()));
     for (int checkpoint : { 10, 20, 30, 50, 60, 70, 75, 95 })
         EXPECT_NE (std::find (a.progress.begin(), a.progress.end(), checkpoint), a.progress.end()) << checkpoint;
