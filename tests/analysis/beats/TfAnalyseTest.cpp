@@ -1,4 +1,6 @@
 // End to end through build/bin/tf_analyse on the short corpus clips.
+#include "analysis/sections/SyntheticForm.h"
+
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -88,6 +90,74 @@ TEST (TfAnalyse, WritesTheTuningOfAClip)
     ASSERT_GT (found, 0.0);
     EXPECT_NEAR (1200.0 * std::log2 (found / truth), 0.0, 3.0);
     EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    out.deleteRecursively();
+}
+
+TEST (TfAnalyse, WritesTheDefaultSectionLevel)
+{
+    ASSERT_TRUE (program().existsAsFile()) << program().getFullPathName();
+    juce::TemporaryFile outName;
+    const auto out = outName.getFile();
+
+    // A song of four 16-second sections, A B A B, analysed with its own beats.
+    const auto song = makeSyntheticForm ("ABAB");
+    juce::TemporaryFile wavName (".wav");
+    {
+        juce::AudioBuffer<float> buffer (1, (int) song.audio.size());
+        buffer.copyFrom (0, 0, song.audio.data(), (int) song.audio.size());
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (wavName.getFile()), 11025.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
+    }
+    const auto r = run ({ "--only", "sections", wavName.getFile().getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_TRUE (r.output.contains ("sections: ")) << r.output;
+
+    juce::StringArray lines;
+    out.getChildFile (wavName.getFile().getFileNameWithoutExtension() + ".sections").readLines (lines);
+    lines.removeEmptyStrings();
+    ASSERT_GE (lines.size(), 4) << lines.joinIntoString ("\n");
+    struct Section
+    {
+        double start, end;
+        juce::String label;
+    };
+    std::vector<Section> sections;
+    for (const auto& line : lines)
+    {
+        const auto parts = juce::StringArray::fromTokens (line, " ", "");
+        ASSERT_EQ (parts.size(), 3) << line;
+        sections.push_back ({ parts[0].getDoubleValue(), parts[1].getDoubleValue(), parts[2] });
+    }
+    EXPECT_EQ (sections.front().start, 0.0);
+    EXPECT_EQ (sections.back().end, 64.0);
+    // Every section boundary of the form starts a section; repeats share a label.
+    auto labelAt = [&] (double t) {
+        for (const auto& s : sections)
+            if (s.start <= t && t < s.end)
+                return s.label;
+        return juce::String();
+    };
+    for (double boundary : { 16.0, 32.0, 48.0 })
+    {
+        double nearest = 1e9;
+        for (const auto& s : sections)
+            nearest = std::min (nearest, std::abs (s.start - boundary));
+        EXPECT_LE (nearest, 0.5) << boundary;
+    }
+    EXPECT_EQ (labelAt (2.0), labelAt (34.0));
+    EXPECT_EQ (labelAt (18.0), labelAt (50.0));
+    EXPECT_NE (labelAt (2.0), labelAt (18.0));
+    // Only the sections: the beats it needed are not written.
+    EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+    // Too short for sections: one section over the whole clip.
+    const auto clip = run ({ "--only", "sections", dataDir().getChildFile ("corpus/pop_c_120.wav").getFullPathName(),
+                             out.getFullPathName() });
+    ASSERT_EQ (clip.exitCode, 0) << clip.output;
+    EXPECT_EQ (out.getChildFile ("pop_c_120.sections").loadFileAsString(), "0.000 4.000 A\n");
     out.deleteRecursively();
 }
 
