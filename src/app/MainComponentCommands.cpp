@@ -174,7 +174,7 @@ bool MainComponent::performPanels (const InvocationInfo& info)
             if (ws.mainPanels.workArea == nullptr)
                 break;
             // Playback follows the view: the song's own audio, or the stem mixer when there are stems.
-            const bool useStems = id == showStems && stems.stemMixer != nullptr;
+            const bool useStems = id == showStems && stems.getStemMixer() != nullptr;
             if ((id == showWaveform || useStems) && player != nullptr && player->isUsingStems() != useStems)
                 player->SetAudioSource (useStems);
             ws.showMainView (id == showWaveform ? 0 : 1);

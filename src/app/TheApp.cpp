@@ -234,6 +234,7 @@ void TheApp::connectModels()
     sectionsModel.setBarsModel (&beatsModel);
 
     stemBackend = std::make_unique<Tessera_Backend>();
+    wireStemsModel();
 
     pitchModel.setLabelSet (markerLabelSets.waveformLabelSet);
 
@@ -271,6 +272,29 @@ void TheApp::connectModels()
     const bool pianoShown = settings->pianoBarTree.getProperty (IDs::PB_Shown, SettingsDefaults::PB_Shown);
     pianoBarModel.setSettingsTree (settings->pianoBarTree);
     pianoBarModel.setShown (pianoShown);
+}
+
+void TheApp::wireStemsModel()
+{
+    auto& services = stemsModel.services;
+    stemsModel.settings = settings.get();
+    stemsModel.separationProcessor.backend = stemBackend.get();
+    services.audio = &audioModel;
+    services.transport = &transportModel;
+    services.metronome = &metronomeModel;
+    services.songInfo = &songInfoModel;
+    services.pool = threadPool.get();
+    services.audioLabelSet = [this] { return markerLabelSets.waveformLabelSet; };
+    services.setPlayerSource = [this] (bool useStems)
+    {
+        if (player != nullptr)
+            player->SetAudioSource (useStems);
+    };
+    services.postDspReset = [this]
+    {
+        if (dspCommunicator != nullptr)
+            dspCommunicator->postCommand (DspCommand::makeReset());
+    };
 }
 
 void TheApp::startAudio()

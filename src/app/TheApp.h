@@ -84,6 +84,7 @@ public:
 
     // Registers the twenty models under their names (start-up only).
     void registerModels();
+    void wireStemsModel();
 
     // A player that could not be made: logs it, tells the user and forgets
     // the saved audio device (the rest of the settings stay).

@@ -383,6 +383,33 @@ void AudioDataModel::SetStemsSource (std::shared_ptr<MultiMixer> mixer)
     listeners.call ([&] (Listener& l) { l.stemsSourceChanged (mixer, audioLength.get()); });
 }
 
+void AudioDataModel::RebuildStemsWaveform()
+{
+    auto mixer = getStemsMixer();
+    if (mixer == nullptr)
+    {
+        stemsDisplay.reset();
+        thumbnails->stemsThumbnail = nullptr;
+        return;
+    }
+    const int channels = sumOfChannels (*mixer);
+    if (channels <= 0)
+        return;
+    const auto length = mixer->getTotalLength();
+    stemsDisplay = makeDisplay (1024, length, sampleRate.get(), channels, false);
+    if (getPrimarySource() != nullptr)
+    {
+        BuildStemsWaveformData (mixer.get(), false);
+    }
+    else
+    {
+        smallDisplay = makeDisplay (smallSamplesPerPoint (length), length, sampleRate.get(), 1, true);
+        BuildStemsWaveformData (mixer.get(), true);
+        thumbnails->smallThumbnail = smallDisplay;
+    }
+    thumbnails->stemsThumbnail = stemsDisplay;
+}
+
 void AudioDataModel::BuildStemsWaveformData (MultiMixer* mixer, bool alsoSmall)
 {
     if (mixer == nullptr || stemsDisplay == nullptr)

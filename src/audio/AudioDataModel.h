@@ -58,6 +58,9 @@ public:
     void SetAudioSource (const juce::String& path, std::shared_ptr<juce::PositionableAudioSource> source, bool isStems, int reason);
     void SetStemsSource (std::shared_ptr<MultiMixer> mixer);
     void BuildStemsWaveformData (MultiMixer* mixer, bool alsoSmall);
+    // New stems summaries for the current stems mixer after one of its tracks
+    // gained or lost its audio (also the small one when there is no song audio).
+    void RebuildStemsWaveform();
 
     // Mono 11025 Hz doubles scaled to a peak of 0.99 (zeros for a silent song).
     // Empty while there is no audio or it is still loading. Any thread.

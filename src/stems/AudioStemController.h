@@ -1,22 +1,27 @@
 // Applies the mixer settings (stem volume, pan, mute, solo) to playback.
-// STAND-IN: holds the models it will follow; applies nothing yet.
+// STAND-IN: routes the stems model's volume, pan and mute changes to the
+// stems mixer; the mixer strips, metronome and piano-bar routing come with
+// the mixer panel.
 #pragma once
+
+#include "stems/StemsDataModel.h"
 
 class MetronomeDataModel;
 class PianoBarDataModel;
 class DspDataModel;
-class StemsDataModel;
 
-class AudioStemController
+class AudioStemController : private StemsDataModel::Listener
 {
 public:
     AudioStemController (MetronomeDataModel& metronome, PianoBarDataModel& pianoBar, DspDataModel& dsp,
-                         StemsDataModel& stems)
-        : m_metronome (metronome), m_pianoBar (pianoBar), m_dsp (dsp), m_stems (stems)
-    {
-    }
+                         StemsDataModel& stems);
+    ~AudioStemController() override;
 
 private:
+    void stemVolumeChanged (int index, float volume) override;
+    void stemPanChanged (int index, float pan) override;
+    void stemMuteChanged (int index, bool muted) override;
+
     MetronomeDataModel& m_metronome;
     PianoBarDataModel& m_pianoBar;
     DspDataModel& m_dsp;

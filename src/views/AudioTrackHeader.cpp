@@ -214,7 +214,7 @@ void AudioTrackHeader::stemSoloChanged (int index, bool soloed)
             row->soloButton.setToggleState (soloed, juce::dontSendNotification);
 }
 
-void AudioTrackHeader::stemTracksChanged (int, bool)
+void AudioTrackHeader::stemIgnoreChanged (int, bool)
 {
     if (! stemsShown || audioModel.getStemsMixer() == nullptr)
         return;

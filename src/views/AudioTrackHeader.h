@@ -47,7 +47,7 @@ public:
     // StemsDataModel::Listener
     void stemMuteChanged (int index, bool muted) override;
     void stemSoloChanged (int index, bool soloed) override;
-    void stemTracksChanged (int, bool) override;
+    void stemIgnoreChanged (int, bool) override;
     void stemOrderChanged() override;
 
     const std::vector<std::unique_ptr<stemTrackHeader>>& getStemHeaders() const noexcept { return stemHeaders; }

@@ -424,7 +424,7 @@ void WaveformView::stemMuteChanged (int, bool)
     repaint();
 }
 
-void WaveformView::stemTracksChanged (int, bool)
+void WaveformView::stemIgnoreChanged (int, bool)
 {
     if (isPlayingStems())
     {

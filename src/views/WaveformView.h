@@ -102,7 +102,7 @@ public:
     void sourceChanged (std::shared_ptr<juce::PositionableAudioSource>, bool isStems) override;
     // StemsDataModel::Listener
     void stemMuteChanged (int, bool) override;
-    void stemTracksChanged (int, bool) override;
+    void stemIgnoreChanged (int, bool) override;
     // ProgressMonitorSite
     void jobAdded (std::shared_ptr<ProgressMonitorTask>) override;
     void jobFinished (std::shared_ptr<ProgressMonitorTask>) override;

@@ -78,7 +78,7 @@ TEST_F (AudioDataModelTest, PrimaryLoadFillsSummariesAndMonoAnalysisAudio)
     EXPECT_TRUE (rec.events.contains ("file song.wav"));
     EXPECT_TRUE (rec.events.contains ("source 1 0 0"));
     EXPECT_EQ (rec.lastEnd, 441000);
-    EXPECT_EQ (stems.stemState, 1);
+    EXPECT_EQ (stems.getStemState(), 1);
 
     auto large = thumbnails.largeThumbnail.get();
     ASSERT_NE (large, nullptr);
@@ -146,8 +146,8 @@ TEST_F (AudioDataModelTest, ManyChannelFilePlaysAsMonoStems)
     EXPECT_EQ (thumbnails.largeThumbnail.get(), nullptr);
     ASSERT_NE (thumbnails.stemsThumbnail.get(), nullptr);
     EXPECT_EQ (thumbnails.stemsThumbnail.get()->exactSource, mixer.get());
-    EXPECT_EQ (stems.stemState, 0);
-    EXPECT_EQ (stems.stemMixer, mixer);
+    EXPECT_EQ (stems.getStemState(), 0);
+    EXPECT_EQ (stems.getStemMixer(), mixer);
     auto [lo, hi] = mixer->getMinMax (3, 0, 10);
     EXPECT_NEAR (hi, 0.8f / 4, 1e-4);
     // The analysis audio is read from the buffers: the playing mixer stays where it is.

@@ -1,4 +1,6 @@
 #include "WaveformViewRig.h"
+#include "audio/AudioFileLoader.h"
+#include "document/core/ProgressMonitoredThreadPool.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -82,8 +84,24 @@ TEST_F (AudioTrackHeaderTest, RowsFollowOrderAndHiddenStemsWithTheirMenu)
     ASSERT_TRUE (runUntil ([&] { return h.getStemHeaders().size() == 1; }));
     rig->stems.loadIgnoredTrackAudioSource (0, true); // the last visible stem stays
     EXPECT_EQ (h.getStemHeaders().size(), 1u);
+
+    // Showing it again reads its file back from the song's stem folder.
+    ProgressMonitoredThreadPool pool;
+    AudioFileLoader::setThreadPool (&pool);
+    const juce::File folder (juce::String (rig->stems.getStemFolder (true)));
+    ASSERT_TRUE (folder.createDirectory());
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (folder.getChildFile ("Bass.wav").createOutputStream().release(), 4000.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        auto bass = part (1, 0.5f);
+        writer->writeFromAudioSampleBuffer (bass, 0, bass.getNumSamples());
+    }
     h.getStemHeaders()[0]->handlePopupMenuResult (1001);
-    ASSERT_TRUE (runUntil ([&] { return h.getStemHeaders().size() == 2; }));
+    const bool shown = runUntil ([&] { return h.getStemHeaders().size() == 2; });
+    AudioFileLoader::setThreadPool (nullptr);
+    ASSERT_TRUE (shown);
 }
 
 TEST_F (AudioTrackHeaderTest, SoloShowsWhenAllButOneAreMuted)

@@ -93,6 +93,7 @@ struct WaveformViewRig
             sources.push_back (std::make_shared<ProgressableMemoryAudioSource> (toBuffer (parts[i], rate), 0.0));
             channels.push_back (parts[i].getNumChannels());
             juce::ValueTree t (IDs::StemTrack);
+            t.setProperty (IDs::StemName, names[(int) i], nullptr);
             t.setProperty (IDs::StemDisplayName, names[(int) i], nullptr);
             t.setProperty (IDs::StemOrder, (int) i, nullptr);
             t.setProperty (IDs::StemHeightScale, 1.0, nullptr);
@@ -100,6 +101,8 @@ struct WaveformViewRig
         }
         mixer = std::make_shared<MultiMixer> (rate);
         mixer->setTracks (sources, channels);
+        for (int i = 0; i < names.size() && i < (int) mixer->trackNames.size(); ++i)
+            mixer->trackNames[(size_t) i] = names[i];
         audio.SetStemsSource (mixer);
         audio.SetAudioSource ("song.wav", mixer, true, 0);
         player->SetAudioSource (true);

@@ -293,3 +293,85 @@ float MultiMixer::getTrackPan (int track) const noexcept
 {
     return track >= 0 && track < getNumTracks() ? trackPans[(size_t) track].load() : 0.0f;
 }
+
+void MultiMixer::rebuildChannelMap()
+{
+    totalChannels = 0;
+    channelSuppliers.clear();
+    int first = 0, sum = 0;
+    for (size_t t = 0; t < trackChannels.size(); ++t)
+    {
+        const int n = trackChannels[t];
+        if (n <= 0)
+            continue;
+        auto* src = t < sources.size() ? sources[t].get() : nullptr;
+        auto* supplier = dynamic_cast<AudioMinMaxSupplier<float>*> (src);
+        for (int c = 0; c < n; ++c)
+            channelSuppliers.push_back ({ supplier, first });
+        if (src != nullptr)
+            totalChannels += n;
+        first += n;
+        sum += n;
+    }
+    if ((int) channelSuppliers.size() != sum)
+        channelSuppliers.clear();
+}
+
+void MultiMixer::removeTrackSource (int track)
+{
+    std::shared_ptr<juce::PositionableAudioSource> old;
+    {
+        const juce::ScopedLock sl (lock);
+        if (track < 0 || track >= (int) sources.size() || sources[(size_t) track] == nullptr)
+            return;
+        old = std::move (sources[(size_t) track]);
+        sources[(size_t) track] = nullptr;
+        rebuildChannelMap();
+        publishTracks();
+    }
+    old->releaseResources();
+}
+
+bool MultiMixer::setTrackSource (int track, std::shared_ptr<juce::PositionableAudioSource> source, int channels)
+{
+    if (source == nullptr)
+        return false;
+    juce::int64 position = -1;
+    int blockSize = 0;
+    double rate = 0.0;
+    {
+        const juce::ScopedLock sl (lock);
+        if (track < 0 || track >= getNumTracks())
+            return false;
+        for (auto& s : sources)
+            if (s != nullptr)
+            {
+                position = s->getNextReadPosition();
+                break;
+            }
+        blockSize = preparedBlockSize;
+        rate = sampleRate;
+    }
+    if (blockSize > 0 && rate > 0.0)
+        source->prepareToPlay (blockSize, rate);
+    if (position >= 0)
+        source->setNextReadPosition (position);
+
+    std::shared_ptr<juce::PositionableAudioSource> old;
+    {
+        const juce::ScopedLock sl (lock);
+        if (track < 0 || track >= getNumTracks())
+            return false;
+        if (sources.size() < trackChannels.size())
+            sources.resize (trackChannels.size());
+        if (sources[(size_t) track] != source)
+            old = std::move (sources[(size_t) track]);
+        sources[(size_t) track] = source;
+        trackChannels[(size_t) track] = channels;
+        rebuildChannelMap();
+        publishTracks();
+    }
+    if (old != nullptr)
+        old->releaseResources();
+    return true;
+}

@@ -61,6 +61,14 @@ public:
     std::pair<float, float> getMinMax (int channel, int startSample, int numSamples) const override;
 
     int getNumTracks() const noexcept { return (int) trackChannels.size(); }
+
+    // Swapping one track's audio while the others play. A removed or replaced
+    // source is released only after the lock is let go; a new one is prepared
+    // and positioned before it goes in.
+    void removeTrackSource (int track);
+    bool setTrackSource (int track, std::shared_ptr<juce::PositionableAudioSource> source, int channels);
+    // Under `lock`: the per-channel waveform suppliers from the tracks.
+    void rebuildChannelMap();
     void setTrackGain (int track, float gain) noexcept;
     void setTrackPan (int track, float pan) noexcept;
     void setTrackMuted (int track, bool muted) noexcept { mutedTracks.set (track, muted); }

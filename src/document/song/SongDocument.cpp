@@ -360,21 +360,22 @@ juce::Result SongDocument::saveDocument (const juce::File& file)
     auto target = getFile();
 
     auto& stems = model<StemsDataModel> ("Stems");
-    if (! stems.stemsSaved)
+    if (! stems.areStemsSaved())
     {
         stems.SaveStems();
     }
     else if (settingOn (IDs::SaveStemsToSongFolder, SettingsDefaults::SaveStemsToSongFolder))
     {
         const auto songStems = target.getSiblingFile ("stems");
-        if (! (songStems.isDirectory() && ! stems.findStemFilesForTracks (songStems.getFullPathName()).isEmpty()))
+        if (! (songStems.isDirectory() && ! stems.findStemFilesForTracks (songStems.getFullPathName().toStdString()).empty()))
         {
-            const juce::File previous (stems.getStemFolderForSong (false, original));
-            const auto files = stems.findStemFilesForTracks (previous.getFullPathName());
-            if (! files.isEmpty())
+            const auto originalPath = original.getFullPathName();
+            const juce::File previous (juce::String (stems.getStemFolderForSong (false, &originalPath)));
+            const auto files = stems.findStemFilesForTracks (previous.getFullPathName().toStdString());
+            if (! files.empty())
             {
                 songStems.createDirectory();
-                for (const auto& f : files)
+                for (const juce::File f : files)
                     if (f.isAChildOf (previous))
                         f.moveFileTo (songStems.getChildFile (f.getFileName()));
                 if (previous.isDirectory()
@@ -579,7 +580,8 @@ void SongDocument::stemDisplayNameChanged (int, const juce::String&, const juce:
     markChangedOnce();
 }
 
-void SongDocument::stemMixChanged (int) { markChangedOnce(); }
+void SongDocument::stemVolumeChanged (int, float) { markChangedOnce(); }
+void SongDocument::stemPanChanged (int, float) { markChangedOnce(); }
 
 //==============================================================================
 void SongDocument::Activate()
@@ -621,9 +623,10 @@ void SongDocument::Activate()
 
     auto& stems = model<StemsDataModel> ("Stems");
     stems.currentSongFile = getFile();
+    stems.externalStemPath = isTreeOn (m_externalStem) ? GetAudioFile() : juce::String();
     stems.LoadFromSong (m_stems);
-    m_stemsToLoad = stems.stemsEnabled.get() && stems.countStemFilesOnDisk();
-    stems.LoadGeneratedStems (false, false, true);
+    m_stemsToLoad = stems.stemsEnabled.get() && stems.countStemFilesOnDisk() > 0;
+    stems.setStemsEnabled (false, false, true);
 
     model<DspDataModel> ("Dsp").LoadFromSong (m_dspData);
     chords.updateTransposeFromDsp();
@@ -828,7 +831,11 @@ void SongDocument::startStep()
         return;
     if (m_stemsToLoad)
     {
-        model<StemsDataModel> ("Stems").LoadGeneratedStems (true, false, true);
+        auto& stems = model<StemsDataModel> ("Stems");
+        stems.setStemsEnabled (true, false, true);
+        // No load started (the files went meanwhile): the song plays alone.
+        if (! stems.isLoadingStems() && stems.getStemMixer() == nullptr)
+            stemsLoaded (nullptr);
     }
     else if (m_startPlayingMode == 1 || m_startPlayingMode == 2)
     {
@@ -848,7 +855,13 @@ void SongDocument::firstLoadCompletion()
     m_undoManager.clearUndoHistory();
 }
 
-void SongDocument::onStemsLoaded (std::shared_ptr<MultiMixer> mixer)
+void SongDocument::stemLoadStatusChanged (int status)
+{
+    if (status == 2 && m_stemsToLoad)
+        stemsLoaded (nullptr);
+}
+
+void SongDocument::stemsLoaded (std::shared_ptr<MultiMixer> mixer)
 {
     if (! m_isActive)
         return;
@@ -863,6 +876,9 @@ void SongDocument::onStemsLoaded (std::shared_ptr<MultiMixer> mixer)
                 host().commandPlay();
             doc.m_startPlayingMode = 0;
         }
+        // The stems did not come: the song's own recording plays.
+        if (mixer == nullptr && doc.m_stemsToLoad && host().setPlayerSource)
+            host().setPlayerSource (false);
         if (doc.m_justActivated && doc.m_stemsToLoad)
             doc.firstLoadCompletion();
         doc.m_stemsToLoad = false;

@@ -144,9 +144,11 @@ public:
     void audioSourceChanged (std::shared_ptr<juce::PositionableAudioSource> source, bool isStems, int reason, double length) override;
     void audioLoadFinished (int status, std::shared_ptr<juce::PositionableAudioSource> source, double length) override;
     void songInfoChanged (SongInfoDataModel* model) override;
-    void onStemsLoaded (std::shared_ptr<MultiMixer> mixer) override;
+    void stemsLoaded (std::shared_ptr<MultiMixer> mixer) override;
+    void stemLoadStatusChanged (int status) override;
     void stemDisplayNameChanged (int, const juce::String&, const juce::String&) override;
-    void stemMixChanged (int) override;
+    void stemVolumeChanged (int, float) override;
+    void stemPanChanged (int, float) override;
     void handleAsyncUpdate() override;
 
     // Set on the outgoing document by the window that replaces it.

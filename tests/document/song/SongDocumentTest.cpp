@@ -456,9 +456,9 @@ TEST_F (SongDocumentTest, StemNamesFromTheSongStayInsideTheStemFolder)
         song.appendChild (juce::ValueTree (IDs::StemTrack, { { IDs::StemName, name } }), nullptr);
     stems.LoadFromSong (song);
 
-    const auto found = stems.findStemFilesForTracks (folder.getFullPathName());
-    ASSERT_EQ (found.size(), 1);
-    EXPECT_EQ (found[0], folder.getChildFile ("vocals.flac"));
+    const auto found = stems.findStemFilesForTracks (folder.getFullPathName().toStdString());
+    ASSERT_EQ (found.size(), 1u);
+    EXPECT_EQ (juce::File (found[0]), folder.getChildFile ("vocals.flac"));
     for (auto name : { "../outside", "/etc/passwd", "a/b" })
         EXPECT_FALSE (StemsDataModel::stemFileNameFor (name).containsAnyOf ("/\\")) << name;
 }
