@@ -30,6 +30,10 @@ fi
 
 jobs="${TF_TEST_JOBS:-$(nproc)}"
 SCRIPTS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# Only read by sanitizer builds: known leaks in prebuilt libraries, and a
+# stack trace for every undefined-behaviour report.
+export LSAN_OPTIONS="suppressions=$SCRIPTS/sanitizer.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 cd "$BUILD"
 "$SCRIPTS/with-display.sh" \
   ctest --output-on-failure --parallel "$jobs" "$@"

@@ -296,7 +296,17 @@ void TheApp::showAudioSettings (juce::String title)
     if (deviceManager == nullptr)
         return;
 
-    auto* content = new myAudioDeviceSelectorComponent (*deviceManager, 256);
+    std::unique_ptr<myAudioDeviceSelectorComponent> page;
+    try
+    {
+        page = std::make_unique<myAudioDeviceSelectorComponent> (*deviceManager, 256);
+    }
+    catch (const char* error)
+    {
+        juce::Logger::writeToLog (error);
+        return;
+    }
+    auto* content = page.release();
     content->setSize (500, 450);
 
     auto& windowLook = mainWindow != nullptr ? mainWindow->getLookAndFeel()

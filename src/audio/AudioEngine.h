@@ -46,6 +46,8 @@ public:
     std::function<std::unique_ptr<juce::XmlElement>()> readSavedDeviceState;
 
     bool hasNoAudioDevice() const noexcept { return m_noAudioDevice; }
+    // Set by the device page's reset when even the default device would not open.
+    void setNoAudioDevice (bool noDevice) noexcept { m_noAudioDevice = noDevice; }
     juce::AudioIODevice* getCurrentDevice() const noexcept override { return m_currentDevice; }
 
 private:

@@ -24,9 +24,16 @@ void SettingsDialog::showSettings()
     tabs->setSize (420, 470);
     if (deviceManager != nullptr)
     {
-        auto* audioPage = new myAudioDeviceSelectorComponent (*deviceManager, 4);
-        audioPage->setBounds (10, 30, 400, 400);
-        tabs->addTab ("Audio", juce::Colours::transparentBlack, audioPage, true);
+        try
+        {
+            auto* audioPage = new myAudioDeviceSelectorComponent (*deviceManager, 4);
+            audioPage->setBounds (10, 30, 400, 400);
+            tabs->addTab ("Audio", juce::Colours::transparentBlack, audioPage, true);
+        }
+        catch (const char* error)
+        {
+            juce::Logger::writeToLog (error);
+        }
     }
 
     juce::DialogWindow::LaunchOptions options;
