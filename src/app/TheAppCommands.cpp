@@ -299,7 +299,7 @@ void TheApp::showAudioSettings (juce::String title)
     std::unique_ptr<myAudioDeviceSelectorComponent> page;
     try
     {
-        page = std::make_unique<myAudioDeviceSelectorComponent> (*deviceManager, 256);
+        page = std::make_unique<myAudioDeviceSelectorComponent> (*deviceManager, 256, &models);
     }
     catch (const char* error)
     {

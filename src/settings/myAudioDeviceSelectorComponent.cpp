@@ -8,9 +8,10 @@
 
 namespace
 {
-    PianoBarDataModel& findPianoModel()
+    PianoBarDataModel& findPianoModel (DataModelStore* models)
     {
-        auto* models = SongDocument::host().models;
+        if (models == nullptr)
+            models = SongDocument::host().models;
         if (models == nullptr)
             throw "DataModelStore::Get: data model name was not found.";
         return models->Get<PianoBarDataModel> ("PianoBar");
@@ -122,7 +123,8 @@ void myAudioDeviceSelectorComponent::PianoBarMidiInputSelectorComponentListBox::
 }
 
 //==============================================================================
-myAudioDeviceSelectorComponent::myAudioDeviceSelectorComponent (TfAudioDeviceManager& manager, int maxOutputs)
+myAudioDeviceSelectorComponent::myAudioDeviceSelectorComponent (TfAudioDeviceManager& manager, int maxOutputs,
+                                                                DataModelStore* models)
     : deviceManager (manager), maxOutputChannels (maxOutputs)
 {
     const auto& types = deviceManager.getAvailableDeviceTypes();
@@ -140,7 +142,7 @@ myAudioDeviceSelectorComponent::myAudioDeviceSelectorComponent (TfAudioDeviceMan
         deviceTypeLabel->attachToComponent (deviceTypeBox.get(), true);
     }
 
-    auto& piano = findPianoModel();
+    auto& piano = findPianoModel (models);
     midiInputList = std::make_unique<PianoBarMidiInputSelectorComponentListBox> (
         piano, "(" + juce::String ("No MIDI inputs available") + ")");
     addAndMakeVisible (*midiInputList);

@@ -11,6 +11,7 @@
 
 class TfAudioDeviceManager;
 class PianoBarDataModel;
+class DataModelStore;
 class myAudioDeviceSettingsPanel;
 
 class myAudioDeviceSelectorComponent : public juce::Component, public juce::ChangeListener
@@ -50,8 +51,9 @@ public:
     };
 
     // Throws "DataModelStore::Get: data model name was not found." without a
-    // "PianoBar" model in the application's registry.
-    myAudioDeviceSelectorComponent (TfAudioDeviceManager& manager, int maxOutputChannels);
+    // "PianoBar" model in the registry (the song documents' one when none is given).
+    myAudioDeviceSelectorComponent (TfAudioDeviceManager& manager, int maxOutputChannels,
+                                    DataModelStore* models = nullptr);
     ~myAudioDeviceSelectorComponent() override;
 
     virtual void updateAllControls();

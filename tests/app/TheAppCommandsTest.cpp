@@ -6,6 +6,7 @@
 #include "document/AppSettings.h"
 #include "document/song/SongDocument.h"
 #include "lyrics/ui/KaraokeWindow.h"
+#include "settings/myAudioDeviceSelectorComponent.h"
 #include "RunningAppFixture.h"
 
 #include "support/MessageLoop.h"
@@ -523,7 +524,7 @@ TEST_F (AppFixture, AudioSettingsDialogStoresTheChosenDeviceWhenDismissed)
         ASSERT_NE (dialog, nullptr);
         EXPECT_EQ (dialog->getName(), "Audio Settings");
         EXPECT_TRUE (dialog->isCurrentlyModal());
-        EXPECT_NE (dynamic_cast<juce::AudioDeviceSelectorComponent*> (dialog->getContentComponent()), nullptr);
+        EXPECT_NE (dynamic_cast<myAudioDeviceSelectorComponent*> (dialog->getContentComponent()), nullptr);
         dialog->exitModalState (0);
         EXPECT_TRUE (runUntil ([&] { return Access::audioSettingsDialog (app) == nullptr; }))
             << "the dialog is deleted with its dismissal";
