@@ -15,6 +15,7 @@
 #include "analysis/beats/BeatDetector.h"
 #include "document/song/SongDocument.h"
 #include "library/ui/SlidingSidePanel.h"
+#include "library/ui/LibraryDialogHost.h"
 #include "lyrics/ui/LyricDialogHost.h"
 #include "lyrics/ui/LyricTitleAlbumArtistDialog.h"
 #include "settings/LatestVersionCheckerAndUpdater.h"
@@ -220,7 +221,10 @@ void TheApp::connectModels()
 
     transportModel.SetSpacebarPlaysFromLast ((int) appTree.getProperty (IDs::SpacebarPlaysFromLast, 0) != 0);
     timeSignatureModel.setBarsModel (&beatsModel);
-    audioModel.addListener (&playlistsModel);
+    playlistsModel.setAudioModel (&audioModel);
+    playlistsModel.setSettings (settings.get());
+    playlistsModel.setTransport (&transportModel);
+    wirePlaylistServices();
     audioModel.addListener (&songInfoModel);
     songInfoModel.setPlaylistsModel (&playlistsModel);
     songInfoModel.setLookAndFeel (&lookAndFeel);
@@ -350,6 +354,7 @@ bool TheApp::startPlayer()
 
     metronomeSource = std::make_unique<MetronomeAudioSource>();
     player->getProcessor().setMetronome (metronomeSource.get());
+    playlistsModel.setPlayer (player.get());
 
     pianoBarModel.setDeviceManager (audioEngine->getDeviceManager());
     pianoBarModel.createSynth (&audioEngine->getFormatManager());
@@ -865,6 +870,9 @@ void TheApp::shutdown()
     metronomeController.reset();
     stemController.reset();
 
+    playlistsModel.setPlayer (nullptr);
+    playlistsModel.services = {};
+    LibraryDialogHost::mainWindow = nullptr;
     if (player != nullptr)
     {
         player->getProcessor().setMetronome (nullptr);
@@ -897,7 +905,10 @@ void TheApp::shutdown()
     // The pool has stopped, so no beat job uses the network any more.
     BeatDetector::instance().release();
     timeSliceThread.stopThread (5000);
+    // The tag reader goes before the model that listens to it.
+    playlistsModel.setTagReader (nullptr);
 
+    playlistsModel.setSettings (nullptr);
     settings.reset();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 
@@ -910,6 +921,33 @@ void TheApp::shutdown()
     if (logger != nullptr)
         AppLog::pruneLogs (logger->getLogFile().getParentDirectory(), getApplicationName(), 10);
     logger.reset();
+}
+
+void TheApp::wirePlaylistServices()
+{
+    auto& services = playlistsModel.services;
+    services.readSongFileInfo = [] (const juce::File& songFile, juce::StringArray& names)
+    {
+        SongFileInfo info;
+        const auto audio = SongDocument::ReadSongFileInfo (songFile, &info);
+        if (audio == juce::File())
+            return juce::String();
+        while (names.size() < 3)
+            names.add ({});
+        names.set (0, info.songName);
+        names.set (1, info.albumNameMeta);
+        names.set (2, info.artistNameMeta);
+        return audio.getFullPathName();
+    };
+    services.openSongFile = [this] (const juce::File& songFile, int mode) { return openSongFile (songFile, mode) != nullptr; };
+    services.currentSongFile = [this]
+    {
+        auto song = getCurrentSongDocument();
+        return song != nullptr ? song->getFile() : juce::File();
+    };
+    services.isSongLoadPending = [this] { return mainWindow != nullptr && mainWindow->isSongPending(); };
+    services.commandPlay = [this] { commandManager.invokeDirectly (CommandIDs::playResume, true); };
+    LibraryDialogHost::mainWindow = [this] { return static_cast<juce::Component*> (mainWindow.get()); };
 }
 
 void TheApp::wireSongInfoHooks()

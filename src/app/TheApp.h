@@ -133,6 +133,7 @@ private:
     void createMainWindow();
     void connectSongDocumentHost();
     void connectWaveformViewHost();
+    void wirePlaylistServices();
     bool startsPlayingOnLoad() const;
     void reportUnrecognisedFile (const juce::File& file);
 
