@@ -7,15 +7,6 @@
 #include "models/SectionsDataModel.h"
 #include "stems/StemsDataModel.h"
 
-namespace
-{
-    bool uiFlag (const juce::Identifier& key)
-    {
-        auto* settings = TheApp::GetAppSettings();
-        return settings == nullptr || (int) settings->uiStateTree.getProperty (key, 1) != 0;
-    }
-}
-
 MainPanels::MainPanels (juce::ValueTree& tree, DspDataModel& dsp)
     : pianoBarModel (TheApp::getModels().Get<PianoBarDataModel> ("PianoBar")),
       bottomPanel (dsp),
@@ -33,11 +24,7 @@ MainPanels::MainPanels (juce::ValueTree& tree, DspDataModel& dsp)
     overview = std::make_unique<OverviewWaveformComponent> (
         workArea->getViewAreaModel(), models.Get<TransportModel> ("Transport"),
         models.Get<SectionsDataModel> ("Sections"), models.Get<BeatsDataModel> ("Bars"),
-        models.Get<AudioThumbnailDataModel> ("AudioThumbnail"));
-    overview->setName ("OverviewWaveformComponent");
-    overview->setShowWaveform (uiFlag (SettingsKeys::OVR_ShowWaveform));
-    overview->setShowSections (uiFlag (SettingsKeys::OVR_ShowSections));
-    overview->setLargeText (uiFlag (SettingsKeys::OVR_LargeText));
+        models.Get<AudioThumbnailDataModel> ("AudioThumbnail"), workArea->getWaveformView());
     addAndMakeVisible (*overview);
 
     pianoBarModel.addListener (this);

@@ -300,7 +300,7 @@ void MainWindow::restoreWorkspace (SongDocument& song)
     {
         workArea->setWorkspaceTree (workspaceTree);
         // The song enables the tracks again once it knows its analysis state.
-        workArea->setTracksEnabled (false, false, false, false, true);
+        workArea->disableTracksForSongLoad();
         workArea->setMainViewerDisplaying ((int) workspaceTree.getProperty (IDs::MainViewerDisplaying, 0));
     }
     if (! workspaceTree.getChildWithName (IDs::Layout).isValid())

@@ -34,10 +34,13 @@
 #include "stems/Tessera_Backend.h"
 #include "views/BarTrackHost.h"
 #include "views/MarkerTrackHost.h"
+#include "views/BarTrack.h"
+#include "views/MarkerTrack.h"
+#include "views/WaveformView.h"
+#include "views/WorkAreaHost.h"
 
 #include <iostream>
 
-float markerTracksScaleFactor = 1.0f;
 
 namespace
 {
@@ -56,6 +59,14 @@ TheApp::~TheApp()
     stemController.reset();
     metronomeController.reset();
     dspCommunicator.reset();
+    // Hosts left pointing at this object's models and commands (an object that never started) are cleared.
+    if (WaveformViewHost::get().models == &models)
+    {
+        WaveformViewHost::get() = {};
+        MarkerTrackHost::get() = {};
+        BarTrackHost::get() = {};
+        WorkAreaHost::get() = {};
+    }
 }
 
 const juce::String TheApp::getApplicationName()    { return "Tune Forge 5"; }
@@ -191,6 +202,17 @@ void TheApp::registerModels()
     models.Add ("Pitch", pitchModel);
     models.Add ("SongSheet", songSheetModel);
     models.Add ("PianoBar", pianoBarModel);
+
+    // The work area's views and tracks find the models through these from here on.
+    WaveformViewHost::get().models = &models;
+    auto& tracks = MarkerTrackHost::get();
+    tracks.transport = &transportModel;
+    tracks.bars = &beatsModel;
+    tracks.commandManager = &commandManager;
+    auto& barTracks = BarTrackHost::get();
+    barTracks.phraseTrainer = &phraseTrainerModel;
+    barTracks.keyTrainer = &keyTrainerModel;
+    barTracks.metronome = &metronomeModel;
 }
 
 void TheApp::connectModels()
@@ -467,23 +489,6 @@ void TheApp::connectSongDocumentHost()
         if (workArea != nullptr)
             workArea->setTracksEnabled (beats, chords, sections, key, enableLast);
     };
-
-    auto& tracks = MarkerTrackHost::get();
-    tracks.commandManager = &commandManager;
-    tracks.pool = threadPool.get();
-    tracks.transport = &transportModel;
-    tracks.bars = &beatsModel;
-    tracks.settings = settings.get();
-    tracks.zoomToFit = [this] (juce::CommandID command, double time)
-    {
-        if (mainWindow != nullptr && mainWindow->getMainComponent() != nullptr)
-            mainWindow->getMainComponent()->zoomToFit (command, time);
-    };
-
-    auto& barTracks = BarTrackHost::get();
-    barTracks.phraseTrainer = &phraseTrainerModel;
-    barTracks.keyTrainer = &keyTrainerModel;
-    barTracks.metronome = &metronomeModel;
 }
 
 void TheApp::connectWaveformViewHost()
@@ -496,6 +501,61 @@ void TheApp::connectWaveformViewHost()
     host.settings = settings->settingsTree;
     host.models = &models;
     host.isSongOpen = [this] { return getCurrentSongDocument() != nullptr; };
+    host.uiState = settings->uiStateTree;
+    host.workAreaView = [this] { return workArea != nullptr ? workArea->getWaveformView() : nullptr; };
+
+    // The tracks of the work area are built with the main window: they find their hosts here.
+    auto& tracks = MarkerTrackHost::get();
+    tracks.commandManager = &commandManager;
+    tracks.pool = threadPool.get();
+    tracks.transport = &transportModel;
+    tracks.bars = &beatsModel;
+    tracks.settings = settings.get();
+    tracks.zoomToFit = [this] (juce::CommandID command, double time)
+    {
+        if (mainWindow != nullptr && mainWindow->getMainComponent() != nullptr)
+            mainWindow->getMainComponent()->zoomToFit (command, time);
+    };
+    tracks.trackDeleted = [this] (MarkerTrack* track)
+    {
+        if (workArea != nullptr)
+            workArea->trackDeleted (track);
+    };
+    tracks.chordTrack = [this] { return workArea != nullptr ? workArea->getMarkerTrack (WaveformWorkArea::chordTrack) : nullptr; };
+    tracks.noteTrack = [this] { return workArea != nullptr ? workArea->getMarkerTrack (WaveformWorkArea::noteTrack) : nullptr; };
+    tracks.subSectionTrack = [this]
+    {
+        return workArea != nullptr ? workArea->getMarkerTrack (WaveformWorkArea::subSectionTrack) : nullptr;
+    };
+    tracks.waveformView = [this] { return workArea != nullptr ? (juce::Component*) workArea->getWaveformView() : nullptr; };
+
+    auto& barTracks = BarTrackHost::get();
+    barTracks.phraseTrainer = &phraseTrainerModel;
+    barTracks.keyTrainer = &keyTrainerModel;
+    barTracks.metronome = &metronomeModel;
+    barTracks.trackDeleted = [this] (BarTrack* track)
+    {
+        if (workArea != nullptr)
+            workArea->trackDeleted (track);
+    };
+    barTracks.waveformView = [this] { return workArea != nullptr ? (juce::Component*) workArea->getWaveformView() : nullptr; };
+
+    auto& area = WorkAreaHost::get();
+    area.labelSets = &markerLabelSets;
+    area.mainCommandTarget = [this]() -> juce::ApplicationCommandTarget*
+    {
+        return mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr;
+    };
+    area.songUndoManager = [this]() -> juce::UndoManager*
+    {
+        auto song = getCurrentSongDocument();
+        return song != nullptr ? &song->getUndoManager() : nullptr;
+    };
+    area.songHasExternalStem = [this]
+    {
+        auto song = getCurrentSongDocument();
+        return song != nullptr && (bool) song->getSongTree().getProperty (IDs::externalStem, false);
+    };
 }
 
 std::shared_ptr<SongDocument> TheApp::getCurrentSongDocument() const
@@ -856,6 +916,7 @@ void TheApp::shutdown()
     MarkerTrackHost::get() = {};
     BarTrackHost::get() = {};
     WaveformViewHost::get() = {};
+    WorkAreaHost::get() = {};
 
     // The piano's own output leaves the device manager before the engine
     // deletes it, so the model never reaches a deleted manager.

@@ -45,8 +45,7 @@ class ShutdownSignals;
 class Tessera_Backend;
 class WaveformWorkArea;
 
-// The marker tracks' text scale ("MarkerTracksScaleFactor"), one value for the process.
-extern float markerTracksScaleFactor;
+#include "look/MarkerTracksScale.h"
 
 class TheApp : public juce::JUCEApplication,
                public juce::AsyncUpdater,

@@ -103,7 +103,6 @@ void WorkspaceComponent::setupSidePanel()
 
 void WorkspaceComponent::showMainView (int view)
 {
-    mainPanels.overview->setLoopRegionVisible (true);
     mainPanels.workArea->setMainViewerDisplaying (view);
     mainPanels.bottomPanel.setCurrentTabIndex (view);
 }

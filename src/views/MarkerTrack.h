@@ -218,6 +218,10 @@ public:
     GenericMarker* getDragMarker() const noexcept { return m_dragMarker; }
     void setLabelSet (std::shared_ptr<MarkerLabelSet> set) { m_labelSet = std::move (set); }
     std::shared_ptr<MarkerLabelSet> getLabelSet() const { return m_labelSet; }
+    // The snap type the track uses where the bars model's snapping is automatic.
+    void setOwnSnapType (int type) noexcept { m_defaultSnapResolution = type; }
+    int getOwnSnapType() const noexcept { return m_defaultSnapResolution; }
+    SnappingInterface* getSnapping() const noexcept { return m_snapping; }
 
     static constexpr double sameTimeTolerance = 1e-5;
 

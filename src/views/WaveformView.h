@@ -64,6 +64,8 @@ public:
     double timeOfX (double x) const;
     double getZoomFraction() const noexcept { return zoomFraction; }
     bool isPlayingStems() const;
+    // A loop-region drag of the view's own is running.
+    bool isRegionDragActive() const noexcept { return regionDragActive; }
 
     // The gauge label of a job name, empty when the job gets no gauge.
     static juce::String gaugeLabelFor (const std::string& jobName);

@@ -21,6 +21,7 @@ struct WaveformViewHost
     ProgressMonitoredThreadPool* pool = nullptr;
     juce::ApplicationCommandManager* commandManager = nullptr;
     juce::ValueTree settings; // the "AppSettings" settings tree
+    juce::ValueTree uiState;  // the "UiState" settings tree
     DataModelStore* models = nullptr;
 
     // True while the main window holds an open song document.

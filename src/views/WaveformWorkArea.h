@@ -1,137 +1,189 @@
-// The work area: the waveform view, the bar track and the marker tracks.
-// STAND-IN: draws its name until the views subsystem builds it; keeps the
-// track visibility, viewer and stem display flags the commands read and
-// records the marker-track operations asked of it.
+// The work area: a column of track headers beside the bar track, the marker
+// tracks, any reference tracks and the waveform view with its scrollbar, and
+// a transparent overlay over the track column. It lays the tracks out at the
+// marker-track scale, routes presses (active track, seeking, view drags, loop
+// edges), rebinds the marker tracks when a model replaces its tree and zooms.
 #pragma once
 
-#include <JuceHeader.h>
-
+#include "audio/AudioDataModel.h"
+#include "document/NotesDataModel.h"
 #include "document/ViewAreaDataModel.h"
+#include "lyrics/LyricDataModel.h"
+#include "models/ChordsDataModel.h"
+#include "models/SectionsDataModel.h"
 
-#include <array>
+#include <JuceHeader.h>
+#include <memory>
+#include <vector>
 
-class TransportModel;
 class AudioThumbnailDataModel;
+class BarTrack;
+class BaseMarker;
 class BeatsDataModel;
-class AudioDataModel;
+class ExtraMarkerTrack;
+class MarkerTrack;
 class StemsDataModel;
+class TrackBaseComponent;
+class TrackHeader;
+class AudioTrackHeader;
+class SectionTrackHeader;
+class TransportModel;
+class WaveformView;
+class WaveformViewScrollbar;
+class waveOverlay;
 
-class WaveformWorkArea : public juce::Component
+class WaveformWorkArea : public juce::Component,
+                         public juce::DragAndDropContainer,
+                         public SectionsDataModel::Listener,
+                         public ChordsDataModel::Listener,
+                         public NotesDataModel::Listener,
+                         public LyricDataModel::Listener,
+                         public AudioDataModel::Listener
 {
 public:
-    // Track types: 0 time signature, 1 section, 2 chord, 3 note, 5 sub-section, 6 lyric.
+    // Track type numbers of the track commands and "Hide track".
     enum TrackType
     {
         timeSignatureTrack = 0,
         sectionTrack = 1,
         chordTrack = 2,
         noteTrack = 3,
+        controllerTrack = 4,
         subSectionTrack = 5,
         lyricTrack = 6
     };
 
-    WaveformWorkArea (juce::ValueTree& layoutTree, ViewAreaDataModel& viewArea, TransportModel&,
-                      AudioThumbnailDataModel&, BeatsDataModel&, AudioDataModel&, StemsDataModel&)
-        : viewAreaModel (viewArea)
-    {
-        juce::ignoreUnused (layoutTree);
-        setName ("WaveformWorkArea");
-    }
+    static constexpr int headerWidth = 100;
+    static constexpr int scrollbarStrip = 14;
+    static constexpr int surface1ColourId = 0x2340001;
 
-    // The view-area model of the waveform view.
-    ViewAreaDataModel& getViewAreaModel() { return viewAreaModel; }
+    WaveformWorkArea (juce::ValueTree layoutTree, ViewAreaDataModel& viewArea, TransportModel& transport,
+                      AudioThumbnailDataModel& thumbnails, BeatsDataModel& bars, AudioDataModel& audio, StemsDataModel& stems);
+    ~WaveformWorkArea() override;
 
-    // 0 the waveform view, 1 the mixer view.
-    void setMainViewerDisplaying (int view) { mainViewer = view; repaint(); }
-    int getMainViewerDisplaying() const { return mainViewer; }
+    // Scaled heights: b x s in single precision, rounded half to even; the notes track's lines.
+    static int scaledHeight (int base, float scale);
+    static int notesTrackHeight (int textLines, float scale);
 
-    // The song's "Workspace" tree once a song is loaded.
+    void setTrackVisible (int trackType, bool visible);
+    bool isTrackVisible (int trackType) const;
+    // 0 waveform, 1 stems (2 and 3 ask for 1 and 0).
+    void setMainViewerDisplaying (int viewer);
+    int getMainViewerDisplaying() const noexcept { return mainViewerDisplaying; }
+    bool isShowingStems() const noexcept { return mainViewerDisplaying == 1; }
     void setWorkspaceTree (juce::ValueTree tree) { workspaceTree = tree; }
     juce::ValueTree getWorkspaceTree() const { return workspaceTree; }
+    void setStemsColourBackground (bool on);
+    bool getStemsColourBackground() const;
+    void setStemsAsMono (bool on);
+    bool getStemsAsMono() const;
+    void resetStemHeights();
+    // Each flag turns its tracks and headers off; lyricOn turns the lyric track on.
+    void setTracksEnabled (bool barsOff, bool timeSigAndChordsOff, bool sectionsOff, bool notesOff, bool lyricOn);
+    // A song is loading: the analysed tracks and the headers of the built-in tracks wait for it.
+    void disableTracksForSongLoad();
 
-    // Which analysed tracks may be edited; the song enables them once it
-    // knows its analysis state.
-    void setTracksEnabled (bool beats, bool chords, bool sections, bool key, bool enableLast)
-    {
-        tracksEnabled = { beats, chords, sections, key, enableLast };
-    }
-    std::array<bool, 5> tracksEnabled { true, true, true, true, true };
+    void addTrack (std::shared_ptr<ExtraMarkerTrack> track, const juce::String& title);
+    void removeTrack (ExtraMarkerTrack* track);
+    void trackDeleted (TrackBaseComponent* track);
 
-    // Text lines of the notes track and the number of reference tracks; they
-    // size the area's reference height.
-    int getNumNotesTextLines() const { return 1; }
-    int getNumReferenceTracks() const { return 0; }
+    void zoomIn();
+    void zoomOut();
+    void zoomToFit();
 
-    void setTrackVisible (int trackType, bool visible)
-    {
-        if (trackType >= 0 && trackType < numTrackTypes)
-            trackVisible[(size_t) trackType] = visible;
-    }
-    bool isTrackVisible (int trackType) const
-    {
-        return trackType >= 0 && trackType < numTrackTypes && trackVisible[(size_t) trackType];
-    }
+    // The marker-track operations of the main component's commands.
+    void tidyUpTimings (int trackType, int resolution, bool ownTransaction);
+    void addMarkerAtTime (int trackType, double time);
+    int getNumMarkers (int trackType) const;
+    void simplifyChords (bool undoable, bool allChords);
 
-    // The last selected marker track (-1 none).
-    int getActiveTrackType() const { return activeTrack; }
-    void setActiveTrackType (int trackType) { activeTrack = trackType; }
+    // Queries of the main window and the commands.
+    ViewAreaDataModel& getViewAreaModel() { return *viewArea; }
+    int getNumNotesTextLines() const;
+    int getNumReferenceTracks() const { return (int) addedTracks.size(); }
+    // The type of the active track, -1 when it is none of the built-in marker tracks.
+    int getActiveTrackType() const;
+    TrackBaseComponent* getActiveTrack() const noexcept { return activeTrack; }
+    int getTimelineViewWidth() const;
 
-    // Width in pixels of the timeline view (the one-pixel step of nudges and loop edges).
-    int getTimelineViewWidth() const { return getWidth(); }
+    MarkerTrack* getMarkerTrack (int trackType) const;
+    TrackHeader* getHeader (int trackType) const;
+    BarTrack* getBarTrack() const noexcept { return barTrack.get(); }
+    WaveformView* getWaveformView() const noexcept { return waveformView.get(); }
+    WaveformViewScrollbar* getScrollbar() const noexcept { return scrollbar.get(); }
+    waveOverlay* getOverlay() const noexcept { return overlay.get(); }
+    TrackHeader* getBarHeader() const noexcept { return barHeader.get(); }
+    AudioTrackHeader* getAudioHeader() const noexcept { return audioHeader.get(); }
+    const std::vector<std::shared_ptr<TrackHeader>>& getAddedHeaders() const noexcept { return addedHeaders; }
+    juce::Rectangle<int> getHeaderColumnBounds() const noexcept { return headerColumnBounds; }
 
-    void zoomIn()
-    {
-        const auto r = viewAreaModel.visibleRange.get();
-        viewAreaModel.SetVisibleRange (r.withLength (r.getLength() * 0.5), nullptr);
-    }
-    void zoomOut()
-    {
-        const auto r = viewAreaModel.visibleRange.get();
-        viewAreaModel.SetVisibleRange (r.withLength (r.getLength() * 2.0), nullptr);
-    }
-    void zoomToFit() { viewAreaModel.SetVisibleRange (viewAreaModel.totalRange.get(), nullptr); }
+    void deselectMarkersExcept (juce::Component* except);
+    BaseMarker* getLoopHandleAt (const juce::MouseEvent& e) const;
+    void setPlayheadFromMouse (const juce::MouseEvent& e, bool snap);
 
-    // Stem display: whether the audio track plays through the stem mixer and its view flags.
-    bool isShowingStems() const { return mainViewer == 1; }
-    bool getStemsAsMono() const { return stemsAsMono; }
-    void setStemsAsMono (bool on) { stemsAsMono = on; }
-    bool getStemsColourBackground() const { return stemsColourBg; }
-    void setStemsColourBackground (bool on) { stemsColourBg = on; }
-    void resetStemHeights() { operations.add ("resetStemHeights"); }
+    // juce::Component
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
+    void lookAndFeelChanged() override {}
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
 
-    // Marker-track operations, recorded until the marker tracks exist.
-    int getNumMarkers (int trackType) const { return trackType == noteTrack ? numNoteMarkers : 0; }
-    void tidyUpTimings (int trackType, int resolution, bool undoable)
-    {
-        operations.add ("tidyUpTimings " + juce::String (trackType) + " " + juce::String (resolution) + " "
-                        + juce::String ((int) undoable));
-    }
-    void addMarkerAtTime (int trackType, double time)
-    {
-        operations.add ("addMarkerAtTime " + juce::String (trackType) + " " + juce::String (time, 3));
-    }
-    void simplifyChords (bool undoable, bool allChords)
-    {
-        operations.add ("simplifyChords " + juce::String ((int) undoable) + " " + juce::String ((int) allChords));
-    }
-    juce::StringArray operations;
-    int numNoteMarkers = 0;
+    // Model callbacks
+    void sectionsChanged (juce::ValueTree& sections, juce::UndoManager*) override;
+    void subSectionsChanged (juce::ValueTree& subSections, juce::UndoManager*) override;
+    void chordsChanged (juce::ValueTree& chords, juce::UndoManager*) override;
+    void notesTreeChanged (juce::ValueTree& notes, juce::UndoManager*) override;
+    void lyricsReplaced (LyricDataModel&, juce::ValueTree& lyricTree, juce::UndoManager*) override;
+    void audioSourceChanged (std::shared_ptr<juce::PositionableAudioSource>, bool, int, double) override;
 
-    void paint (juce::Graphics& g) override
-    {
-        g.setColour (findColour (juce::Label::textColourId).withAlpha (0.5f));
-        g.drawRect (getLocalBounds());
-        g.drawFittedText (mainViewer == 0 ? "WaveformWorkArea" : "WaveformWorkArea (mixer)", getLocalBounds(),
-                          juce::Justification::centred, 1);
-    }
+    BaseMarker* hoveredLoopHandle = nullptr;
 
 private:
-    static constexpr int numTrackTypes = 7;
-    ViewAreaDataModel& viewAreaModel;
+    void setupTrackHeaders();
+    void installMarkerMenu (TrackHeader& header, int trackType);
+    void handleMarkerMenuResult (TrackHeader& header, int trackType, int result);
+    void refreshAllTrackColours();
+    void rebind (MarkerTrack* track, juce::ValueTree& tree, juce::UndoManager* um);
+    juce::Component* componentOf (int trackType) const;
+    bool isPlaying() const;
+    int snappingSetting() const;
+    bool inLoopDragZone (const juce::MouseEvent& e) const;
+
     juce::ValueTree workspaceTree;
-    int mainViewer = 0;
-    int activeTrack = -1;
-    std::array<bool, numTrackTypes> trackVisible { true, true, true, true, false, true, false };
-    bool stemsAsMono = false;
-    bool stemsColourBg = false;
+    ViewAreaDataModel* viewArea = nullptr;
+    TransportModel& transport;
+    BeatsDataModel& bars;
+    AudioDataModel& audio;
+    StemsDataModel& stems;
+    juce::UndoManager* undoManager = nullptr;
+
+    std::unique_ptr<BarTrack> barTrack;
+    std::unique_ptr<MarkerTrack> timeSigTrack, sectionTrackComponent, subSectionTrackComponent, chordTrackComponent,
+        notesTrackComponent, lyricTrackComponent;
+    std::unique_ptr<WaveformView> waveformView;
+    std::unique_ptr<WaveformViewScrollbar> scrollbar;
+    std::unique_ptr<waveOverlay> overlay;
+    std::unique_ptr<TrackHeader> barHeader, timeSigHeader;
+    std::unique_ptr<SectionTrackHeader> sectionHeader, subSectionHeader;
+    std::unique_ptr<TrackHeader> chordHeader, notesHeader, lyricHeader;
+    std::unique_ptr<AudioTrackHeader> audioHeader;
+
+    juce::Component* mainViewer = nullptr;
+    int mainViewerDisplaying = 0;
+    TrackBaseComponent* activeTrack = nullptr;
+    bool pressedInViewer = false;
+    bool draggingView = false;
+    juce::Range<double> viewDragStartRange;
+    std::vector<std::shared_ptr<TrackHeader>> addedHeaders;
+    std::vector<std::shared_ptr<ExtraMarkerTrack>> addedTracks;
+
+    juce::CachedValue<bool> timeSigVisible, sectionVisible, subSectionVisible, chordVisible, noteVisible, lyricVisible,
+        controllerVisible;
+    juce::Rectangle<int> headerColumnBounds;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformWorkArea)
 };

@@ -6,6 +6,8 @@
 #include "markers/SimplifyChordOptions.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
+#include "views/MarkerTrack.h"
+#include "views/WorkAreaHost.h"
 
 using namespace CommandIDs;
 namespace Std = juce::StandardApplicationCommandIDs;
@@ -422,25 +424,47 @@ TEST_F (MainComponentCommandsTest, ChordOptionsAndNotation)
     EXPECT_TRUE (invokeWithState (autoTidyChords, true));
     EXPECT_TRUE ((bool) settings->settingsTree[IDs::AutoTidyChords]);
 
+    // Tidying moves the chords to beats (4/4 bars 2 s apart) and the sub-sections to bars.
+    auto* workArea = component->workspace->mainPanels.workArea.get();
+    auto placeMarkers = [&] (int type)
+    {
+        auto parent = workArea->getMarkerTrack (type)->getMarkerParent();
+        parent.removeAllChildren (nullptr);
+        for (auto [s, e] : { std::pair { 0.0f, 4.3f }, std::pair { 4.3f, 40.0f } })
+        {
+            juce::ValueTree m (IDs::Marker);
+            m.setProperty (IDs::startTime, s, nullptr);
+            m.setProperty (IDs::endTime, e, nullptr);
+            m.setProperty (IDs::markerText, "X", nullptr);
+            parent.appendChild (m, nullptr);
+        }
+        return parent;
+    };
+    auto chordMarkers = placeMarkers (WaveformWorkArea::chordTrack);
+    auto subSections = placeMarkers (WaveformWorkArea::subSectionTrack);
     invoke (tidyChordMarkers);
     invoke (tidySubSectionMarkers);
-    auto& ops = component->workspace->mainPanels.workArea->operations;
-    EXPECT_TRUE (ops.contains ("tidyUpTimings 2 7 1"));
-    EXPECT_TRUE (ops.contains ("tidyUpTimings 5 2 1"));
+    EXPECT_NEAR ((double) chordMarkers.getChild (1)[IDs::startTime], 4.5, 1e-4);
+    EXPECT_NEAR ((double) subSections.getChild (1)[IDs::startTime], 4.0, 1e-4);
 }
 
 TEST_F (MainComponentCommandsTest, SimplifyDialogSimplifiesAtOnceOrAsksFirst)
 {
     ScriptedPrompt prompt;
     ScopedUserPrompt scoped (prompt);
-    auto& ops = component->workspace->mainPanels.workArea->operations;
+    // The chord track's simplification is the chord kind's; here it is recorded.
+    juce::StringArray ops;
+    WorkAreaHost::get().simplifyChords = [&ops] (MarkerTrack& track, bool undoable, bool all)
+    {
+        ops.add (track.getTrackName() + " " + juce::String ((int) undoable) + " " + juce::String ((int) all));
+    };
 
     // From sevenths to triads: the labels hold enough, so simplify at once.
     settings->settingsTree.setProperty (IDs::SimplifyChords, 2, nullptr);
     settings->settingsTree.setProperty (IDs::SimplifyChordsShowBass, false, nullptr);
     SimplifyChordOptions::nextAnswer = SimplifyChordOptions::Answer { 1, 1, false };
     invoke (simplifyChordsDialog);
-    EXPECT_TRUE (ops.contains ("simplifyChords 1 1"));
+    EXPECT_TRUE (ops.contains ("Chords 1 1"));
     EXPECT_TRUE (prompt.asked.empty());
     EXPECT_EQ (app->chordsModel.simplifyTo.get(), 1);
 
@@ -460,6 +484,7 @@ TEST_F (MainComponentCommandsTest, SimplifyDialogSimplifiesAtOnceOrAsksFirst)
     SimplifyChordOptions::nextAnswer = SimplifyChordOptions::Answer { 1, 2, true };
     invoke (simplifyChordsDialog);
     EXPECT_EQ (prompt.asked.size(), 2u);
+    WorkAreaHost::get().simplifyChords = nullptr;
 }
 
 TEST_F (MainComponentCommandsTest, LyricExportProposesTheAudioNameAndRemembersTheFolder)

@@ -1,0 +1,3 @@
+#include "look/MarkerTracksScale.h"
+
+float markerTracksScaleFactor = 1.0f;

@@ -1,0 +1,200 @@
+#include "views/WorkAreaTrackFactory.h"
+
+#include "document/MarkerLabelSets.h"
+#include "document/NotesDataModel.h"
+#include "document/core/DataModelStore.h"
+#include "lyrics/LyricDataModel.h"
+#include "models/BeatsDataModel.h"
+#include "models/ChordsDataModel.h"
+#include "models/SectionsDataModel.h"
+#include "models/TimeSignatureDataModel.h"
+#include "views/WorkAreaHost.h"
+
+#include <array>
+
+namespace
+{
+    std::array<WorkAreaTrackFactory::Maker, WorkAreaTrackFactory::numKinds>& makers()
+    {
+        static std::array<WorkAreaTrackFactory::Maker, WorkAreaTrackFactory::numKinds> m;
+        return m;
+    }
+
+    // The kinds count their tracks so that the first one of a run receives the default job's progress.
+    int nextChordTrackNumber()
+    {
+        static int n = 1;
+        return n++;
+    }
+    int nextSectionTrackNumber()
+    {
+        static int n = 1;
+        return n++;
+    }
+
+    std::shared_ptr<MarkerLabelSet> labelSetOf (WorkAreaTrackFactory::Kind kind)
+    {
+        auto* sets = WorkAreaHost::get().labelSets;
+        if (sets == nullptr)
+            return {};
+        using K = WorkAreaTrackFactory::Kind;
+        switch (kind)
+        {
+            case K::timeSignature: return sets->timeSigLabelSet;
+            case K::section:
+            case K::subSection:    return sets->sectionLabelSet;
+            case K::chord:         return sets->chordLabelSet;
+            case K::notes:         return sets->noteLabelSet;
+            case K::lyric:         return sets->lyricLabelSet;
+        }
+        return {};
+    }
+
+    MarkerTrack::Kind trackKindOf (WorkAreaTrackFactory::Kind kind)
+    {
+        using K = WorkAreaTrackFactory::Kind;
+        switch (kind)
+        {
+            case K::timeSignature: return MarkerTrack::Kind::timeSignature;
+            case K::section:
+            case K::subSection:    return MarkerTrack::Kind::section;
+            case K::chord:         return MarkerTrack::Kind::chord;
+            case K::notes:         return MarkerTrack::Kind::note;
+            case K::lyric:         return MarkerTrack::Kind::lyric;
+        }
+        return MarkerTrack::Kind::generic;
+    }
+
+    std::unique_ptr<GenericMarker> plainMarker (const juce::ValueTree& tree, MarkerTrack* track)
+    {
+        return std::make_unique<GenericMarker> (tree, track);
+    }
+
+    // A plain marker track standing for a kind not built yet.
+    class PlainKindTrack : public MarkerTrack
+    {
+    public:
+        explicit PlainKindTrack (const WorkAreaTrackFactory::Values& v)
+            : MarkerTrack (v.tree, v.typeName, v.viewArea, static_cast<SnappingInterface*> (v.bars), plainMarker,
+                           v.colourId, v.markerName, v.contiguous, v.jobFilter, v.progressText)
+        {
+            m_kind = trackKindOf (v.kind);
+            setOwnSnapType (v.snapType);
+            setLabelSet (v.labelSet);
+        }
+    };
+
+    // The time-signature track follows its model itself (the other kinds are
+    // rebound by the work area), so the plain one does too.
+    class PlainTimeSigTrack : public PlainKindTrack,
+                              public TimeSignatureDataModel::Listener
+    {
+    public:
+        PlainTimeSigTrack (const WorkAreaTrackFactory::Values& v, TimeSignatureDataModel& m)
+            : PlainKindTrack (v), model (m)
+        {
+            model.addListener (this);
+        }
+        ~PlainTimeSigTrack() override { model.removeListener (this); }
+
+        void timeSignaturesChanged (juce::ValueTree& tree, juce::UndoManager* um) override
+        {
+            setMarkerParentTree (tree, um != nullptr ? um : getUndoManager());
+        }
+
+    private:
+        TimeSignatureDataModel& model;
+    };
+}
+
+void WorkAreaTrackFactory::setMaker (Kind kind, Maker maker)
+{
+    makers()[(size_t) kind] = std::move (maker);
+}
+
+bool WorkAreaTrackFactory::hasMaker (Kind kind)
+{
+    return makers()[(size_t) kind] != nullptr;
+}
+
+WorkAreaTrackFactory::Values WorkAreaTrackFactory::valuesFor (Kind kind, DataModelStore& models, ViewAreaDataModel& viewArea,
+                                                              BeatsDataModel& bars, TransportModel& transport)
+{
+    Values v;
+    v.kind = kind;
+    v.viewArea = &viewArea;
+    v.bars = &bars;
+    v.transport = &transport;
+    v.models = &models;
+    v.labelSet = labelSetOf (kind);
+    switch (kind)
+    {
+        case Kind::timeSignature:
+            v.tree = models.Get<TimeSignatureDataModel> ("TimeSignatures").getTree();
+            v.typeName = v.markerName = "Time Signature";
+            v.colourId = 0x2310018;
+            v.contiguous = false;
+            v.jobFilter = "TimeSig";
+            v.progressText = "TimeSig";
+            v.snapType = 4;
+            v.multiSelection = false;
+            break;
+        case Kind::section:
+        case Kind::subSection:
+        {
+            auto& sections = models.Get<SectionsDataModel> ("Sections");
+            const bool main = kind == Kind::section;
+            v.tree = main ? sections.getSectionTimings() : sections.getSubSectionTimings();
+            v.typeName = main ? "Structure" : "Sub-structure";
+            v.markerName = main ? "Section" : "Sub-section";
+            v.colourId = 0x231000e;
+            v.jobFilter = "Section " + std::to_string (nextSectionTrackNumber());
+            v.progressText = "Analyzing Sections:";
+            v.snapType = 2;
+            break;
+        }
+        case Kind::chord:
+            v.tree = models.Get<ChordsDataModel> ("Chords").chordsTree;
+            v.typeName = "Chords";
+            v.markerName = "Chord";
+            v.colourId = 0x2310013;
+            v.jobFilter = "Chord " + std::to_string (nextChordTrackNumber());
+            v.progressText = "Analyzing Chords:";
+            v.snapType = 7;
+            break;
+        case Kind::notes:
+            v.tree = models.Get<NotesDataModel> ("Markers").tree;
+            v.typeName = "Notes";
+            v.markerName = "Note";
+            v.colourId = 0x231001d;
+            v.contiguous = false;
+            v.jobFilter = "Notes";
+            v.progressText = "Notes";
+            v.snapType = 4;
+            break;
+        case Kind::lyric:
+            v.tree = models.Get<LyricDataModel> ("Lyric").tree;
+            v.typeName = v.markerName = "Lyrics";
+            v.colourId = 0x2310013;
+            v.jobFilter = "Lyric";
+            v.progressText = "Searching...";
+            v.snapType = 8;
+            break;
+    }
+    return v;
+}
+
+std::unique_ptr<MarkerTrack> WorkAreaTrackFactory::make (const Values& values)
+{
+    if (auto& maker = makers()[(size_t) values.kind])
+        if (auto track = maker (values))
+            return track;
+    return makePlain (values);
+}
+
+std::unique_ptr<MarkerTrack> WorkAreaTrackFactory::makePlain (const Values& values)
+{
+    if (values.kind == Kind::timeSignature && values.models != nullptr)
+        return std::make_unique<PlainTimeSigTrack> (values, values.models->Get<TimeSignatureDataModel> ("TimeSignatures"));
+    return std::make_unique<PlainKindTrack> (values);
+}

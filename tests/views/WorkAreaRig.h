@@ -1,0 +1,182 @@
+// A work area over real models registered in a store by the names the
+// application uses, with a player without a device and songs from buffers.
+#pragma once
+
+#include "audio/AudioDataModel.h"
+#include "audio/AudioEngine.h"
+#include "audio/SongAudioPlayer.h"
+#include "audio/rt/ProgressableMemoryAudioSource.h"
+#include "document/AudioThumbnailDataModel.h"
+#include "document/MarkerLabelSets.h"
+#include "document/NotesDataModel.h"
+#include "document/TransportModel.h"
+#include "document/ViewAreaDataModel.h"
+#include "document/core/DataModelStore.h"
+#include "document/core/Identifiers.h"
+#include "look/AppLookAndFeel.h"
+#include "look/MarkerTracksScale.h"
+#include "lyrics/LyricDataModel.h"
+#include "models/BeatsDataModel.h"
+#include "models/ChordsDataModel.h"
+#include "models/KeyTrainerDataModel.h"
+#include "models/PhraseTrainerDataModel.h"
+#include "models/SectionsDataModel.h"
+#include "models/TimeSignatureDataModel.h"
+#include "stems/StemsDataModel.h"
+#include "views/BarTrackHost.h"
+#include "views/MarkerTrackHost.h"
+#include "views/WaveformViewHost.h"
+#include "views/WaveformWorkArea.h"
+#include "views/WorkAreaHost.h"
+#include "views/model/WaveformDisplay.h"
+
+#include <memory>
+
+struct WorkAreaRig
+{
+    explicit WorkAreaRig (int width = 802, int height = 402, float scale = 1.0f,
+                          juce::ValueTree layout = juce::ValueTree (IDs::Layout))
+        : layoutTree (layout)
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        markerTracksScaleFactor = scale;
+        audio.setStemsLink (&stems);
+        transport.barsModel = &bars;
+        transport.services.audioLength = [this] { return audio.audioLength.get(); };
+        viewArea.transport = &transport;
+        bars.setTimeSignatureModel (&timeSignatures);
+        timeSignatures.setBarsModel (&bars);
+        sections.setBarsModel (&bars);
+        player = std::make_unique<SongAudioPlayer> (engine, audio, transport);
+        labelSets.bindTo (juce::ValueTree (IDs::MarkerLabelSets));
+
+        models.Add ("Transport", transport);
+        models.Add ("Audio", audio);
+        models.Add ("AudioThumbnail", thumbnails);
+        models.Add ("Bars", bars);
+        models.Add ("Chords", chords);
+        models.Add ("Lyric", lyric);
+        models.Add ("Sections", sections);
+        models.Add ("TimeSignatures", timeSignatures);
+        models.Add ("Markers", notes);
+        models.Add ("ViewArea", viewArea);
+        models.Add ("Stems", stems);
+
+        auto& host = WaveformViewHost::get();
+        host = {};
+        host.player = player.get();
+        host.models = &models;
+        host.commandManager = &commandManager;
+        host.settings = settings;
+        host.uiState = uiState;
+        host.workAreaView = [this] { return workArea != nullptr ? workArea->getWaveformView() : nullptr; };
+
+        auto& tracks = MarkerTrackHost::get();
+        tracks = {};
+        tracks.commandManager = &commandManager;
+        tracks.transport = &transport;
+        tracks.bars = &bars;
+        tracks.trackDeleted = [this] (MarkerTrack* t)
+        {
+            if (workArea != nullptr)
+                workArea->trackDeleted ((TrackBaseComponent*) t);
+        };
+        auto& barHost = BarTrackHost::get();
+        barHost = {};
+        barHost.phraseTrainer = &phrase;
+        barHost.keyTrainer = &key;
+
+        auto& area = WorkAreaHost::get();
+        area = {};
+        area.labelSets = &labelSets;
+        area.songUndoManager = [this] { return &undo; };
+        area.showViewerButtons = [this] (int viewer, bool allowed)
+        {
+            buttonsViewer = viewer;
+            waveformButtonEnabled = allowed;
+        };
+
+        workArea = std::make_unique<WaveformWorkArea> (layoutTree, viewArea, transport, thumbnails, bars, audio, stems);
+        workArea->setLookAndFeel (&lookAndFeel);
+        workArea->setSize (width, height);
+    }
+
+    ~WorkAreaRig()
+    {
+        if (workArea != nullptr)
+            workArea->setLookAndFeel (nullptr);
+        workArea.reset();
+        player.reset();
+        WaveformViewHost::get() = {};
+        MarkerTrackHost::get() = {};
+        BarTrackHost::get() = {};
+        WorkAreaHost::get() = {};
+        markerTracksScaleFactor = 1.0f;
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    static ReferenceCountedBuffer::Ptr toBuffer (const juce::AudioBuffer<float>& audioData, double rate)
+    {
+        ReferenceCountedBuffer::Ptr b = new ReferenceCountedBuffer ("song", audioData.getNumChannels(), audioData.getNumSamples(), rate);
+        for (int c = 0; c < audioData.getNumChannels(); ++c)
+            b->buffer.copyFrom (c, 0, audioData, c, 0, audioData.getNumSamples());
+        b->numSamplesLoaded = audioData.getNumSamples();
+        return b;
+    }
+
+    // A stereo song of the given length: a decaying tone, summarised at once, all of it in view.
+    void loadSong (double seconds, double rate = 8000.0)
+    {
+        const int n = (int) (seconds * rate);
+        juce::AudioBuffer<float> data (2, n);
+        for (int i = 0; i < n; ++i)
+        {
+            const float env = 0.2f + 0.7f * (float) std::abs (std::sin (i * 0.0007));
+            const float v = env * (float) std::sin (i * 0.05);
+            data.setSample (0, i, v);
+            data.setSample (1, i, 0.6f * v);
+        }
+        audio.sampleRate = rate;
+        auto source = std::make_shared<ProgressableMemoryAudioSource> (toBuffer (data, rate), 0.0);
+        auto display = std::make_shared<WaveformDisplayData> (256, n, (int) rate, 2);
+        summary = std::make_shared<WaveformDisplay> (display, false);
+        summary->addBlock (data, 0, n);
+        thumbnails.largeThumbnail = summary;
+        thumbnails.smallThumbnail = summary;
+        audio.SetAudioSource ("song.wav", source, false, 0);
+        bars.audioLength = seconds;
+        viewArea.totalRange = juce::Range<double> (0.0, seconds);
+        viewArea.SetVisibleRange ({ 0.0, seconds }, nullptr);
+        player->SetAudioSource (false);
+        primary = source;
+    }
+
+    AppLookAndFeel lookAndFeel;
+    juce::ApplicationCommandManager commandManager;
+    juce::UndoManager undo;
+    juce::ValueTree layoutTree;
+    juce::ValueTree settings { IDs::AppSettings };
+    juce::ValueTree uiState { IDs::UiState };
+    DataModelStore models;
+    MarkerLabelSets labelSets;
+    ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView) };
+    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
+    BeatsDataModel bars;
+    PhraseTrainerDataModel phrase;
+    KeyTrainerDataModel key;
+    TimeSignatureDataModel timeSignatures;
+    SectionsDataModel sections;
+    ChordsDataModel chords;
+    NotesDataModel notes { juce::ValueTree (IDs::Markers) };
+    LyricDataModel lyric;
+    StemsDataModel stems;
+    AudioDataModel audio { thumbnails };
+    AudioEngine engine;
+    std::unique_ptr<SongAudioPlayer> player;
+    std::shared_ptr<WaveformDisplay> summary;
+    std::shared_ptr<ProgressableMemoryAudioSource> primary;
+    std::unique_ptr<WaveformWorkArea> workArea;
+    int buttonsViewer = -1;
+    bool waveformButtonEnabled = true;
+};
