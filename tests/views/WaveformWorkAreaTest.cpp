@@ -465,3 +465,47 @@ TEST (WaveformWorkArea, RendersWithASong)
     rig.viewArea.SetVisibleRange ({ 4.0, 24.0 }, nullptr);
     savePng (*rig.workArea, "workarea.png");
 }
+
+TEST (WaveformWorkArea, HeaderMenusActOnTheirTracks)
+{
+    WorkAreaRig rig;
+    rig.loadSong (20.0);
+    auto& area = *rig.workArea;
+    auto menuText = [] (TrackHeader& header)
+    {
+        juce::PopupMenu menu;
+        header.onBuildMenu (menu);
+        juce::StringArray items;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            items.add (it.getItem().text + (it.getItem().isTicked ? "*" : ""));
+        return items.joinIntoString ("|");
+    };
+    auto& chords = *area.getHeader (WaveformWorkArea::chordTrack);
+    const juce::String common = "Edit Label-Color Scheme...|Refresh Colors for track|Refresh Colors for ALL tracks||"
+                                "Delete all markers|Hide track";
+    EXPECT_EQ (menuText (chords), "Normal Notation*|Roman Notation|Nashville Notation||Tidy up chords to Snap setting|"
+                                  "Simplify Chords...||" + common);
+    EXPECT_EQ (menuText (*area.getHeader (WaveformWorkArea::subSectionTrack)), "Tidy up Sub-sections to bars||" + common);
+    EXPECT_EQ (menuText (*area.getHeader (WaveformWorkArea::timeSignatureTrack)), common);
+    EXPECT_TRUE (menuText (*area.getAudioHeader()).startsWith ("Edit Label-Color Scheme..."));
+
+    // The notation ticks follow the model; a dismissed menu does nothing.
+    chords.onMenuResult (12);
+    EXPECT_EQ (rig.chords.chordNotationFormat.get(), 2);
+    EXPECT_TRUE (menuText (chords).startsWith ("Normal Notation|Roman Notation*|"));
+    chords.onMenuResult (0);
+    EXPECT_EQ (rig.chords.chordNotationFormat.get(), 2);
+
+    // "Delete all markers" leaves one chord at 0 on the tiled chord track, nothing on the notes track.
+    juce::ValueTree chordTree (IDs::Chords), notes (IDs::Markers);
+    for (float t : { 0.0f, 3.0f, 7.0f })
+        chordTree.appendChild (marker (t, t + (t == 7.0f ? 13.0f : (t == 0.0f ? 3.0f : 4.0f)), "C"), nullptr);
+    notes.appendChild (marker (4.0f, 4.0f, "n"), nullptr);
+    area.chordsChanged (chordTree, &rig.undo);
+    area.notesTreeChanged (notes, &rig.undo);
+    chords.onMenuResult (3);
+    ASSERT_EQ (chordTree.getNumChildren(), 1);
+    EXPECT_EQ ((float) chordTree.getChild (0)[IDs::startTime], 0.0f);
+    area.getHeader (WaveformWorkArea::noteTrack)->onMenuResult (3);
+    EXPECT_EQ (notes.getNumChildren(), 0);
+}
