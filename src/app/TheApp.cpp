@@ -13,6 +13,7 @@
 #include "analysis/beats/AlgoController.h"
 #include "analysis/beats/BarDetectorJob.h"
 #include "analysis/beats/BeatDetector.h"
+#include "analysis/sections/SectionLsdJob.h"
 #include "document/song/SongDocument.h"
 #include "library/ui/SlidingSidePanel.h"
 #include "library/ui/LibraryDialogHost.h"
@@ -222,6 +223,7 @@ void TheApp::connectModels()
     // Song and stem loading run as jobs on the application's pool.
     AudioFileLoader::setThreadPool (threadPool.get());
     BarDetectorJob::setThreadPool (threadPool.get());
+    SectionLsdJob::setThreadPool (threadPool.get());
 
     transportModel.barsModel = &beatsModel;
     audioModel.setStemsLink (&stemsModel);
@@ -963,6 +965,7 @@ void TheApp::shutdown()
         threadPool->StopAllJobs ({});
     AudioFileLoader::setThreadPool (nullptr);
     BarDetectorJob::setThreadPool (nullptr);
+    SectionLsdJob::setThreadPool (nullptr);
     // The pool has stopped, so no beat job uses the network any more.
     BeatDetector::instance().release();
     timeSliceThread.stopThread (5000);
