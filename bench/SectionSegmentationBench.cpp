@@ -3,7 +3,7 @@
 //   build/bench/section_segmentation_bench [AUDIO]
 // Without AUDIO it synthesises a 4-minute song of 16-second sections with an
 // exact beat grid; with AUDIO the beats come from the application's beat analysis.
-#include "SyntheticForm.h"
+#include "support/SyntheticForm.h"
 #include "analysis/beats/BarDetectorJob.h"
 #include "analysis/sections/SectionLsdJob.h"
 #include "analysis/sections/SongSections_LSD.h"

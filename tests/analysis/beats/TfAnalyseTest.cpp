@@ -1,5 +1,5 @@
 // End to end through build/bin/tf_analyse on the short corpus clips.
-#include "analysis/sections/SyntheticForm.h"
+#include "support/SyntheticForm.h"
 
 #include <JuceHeader.h>
 #include <gtest/gtest.h>

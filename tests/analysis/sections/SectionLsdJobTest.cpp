@@ -1,6 +1,6 @@
 #include "analysis/sections/SectionLsdJob.h"
 
-#include "SyntheticForm.h"
+#include "support/SyntheticForm.h"
 #include "document/core/Identifiers.h"
 #include "document/core/ProgressMonitoredThreadPool.h"
 #include "models/SectionsDataModel.h"

@@ -1,6 +1,6 @@
 #include "analysis/sections/SongSections_LSD.h"
 
-#include "SyntheticForm.h"
+#include "support/SyntheticForm.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

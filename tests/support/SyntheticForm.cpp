@@ -1,4 +1,4 @@
-#include "SyntheticForm.h"
+#include "support/SyntheticForm.h"
 
 #include <cmath>
 #include <cstdint>
