@@ -192,7 +192,7 @@ void MainComponent::commandPlay()
 
     countInOverlay.reset();
     auto overlay = std::make_unique<CountInComponent> (transport, metronome);
-    overlay->keepMetronomeOn = metronomeWasOn || metronome.autoOnPlay.get();
+    overlay->restoreMetronome = metronomeWasOn || metronome.autoOnPlay.get();
     metronome.countInRunning = true;
 
     juce::Point<int> centre = getLocalBounds().getCentre();
@@ -210,11 +210,6 @@ void MainComponent::commandPlay()
 
     auto* raw = overlay.get();
     countInOverlay = std::move (overlay);
-    juce::Component::SafePointer<CountInComponent> safe (raw);
-    clicks->setTickCallback ([safe] (int index) {
-        if (auto* o = safe.getComponent())
-            o->onTick (index);
-    });
     raw->StartCountIn (*this, centre, params, clicks);
 }
 

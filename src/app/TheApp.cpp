@@ -259,6 +259,11 @@ void TheApp::connectModels()
     metronomeModel.setMusicalModels (&beatsModel, &timeSignatureModel);
     phraseTrainerModel.attachToBars (&beatsModel);
     keyTrainerModel.attachToChords (&chordsModel);
+    // The trainers play through the playback speed and pitch and count in the transport.
+    phraseTrainerModel.dsp = &dspModel;
+    phraseTrainerModel.transport = &transportModel;
+    keyTrainerModel.dsp = &dspModel;
+    keyTrainerModel.transport = &transportModel;
     sectionsModel.setBarsModel (&beatsModel);
 
     stemBackend = std::make_unique<Tessera_Backend>();

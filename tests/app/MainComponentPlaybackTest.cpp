@@ -30,7 +30,7 @@ TEST_F (MainComponentPlaybackTest, CountInOverlayStartsPlaybackAfterItsLastClick
     params.totalTicks = 4;
     params.ticksPerBeat = 1;
     params.tickPeriod = 0.01f;
-    overlay.keepMetronomeOn = false;
+    overlay.restoreMetronome = false;
     metronome.countInRunning = true;
     overlay.StartCountIn (*component, { 300, 300 }, params, nullptr);
     EXPECT_EQ (overlay.getParentComponent(), component.get());
@@ -39,10 +39,10 @@ TEST_F (MainComponentPlaybackTest, CountInOverlayStartsPlaybackAfterItsLastClick
     ASSERT_TRUE (runUntil ([&] { return overlay.getState() == CountInComponent::counting; }, 2000));
     EXPECT_TRUE (metronome.enabled.get());   // clicking, free-running
     for (int tick = 0; tick < 3; ++tick)
-        overlay.onTick (tick);
+        overlay.onClick (tick);
     EXPECT_EQ (overlay.getShownBeat(), 3);
     EXPECT_EQ (transport().playState.get(), PlayState::paused);
-    overlay.onTick (0);   // the last click: wraps to beat 1
+    overlay.onClick (0);   // the last click: wraps to beat 1
     EXPECT_EQ (overlay.getShownBeat(), 1);
 
     ASSERT_TRUE (runUntil ([&] { return overlay.getState() == CountInComponent::finished; }, 2000));
