@@ -48,7 +48,9 @@ float PhraseTrainerDataModel::limitTempo (float value) const
 {
     if (std::isnan (value) || value < 1.0f)
         value = 1.0f;
-    else if (value > 2.0f * avgBpm)
+    // Without a song tempo there is no upper limit to measure; twice nothing
+    // would squash every tempo below the lower limit.
+    else if (avgBpm > 0.0f && value > 2.0f * avgBpm)
         value = 2.0f * avgBpm;
     return value;
 }

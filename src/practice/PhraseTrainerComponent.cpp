@@ -186,10 +186,11 @@ void PhraseTrainerComponent::apply (NumericTextEditor* field, float x)
     refresh();
 }
 
-void PhraseTrainerComponent::editorHidden (juce::Label* label, juce::TextEditor&)
+void PhraseTrainerComponent::editorHidden (juce::Label* label, juce::TextEditor& editor)
 {
+    // The label takes the editor's text only after this call: read the editor.
     if (auto* field = dynamic_cast<NumericTextEditor*> (label))
-        apply (field, (float) field->getText().getDoubleValue());
+        apply (field, (float) editor.getText().getDoubleValue());
 }
 
 void PhraseTrainerComponent::setPercentText (NumericTextEditor& field, double bpm)

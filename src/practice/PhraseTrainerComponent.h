@@ -29,7 +29,8 @@ public:
     void phraseTrainerPropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void phraseTrainerLoaded (PhraseTrainerDataModel& model) override;
     void avgBpmChanged (float tempo) override;
-    void labelTextChanged (juce::Label*) override {}
+    // After a typed value the label holds the raw text; show the model's value again.
+    void labelTextChanged (juce::Label*) override { refresh(); }
     void editorShown (juce::Label*, juce::TextEditor&) override {}
     void editorHidden (juce::Label* label, juce::TextEditor&) override;
 

@@ -46,8 +46,8 @@ PitchModifyComponent::PitchModifyComponent (juce::ValueTree& tree, ChordsDataMod
 
     pitchTransposesToggle.reset (makeToggleButton ("Pitch Transposes"));
     pitchTransposesToggle->setTooltip ("Automatically tranpose all chords in the Chord Track as pitch is changed by semitones");
-    pitchTransposesToggle->setToggleState (chords.tonalTree.isValid() && (bool) chords.tonalTree.getProperty (IDs::PitchChangesTranspose, false),
-                                           juce::dontSendNotification);
+    // The model's value, default included: an unset property means "follows" there.
+    pitchTransposesToggle->setToggleState (chords.pitchChangesTranspose.get(), juce::dontSendNotification);
     pitchTransposesToggle->onClick = [this] { chords.setPitchChangesTranspose (pitchTransposesToggle->getToggleState()); };
 
     autoPitchButton.setButtonText ("Auto Pitch");

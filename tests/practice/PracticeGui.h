@@ -1,0 +1,58 @@
+// What the practice panel tests share: the application's look-and-feel, the
+// message loop, typing into a field as the user does, and PNG snapshots.
+#pragma once
+
+#include "look/AppLookAndFeel.h"
+#include "support/MessageLoop.h"
+#include "support/TestEnvironment.h"
+
+namespace practicegui
+{
+    struct Gui : MessageLoopTest
+    {
+        void SetUp() override
+        {
+            if (! testenv::displayAvailable())
+                GTEST_SKIP() << "needs a display";
+            juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
+        }
+        void TearDown() override
+        {
+            if (auto* modal = juce::Component::getCurrentlyModalComponent())
+                modal->exitModalState (0);
+            runFor (30);
+            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        }
+
+        // Types text into a label's editor and closes it, as Return does.
+        static void type (juce::Label& field, const juce::String& text)
+        {
+            field.showEditor();
+            if (auto* editor = field.getCurrentTextEditor())
+            {
+                editor->setText (text, false);
+                field.hideEditor (false);
+            }
+        }
+
+        // The text box of a slider, typed into.
+        static void typeInto (juce::Slider& slider, const juce::String& text)
+        {
+            for (auto* child : slider.getChildren())
+                if (auto* label = dynamic_cast<juce::Label*> (child))
+                    type (*label, text);
+        }
+
+        static juce::File writePng (juce::Component& c, const juce::String& name)
+        {
+            const auto file = juce::File ("/tmp").getChildFile ("practice-" + name + ".png");
+            const auto image = c.createComponentSnapshot (c.getLocalBounds());
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (image, out);
+            return file;
+        }
+
+        AppLookAndFeel lnf;
+    };
+}
