@@ -299,6 +299,13 @@ bool ChordRecognizer::computeChroma (const Progress&)
                 std::fill (v.begin(), v.end(), silentPitch);
         }
 
+        // The alternative front end (sections) drops the faint pitches that only
+        // carry leakage and noise before compression.
+        if (params.frontEndFlag != 0 && energy >= 0.00001)
+            for (auto& x : v)
+                if (x < params.frontEndThreshold)
+                    x = 0.0f;
+
         if (params.compressionGamma >= 1)
             for (auto& x : v)
                 x = (float) std::log10 (1.0 + (double) params.compressionGamma * (double) x);

@@ -1,0 +1,123 @@
+#include "analysis/harmony/TovoSegment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <array>
+#include <map>
+#include <random>
+
+namespace
+{
+    using Names = std::vector<std::string>;
+
+    // Beat chroma of a form such as "IVCVCO": every letter is a part of its own fixed
+    // random sequence of beats (a repeat plays the same sequence), plus a little noise.
+    FeatureMatrix formChroma (const std::string& form, int beatsPerPart, double beatSeconds = 0.5)
+    {
+        std::mt19937 rng (7);
+        std::uniform_int_distribution<int> pitch (0, 11);
+        std::uniform_real_distribution<float> noise (0.0f, 0.15f);
+        std::map<char, std::vector<std::array<int, 3>>> parts;
+        for (char c : form)
+            if (parts.count (c) == 0)
+                for (int b = 0; b < beatsPerPart / 4; ++b)
+                {
+                    const int root = pitch (rng);
+                    const std::array<int, 3> chord { root, (root + 3 + b % 2) % 12, (root + 7) % 12 };
+                    for (int i = 0; i < 4; ++i) // four beats a chord
+                        parts[c].push_back (chord);
+                }
+        FeatureMatrix m ((int) form.size() * beatsPerPart, 12);
+        for (int r = 0; r < m.rows; ++r)
+        {
+            for (int c = 0; c < 12; ++c)
+                m.at (r, c) = noise (rng);
+            for (int pc : parts[form[(size_t) (r / beatsPerPart)]][(size_t) (r % beatsPerPart)])
+                m.at (r, pc) += 1.0f;
+            m.frameTimes.push_back (0.25 + r * beatSeconds);
+        }
+        return m;
+    }
+}
+
+TEST (TovoSegment, NamesFollowTheRule)
+{
+    struct Case { std::vector<int> clusters; Names names; };
+    const Case cases[] = {
+        { { 0 }, { "Intro" } },
+        { { 0, 1 }, { "Intro", "Outro" } },
+        { { 3, 3 }, { "Verse", "Verse" } },
+        { { 0, 1, 0 }, { "Verse", "A", "Verse" } },               // Break needs Chorus first
+        { { 0, 1, 0, 1, 2, 0 }, { "Verse", "Chorus", "Verse", "Chorus", "Break", "Verse" } },
+        { { 5, 0, 1, 0, 1, 2, 2, 3 }, { "Intro", "Verse", "Chorus", "Verse", "Chorus", "A", "A", "Outro" } },
+        { { 0, 1, 1, 2, 2, 2 }, { "Intro", "Verse", "Verse", "Chorus", "Chorus", "Chorus" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (TovoSegment::nameSegments (c.clusters), c.names);
+
+    EXPECT_EQ (TovoSegment::letterName (0), "A");
+    EXPECT_EQ (TovoSegment::letterName (25), "Z");
+    EXPECT_EQ (TovoSegment::letterName (26), "AA");
+    EXPECT_EQ (TovoSegment::letterName (52), "AAA");
+}
+
+TEST (TovoSegment, TooFewBeatsGiveNothing)
+{
+    TovoSegment s;
+    s.computeSegments (formChroma ("A", 14), [] (int) { return false; }, 7.0);
+    EXPECT_TRUE (s.boundaries.empty());
+    EXPECT_TRUE (s.labels.empty());
+    EXPECT_TRUE (s.boundaryTimes.empty());
+    EXPECT_EQ (s.duration, 7.0);
+}
+
+TEST (TovoSegment, RepeatedPartsShareANameAndBoundariesFallNearTheChanges)
+{
+    struct Case { const char* form; Names names; };
+    const Case cases[] = {
+        { "IVCVCBCO", { "Intro", "Verse", "Chorus", "Verse", "Chorus", "Break", "Chorus", "Outro" } },
+        { "ABAB", { "Verse", "Chorus", "Verse", "Chorus" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.form);
+        const auto m = formChroma (c.form, 32);
+        const auto duration = 0.25 + m.rows * 0.5;
+        TovoSegment s;
+        std::vector<int> reports;
+        s.computeSegments (m, [&] (int p) { reports.push_back (p); return false; }, duration);
+        EXPECT_EQ (reports, (std::vector<int> { 10, 20, 30, 40, 70, 80, 90 }));
+        EXPECT_EQ (s.labels, c.names) << ::testing::PrintToString (s.boundaries);
+        ASSERT_EQ (s.boundaries.size(), c.names.size() + 1);
+        // The Gaussian across time (about 14 beats wide) limits how sharp a change is found.
+        for (size_t b = 1; b + 1 < s.boundaries.size(); ++b)
+            EXPECT_NEAR (s.boundaries[b], 32 * (int) b, 4);
+        EXPECT_EQ (s.boundaries.back(), m.rows - 1);
+        ASSERT_EQ (s.boundaryTimes.size(), s.boundaries.size());
+        EXPECT_FLOAT_EQ (s.boundaryTimes.front(), 0.25f);
+        EXPECT_FLOAT_EQ (s.boundaryTimes[1], 0.25f + 0.5f * (float) s.boundaries[1]);
+        EXPECT_FLOAT_EQ (s.boundaryTimes.back(), (float) duration);
+    }
+}
+
+TEST (TovoSegment, StoppingKeepsWhatTheFinishedStepsMade)
+{
+    const auto m = formChroma ("ABAB", 32);
+    TovoSegment full;
+    full.computeSegments (m, [] (int) { return false; }, 64.5);
+    ASSERT_EQ (full.labels.size(), 4u);
+    std::vector<int> unshifted = full.boundaries;
+    for (size_t b = 1; b + 1 < unshifted.size(); ++b)
+        unshifted[b] -= 1;
+
+    for (int stopAt : { 10, 20, 30, 40, 70, 80, 90 })
+    {
+        SCOPED_TRACE (stopAt);
+        TovoSegment s;
+        s.computeSegments (m, [&] (int p) { return p == stopAt; }, 64.5);
+        EXPECT_EQ (s.boundaries, stopAt < 40 ? std::vector<int>() : unshifted);
+        EXPECT_TRUE (s.labels.empty());
+        EXPECT_TRUE (s.boundaryTimes.empty());
+    }
+}
