@@ -21,7 +21,7 @@ namespace
         std::map<char, std::vector<std::array<int, 3>>> parts;
         for (char c : form)
             if (parts.count (c) == 0)
-                for (int b = 0; b < beatsPerPart / 4; ++b)
+                for (int b = 0; b < (beatsPerPart + 3) / 4; ++b)
                 {
                     const int root = pitch (rng);
                     const std::array<int, 3> chord { root, (root + 3 + b % 2) % 12, (root + 7) % 12 };
@@ -33,7 +33,8 @@ namespace
         {
             for (int c = 0; c < 12; ++c)
                 m.at (r, c) = noise (rng);
-            for (int pc : parts[form[(size_t) (r / beatsPerPart)]][(size_t) (r % beatsPerPart)])
+            const auto& part = parts[form[(size_t) (r / beatsPerPart)]];
+            for (int pc : part[(size_t) (r % beatsPerPart) % part.size()])
                 m.at (r, pc) += 1.0f;
             m.frameTimes.push_back (0.25 + r * beatSeconds);
         }
@@ -77,7 +78,7 @@ TEST (TovoSegment, RepeatedPartsShareANameAndBoundariesFallNearTheChanges)
     struct Case { const char* form; Names names; };
     const Case cases[] = {
         { "IVCVCBCO", { "Intro", "Verse", "Chorus", "Verse", "Chorus", "Break", "Chorus", "Outro" } },
-        { "ABAB", { "Verse", "Chorus", "Verse", "Chorus" } },
+        { "VCVCBC", { "Verse", "Chorus", "Verse", "Chorus", "Break", "Chorus" } },
     };
     for (const auto& c : cases)
     {
@@ -103,10 +104,10 @@ TEST (TovoSegment, RepeatedPartsShareANameAndBoundariesFallNearTheChanges)
 
 TEST (TovoSegment, StoppingKeepsWhatTheFinishedStepsMade)
 {
-    const auto m = formChroma ("ABAB", 32);
+    const auto m = formChroma ("VCVCBC", 32);
     TovoSegment full;
-    full.computeSegments (m, [] (int) { return false; }, 64.5);
-    ASSERT_EQ (full.labels.size(), 4u);
+    full.computeSegments (m, [] (int) { return false; }, 96.5);
+    ASSERT_EQ (full.labels.size(), 6u);
     std::vector<int> unshifted = full.boundaries;
     for (size_t b = 1; b + 1 < unshifted.size(); ++b)
         unshifted[b] -= 1;
@@ -115,7 +116,7 @@ TEST (TovoSegment, StoppingKeepsWhatTheFinishedStepsMade)
     {
         SCOPED_TRACE (stopAt);
         TovoSegment s;
-        s.computeSegments (m, [&] (int p) { return p == stopAt; }, 64.5);
+        s.computeSegments (m, [&] (int p) { return p == stopAt; }, 96.5);
         EXPECT_EQ (s.boundaries, stopAt < 40 ? std::vector<int>() : unshifted);
         EXPECT_TRUE (s.labels.empty());
         EXPECT_TRUE (s.boundaryTimes.empty());
