@@ -1,5 +1,7 @@
 #include "app/BottomPanelContent.h"
 #include "app/TheApp.h"
+#include "models/MetronomeDataModel.h"
+#include "stems/ui/AudioStemController.h"
 
 #include "document/AppSettings.h"
 
@@ -8,7 +10,9 @@ BottomPanelContent::BottomPanelContent (DspDataModel& dsp)
                   TheApp::getModels().Get<TransportModel> ("Transport"),
                   TheApp::getModels().Get<PhraseTrainerDataModel> ("PhraseTrainer"),
                   TheApp::getModels().Get<KeyTrainerDataModel> ("KeyTrainer"),
-                  TheApp::getModels().Get<ChordsDataModel> ("Chords"))
+                  TheApp::getModels().Get<ChordsDataModel> ("Chords")),
+      mixPanel (TheApp::getInstance() != nullptr ? &TheApp::getInstance()->getThreadPool() : nullptr,
+                TheApp::getModels().Get<MetronomeDataModel> ("Metronome").tree)
 {
     setName ("BottomPanelContent");
     setOutline (0);
@@ -21,6 +25,14 @@ BottomPanelContent::BottomPanelContent (DspDataModel& dsp)
     addTab ("Mixer/Stems", juce::Colours::transparentBlack, &mixPanel, false);
     addTab ("Analyzers", juce::Colours::transparentBlack, &analyzersPanel, false);
 
+    if (auto* app = TheApp::getInstance())
+    {
+        if (auto* settings = TheApp::GetAppSettings())
+            mixPanel.settingsTree = settings->settingsTree;
+        if (auto* controller = app->getStemController())
+            controller->attachMixPanel (&mixPanel, app->getPlayer());
+    }
+
     if (auto* settings = TheApp::GetAppSettings())
         setCurrentTabIndex ((int) settings->uiStateTree.getProperty (SettingsKeys::BP_ActiveTab, 0));
     placePianoButton();
@@ -28,6 +40,9 @@ BottomPanelContent::BottomPanelContent (DspDataModel& dsp)
 
 BottomPanelContent::~BottomPanelContent()
 {
+    if (auto* app = TheApp::getInstance())
+        if (auto* controller = app->getStemController())
+            controller->detachMixPanel();
     if (auto* settings = TheApp::GetAppSettings())
         settings->uiStateTree.setProperty (SettingsKeys::BP_ActiveTab, getCurrentTabIndex(), nullptr);
 }

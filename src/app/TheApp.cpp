@@ -26,7 +26,7 @@
 #include "audio/AudioFileLoader.h"
 #include "audio/DspCommunicator.h"
 #include "models/MetronomeController.h"
-#include "stems/AudioStemController.h"
+#include "stems/ui/AudioStemController.h"
 #include "audio/rt/MetronomeAudioSource.h"
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"

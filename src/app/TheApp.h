@@ -106,6 +106,7 @@ public:
     MainMenuModel* getMenuModel() const { return menuModel.get(); }
     AudioEngine* getAudioEngine() const { return audioEngine.get(); }
     SongAudioPlayer* getPlayer() const { return player.get(); }
+    AudioStemController* getStemController() const { return stemController.get(); }
 
     // Set to 1 when a song document was handed to the main window; the
     // song-information callback acts on it.

@@ -1,24 +1,70 @@
-// The "Mixer/Stems" page of the bottom panel: stem separation and the mixer.
-// STAND-IN: draws its name until its owner builds it.
+// The "Mixer/Stems" page of the bottom panel: the mixer strips and the stem
+// status with generate, save and show-folder buttons; covered by the
+// separation gauge while stems are generated.
 #pragma once
 
+#include "look/ProgressMonitorSite.h"
+#include "stems/ui/MixerComponent.h"
+
 #include <JuceHeader.h>
+#include <functional>
+#include <string>
+#include <vector>
 
+class StemsDataModel;
 
-class MixPanel : public juce::Component
+class MixPanel : public juce::Component,
+                 public ProgressMonitorSite
 {
 public:
-    MixPanel()
+    class Listener
     {
-        setName ("MixPanel");
-    }
+    public:
+        virtual ~Listener() = default;
+        virtual void generateStemsRequested (const std::vector<std::string>& stems, int model) = 0;
+        virtual void saveStemsRequested() = 0;
+    };
 
-    void paint (juce::Graphics& g) override
+    // A dark veil over the panel while stems are separated.
+    class BlankingWindow : public juce::Component
     {
-        g.setColour (findColour (juce::Label::textColourId).withAlpha (0.5f));
-        g.drawRect (getLocalBounds());
-        g.drawFittedText ("MixPanel", getLocalBounds(), juce::Justification::centred, 1);
-    }
+    public:
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0x66000000)); }
+    };
 
+    MixPanel (ProgressMonitoredThreadPool* pool = nullptr, juce::ValueTree metronomeTree = {});
+    ~MixPanel() override;
+
+    // state 0 no stems, 1 or 2 stems loaded, 3 external stems loaded.
+    void setStemsState (int state, bool canSave, bool hasStemFiles);
+    void ShowGenerateStemsDialog();
+
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void jobAdded (std::shared_ptr<ProgressMonitorTask> task) override;
+    void jobFinished (std::shared_ptr<ProgressMonitorTask> task) override;
+    void showGauge (std::shared_ptr<GuiAttachment> newGauge) override;
+    void removeGauge (std::shared_ptr<GuiAttachment> gaugeToRemove) override;
+
+    Listener* listener = nullptr;
+    StemsDataModel* stems = nullptr;
+    juce::ValueTree settingsTree;          // "LastGeneratedStems", "StemQuality", "StemModelId"
+    // Posts the "Show Stems" command when the main view shows no stems; true when it did.
+    std::function<bool()> onShowStemsView;
+    // Opens a folder in the file manager (xdg-open with an argument list by default).
+    std::function<void (const juce::File&)> revealFolder;
+    std::vector<std::string> fourStemNames, otherStemNames;
+
+    juce::Viewport viewport;
+    juce::Component viewed;
+    MixerComponent mixer;
+    juce::GroupComponent group { "StemTracks", "Stem Tracks" };
+    juce::Label statusTitle { {}, "Status:" }, statusText;
+    juce::TextButton generateButton { "Generate Stems..." }, saveButton { "Save stems" }, showButton { "Show in Finder" };
+    BlankingWindow blankingWindow;
     float scale = 1.0f;
+
+private:
+    void layOutGauge();
 };

@@ -1,0 +1,7 @@
+#include "look/SliderOscSender.h"
+
+SliderOscSender::SliderOscSender (juce::String name) : controlName (std::move (name))
+{
+    onDragStart = [] {};
+    onDragEnd = [] {};
+}
