@@ -21,5 +21,6 @@ JOBS="${TF_JOBS:-$(nproc)}"
 if [[ ! -f "$BUILD/build.ninja" ]]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTF_SANITIZE="${TF_SANITIZE:-}" "$@"
 fi
-# The load limit keeps several builds on one machine from running it out of memory.
-cmake --build "$BUILD" --parallel "$JOBS" -- -l "$(( $(nproc) + 2 ))"
+# The load limit keeps several builds on one machine from running it out of
+# memory; TF_LOAD_LIMIT=0 lifts it (for a build that must finish first).
+cmake --build "$BUILD" --parallel "$JOBS" -- -l "${TF_LOAD_LIMIT:-$(( $(nproc) + 2 ))}"
