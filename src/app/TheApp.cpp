@@ -39,6 +39,9 @@
 #include "views/MarkerTrack.h"
 #include "views/WaveformView.h"
 #include "views/WorkAreaHost.h"
+#include "views/WorkAreaTrackFactory.h"
+#include "markers/SectionMarker.h"
+#include "markers/SectionMarkerTrack.h"
 
 #include <iostream>
 
@@ -546,6 +549,16 @@ void TheApp::connectWaveformViewHost()
             workArea->trackDeleted (track);
     };
     barTracks.waveformView = [this] { return workArea != nullptr ? (juce::Component*) workArea->getWaveformView() : nullptr; };
+
+    // The marker kinds the work area builds (the others stay plain marker tracks).
+    for (auto kind : { WorkAreaTrackFactory::Kind::section, WorkAreaTrackFactory::Kind::subSection })
+        WorkAreaTrackFactory::setMaker (kind, [] (const WorkAreaTrackFactory::Values& v) -> std::unique_ptr<MarkerTrack>
+        {
+            auto track = std::make_unique<SectionMarkerTrack> (v.tree, v.typeName, v.viewArea, v.bars, v.transport,
+                                                               SectionMarker::make, v.markerName);
+            track->setLabelSet (v.labelSet);
+            return track;
+        });
 
     auto& area = WorkAreaHost::get();
     area.labelSets = &markerLabelSets;

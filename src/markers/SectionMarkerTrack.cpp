@@ -1,0 +1,144 @@
+#include "markers/SectionMarkerTrack.h"
+
+#include "document/core/Identifiers.h"
+#include "models/BeatsDataModel.h"
+#include "views/MarkerTrackHost.h"
+
+#include <cmath>
+
+namespace
+{
+    // Section tracks number their progress sites; the first one gets the section job's default "Section 1".
+    int s_sectionTrackCount = 1;
+
+    std::string nextSiteName() { return "Section " + std::to_string (s_sectionTrackCount++); }
+
+    float startOf (const GenericMarker* m) { return m->startTime.get(); }
+    float endOf (const GenericMarker* m) { return juce::jmax (m->startTime.get(), m->endTime.get()); }
+
+    MarkerTrack* hostTrack (const std::function<MarkerTrack*()>& f) { return f ? f() : nullptr; }
+
+    void clearCurrentAndSelection (MarkerTrack& track)
+    {
+        track.setCurrentMarker (nullptr);
+        track.getSelectedMarkers().clear();
+        for (int i = 0; i < track.getNumMarkers(); ++i)
+        {
+            auto* m = track.getMarker (i);
+            m->selected = false;
+            m->markerChanged();
+        }
+    }
+}
+
+SectionMarkerTrack::SectionMarkerTrack (const juce::ValueTree& tree, const juce::String& typeName, ViewAreaDataModel* viewArea,
+                                        BeatsDataModel* beats, TransportModel* transport, MarkerFactory factory,
+                                        const juce::String& markerName)
+    : MarkerTrack (tree, typeName, viewArea, beats, std::move (factory), 0x231000e, markerName, true, nextSiteName(),
+                   "Analyzing Sections:"),
+      m_transport (transport)
+{
+    m_kind = Kind::section;
+    setOwnSnapType (2);
+}
+
+void SectionMarkerTrack::tidyUpTimings (int, bool undoable)
+{
+    MarkerTrack::tidyUpTimings ((int) SnappingValue::Bar, undoable);
+}
+
+void SectionMarkerTrack::showGauge (std::shared_ptr<GuiAttachment> gauge)
+{
+    MarkerTrack::showGauge (std::move (gauge));
+    if (getMarkerParent().hasType (IDs::SectionTimings))
+        if (auto* sub = hostTrack (MarkerTrackHost::get().subSectionTrack))
+            sub->setEnabled (false);
+}
+
+GenericMarker* SectionMarkerTrack::sectionAt (double t) const
+{
+    GenericMarker* before = nullptr;
+    for (int i = 0; i < getNumMarkers(); ++i)
+    {
+        auto* m = getMarker (i);
+        if (std::abs (startOf (m) - t) <= sameTimeTolerance)
+            return m;
+        if (startOf (m) > t)
+            return before;
+        before = m;
+    }
+    return before;
+}
+
+void SectionMarkerTrack::handleContextMenuResult (int itemId)
+{
+    auto* section = sectionAt (xToTime (m_mouseDownPos.x));
+    auto& host = MarkerTrackHost::get();
+    switch (itemId)
+    {
+        case copyChordsInSectionId:
+            if (auto* chords = hostTrack (host.chordTrack); chords != nullptr && section != nullptr)
+                chords->copyMarkersInRange (false, startOf (section), endOf (section));
+            return;
+        case copyChordsToAllSectionsId: copyChordsToAllNamedSections (section); return;
+        case pasteChordsToSectionId:    pasteChordsToSection (section); return;
+        case copyNotesInSectionId:
+            if (auto* notes = hostTrack (host.noteTrack); notes != nullptr && section != nullptr)
+                notes->copyMarkersInRange (true, startOf (section), endOf (section));
+            return;
+        case copyNotesToAllSectionsId:  copyNotesToAllNamedSections (section); return;
+        case pasteNotesToSectionId:     pasteNotesToSection (section); return;
+        default: MarkerTrack::handleContextMenuResult (itemId); return;
+    }
+}
+
+void SectionMarkerTrack::copyToAllNamedSections (MarkerTrack* target, GenericMarker* section, bool rangeMode,
+                                                 const juce::String& undoName)
+{
+    if (section == nullptr || target == nullptr)
+        return;
+    if (m_undoManager != nullptr)
+        m_undoManager->beginNewTransaction (undoName);
+    target->copyMarkersInRange (rangeMode, startOf (section), endOf (section));
+    clearCurrentAndSelection (*target);
+    const auto name = section->markerText.get();
+    for (int i = 0; i < getNumMarkers(); ++i)
+    {
+        auto* other = getMarker (i);
+        // Names compare exactly: "chorus" is not "Chorus".
+        if (other == section || other->markerText.get().compare (name) != 0)
+            continue;
+        target->pasteMarkersAt ({}, startOf (other), endOf (other));
+        clearCurrentAndSelection (*target);
+    }
+    if (m_undoManager != nullptr)
+        m_undoManager->beginNewTransaction();
+}
+
+void SectionMarkerTrack::copyChordsToAllNamedSections (GenericMarker* section)
+{
+    copyToAllNamedSections (hostTrack (MarkerTrackHost::get().chordTrack), section, false, "Copy chords to all named sections");
+}
+
+void SectionMarkerTrack::copyNotesToAllNamedSections (GenericMarker* section)
+{
+    copyToAllNamedSections (hostTrack (MarkerTrackHost::get().noteTrack), section, true, "Copy Notes to all named sections");
+}
+
+void SectionMarkerTrack::pasteChordsToSection (GenericMarker* section)
+{
+    if (auto* chords = hostTrack (MarkerTrackHost::get().chordTrack); chords != nullptr && section != nullptr)
+        chords->pasteMarkersAt ("Paste Chords to Section", startOf (section), endOf (section));
+}
+
+void SectionMarkerTrack::pasteNotesToSection (GenericMarker* section)
+{
+    auto* notes = hostTrack (MarkerTrackHost::get().noteTrack);
+    if (notes == nullptr || section == nullptr)
+        return;
+    if (m_undoManager != nullptr)
+        m_undoManager->beginNewTransaction();
+    notes->pasteMarkersAt ("Paste Notes to Section", startOf (section), endOf (section));
+    if (m_undoManager != nullptr)
+        m_undoManager->beginNewTransaction();
+}
