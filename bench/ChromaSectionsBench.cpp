@@ -1,0 +1,76 @@
+// Chroma section detection on a folder of songs: for every NAME.wav with its
+// NAME.beats (time and beat number a line) and optional NAME.tuning (Hz), writes
+// OUT/NAME.sections ("start end label") and prints the wall time, one core.
+// Run by hand: build/bench/chroma_sections_bench SONGS_DIR OUT_DIR
+// then score: tools/corpus/score.py --corpus SONGS_DIR --est OUT_DIR --only sections
+#include "analysis/harmony/SectionDetectJob.h"
+#include "audio/AudioDataModel.h"
+#include "audio/AudioFileLoader.h"
+
+#include <JuceHeader.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sched.h>
+
+namespace
+{
+    std::vector<double> load (const juce::File& file)
+    {
+        auto reader = AudioFileLoader::CreateReaderFor (file, 44100.0);
+        if (reader == nullptr)
+            return {};
+        const int n = (int) reader->lengthInSamples;
+        juce::AudioBuffer<float> b ((int) reader->numChannels, n);
+        reader->read (&b, 0, n, 0, true, true);
+        std::vector<float> mono ((size_t) n);
+        for (int c = 0; c < b.getNumChannels(); ++c)
+            for (int i = 0; i < n; ++i)
+                mono[(size_t) i] += b.getSample (c, i) / (float) b.getNumChannels();
+        return *AudioDataModel::makeMonoAudio11k (mono.data(), n, reader->sampleRate);
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf (stderr, "usage: chroma_sections_bench SONGS_DIR OUT_DIR\n");
+        return 2;
+    }
+    cpu_set_t set;
+    CPU_ZERO (&set);
+    CPU_SET (0, &set);
+    sched_setaffinity (0, sizeof (set), &set);
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto songs = cwd.getChildFile (argv[1]), out = cwd.getChildFile (argv[2]);
+    out.createDirectory();
+    for (const auto& wav : songs.findChildFiles (juce::File::findFiles, false, "*.wav"))
+    {
+        const auto name = wav.getFileNameWithoutExtension();
+        juce::StringArray lines;
+        songs.getChildFile (name + ".beats").readLines (lines);
+        std::vector<double> beats;
+        for (const auto& line : lines)
+            if (line.trim().isNotEmpty())
+                beats.push_back (line.upToFirstOccurrenceOf (" ", false, false).getDoubleValue());
+        const auto tuningFile = songs.getChildFile (name + ".tuning");
+        const double tuning = tuningFile.existsAsFile() ? tuningFile.loadFileAsString().trim().getDoubleValue() : 440.0;
+        const auto audio = load (wav);
+        if (audio.empty() || beats.empty())
+            continue;
+        const double duration = (double) audio.size() / 11025.0;
+        const double t0 = juce::Time::getMillisecondCounterHiRes();
+        const auto tree = SectionDetectJob::analyse (audio, beats, duration, tuning,
+                                                     (float) (12.0 * std::log2 (tuning / 440.0)), [] (int) { return false; });
+        const double ms = juce::Time::getMillisecondCounterHiRes() - t0;
+        juce::String text;
+        for (const auto& m : tree)
+            text << juce::String ((double) m["startTime"], 3) << " " << juce::String ((double) m["endTime"], 3) << " "
+                 << m["markerText"].toString() << "\n";
+        out.getChildFile (name + ".sections").replaceWithText (text);
+        std::printf ("%-32s %6.1f s  %3d sections  %6.0f ms\n", name.toRawUTF8(), duration, tree.getNumChildren(), ms);
+    }
+    return 0;
+}
