@@ -3,10 +3,16 @@
 
 #include "document/AppSettings.h"
 #include "library/PlaylistsDataModel.h"
+#include "library/SongInfoDataModel.h"
+#include "document/TransportModel.h"
 
 RightSidebarContent::RightSidebarContent()
     : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop),
-      browserPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists"))
+      browserPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists")),
+      playlistPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists"),
+                    TheApp::getModels().Get<SongInfoDataModel> ("SongInfo"),
+                    &TheApp::getModels().Get<TransportModel> ("Transport"),
+                    TheApp::getInstance() != nullptr ? &TheApp::getInstance()->getCommandManager() : nullptr)
 {
     setName ("RightSidebarContent");
     setOutline (0);

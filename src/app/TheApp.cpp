@@ -17,6 +17,8 @@
 #include "document/song/SongDocument.h"
 #include "library/ui/SlidingSidePanel.h"
 #include "library/ui/LibraryDialogHost.h"
+#include "library/ui/PlaylistExtListboxData.h"
+#include "app/WebLinks.h"
 #include "lyrics/ui/LyricDialogHost.h"
 #include "lyrics/ui/LyricTitleAlbumArtistDialog.h"
 #include "settings/LatestVersionCheckerAndUpdater.h"
@@ -954,6 +956,7 @@ void TheApp::shutdown()
     playlistsModel.setPlayer (nullptr);
     playlistsModel.services = {};
     LibraryDialogHost::mainWindow = nullptr;
+    PlaylistExtListboxData::revealFile = nullptr;
     if (player != nullptr)
     {
         player->getProcessor().setMetronome (nullptr);
@@ -1030,6 +1033,8 @@ void TheApp::wirePlaylistServices()
     services.isSongLoadPending = [this] { return mainWindow != nullptr && mainWindow->isSongPending(); };
     services.commandPlay = [this] { commandManager.invokeDirectly (CommandIDs::playResume, true); };
     LibraryDialogHost::mainWindow = [this] { return static_cast<juce::Component*> (mainWindow.get()); };
+    // Files are shown by opening their folder with the desktop's opener.
+    PlaylistExtListboxData::revealFile = [] (const juce::File& file) { WebLinks::openFolder (file.getParentDirectory()); };
 }
 
 void TheApp::wireSongInfoHooks()

@@ -1,0 +1,31 @@
+// The one-line tool bar of the playlist panel: previous/next (or random next),
+// auto-advance and random order.
+#pragma once
+
+#include "library/ui/ArrowButton2.h"
+
+#include <JuceHeader.h>
+#include <memory>
+
+class PlaylistsDataModel;
+
+class PlaylistToolbar : public juce::Component
+{
+public:
+    // commands may be null (no buttons bound to commands).
+    PlaylistToolbar (PlaylistsDataModel& model, juce::ApplicationCommandManager* commands);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    void setRandomState (bool on);
+    void setAdvanceState (bool on);
+
+    std::unique_ptr<ArrowButton2> prevButton, nextButton;
+    std::unique_ptr<juce::TextButton> randomNextButton, advanceButton, randomButton;
+
+private:
+    PlaylistsDataModel& playlists;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaylistToolbar)
+};
