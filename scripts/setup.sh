@@ -23,7 +23,8 @@ DEBIAN_PACKAGES=(
   locales
 )
 if [[ "${1:-}" == "--generators" ]]; then
-  DEBIAN_PACKAGES+=(python3-numpy python3-scipy python3-onnx)
+  DEBIAN_PACKAGES+=(python3-numpy python3-scipy python3-onnx
+    fluidsynth fluid-soundfont-gm timgm6mb-soundfont musescore-general-soundfont-small)
 fi
 
 # One query for the whole list: a query per package made every run seconds slower.

@@ -12,6 +12,7 @@
 #include "app/OpenPathRules.h"
 #include "analysis/beats/AlgoController.h"
 #include "analysis/beats/BarDetectorJob.h"
+#include "analysis/harmony/ChordEstimatorJob.h"
 #include "analysis/beats/BeatDetector.h"
 #include "analysis/sections/SectionLsdJob.h"
 #include "document/song/SongDocument.h"
@@ -229,6 +230,7 @@ void TheApp::connectModels()
     AudioFileLoader::setThreadPool (threadPool.get());
     BarDetectorJob::setThreadPool (threadPool.get());
     SectionLsdJob::setThreadPool (threadPool.get());
+    ChordEstimatorJob::setThreadPool (threadPool.get());
 
     transportModel.barsModel = &beatsModel;
     audioModel.setStemsLink (&stemsModel);
@@ -987,6 +989,7 @@ void TheApp::shutdown()
     AudioFileLoader::setThreadPool (nullptr);
     BarDetectorJob::setThreadPool (nullptr);
     SectionLsdJob::setThreadPool (nullptr);
+    ChordEstimatorJob::setThreadPool (nullptr);
     // The pool has stopped, so no beat job uses the network any more.
     BeatDetector::instance().release();
     timeSliceThread.stopThread (5000);

@@ -1,22 +1,28 @@
 // tf_analyse: runs the application's analysis jobs on one audio file and writes
 // their results beside each other, for measuring them against known answers.
 //
-//   tf_analyse [--only tuning,beats,sections,stems,...] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR
+//   tf_analyse [--only tuning,beats,chords,key,sections,stems,...] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR
 //
 // For AUDIO named NAME it writes OUTDIR/NAME.tuning (the reference frequency in
-// Hz; 440 when the song gives no estimate) and OUTDIR/NAME.beats (one beat a
-// line: the time in seconds and the beat's number in its bar, 1 = downbeat) and
+// Hz; 440 when the song gives no estimate), OUTDIR/NAME.beats (one beat a
+// line: the time in seconds and the beat's number in its bar, 1 = downbeat; with
+// the chords, the bars are those the chord changes give), OUTDIR/NAME.lab (start,
+// end and chord label a line), OUTDIR/NAME.key (e.g. "A minor") and
 // OUTDIR/NAME.sections (the section level shown by default: start end label). Each output is
 // written to a temporary file and renamed, so nothing partial is left.
 #include "analysis/beats/BarDetectorJob.h"
+#include "analysis/beats/BarsFromChordChanges.h"
 #include "analysis/beats/BeatDetector.h"
 #include "analysis/beats/DownbeatEstimator.h"
+#include "analysis/harmony/ChordEstimatorJob.h"
 #include "analysis/harmony/TuningEstimatorJob.h"
 #include "analysis/sections/SectionLsdJob.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
 #include "document/AppSettings.h"
 #include "document/core/ProgressMonitoredThreadPool.h"
+#include "models/ChordNames.h"
+#include "models/KeyFromChords.h"
 #include "models/SectionsDataModel.h"
 #include "stems/SourceSeparationProcessor.h"
 #include "stems/Tessera_Backend.h"
@@ -24,6 +30,7 @@
 #include <JuceHeader.h>
 
 #include <charconv>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -54,6 +61,8 @@ namespace
         int beatsPerBar = 4;
         int firstDownbeat = 0;
         double tuningHz = 440.0;
+        bool tuningKnown = false;
+        juce::ValueTree chords;
     };
 
     struct Analysis
@@ -148,6 +157,8 @@ namespace
         return AudioDataModel::makeMonoAudio11k (mono.data(), (int) length, reader->sampleRate);
     }
 
+    bool writeBeats (const Song& song, const DownbeatEstimator::Bars& bars, std::string& error);
+
     // Runs the beat job on the pool and waits on the message loop for its result.
     bool detectBeats (Song& song, std::string& error)
     {
@@ -185,11 +196,85 @@ namespace
         DownbeatEstimator::Bars bars;
         bars.beatsPerBar = song.beatsPerBar;
         bars.firstDownbeat = song.firstDownbeat;
+        return writeBeats (song, bars, error);
+    }
 
+    bool writeBeats (const Song& song, const DownbeatEstimator::Bars& bars, std::string& error)
+    {
         std::string text;
         for (size_t i = 0; i < song.beats->size(); ++i)
             text += fixed ((*song.beats)[i], 4) + " " + std::to_string (DownbeatEstimator::beatNumber (bars, (int) i)) + "\n";
         return writeAtomically (song.outDir.getChildFile (song.name + ".beats"), text, error);
+    }
+
+    // The long ".lab" spelling; the altered qualities as degree lists, which
+    // label readers take more widely than "#9", "b9" and "#11".
+    std::string labLabel (const std::string& label)
+    {
+        auto text = ChordClassifier::labSpelling (label);
+        for (auto [from, to] : { std::pair { ":#9", ":7(#9)" }, std::pair { ":b9", ":7(b9)" }, std::pair { ":#11", ":9(#11)" } })
+            if (auto at = text.find (from); at != std::string::npos)
+                text.replace (at, std::strlen (from), to);
+        return text;
+    }
+
+    // Runs the chord job on the pool, writes NAME.lab and, when the beats are
+    // known, numbers them again by the bars that the chord changes give.
+    bool runChords (Song& song, std::string& error)
+    {
+        ProgressMonitoredThreadPool pool;
+        ChordEstimatorJob::setThreadPool (&pool);
+        std::optional<ChordEstimatorTask::CallbackStatus> status;
+        juce::ValueTree tree;
+        std::string name;
+        auto beats = song.beats != nullptr ? song.beats : std::make_shared<std::vector<double>>();
+        // Without the tuning analysis the job estimates the tuning itself.
+        const float frequency = song.tuningKnown ? (float) song.tuningHz : 0.0f;
+        const float offset = song.tuningKnown ? (float) (12.0 * std::log2 (song.tuningHz / 440.0)) : 0.0f;
+        ChordEstimatorJob::startJob (song.mono11k, beats, name, [&] (const juce::ValueTree& t, ChordEstimatorTask::CallbackStatus s) {
+            tree = t;
+            status = s;
+        }, frequency, offset);
+        while (! status.has_value())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        ChordEstimatorJob::setThreadPool (nullptr);
+        if (*status != ChordEstimatorTask::Completed)
+        {
+            error = "chord analysis failed";
+            return false;
+        }
+        song.chords = tree;
+
+        std::string text;
+        for (const auto& marker : tree)
+            text += fixed ((double) marker.getProperty ("startTime"), 4) + " " + fixed ((double) marker.getProperty ("endTime"), 4)
+                    + " " + labLabel (marker.getProperty ("markerText").toString().toStdString()) + "\n";
+        if (! writeAtomically (song.outDir.getChildFile (song.name + ".lab"), text, error))
+            return false;
+
+        if (song.beats == nullptr)
+            return true;
+        const auto bars = BarsFromChordChanges::choose (*song.beats, { 3, 4 }, &tree);
+        DownbeatEstimator::Bars numbering;
+        numbering.beatsPerBar = bars.meter;
+        numbering.firstDownbeat = bars.phase;
+        return writeBeats (song, numbering, error);
+    }
+
+    // The key from the chords ("A minor"), running the chord analysis first when needed.
+    bool runKey (Song& song, std::string& error)
+    {
+        if (! song.chords.isValid() && ! runChords (song, error))
+            return false;
+        const int key = estimateKeyFromChords (song.chords);
+        if (key < 0 || key > 23)
+        {
+            error = "no key";
+            return false;
+        }
+        const std::string text = key < 12 ? std::string (majorKeyNames[(size_t) key]) + " major"
+                                           : std::string (minorKeyNames[(size_t) key - 12]) + " minor";
+        return writeAtomically (song.outDir.getChildFile (song.name + ".key"), text + "\n", error);
     }
 
     // Runs the section job on the song's own beats and writes the level the
@@ -359,13 +444,15 @@ namespace
         if (*status == TuningEstimator::NoEstimate)
             std::fprintf (stderr, "tf_analyse: tuning: no estimate, 440 Hz kept\n");
         song.tuningHz = frequency;
+        song.tuningKnown = true;
         return writeAtomically (song.outDir.getChildFile (song.name + ".tuning"), fixed (frequency, 3) + "\n", error);
     }
 
     const std::vector<Analysis>& analyses()
     {
         // In the order they depend on each other.
-        static const std::vector<Analysis> list { { "tuning", runTuning }, { "beats", runBeats }, { "sections", runSections },
+        static const std::vector<Analysis> list { { "tuning", runTuning }, { "beats", runBeats }, { "chords", runChords },
+                                                     { "key", runKey },       { "sections", runSections },
                                                      { "stems", runStems } };
         return list;
     }
@@ -399,7 +486,7 @@ namespace
         }
         if (positional.size() != 2)
         {
-            error = "usage: tf_analyse [--only tuning,beats,sections,stems,...] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR";
+            error = "usage: tf_analyse [--only tuning,beats,chords,key,sections,stems,...] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR";
             return {};
         }
         o.audio = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);

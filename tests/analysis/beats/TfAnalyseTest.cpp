@@ -161,6 +161,43 @@ TEST (TfAnalyse, WritesTheDefaultSectionLevel)
     out.deleteRecursively();
 }
 
+// Chords and key of the waltz clip (D major then B minor), and its beats
+// numbered by the bars that the chord changes give.
+TEST (TfAnalyse, WritesChordsKeyAndBarsOfAClip)
+{
+    ASSERT_TRUE (program().existsAsFile()) << program().getFullPathName();
+    juce::TemporaryFile outName;
+    const auto out = outName.getFile();
+    const auto r = run ({ "--only", "beats,chords,key", dataDir().getChildFile ("corpus/waltz_d_90_nodrums.wav").getFullPathName(),
+                          out.getFullPathName() });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_TRUE (r.output.contains ("chords: ")) << r.output;
+
+    juce::StringArray lines;
+    out.getChildFile ("waltz_d_90_nodrums.lab").readLines (lines);
+    lines.removeEmptyStrings();
+    ASSERT_FALSE (lines.isEmpty());
+    auto labelAt = [&] (double t) {
+        for (auto& line : lines)
+        {
+            auto parts = juce::StringArray::fromTokens (line, " ", "");
+            EXPECT_EQ (parts.size(), 3) << line;
+            if (parts[0].getDoubleValue() <= t && t < parts[1].getDoubleValue())
+                return parts[2];
+        }
+        return juce::String();
+    };
+    EXPECT_TRUE (labelAt (1.3).startsWith ("D")) << labelAt (1.3);
+    // B minor (B D F#) may read as G:maj7 (G B D F#) on so short a clip; the change itself must be found.
+    EXPECT_TRUE (labelAt (3.3).startsWith ("B:min") || labelAt (3.3) == "G:maj7") << labelAt (3.3);
+    const auto key = out.getChildFile ("waltz_d_90_nodrums.key").loadFileAsString().trim();
+    EXPECT_TRUE (key == "D major" || key == "B minor") << key;
+    for (auto& [t, n] : readBeats (out.getChildFile ("waltz_d_90_nodrums.beats")))
+        EXPECT_TRUE (n >= 1 && n <= 4) << t;
+    EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
+    out.deleteRecursively();
+}
+
 TEST (TfAnalyse, RefusesUnreadableAudioAndBadArguments)
 {
     juce::TemporaryFile outName;
