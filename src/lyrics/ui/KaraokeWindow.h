@@ -1,38 +1,80 @@
-// The karaoke lyric view: the current lyric line in large type, following the
-// lyric model as the playhead moves.
-// Stand-in: one centred line, no header, menu or stored display choices.
+// The karaoke lyric display: a large lyric line view following the playhead,
+// under an optional header with the song's cover, title, album and artist.
+// Its pop-up menu changes font size, colour theme and line colours, which are
+// kept in the application settings under the owner's key.
 #pragma once
 
+#include "library/MusicTrackInfo.h"
+#include "library/SongInfoDataModel.h"
 #include "lyrics/LyricDataModel.h"
+#include "lyrics/ui/LyricComponent.h"
 
 #include <JuceHeader.h>
+#include <array>
+#include <functional>
+#include <memory>
 #include <vector>
 
+class DataModelStore;
+
 class KaraokeWindow : public juce::Component,
-                      public LyricDataModel::Listener
+                      public LyricDataModel::Listener,
+                      public SongInfoDataModel::Listener
 {
 public:
+    enum MenuIds { coverThemeId = 1, uiThemeId = 2, blackThemeId = 3, whiteThemeId = 4, lyricColoursId = 5 };
+
+    // Models come from the registry (the view host's when none is given).
     KaraokeWindow (LyricDataModel& model, juce::String settingsKey, std::vector<int> fontSizes, bool showHeader,
-                   int defaultFontSize, int defaultTheme);
+                   int defaultFontSize, int defaultTheme, DataModelStore* models = nullptr);
     ~KaraokeWindow() override;
 
+    void mouseDown (const juce::MouseEvent&) override;
+    void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
+    void resized() override;
 
     void lyricsReplaced (LyricDataModel&, juce::ValueTree&, juce::UndoManager*) override;
+    void lyricTreeChanged (LyricDataModel&, juce::ValueTree&) override;
     void currentLineChanged (int index) override;
+    void songInfoChanged (SongInfoDataModel*) override;
 
+    void setTheme (int newTheme, bool store);
+    void setFontSize (int height, bool store);
+    void saveSettings();
+    void rebuildLines (LyricDataModel& model);
+
+    // The pop-up menu and what a chosen id does (0: dismissed).
+    juce::PopupMenu buildMenu() const;
+    void handleMenuResult (int result);
+
+    // The stored form "theme,height,flag".
+    juce::String settingsText() const;
     // The text of the model's current line, empty when there is none.
     juce::String getCurrentLineText() const;
 
+    std::function<void (bool)> onLyricsPresent;
+    std::shared_ptr<MusicTrackInfo> trackInfo;
     std::vector<int> fontSizes;
     juce::String settingsKey;
+    int headerHeight = 80;
+    std::array<juce::Colour, 5> headerColours {};
     LyricDataModel* lyricModel;
+    LyricComponent lyricView;
+    juce::String titleText, albumText, artistText;
     bool showHeader;
+    bool headerVisible = true;
+    int theme = 0;
     int defaultFontSize;
     int defaultTheme;
+    juce::Colour titleColour, albumColour, artistColour;
 
 private:
-    juce::String lineText;
+    void applyCoverTheme();
+    void lyricsPresentChanged();
+    juce::Colour themeColour (int index) const;
+
+    SongInfoDataModel& songInfo;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaraokeWindow)
 };
