@@ -21,6 +21,7 @@
 #include "library/ui/PlaylistExtListboxData.h"
 #include "app/WebLinks.h"
 #include "lyrics/ui/LyricDialogHost.h"
+#include "lyrics/ui/LyricMarkerTrack.h"
 #include "lyrics/ui/LyricTitleAlbumArtistDialog.h"
 #include "settings/LatestVersionCheckerAndUpdater.h"
 #include "views/WaveformWorkArea.h"
@@ -517,6 +518,7 @@ void TheApp::connectWaveformViewHost()
     host.isSongOpen = [this] { return getCurrentSongDocument() != nullptr; };
     host.uiState = settings->uiStateTree;
     host.workAreaView = [this] { return workArea != nullptr ? workArea->getWaveformView() : nullptr; };
+    LyricMarkerTrack::registerMaker();
 
     // The tracks of the work area are built with the main window: they find their hosts here.
     auto& tracks = MarkerTrackHost::get();

@@ -1,0 +1,34 @@
+// The lyric track of the work area: one marker per lyric line. Labels only
+// recolour lines (the "..." label makes a filler), new lines start as fillers
+// or "text", and selecting a line while stopped moves the lyric views to it.
+#pragma once
+
+#include "views/MarkerTrack.h"
+#include "views/WorkAreaTrackFactory.h"
+
+class LyricDataModel;
+class TransportModel;
+
+class LyricMarkerTrack : public MarkerTrack
+{
+public:
+    LyricMarkerTrack (const WorkAreaTrackFactory::Values& values, LyricDataModel& lyricModel);
+    ~LyricMarkerTrack() override;
+
+    // Registers the lyric track's maker with the work area's track factory.
+    static void registerMaker();
+
+    void paint (juce::Graphics&) override;
+    void showGauge (std::shared_ptr<GuiAttachment> gauge) override;
+    void setCurrentMarker (GenericMarker* marker) override;
+    void markerAdded (GenericMarker* marker, bool addedWithoutContent) override;
+    void applyLabel (const juce::String& name, const juce::String& colour, juce::ValueTree& marker) override;
+    void initialiseNewMarker (juce::ValueTree& marker, float time) override;
+
+    LyricDataModel& lyricModel;
+
+private:
+    TransportModel* transport = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LyricMarkerTrack)
+};

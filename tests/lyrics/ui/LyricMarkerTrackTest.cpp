@@ -1,0 +1,199 @@
+// The lyric track: lines added as fillers or "text", labels that recolour
+// without overwriting words, selection moving the lyric views while stopped,
+// the filler frame, the indeterminate download gauge and the factory's maker.
+#include "lyrics/ui/LyricMarker.h"
+#include "lyrics/ui/LyricMarkerTrack.h"
+#include "lyrics/ui/LyricViewsRig.h"
+
+#include "document/MarkerLabelSet.h"
+#include "document/TransportModel.h"
+#include "document/ViewAreaDataModel.h"
+#include "look/ProgressGaugeGuiAttachment.h"
+#include "models/BeatsDataModel.h"
+#include "views/MarkerTrackHost.h"
+#include "views/WorkAreaTrackFactory.h"
+
+namespace
+{
+    constexpr int lyricColourId = 0x2310013;
+
+    // A track 1000 pixels wide showing the first 40 s of a 40 s song.
+    struct LyricMarkerTrackTest : LyricViewsRig
+    {
+        void SetUp() override
+        {
+            LyricViewsRig::SetUp();
+            models.Add ("Transport", transport);
+            view.transport = &transport;
+            view.totalRange = juce::Range<double> (0.0, 40.0);
+            view.visibleRange = juce::Range<double> (0.0, 40.0);
+            view.visibleLength = 40.0;
+            bars.setSnapping (SnappingValue::None, nullptr);
+            labels.addLabel ("Verse", "ff4080c0", false);
+            labels.addLabel ("...", "ff808080", false);
+            labels.addLabel ("Chorus", "ffc04080", false);
+            lnf.setColour (lyricColourId, juce::Colour (0xff20242c));
+            lnf.setColour (lyricColourId + 2, juce::Colour (0xffd0d0d0));
+            lnf.setColour (lyricColourId + 3, juce::Colour (0xffffe000));
+            LyricMarkerTrack::registerMaker();
+        }
+        void TearDown() override
+        {
+            track.reset();
+            WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::lyric, {});
+            MarkerTrackHost::get() = {};
+            LyricViewsRig::TearDown();
+        }
+
+        LyricMarkerTrack& make()
+        {
+            auto values = WorkAreaTrackFactory::valuesFor (WorkAreaTrackFactory::Kind::lyric, models, view, bars, transport);
+            values.labelSet = labelSet;
+            auto made = WorkAreaTrackFactory::make (values);
+            auto* lyricTrack = dynamic_cast<LyricMarkerTrack*> (made.get());
+            EXPECT_NE (lyricTrack, nullptr);
+            track.reset (lyricTrack);
+            made.release();
+            lyrics.undoManager = &undo;
+            track->setLookAndFeel (&lnf);
+            track->setMarkerParentTree (lyrics.tree, &undo);
+            track->initialiseTrack();
+            track->setBounds (0, 0, 1000, 40);
+            return *track;
+        }
+
+        juce::StringArray texts() const
+        {
+            juce::StringArray out;
+            for (const auto& line : lyrics.tree)
+                out.add (line[IDs::markerText].toString());
+            return out;
+        }
+
+        TransportModel transport { juce::ValueTree (IDs::Transport) };
+        ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
+        juce::ValueTree beatsTree { IDs::Beats };
+        BeatsDataModel bars { beatsTree };
+        MarkerLabelSet labels { juce::ValueTree (IDs::LyricLabelSet) };
+        std::shared_ptr<MarkerLabelSet> labelSet { std::shared_ptr<MarkerLabelSet> (&labels, [] (MarkerLabelSet*) {}) };
+        juce::UndoManager undo;
+        std::unique_ptr<LyricMarkerTrack> track;
+    };
+}
+
+TEST_F (LyricMarkerTrackTest, TheFactoryMakesTheLyricKind)
+{
+    auto& t = make();
+    EXPECT_EQ (t.getKind(), MarkerTrack::Kind::lyric);
+    EXPECT_EQ (t.getOwnSnapType(), 8);
+    EXPECT_EQ (t.getTrackName(), "Lyrics");
+    EXPECT_EQ (&t.lyricModel, &lyrics);
+    EXPECT_EQ (t.getLabelSet(), labelSet);
+}
+
+TEST_F (LyricMarkerTrackTest, TheFirstAddedLineIsAFillerAndLaterOnesAreText)
+{
+    auto& t = make();
+    t.addMarker (-1, -1, nullptr, 0.0f);
+    EXPECT_EQ (texts(), juce::StringArray ({ "..." }));
+    EXPECT_EQ (lyrics.tree.getChild (0)[IDs::markerColor].toString(), "ff4080c0") << "the first label's colour";
+
+    lyrics.tree.getChild (0).setProperty (IDs::markerText, "words", nullptr);
+    t.addMarker (-1, -1, nullptr, 20.0f);
+    EXPECT_EQ (texts(), juce::StringArray ({ "words", "text" }));
+
+    undo.undo();
+    EXPECT_EQ (texts(), juce::StringArray ({ "words" })) << "adding and naming is one step";
+
+    // A line handed its content keeps it.
+    juce::ValueTree source (IDs::Marker);
+    source.setProperty (IDs::markerText, "sung words", nullptr);
+    t.addMarker (-1, -1, &source, 10.0f);
+    EXPECT_TRUE (texts().contains ("sung words"));
+}
+
+TEST_F (LyricMarkerTrackTest, LabelsRecolourLinesAndOnlyTheFillerLabelReplacesWords)
+{
+    importLines ({ "first words", "second words", "third words" });
+    auto& t = make();
+    t.clearSelection();
+    t.selectMarker (t.getMarker (0));
+    t.selectMarker (t.getMarker (2));
+
+    t.handleContextMenuResult (MarkerTrack::replaceLabelBase + 2);   // "Chorus"
+    EXPECT_EQ (texts(), juce::StringArray ({ "first words", "second words", "third words" }));
+    EXPECT_EQ (MarkerLabelSet::colourFromText (lyrics.tree.getChild (0)[IDs::markerColor].toString()), juce::Colour (0xffc04080));
+    EXPECT_EQ (MarkerLabelSet::colourFromText (lyrics.tree.getChild (2)[IDs::markerColor].toString()), juce::Colour (0xffc04080));
+
+    t.handleContextMenuResult (MarkerTrack::replaceLabelBase + 1);   // "..."
+    EXPECT_EQ (texts(), juce::StringArray ({ "...", "second words", "..." }));
+    undo.undo();
+    EXPECT_EQ (texts(), juce::StringArray ({ "first words", "second words", "third words" }));
+}
+
+TEST_F (LyricMarkerTrackTest, SelectingALineMovesTheLyricViewsOnlyWhileStopped)
+{
+    importNumberedLines (4);
+    auto& t = make();
+    t.selectMarker (t.getMarker (2));
+    EXPECT_EQ (lyrics.getCurrentLineIndex(), 2);
+
+    transport.playState = PlayState::playing;
+    t.clearSelection();
+    t.selectMarker (t.getMarker (3));
+    EXPECT_EQ (lyrics.getCurrentLineIndex(), 2) << "the playhead keeps control";
+
+    transport.playState = PlayState::paused;
+    t.clearSelection();
+    t.selectMarker (t.getMarker (1));
+    EXPECT_EQ (lyrics.getCurrentLineIndex(), 1);
+}
+
+TEST_F (LyricMarkerTrackTest, AFillerIsAnEmptyFrameTwiceAsThickWhenSelected)
+{
+    importLines ({ "...", "Morning light on the harbour wall", "Gulls are calling out my name", "..." });
+    auto& t = make();
+    const auto background = lnf.findColour (lyricColourId);
+    const auto selectedFrame = lnf.findColour (lyricColourId + 3);
+
+    auto image = t.createComponentSnapshot (t.getLocalBounds());
+    writePng (t, "lyric-track.png");
+    // Line 0 spans 0..250 px: no fill inside, a frame at its top edge.
+    EXPECT_EQ (image.getPixelAt (125, 20), background);
+    EXPECT_NE (image.getPixelAt (125, 0), background);
+    EXPECT_EQ (image.getPixelAt (125, 2), background) << "one pixel thick";
+    EXPECT_NE (image.getPixelAt (500, 20), background) << "a sung line is filled";
+
+    t.selectMarker (t.getMarker (0));
+    image = t.createComponentSnapshot (t.getLocalBounds());
+    writePng (t, "lyric-track-filler-selected.png");
+    EXPECT_EQ (image.getPixelAt (125, 1), selectedFrame);
+    EXPECT_EQ (image.getPixelAt (125, 20), background);
+    EXPECT_EQ (image.getPixelAt (125, 3), background);
+}
+
+TEST_F (LyricMarkerTrackTest, TheDownloadGaugeIsIndeterminateAndBlocksInput)
+{
+    auto& t = make();
+    auto gauge = std::make_shared<ProgressGaugeGuiAttachment> ("Searching...", nullptr, true);
+    t.showGauge (gauge);
+    EXPECT_TRUE (gauge->forceIndeterminate);
+    EXPECT_EQ (gauge->barValue, -1.0);
+    EXPECT_FALSE (t.isEnabled());
+    t.removeGauge (gauge);
+}
+
+TEST_F (LyricMarkerTrackTest, TextHeightIsFourFifthsOfTheGenericOne)
+{
+    juce::ValueTree tree (IDs::Marker);
+    LyricMarker marker (tree, nullptr);
+    const std::pair<float, float> cases[] = { { 40.0f, 0.8f * 36.0f }, { 200.0f, 80.0f }, { 10.0f, 8.0f } };
+    for (auto [height, expected] : cases)
+    {
+        marker.bounds.setHeight (height);
+        EXPECT_FLOAT_EQ (marker.getLabelFontHeight(), expected) << height;
+    }
+    EXPECT_EQ (marker.labelAlignment, 0);
+    EXPECT_FALSE (marker.roundedShape);
+    EXPECT_FALSE (marker.stickyLabel);
+}
