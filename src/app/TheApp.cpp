@@ -518,7 +518,6 @@ void TheApp::connectWaveformViewHost()
     host.isSongOpen = [this] { return getCurrentSongDocument() != nullptr; };
     host.uiState = settings->uiStateTree;
     host.workAreaView = [this] { return workArea != nullptr ? workArea->getWaveformView() : nullptr; };
-    LyricMarkerTrack::registerMaker();
 
     // The tracks of the work area are built with the main window: they find their hosts here.
     auto& tracks = MarkerTrackHost::get();
@@ -565,6 +564,7 @@ void TheApp::connectWaveformViewHost()
             track->setLabelSet (v.labelSet);
             return track;
         });
+    LyricMarkerTrack::registerMaker();
 
     auto& area = WorkAreaHost::get();
     area.labelSets = &markerLabelSets;
