@@ -151,7 +151,7 @@ CommandState MainComponent::getCommandState() const
     // The analysis commands are given back only when no analysis run is active.
     s.analysisRunning = ! Analyzers::areCommandsEnabled();
     s.autoAnalysisActive = s.analysisRunning;
-    s.sectionAnalysisRunning = false;
+    s.sectionAnalysisRunning = Analyzers::isSectionAnalysisRunning();
 
     s.sectionsAutoExpand = sections.getAutoExpand();
     s.chordNotation = chords.chordNotationFormat.get();

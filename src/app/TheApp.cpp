@@ -15,17 +15,20 @@
 #include "analysis/harmony/ChordEstimatorJob.h"
 #include "analysis/beats/BeatDetector.h"
 #include "analysis/sections/SectionLsdJob.h"
+#include "analysis/beats/ui/ReferenceTrackBuilder.h"
 #include "document/song/SongDocument.h"
 #include "library/ui/SlidingSidePanel.h"
 #include "library/ui/LibraryDialogHost.h"
 #include "library/ui/PlaylistExtListboxData.h"
 #include "app/WebLinks.h"
+#include "app/WorkspaceComponent.h"
 #include "lyrics/ui/LyricDialogHost.h"
 #include "lyrics/ui/LyricMarkerTrack.h"
 #include "lyrics/ui/LyricTitleAlbumArtistDialog.h"
 #include "settings/LatestVersionCheckerAndUpdater.h"
 #include "views/WaveformWorkArea.h"
 #include "app/ShutdownSignals.h"
+#include "app/WebLinks.h"
 #include "app/dbg_stream_for_cout.h"
 #include "audio/AudioFileLoader.h"
 #include "audio/DspCommunicator.h"
@@ -438,6 +441,8 @@ void TheApp::createMainWindow()
     menuModel = std::make_unique<MainMenuModel> (commandManager, settings->recentFiles,
                                                  [this] (const juce::File& song) { openSongFile (song, 3); });
     connectWaveformViewHost();
+    // The analyzer panel attaches its buttons to the commands as the window is built.
+    connectAnalyzersHost();
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), commandManager, player.get());
     log ("    ...created");
     // Tool windows and tips keep their state in the settings and forward keys to this window.
@@ -506,6 +511,94 @@ void TheApp::connectSongDocumentHost()
     };
 }
 
+void TheApp::connectAnalyzersHost()
+{
+    auto& analysis = Analyzers::host();
+    analysis.models = &models;
+    analysis.commandManager = &commandManager;
+    analysis.pool = threadPool.get();
+    analysis.settings = settings.get();
+    analysis.labelSets = &markerLabelSets;
+    ReferenceTrackBuilder::install (viewAreaModel, transportModel, beatsModel);
+    analysis.currentUndoManager = [this]() -> juce::UndoManager*
+    {
+        auto* song = currentSongDocument();
+        return song != nullptr ? &song->getUndoManager() : nullptr;
+    };
+    analysis.runAllAlgorithms = [this]
+    {
+        if (auto* song = currentSongDocument())
+            song->RunAllAlgorithms (true);
+    };
+    analysis.updateAnalyzerControls = [this]
+    {
+        if (auto* song = currentSongDocument())
+            song->UpdateAnalyzerControls();
+    };
+    analysis.tidyUpTimings = [this] (int trackType, int resolution, bool undoable)
+    {
+        if (workArea != nullptr)
+            workArea->tidyUpTimings (trackType, resolution, undoable);
+    };
+    analysis.isTrackVisible = [this] (int trackType) { return workArea != nullptr && workArea->isTrackVisible (trackType); };
+    analysis.simplifyChords = [this] (bool undoable, bool allChords)
+    {
+        if (workArea != nullptr)
+            workArea->simplifyChords (undoable, allChords);
+    };
+    analysis.deleteSelectedTimeSignatures = [this]
+    {
+        if (auto* track = workArea != nullptr ? workArea->getMarkerTrack (WaveformWorkArea::timeSignatureTrack) : nullptr)
+            track->deleteSelectedMarkers();
+    };
+    analysis.addTrack = [this] (std::shared_ptr<ExtraMarkerTrack> track, const juce::String& title)
+    {
+        if (workArea != nullptr)
+            workArea->addTrack (std::move (track), title);
+    };
+    analysis.removeTrack = [this] (ExtraMarkerTrack* track)
+    {
+        if (workArea != nullptr)
+            workArea->removeTrack (track);
+    };
+    analysis.barTrackState = [this]
+    {
+        Analyzers::Host::BarTrackState state;
+        if (auto* bars = workArea != nullptr ? workArea->getBarTrack() : nullptr)
+            state = { true, bars->editBarTimesMode, bars->editFixedBpmMode };
+        return state;
+    };
+    // The bar track's own menu items switch the modes as the commands do.
+    analysis.toggleEditBarTimes = [this]
+    {
+        if (auto* bars = workArea != nullptr ? workArea->getBarTrack() : nullptr)
+            bars->handleMenuResult (BarTrack::editBarTimesItem);
+    };
+    analysis.toggleEditFixedBpm = [this]
+    {
+        if (auto* bars = workArea != nullptr ? workArea->getBarTrack() : nullptr)
+            bars->handleMenuResult (BarTrack::editFixedBpmItem);
+    };
+    analysis.editBarsInLoopRegion = [this] (const juce::String&)
+    {
+        if (auto* bars = workArea != nullptr ? workArea->getBarTrack() : nullptr)
+            bars->ShowBarEditorForLoopedRegions();
+    };
+    analysis.showGenerateStemsDialog = [this]
+    {
+        // The same dialog as the mixer page's.
+        if (auto* main = mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr; main != nullptr && main->workspace != nullptr)
+            main->workspace->mainPanels.bottomPanel.mixPanel.ShowGenerateStemsDialog();
+    };
+    analysis.revealStemFolder = [this]
+    {
+        // The stem cache when it holds this song's stems, else the folder beside the song.
+        const juce::String folder (stemsModel.getStemFolder (true));
+        if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder))
+            WebLinks::openFolder (juce::File (folder));
+    };
+}
+
 void TheApp::connectWaveformViewHost()
 {
     // The views are built with the main window: they find the player and the pool here.
@@ -554,6 +647,7 @@ void TheApp::connectWaveformViewHost()
             workArea->trackDeleted (track);
     };
     barTracks.waveformView = [this] { return workArea != nullptr ? (juce::Component*) workArea->getWaveformView() : nullptr; };
+    barTracks.barEditingAllowed = [] { return Analyzers::areCommandsEnabled() && ! Analyzers::isBeatAnalysisRunning(); };
 
     // The marker kinds the work area builds (the others stay plain marker tracks).
     for (auto kind : { WorkAreaTrackFactory::Kind::section, WorkAreaTrackFactory::Kind::subSection })
@@ -943,6 +1037,7 @@ void TheApp::shutdown()
     BarTrackHost::get() = {};
     WaveformViewHost::get() = {};
     WorkAreaHost::get() = {};
+    Analyzers::host() = {};
 
     // The piano's own output leaves the device manager before the engine
     // deletes it, so the model never reaches a deleted manager.

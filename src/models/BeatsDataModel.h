@@ -133,6 +133,8 @@ public:
     juce::CachedValue<bool> showGrid;
     const float minBpm = 30.0f;
     const float maxBpm = 250.0f;
+    // Set by the analyzer panel: a beat re-analysis goes onto a reference track.
+    bool analyzeIntoNewTrack = false;
     int anchorBarIndex = 0;
     int lastBarIndex = 0;
 

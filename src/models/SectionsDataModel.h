@@ -91,6 +91,9 @@ public:
     void addListener (Listener* l) { m_listeners.add (l); }
     void removeListener (Listener* l) { m_listeners.remove (l); }
 
+    // Set by the analyzer panel: a section re-analysis goes onto a reference track.
+    bool analyzeIntoNewTrack = false;
+
     // Joins and splits the "Labels" text of a level. A "|" or "\" inside a
     // label is escaped with "\" so that every label survives the round trip.
     static juce::String joinLabels (const juce::StringArray& labels);

@@ -1,85 +1,345 @@
 #include "analysis/beats/AlgoController.h"
 
-#include "document/core/CommandIDs.h"
+#include "analysis/beats/BarPlacement.h"
+#include "analysis/harmony/AutoPitch.h"
+#include "audio/AudioDataModel.h"
+#include "document/AppSettings.h"
+#include "document/DspDataModel.h"
+#include "document/MarkerLabelSets.h"
+#include "document/core/DataModelStore.h"
+#include "models/BeatsDataModel.h"
+#include "models/ChordNames.h"
+#include "models/ChordsDataModel.h"
+#include "models/KeyFromChords.h"
+#include "models/SectionsDataModel.h"
+#include "models/TimeSignatureDataModel.h"
 
-#include <atomic>
+#include <iostream>
 
 namespace
 {
-    std::atomic<bool> commandsEnabled { true };
+    // The work area's track types that the last step tidies.
+    constexpr int sectionTrackType = 1, chordTrackType = 2, subSectionTrackType = 5;
+
+    bool settingOn (const juce::Identifier& key, bool fallback)
+    {
+        auto* settings = Analyzers::host().settings;
+        return settings == nullptr ? fallback : (bool) settings->settingsTree.getProperty (key, fallback);
+    }
 }
 
-AlgoController::AlgoController (juce::UndoManager* um, ChordsDataModel&, SectionsDataModel&, BeatsDataModel&,
-                                AudioDataModel&, int requestMask)
-    : requests (requestMask), undoManager (um)
+AlgoController::AlgoController (juce::UndoManager* um, ChordsDataModel& chords, SectionsDataModel& sections,
+                                BeatsDataModel& bars, AudioDataModel& audio, int requestMask, AnalysisSteps stepsToUse)
+    : requested ((juce::uint32) requestMask & all), undoManager (um), chordsModel (chords), sectionsModel (sections),
+      barsModel (bars), audioModel (audio), steps (std::move (stepsToUse))
 {
+    m_setDocNotDirtyTimer.callback = [this] { markDocumentClean(); };
 }
 
 AlgoController::~AlgoController()
 {
     m_setDocNotDirtyTimer.stopTimer();
+    // A controller replaced or dropped mid-run gives the commands back.
+    if (running && ! aborted)
+        Analyzers::setCommandsEnabled (true);
 }
 
-void AlgoController::runPendingAlgorithms()
+void AlgoController::setDocumentLink (DocumentLink link)
 {
-    requests = 0;
-    running = false;
-    Analyzers::setCommandsEnabled (true);
+    document = std::move (link);
+    undoStateAtStart = undoFingerprint();
 }
 
-void Analyzers::setCommandsEnabled (bool enabled) { commandsEnabled = enabled; }
-bool Analyzers::areCommandsEnabled() { return commandsEnabled; }
-
-bool Analyzers::importLabFile (const juce::File& file)
+juce::String AlgoController::undoFingerprint() const
 {
-    juce::Logger::writeToLog ("Label file import is not available yet: " + file.getFullPathName());
-    return false;
+    auto* um = document.documentUndoManager;
+    if (um == nullptr)
+        return {};
+    return um->getUndoDescriptions().joinIntoString ("\n") + "|" + juce::String (um->getRedoDescriptions().size()) + "|"
+         + juce::String (um->getNumActionsInCurrentTransaction()) + "|"
+         + juce::String (um->getNumberOfUnitsTakenUpByStoredCommands());
 }
 
-bool Analyzers::importBeatsFile (const juce::File& file)
+void AlgoController::AbortProcessing()
 {
-    juce::Logger::writeToLog ("Beat file import is not available yet: " + file.getFullPathName());
-    return false;
-}
-
-namespace
-{
-    const char* analysisCommandName (juce::CommandID id)
+    std::cout << "AlgoController::AbortProcessing ()" << std::endl;
+    requested = 0;
+    aborted = true;
+    if (running)
     {
-        switch (id)
-        {
-            case CommandIDs::reAnalyzeSections:    return "Re-Analyze Sections";
-            case CommandIDs::reAnalyzeBeats:       return "Re-Analyze beats";
-            case CommandIDs::reAnalyzeChords:      return "Re-Analyze Chords";
-            case CommandIDs::reAnalyzeKey:         return "Re-Analyze Key";
-            case CommandIDs::reRunAllAlgorithms:   return "Re-run all algorithms";
-            case CommandIDs::toggleStemActivation: return "Toggle Stem activation";
-            case CommandIDs::generateStems:        return "Generate Stems";
-            case CommandIDs::saveStems:            return "Save Stems";
-            case CommandIDs::openStemsFolder:      return "Open Folder Containing Stems";
-            case CommandIDs::halveBpm:             return "Halve BPM";
-            case CommandIDs::doubleBpm:            return "Double BPM";
-            case CommandIDs::shiftBeatsLeft:       return "Shift Beats Left";
-            case CommandIDs::shiftBeatsRight:      return "Shift Beats Right";
-            case CommandIDs::editBarTimes:         return "Edit bar times";
-            case CommandIDs::editAsFixedBpm:       return "Edit as fixed bpm";
-            case CommandIDs::modifyBarsInLoop:     return "Modify bars in loop region";
-            default:                               return nullptr;
-        }
+        running = false;
+        Analyzers::setCommandsEnabled (true);
     }
 }
 
-bool Analyzers::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info)
+//==============================================================================
+void AlgoController::runPendingAlgorithms()
 {
-    const auto* name = analysisCommandName (id);
-    if (name == nullptr)
-        return false;
-    info.setInfo (name, name, "Analyzers", 0);
-    info.setActive (false);
-    return true;
+    if (requested == 0)
+    {
+        if (running && ! Analyzers::areCommandsEnabled())
+            endRun();
+        return;
+    }
+
+    const auto pending = [this] (juce::uint32 bit) { return (requested & bit) != 0; };
+    const auto waiting = [this, &pending] (juce::uint32 bit) { return pending (bit) && (started & bit) == 0; };
+
+    AnalysisSteps::Audio audio;
+    if (pending (tuning) || pending (beats) || pending (chords) || pending (sections))
+        audio = audioModel.GetMonoAudio11k();
+
+    std::weak_ptr<AlgoController*> weak = self;
+
+    if (waiting (tuning))
+    {
+        started |= tuning;
+        if (steps.startTuning
+            && steps.startTuning (audio, [weak] (double f, double o, int s)
+                                  {
+                                      if (auto p = weak.lock())
+                                          (*p)->tuningDone (f, o, s);
+                                  }))
+            return;
+        // No tuning here: the chain goes on from the standard reference.
+        requested &= ~(juce::uint32) tuning;
+        started &= ~(juce::uint32) tuning;
+    }
+
+    if (waiting (beats))
+    {
+        started |= beats;
+        if (steps.startBeats
+            && steps.startBeats (audio, [weak] (juce::ValueTree t, std::shared_ptr<std::vector<double>> b, float,
+                                                BarDetectorTask::CallbackStatus s)
+                                 {
+                                     if (auto p = weak.lock())
+                                         (*p)->beatsDone (t, std::move (b), (int) s);
+                                 }))
+            return;
+        // Without beats nothing later in the chain has anything to stand on.
+        endRun();
+        return;
+    }
+
+    if (waiting (chords) && ! pending (beats))
+    {
+        started |= chords;
+        auto* um = undoManager;
+        if (! (steps.startChords
+               && steps.startChords (audio, beatTimes, (float) tuningFrequency, tuningOffset,
+                                     [weak, um] (const juce::ValueTree& t, int s)
+                                     {
+                                         if (auto p = weak.lock())
+                                             (*p)->chordsDone (t, s, um);
+                                     })))
+        {
+            requested &= ~(juce::uint32) chords;
+            started &= ~(juce::uint32) chords;
+        }
+    }
+
+    if (waiting (key) && ! pending (chords))
+    {
+        // Without chord markers there is nothing to take a key from.
+        if (chordsModel.chordsTree.getNumChildren() > 0)
+            computeKey (chordsModel.chordsTree.createCopy());
+        requested &= ~(juce::uint32) key;
+        started &= ~(juce::uint32) key;
+    }
+
+    if (waiting (sections) && ! pending (beats))
+    {
+        started |= sections;
+        auto* um = undoManager;
+        if (! (steps.startSections
+               && steps.startSections (audio, beatTimes, 4, averageBpm, tuningFrequency, tuningOffset, 0,
+                                       [weak, um] (juce::ValueTree& h, int s)
+                                       {
+                                           if (auto p = weak.lock())
+                                               (*p)->sectionsDone (h, s, um);
+                                       })))
+        {
+            requested &= ~(juce::uint32) sections;
+            started &= ~(juce::uint32) sections;
+        }
+    }
+
+    if (waiting (barsFromChords) && ! pending (beats) && ! pending (chords) && ! pending (sections))
+        barsFromChordChanges();
+
+    if (requested == 0 && started == 0 && running)
+        endRun();
 }
 
-bool Analyzers::perform (const juce::ApplicationCommandTarget::InvocationInfo& info)
+void AlgoController::barsFromChordChanges()
 {
-    return analysisCommandName (info.commandID) != nullptr;
+    started |= barsFromChords;
+    const auto* signatures = barsModel.getTimeSignatureModel();
+    if (steps.barsFromChordChanges && chordsTree.getNumChildren() > 0 && signatures != nullptr
+        && beatTimes != nullptr && beatTimes->size() >= 2)
+        steps.barsFromChordChanges (*beatTimes, { 3, 4 }, chordsTree, undoManager);
+    requested &= ~(juce::uint32) barsFromChords;
+    started &= ~(juce::uint32) barsFromChords;
+
+    // The tidy steps below add to the document's history themselves; edits
+    // the user made before them count, the steps' own do not.
+    if (undoFingerprint() != undoStateAtStart)
+        userEditedDuringRun = true;
+
+    auto& host = Analyzers::host();
+    if (host.tidyUpTimings)
+    {
+        host.tidyUpTimings (sectionTrackType, 2, true);
+        host.tidyUpTimings (subSectionTrackType, 2, true);
+    }
+    if (host.simplifyChords)
+        host.simplifyChords (false, true);
+    if (host.tidyUpTimings && settingOn (IDs::AutoTidyChords, true))
+        host.tidyUpTimings (chordTrackType, 7, true);
+    undoStateAtStart = undoFingerprint();
+}
+
+void AlgoController::computeKey (const juce::ValueTree& tree)
+{
+    auto name = juce::String (chordIndexToName (estimateKeyFromChords (tree)));
+    chordsModel.setKey (name, false, false, undoManager);
+    requested &= ~(juce::uint32) key;
+    started &= ~(juce::uint32) key;
+}
+
+//==============================================================================
+void AlgoController::finishStep (juce::uint32 bit)
+{
+    requested &= ~bit;
+    started &= ~bit;
+    runPendingAlgorithms();
+}
+
+void AlgoController::tuningDone (double frequency, double offset, int status)
+{
+    if (! acceptsResults() || status == 1)
+    {
+        std::cout << "AlgoController: TuningEsitmator callback detected an abort..." << std::endl;
+        // An aborted estimate (its gauge's Abort) ends the run instead of leaving it open.
+        if (acceptsResults())
+            endRun();
+        return;
+    }
+    if (status == 2)
+    {
+        // No estimate (silence, too short): the chain goes on from 440 Hz and
+        // the song's stored tuning and pitch shift stay as they are.
+        tuningFrequency = 440.0;
+        tuningOffset = 0.0f;
+        finishStep (tuning);
+        return;
+    }
+    if (status != 0)
+        return;
+
+    tuningFrequency = frequency;
+    tuningOffset = (float) offset;
+    requested &= ~(juce::uint32) tuning;
+    started &= ~(juce::uint32) tuning;
+    chordsModel.setEstimatedTuning ((float) frequency, tuningOffset, undoManager);
+
+    if (settingOn (SettingsKeys::AutoPitchNewSongs, true))
+        if (auto* models = Analyzers::host().models; models != nullptr && models->Contains ("Dsp"))
+        {
+            const int cents = AutoPitch::correctionCents (chordsModel.estimatedTuning.get());
+            models->Get<DspDataModel> ("Dsp").setPitchShift (0, 0, cents);
+        }
+    runPendingAlgorithms();
+}
+
+void AlgoController::beatsDone (const juce::ValueTree& tree, std::shared_ptr<std::vector<double>> delivered, int status)
+{
+    if (status == 2 && ! acceptsResults())
+        return;
+    if (! acceptsResults())
+        return;
+    if (status == 2 || status == 3 || (status == 1 && (delivered == nullptr || delivered->empty())))
+    {
+        // Aborted, failed or nothing found: the song keeps its bars.
+        endRun();
+        return;
+    }
+    if (status != 1)
+        return;
+
+    const int meter = juce::jlimit (1, 16, (int) tree.getProperty ("beatsPerBar", 4));
+    const int phase = (int) tree.getProperty ("firstDownbeat", 0);
+    BarPlacement::placeBars (*delivered, meter, phase, barsModel, undoManager);
+    beatTimes = barsModel.getBeatTimes();
+    if (beatTimes == nullptr)
+        beatTimes = std::make_shared<std::vector<double>>();
+    averageBpm = barsModel.avgBpm.get();
+    finishStep (beats);
+}
+
+void AlgoController::chordsDone (const juce::ValueTree& tree, int status, juce::UndoManager* um)
+{
+    if (! acceptsResults())
+        return;
+    if (status == 2 || status == 3)
+    {
+        endRun();
+        return;
+    }
+    if (status != 1)
+        return;
+
+    chordsTree = tree.createCopy();
+    if (auto* sets = Analyzers::host().labelSets; sets != nullptr && sets->chordLabelSet != nullptr)
+        sets->chordLabelSet->applyColoursToMarkers (chordsTree);
+    chordsModel.setChordsTree (chordsTree.createCopy(), um);
+    if ((requested & key) == 0)
+        computeKey (chordsTree);
+    finishStep (chords);
+}
+
+void AlgoController::sectionsDone (juce::ValueTree& hierarchy, int status, juce::UndoManager* um)
+{
+    if (! acceptsResults())
+        return;
+    if (status == 2 || status == 3)
+    {
+        endRun();
+        return;
+    }
+    if (status != 1)
+        return;
+
+    // An empty hierarchy is no result: the song keeps its sections.
+    if (hierarchy.getNumChildren() > 0)
+    {
+        sectionsModel.setHierarchy (hierarchy, um);
+        sectionsModel.setMainLevel (sectionsModel.getDefaultMainLevel(), um);
+        sectionsModel.setSubLevel (sectionsModel.getDefaultSubLevel(), um);
+    }
+    finishStep (sections);
+}
+
+//==============================================================================
+void AlgoController::endRun()
+{
+    if (! running)
+        return;
+    running = false;
+    requested = 0;
+    Analyzers::setCommandsEnabled (true);
+    if (document.updateAnalyzerControls)
+        document.updateAnalyzerControls();
+    if (undoManager == nullptr)
+        m_setDocNotDirtyTimer.startTimer (300);
+}
+
+void AlgoController::markDocumentClean()
+{
+    m_setDocNotDirtyTimer.stopTimer();
+    if (userEditedDuringRun || undoFingerprint() != undoStateAtStart)
+        return;
+    if (document.markUnchanged)
+        document.markUnchanged();
 }

@@ -1,9 +1,17 @@
-// The chain of automatic analyses of one song.
-// Stand-in: the analyses are not built yet, so a chain ends as soon as it
-// starts and gives the analysis commands back.
+// The chain of automatic analyses of one song: tuning, beats, then chords and
+// sections side by side, the key after the chords and the bars from the chord
+// changes last, each job on the background pool and each result written into
+// its model on the message thread.
 #pragma once
 
+#include "analysis/beats/AnalysisSteps.h"
+#include "analysis/beats/Analyzers.h"
 #include "document/core/LambdaTimer.h"
+
+#include <JuceHeader.h>
+#include <functional>
+#include <memory>
+#include <vector>
 
 class AudioDataModel;
 class BeatsDataModel;
@@ -24,36 +32,76 @@ public:
         all = 0x3F
     };
 
+    // What the controller needs of the song document that owns it.
+    struct DocumentLink
+    {
+        // The document's own undo manager: user edits land there while an
+        // automatic run (which records none) is going on.
+        juce::UndoManager* documentUndoManager = nullptr;
+        // Clears the undo history and the changed flag.
+        std::function<void()> markUnchanged;
+        // Refreshes the work area's analysis tracks.
+        std::function<void()> updateAnalyzerControls;
+    };
+
+    // undoManager: the document's, for a run by command; none for the
+    // automatic run after loading. The steps default to the application's jobs.
     AlgoController (juce::UndoManager* undoManager, ChordsDataModel& chords, SectionsDataModel& sections,
-                    BeatsDataModel& bars, AudioDataModel& audio, int requestMask);
+                    BeatsDataModel& bars, AudioDataModel& audio, int requestMask = all,
+                    AnalysisSteps steps = AnalysisSteps::application());
     ~AlgoController();
 
+    void setDocumentLink (DocumentLink link);
+
+    // Advances the chain; called by the creator and by each completion.
     void runPendingAlgorithms();
-    // Stops the chain; jobs already queued finish on their own.
-    void AbortProcessing() { running = false; }
+    // Before another song replaces this one: every later completion is ignored
+    // and the analysis commands are given back.
+    void AbortProcessing();
+
+    // The key step: the key estimated from the chord markers, stored in the chords model.
+    void computeKey (const juce::ValueTree& chordsTree);
 
     bool running = false;
-    int requests;
-    juce::UndoManager* undoManager;
+    bool aborted = false;
+    juce::uint32 requested = 0;
+    juce::uint32 started = 0;
+    juce::UndoManager* undoManager = nullptr;
+
+    double tuningFrequency = 440.0;
+    float tuningOffset = 0.0f;
+    std::shared_ptr<const std::vector<double>> beatTimes = std::make_shared<std::vector<double>>();
+    float averageBpm = 0.0f;
+    juce::ValueTree chordsTree { "Chords" };
+
     LambdaTimer m_setDocNotDirtyTimer;
-};
 
-// The application-wide analysis-idle flag that enables the analysis commands,
-// and those commands (re-analysis, stems, bar editing).
-class Analyzers
-{
-public:
-    static void setCommandsEnabled (bool enabled);
-    static bool areCommandsEnabled();
+private:
+    void tuningDone (double frequency, double offset, int status);
+    void beatsDone (const juce::ValueTree& tree, std::shared_ptr<std::vector<double>> beats, int status);
+    void chordsDone (const juce::ValueTree& tree, int status, juce::UndoManager* um);
+    void sectionsDone (juce::ValueTree& hierarchy, int status, juce::UndoManager* um);
+    void barsFromChordChanges();
+    bool acceptsResults() const { return running && ! aborted && requested != 0; }
+    void finishStep (juce::uint32 bit);
+    void endRun();
+    void markDocumentClean();
+    juce::String undoFingerprint() const;
 
-    // Imports of label (chord or section) and beat files; the importers are
-    // not built yet, so these only log the request.
-    static bool importLabFile (const juce::File& file);
-    static bool importBeatsFile (const juce::File& file);
+    ChordsDataModel& chordsModel;
+    SectionsDataModel& sectionsModel;
+    BeatsDataModel& barsModel;
+    AudioDataModel& audioModel;
+    AnalysisSteps steps;
+    DocumentLink document;
+    // The document's undo state after the chain's last own edit; a different
+    // state later means the user edited during the run.
+    juce::String undoStateAtStart;
+    bool userEditedDuringRun = false;
 
-    // Describes the analysis commands; false for any other id. The analyses
-    // are not built yet, so the commands are described greyed.
-    static bool getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info);
-    // Takes an analysis command (nothing to do yet); false for any other id.
-    static bool perform (const juce::ApplicationCommandTarget::InvocationInfo& info);
+    // Completions hold this weakly, so a result arriving after the controller
+    // is gone reaches nothing.
+    std::shared_ptr<AlgoController*> self = std::make_shared<AlgoController*> (this);
+
+    JUCE_DECLARE_NON_COPYABLE (AlgoController)
 };

@@ -1149,6 +1149,23 @@ void SongDocument::RunAllAlgorithms (bool asUndoTransaction)
     }
     auto controller = std::make_unique<AlgoController> (um, model<ChordsDataModel> ("Chords"), model<SectionsDataModel> ("Sections"),
                                                         model<BeatsDataModel> ("Bars"), m_audioDataModel, AlgoController::all);
+    AlgoController::DocumentLink link;
+    link.documentUndoManager = &m_undoManager;
+    std::weak_ptr<SongDocument*> weak = m_self;
+    link.markUnchanged = [weak]
+    {
+        if (auto doc = weak.lock(); doc != nullptr && *doc != nullptr)
+        {
+            (*doc)->m_undoManager.clearUndoHistory();
+            (*doc)->setChangedFlag (false);
+        }
+    };
+    link.updateAnalyzerControls = [weak]
+    {
+        if (auto doc = weak.lock(); doc != nullptr && *doc != nullptr)
+            (*doc)->UpdateAnalyzerControls();
+    };
+    controller->setDocumentLink (std::move (link));
     m_algoController = std::move (controller);
     if (! m_algoController->running)
     {

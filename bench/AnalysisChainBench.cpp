@@ -1,0 +1,110 @@
+// Wall time of the whole automatic analysis chain on one song, as the
+// application runs it: every job on the pool, results through the message loop.
+// Usage: analysis_chain_bench AUDIO [RUNS]   (run it under taskset -c 0,1 for two cores)
+#include "analysis/beats/AlgoController.h"
+#include "analysis/beats/BeatDetector.h"
+#include "analysis/sections/SectionLsdJob.h"
+#include "audio/AudioDataModel.h"
+#include "audio/AudioFileLoader.h"
+#include "document/AudioThumbnailDataModel.h"
+#include "document/DspDataModel.h"
+#include "document/core/DataModelStore.h"
+#include "document/core/Identifiers.h"
+#include "document/core/ProgressMonitoredThreadPool.h"
+#include "models/BeatsDataModel.h"
+#include "models/ChordsDataModel.h"
+#include "models/SectionsDataModel.h"
+#include "models/TimeSignatureDataModel.h"
+
+#include <iostream>
+
+namespace
+{
+    std::shared_ptr<std::vector<double>> load (const juce::File& file, double& seconds)
+    {
+        auto reader = AudioFileLoader::CreateReaderFor (file, 44100.0);
+        if (reader == nullptr)
+            return {};
+        const int n = (int) reader->lengthInSamples;
+        const int channels = (int) std::min<unsigned> (reader->numChannels, 2);
+        juce::AudioBuffer<float> b (channels, n);
+        reader->read (&b, 0, n, 0, true, channels > 1);
+        std::vector<float> mono ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            mono[(size_t) i] = channels > 1 ? 0.5f * (b.getSample (0, i) + b.getSample (1, i)) : b.getSample (0, i);
+        seconds = n / reader->sampleRate;
+        return AudioDataModel::makeMonoAudio11k (mono.data(), n, reader->sampleRate);
+    }
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    if (argc < 2)
+    {
+        std::cerr << "usage: analysis_chain_bench AUDIO [RUNS]\n";
+        return 2;
+    }
+    double seconds = 0.0;
+    const auto audio = load (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]), seconds);
+    if (audio == nullptr)
+    {
+        std::cerr << "cannot read " << argv[1] << "\n";
+        return 1;
+    }
+    const int runs = argc > 2 ? std::max (1, std::atoi (argv[2])) : 3;
+
+    ProgressMonitoredThreadPool pool;
+    BarDetectorJob::setThreadPool (&pool);
+    SectionLsdJob::setThreadPool (&pool);
+    DataModelStore models;
+    AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
+    AudioDataModel audioModel { thumbnails };
+    TimeSignatureDataModel timeSigs;
+    BeatsDataModel bars { juce::ValueTree (IDs::Beats) };
+    ChordsDataModel chords { juce::ValueTree (IDs::Tonal) };
+    SectionsDataModel sections { juce::ValueTree (IDs::Sections) };
+    DspDataModel dsp { juce::ValueTree (IDs::DspData) };
+    bars.setTimeSignatureModel (&timeSigs);
+    timeSigs.setBarsModel (&bars);
+    bars.audioLength = seconds;
+    models.Add ("Dsp", dsp);
+    Analyzers::host().models = &models;
+    Analyzers::host().pool = &pool;
+
+    // The application's jobs, given the song's analysis audio.
+    const auto application = AnalysisSteps::application();
+    AnalysisSteps steps = application;
+    steps.startTuning = [&] (AnalysisSteps::Audio, AnalysisSteps::TuningDone done) { return application.startTuning (audio, done); };
+    steps.startBeats = [&] (AnalysisSteps::Audio, AnalysisSteps::BeatsDone done) { return application.startBeats (audio, done); };
+    if (application.startChords)
+        steps.startChords = [&] (AnalysisSteps::Audio, AnalysisSteps::BeatTimes b, float hz, float off, AnalysisSteps::ChordsDone done)
+        { return application.startChords (audio, b, hz, off, done); };
+    if (application.startSections)
+        steps.startSections = [&] (AnalysisSteps::Audio, AnalysisSteps::BeatTimes b, int m, float bpm, double hz, float off,
+                                   int algorithm, AnalysisSteps::SectionsDone done)
+        { return application.startSections (audio, b, m, bpm, hz, off, algorithm, done); };
+
+    BeatDetector::instance().loadModel();
+    std::cout << "song " << seconds << " s; analyses in this build: tuning, beats"
+              << (application.startChords ? ", chords, key" : "") << (application.startSections ? ", sections" : "")
+              << (application.barsFromChordChanges ? ", bars from chord changes" : "") << "\n";
+    for (int run = 0; run < runs; ++run)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        AlgoController controller (nullptr, chords, sections, bars, audioModel, AlgoController::all, steps);
+        Analyzers::setCommandsEnabled (false);
+        controller.running = true;
+        controller.runPendingAlgorithms();
+        while (controller.running)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        const auto ms = juce::Time::getMillisecondCounterHiRes() - start;
+        std::cout << "run " << run + 1 << ": whole chain " << juce::String (ms, 0) << " ms; "
+                  << (bars.bars() != nullptr ? (int) bars.bars()->size() : 0) << " bar lines, tuning "
+                  << chords.estimatedTuning.get() << " Hz\n";
+    }
+    BarDetectorJob::setThreadPool (nullptr);
+    SectionLsdJob::setThreadPool (nullptr);
+    Analyzers::host() = {};
+    return 0;
+}

@@ -1,0 +1,681 @@
+#include "analysis/beats/Analyzers.h"
+
+#include "analysis/beats/BarPlacement.h"
+#include "analysis/beats/BarReferenceMarkerTrack.h"
+#include "analysis/beats/ChordReferenceMarkerTrack.h"
+#include "analysis/beats/ExtraSectionMarkerTrack.h"
+#include "analysis/beats/LabelFileImport.h"
+#include "audio/AudioDataModel.h"
+#include "document/AppSettings.h"
+#include "document/MarkerLabelSets.h"
+#include "document/TransportModel.h"
+#include "document/core/CommandIDs.h"
+#include "document/core/DataModelStore.h"
+#include "document/core/UserPrompt.h"
+#include "models/BeatsDataModel.h"
+#include "models/ChordNames.h"
+#include "models/ChordsDataModel.h"
+#include "models/KeyFromChords.h"
+#include "models/MetronomeDataModel.h"
+#include "models/SectionsDataModel.h"
+#include "models/TimeSignatureDataModel.h"
+#include "stems/StemsDataModel.h"
+
+#include <cstring>
+
+namespace
+{
+    // Message thread only.
+    bool analysesIdle = true;
+    bool sectionsRunning = false;
+    bool chordsRunning = false;
+    bool beatsRunning = false;
+    bool keyRunning = false;
+
+    constexpr int timeSignatureTrackType = 0, chordTrackType = 2;
+
+    void commandStatusChanged()
+    {
+        if (auto* manager = Analyzers::host().commandManager)
+            manager->commandStatusChanged();
+    }
+
+    template <typename T>
+    T* findModel (const char* name)
+    {
+        auto* models = Analyzers::host().models;
+        return models != nullptr && models->Contains (name) ? &models->Get<T> (name) : nullptr;
+    }
+
+    juce::UndoManager* currentUndoManager()
+    {
+        auto& host = Analyzers::host();
+        return host.currentUndoManager ? host.currentUndoManager() : nullptr;
+    }
+
+    bool settingFlag (const juce::Identifier& key, bool fallback)
+    {
+        auto* settings = Analyzers::host().settings;
+        return settings == nullptr ? fallback : (bool) settings->settingsTree.getProperty (key, fallback);
+    }
+
+    int settingInt (const juce::Identifier& key, int fallback)
+    {
+        auto* settings = Analyzers::host().settings;
+        return settings == nullptr ? fallback : (int) settings->settingsTree.getProperty (key, fallback);
+    }
+
+    void addReferenceTrack (std::shared_ptr<ExtraMarkerTrack> track, const juce::String& title)
+    {
+        if (auto& add = Analyzers::host().addTrack)
+            add (std::move (track), title);
+    }
+
+    void removeReferenceTrack (const std::shared_ptr<ExtraMarkerTrack>& track)
+    {
+        if (track != nullptr && Analyzers::host().removeTrack)
+            Analyzers::host().removeTrack (track.get());
+    }
+
+    juce::String trackName (const std::shared_ptr<ExtraMarkerTrack>& track)
+    {
+        auto* component = track != nullptr ? track->getTrackComponent() : nullptr;
+        return component != nullptr ? component->getName() : juce::String();
+    }
+
+    struct CommandRow
+    {
+        juce::CommandID id;
+        const char* name;
+        const char* description;
+        const char* category;
+    };
+
+    const CommandRow* findRow (juce::CommandID id)
+    {
+        using namespace CommandIDs;
+        static const CommandRow rows[] = {
+            { reAnalyzeSections, "Re-Analyze Sections", "", "Analyzers" },
+            { reAnalyzeBeats, "Re-Analyze beats", "", "Analyzers" },
+            { reAnalyzeChords, "Re-Analyze Chords", "", "Analyzers" },
+            { reAnalyzeKey, "Re-Analyze Key", "", "Analyzers" },
+            { reRunAllAlgorithms, "Re-run all algorithms", "", "Analyzers" },
+            { toggleStemActivation, "Toggle Stem activation", "", "Tools" },
+            { generateStems, "Generate Stems", "", "Analyzers" },
+            { saveStems, "Save Stems", "", "Analyzers" },
+            { openStemsFolder, "Open Folder Containing Stems", "", "Analyzers" },
+            { halveBpm, "Halve BPM", "Cut in half the current bpm rate", "Analyzers" },
+            { doubleBpm, "Double BPM", "Double the current bpm rate", "Analyzers" },
+            { shiftBeatsLeft, "Shift Beats Left", "Bump the calculated beats one beat to the left (earlier in time)", "Analyzers" },
+            { shiftBeatsRight, "Shift Beats Right", "Bump the calculated beats one beat to the right (later in time)", "Analyzers" },
+            { editBarTimes, "Edit bar times", "Enter bar edit mode where individual bar lines may be repositioned", "Analyzers" },
+            { editAsFixedBpm, "Edit as fixed bpm", "Enter mode where all bars can be interactively modified to a designated length", "Analyzers" },
+            { modifyBarsInLoop, "Modify bars in loop region", "Display the dialog to change the number of bars in a loop region", "Analyzers" },
+        };
+        for (const auto& row : rows)
+            if (row.id == id)
+                return &row;
+        return nullptr;
+    }
+
+    // Whether bar line 0 may move by one beat in the given direction.
+    bool canShiftBeats (const BeatsDataModel& bars, int direction)
+    {
+        const auto list = bars.bars();
+        // The model's checks read the list; fewer than two bar lines never move.
+        if (list == nullptr || list->size() < 2)
+            return false;
+        const double t0 = (*list)[0].bar == 0 ? (double) (*list)[0].time : -1.0;
+        const double d = bars.getFirstBeatLength();
+        return bars.canMoveBarTo (0, (float) (t0 + direction * d));
+    }
+
+    int numTimeSignatureMarkers (BeatsDataModel& bars)
+    {
+        auto* signatures = bars.getTimeSignatureModel();
+        return signatures != nullptr && signatures->getTree().isValid() ? signatures->getTree().getNumChildren() : -1;
+    }
+
+    void runBarTrackEdit (const char* name, const std::function<void (juce::UndoManager*)>& edit)
+    {
+        auto* um = currentUndoManager();
+        if (um != nullptr)
+            um->beginNewTransaction (name);
+        edit (um);
+        // The model's actions name a step of their own; the command's name
+        // wins, and later edits do not join the step.
+        if (um != nullptr)
+        {
+            um->setCurrentTransactionName (name);
+            um->beginNewTransaction();
+        }
+    }
+
+    // Bars for the song from a beat re-analysis: the song's meter, the phase
+    // from its chord changes when that step exists, else from the job.
+    void placeSongBars (const std::vector<double>& beats, const juce::ValueTree& result, BeatsDataModel& bars,
+                        juce::UndoManager* um)
+    {
+        auto* signatures = bars.getTimeSignatureModel();
+        const auto all = signatures != nullptr ? signatures->getAllTimeSignatures() : std::vector<TimeSignature>();
+        const int meter = all.empty() ? 4 : juce::jmax (1, all.front().numerator);
+        auto* chords = findModel<ChordsDataModel> ("Chords");
+        if (auto& fromChords = Analyzers::steps().barsFromChordChanges; fromChords && chords != nullptr)
+        {
+            fromChords (beats, { meter }, chords->chordsTree, um);
+            return;
+        }
+        const int jobMeter = (int) result.getProperty ("beatsPerBar", 4);
+        const int phase = jobMeter == meter ? (int) result.getProperty ("firstDownbeat", 0) % meter : 0;
+        BarPlacement::placeBars (beats, meter, phase, bars, um);
+    }
+}
+
+Analyzers::Host& Analyzers::host()
+{
+    static Host instance;
+    return instance;
+}
+
+AnalysisSteps& Analyzers::steps()
+{
+    static AnalysisSteps instance = AnalysisSteps::application();
+    return instance;
+}
+
+void Analyzers::setCommandsEnabled (bool enabled)
+{
+    analysesIdle = enabled;
+    commandStatusChanged();
+}
+
+bool Analyzers::areCommandsEnabled() { return analysesIdle; }
+bool Analyzers::isBeatAnalysisRunning() { return beatsRunning; }
+bool Analyzers::isChordAnalysisRunning() { return chordsRunning; }
+bool Analyzers::isSectionAnalysisRunning() { return sectionsRunning; }
+bool Analyzers::isKeyAnalysisRunning() { return keyRunning; }
+
+void Analyzers::resetFlags()
+{
+    analysesIdle = true;
+    sectionsRunning = chordsRunning = beatsRunning = keyRunning = false;
+}
+
+//==============================================================================
+bool Analyzers::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info)
+{
+    using namespace CommandIDs;
+    const auto* row = findRow (id);
+    if (row == nullptr)
+        return false;
+    info.setInfo (row->name, row->description, row->category, 0);
+
+    auto* transport = findModel<TransportModel> ("Transport");
+    auto* bars = findModel<BeatsDataModel> ("Bars");
+    auto* stems = findModel<StemsDataModel> ("Stems");
+    auto* metronome = findModel<MetronomeDataModel> ("Metronome");
+    const bool noAudio = transport == nullptr || transport->playState.get() == PlayState::stopped;
+    const bool anyRunning = sectionsRunning || chordsRunning || beatsRunning || keyRunning;
+    const bool barEditsBlocked = ! analysesIdle || beatsRunning || noAudio || bars == nullptr;
+    const auto barTrack = host().barTrackState ? host().barTrackState() : Host::BarTrackState();
+    auto& s = steps();
+
+    bool active = false;
+    switch (id)
+    {
+        case reAnalyzeSections: active = ! noAudio && analysesIdle && ! sectionsRunning && (bool) s.startSections; break;
+        case reAnalyzeBeats:    active = ! noAudio && analysesIdle && ! beatsRunning && (bool) s.startBeats; break;
+        case reAnalyzeChords:   active = ! noAudio && analysesIdle && ! chordsRunning && (bool) s.startChords; break;
+        case reAnalyzeKey:      active = ! noAudio && analysesIdle && ! keyRunning; break;
+        case reRunAllAlgorithms: active = ! noAudio && analysesIdle && ! anyRunning; break;
+        case toggleStemActivation: active = ! noAudio; break;
+        case generateStems:
+            active = ! noAudio && stems != nullptr && stems->getStemState() == 1 && ! stems->isGeneratingStems()
+                     && ! stems->isSavingStems();
+            break;
+        case saveStems: active = ! noAudio && stems != nullptr && ! stems->isGeneratingStems() && ! stems->areStemsSaved(); break;
+        case openStemsFolder:
+            active = ! noAudio && stems != nullptr && stems->getStemState() == 1 && stems->getStemMixer() != nullptr;
+            break;
+        case halveBpm:
+            active = ! barEditsBlocked && bars->bpm.get() >= 40.0f && numTimeSignatureMarkers (*bars) == 1;
+            break;
+        case doubleBpm: active = ! barEditsBlocked && bars->bpm.get() < 200.0f; break;
+        case shiftBeatsLeft: active = ! barEditsBlocked && canShiftBeats (*bars, -1); break;
+        case shiftBeatsRight: active = ! barEditsBlocked && canShiftBeats (*bars, 1); break;
+        case editBarTimes:
+            active = ! barEditsBlocked && barTrack.exists;
+            info.setTicked (barTrack.exists && barTrack.barEditMode);
+            break;
+        case editAsFixedBpm:
+            active = ! barEditsBlocked;
+            info.setTicked (barTrack.exists && barTrack.fixedBpmMode);
+            break;
+        case modifyBarsInLoop: active = ! barEditsBlocked && transport->isLooping.get(); break;
+        default: break;
+    }
+    if (metronome != nullptr && metronome->countInRunning)
+        active = false;
+    info.setActive (active);
+    return true;
+}
+
+bool Analyzers::perform (const juce::ApplicationCommandTarget::InvocationInfo& info)
+{
+    using namespace CommandIDs;
+    if (findRow (info.commandID) == nullptr)
+        return false;
+
+    auto* bars = findModel<BeatsDataModel> ("Bars");
+    auto& h = host();
+    switch (info.commandID)
+    {
+        case reAnalyzeSections:
+            if (! sectionsRunning)
+            {
+                auto* sections = findModel<SectionsDataModel> ("Sections");
+                sectionsRunning = true;
+                commandStatusChanged();
+                computeSections (sections != nullptr && sections->analyzeIntoNewTrack);
+            }
+            break;
+        case reAnalyzeBeats:
+            computeBeats (h.beatAlgorithm, bars != nullptr && bars->analyzeIntoNewTrack);
+            break;
+        case reAnalyzeChords:
+        {
+            auto* chords = findModel<ChordsDataModel> ("Chords");
+            computeChords (h.chordAlgorithm, chords != nullptr && chords->analyzeIntoNewTrack);
+            break;
+        }
+        case reAnalyzeKey:
+            if (! keyRunning)
+            {
+                keyRunning = true;
+                if (auto* chords = findModel<ChordsDataModel> ("Chords");
+                    chords != nullptr && chords->chordsTree.isValid() && chords->chordsTree.getNumChildren() >= 2)
+                    analyzeKey (chords->chordsTree);
+                keyRunning = false;
+                commandStatusChanged();
+            }
+            break;
+        case reRunAllAlgorithms:
+            if (! sectionsRunning && h.runAllAlgorithms)
+                h.runAllAlgorithms();
+            break;
+        case toggleStemActivation:
+            if (auto* stems = findModel<StemsDataModel> ("Stems"))
+            {
+                const bool wanted = info.invocationMethod == (juce::ApplicationCommandTarget::InvocationInfo::InvocationMethod) 99
+                                      ? info.isKeyDown
+                                      : ! stems->stemsEnabled.get();
+                stems->setStemsEnabled (wanted, false, true);
+            }
+            break;
+        case generateStems:
+            if (h.showGenerateStemsDialog)
+                h.showGenerateStemsDialog();
+            break;
+        case saveStems:
+            if (auto* stems = findModel<StemsDataModel> ("Stems"))
+                stems->SaveStems();
+            break;
+        case openStemsFolder:
+            if (h.revealStemFolder)
+                h.revealStemFolder();
+            break;
+        case halveBpm:
+            if (bars != nullptr)
+                runBarTrackEdit ("Halve BPM", [bars] (juce::UndoManager* um) { bars->halveBpm (um); });
+            break;
+        case doubleBpm:
+            if (bars != nullptr)
+                runBarTrackEdit ("Double BPM", [bars] (juce::UndoManager* um) { bars->doubleBpm (um); });
+            break;
+        case shiftBeatsLeft:
+        case shiftBeatsRight:
+            if (bars != nullptr)
+            {
+                const int direction = info.commandID == shiftBeatsLeft ? -1 : 1;
+                runBarTrackEdit (direction < 0 ? "Shift Beats Left" : "Shift Beats Right",
+                                 [bars, direction] (juce::UndoManager* um) { bars->shiftBeats (direction, um); });
+            }
+            break;
+        case editBarTimes:
+            if (h.toggleEditBarTimes)
+                h.toggleEditBarTimes();
+            break;
+        case editAsFixedBpm:
+            if (h.toggleEditFixedBpm)
+                h.toggleEditFixedBpm();
+            break;
+        case modifyBarsInLoop:
+            if (h.editBarsInLoopRegion)
+                h.editBarsInLoopRegion ("Modify Bars");
+            break;
+        default: break;
+    }
+    return true;
+}
+
+//==============================================================================
+void Analyzers::computeBeats (int, bool toNewTrack, bool)
+{
+    auto& s = steps();
+    auto* audioModel = findModel<AudioDataModel> ("Audio");
+    if (! s.startBeats || audioModel == nullptr)
+        return;
+    beatsRunning = true;
+    commandStatusChanged();
+
+    auto audio = audioModel->GetMonoAudio11k();
+    auto* um = currentUndoManager();
+    std::shared_ptr<BarReferenceMarkerTrack> extra;
+    if (toNewTrack && host().makeBarTrack)
+    {
+        extra = std::make_shared<BarReferenceMarkerTrack>();
+        extra->bars.setSampleRate (44100.0f);
+        extra->bars.audioLength = audioModel->audioLength.get();
+        host().makeBarTrack (*extra);
+        addReferenceTrack (extra, "bars");
+    }
+
+    const bool started = s.startBeats (audio, [extra, um] (juce::ValueTree result, std::shared_ptr<std::vector<double>> beats,
+                                                           float, BarDetectorTask::CallbackStatus status)
+    {
+        if (status != BarDetectorTask::Completed && status != BarDetectorTask::Aborted && status != BarDetectorTask::Failed)
+            return;
+        auto* bars = findModel<BeatsDataModel> ("Bars");
+        if (status == BarDetectorTask::Completed && beats != nullptr && ! beats->empty() && bars != nullptr)
+        {
+            if (extra != nullptr)
+            {
+                // The reference track takes the result; the song's bars stay.
+                const int meter = juce::jlimit (1, 16, (int) result.getProperty ("beatsPerBar", 4));
+                BarPlacement::placeBars (*beats, meter, (int) result.getProperty ("firstDownbeat", 0), extra->bars, nullptr);
+            }
+            else
+            {
+                if (um != nullptr)
+                    um->beginNewTransaction ("Analyze Beats");
+                if (host().deleteSelectedTimeSignatures)
+                    host().deleteSelectedTimeSignatures();
+                placeSongBars (*beats, result, *bars, um);
+            }
+        }
+        else if (status != BarDetectorTask::Completed)
+        {
+            removeReferenceTrack (extra);
+        }
+        beatsRunning = false;
+        commandStatusChanged();
+    });
+    if (! started)
+    {
+        removeReferenceTrack (extra);
+        beatsRunning = false;
+        commandStatusChanged();
+    }
+}
+
+void Analyzers::computeChords (int, bool toNewTrack)
+{
+    auto& s = steps();
+    auto* audioModel = findModel<AudioDataModel> ("Audio");
+    auto* bars = findModel<BeatsDataModel> ("Bars");
+    auto* chords = findModel<ChordsDataModel> ("Chords");
+    if (! s.startChords || audioModel == nullptr || bars == nullptr || chords == nullptr)
+        return;
+    chordsRunning = true;
+    commandStatusChanged();
+
+    auto* um = currentUndoManager();
+    std::shared_ptr<ChordReferenceMarkerTrack> extra;
+    if (toNewTrack && host().makeChordTrack)
+    {
+        extra = std::make_shared<ChordReferenceMarkerTrack>();
+        host().makeChordTrack (*extra);
+        addReferenceTrack (extra, "chords");
+    }
+
+    const auto finish = [extra] (const juce::ValueTree& tree, int status, juce::UndoManager* undo)
+    {
+        if (status < 1 || status > 3)
+            return;
+        auto* model = findModel<ChordsDataModel> ("Chords");
+        if (status == 1 && model != nullptr)
+        {
+            if (undo != nullptr)
+                undo->beginNewTransaction ("Analyze Chords");
+            analyzeKey (tree);
+            auto coloured = tree.createCopy();
+            if (auto* sets = host().labelSets; sets != nullptr && sets->chordLabelSet != nullptr)
+                sets->chordLabelSet->applyColoursToMarkers (coloured);
+            if (extra != nullptr)
+            {
+                extra->chords.setChordsTree (coloured, undo);
+            }
+            else
+            {
+                model->setChordsTree (coloured, undo);
+                if (settingInt (IDs::SimplifyChords, 2) <= 2 && host().simplifyChords)
+                    host().simplifyChords (false, true);
+                if (settingFlag (IDs::AutoTidyChords, true) && host().tidyUpTimings)
+                    host().tidyUpTimings (chordTrackType, 7, false);
+            }
+        }
+        else if (status != 1)
+        {
+            removeReferenceTrack (extra);
+        }
+        chordsRunning = false;
+        commandStatusChanged();
+    };
+
+    const bool started = s.startChords (audioModel->GetMonoAudio11k(), bars->getBeatTimes(), chords->estimatedTuning.get(),
+                                        chords->estimatedCentsOff.get(),
+                                        [finish, um] (const juce::ValueTree& tree, int status) { finish (tree, status, um); });
+    if (! started)
+        finish ({}, 3, um);
+}
+
+void Analyzers::computeSections (bool toNewTrack)
+{
+    auto& s = steps();
+    auto* audioModel = findModel<AudioDataModel> ("Audio");
+    auto* bars = findModel<BeatsDataModel> ("Bars");
+    auto* chords = findModel<ChordsDataModel> ("Chords");
+    if (! s.startSections || audioModel == nullptr || bars == nullptr || chords == nullptr)
+    {
+        sectionsRunning = false;
+        commandStatusChanged();
+        return;
+    }
+    sectionsRunning = true;
+
+    auto* um = currentUndoManager();
+    std::shared_ptr<ExtraSectionMarkerTrack> extra;
+    if (toNewTrack && host().makeSectionTrack)
+    {
+        extra = std::make_shared<ExtraSectionMarkerTrack> (bars);
+        host().makeSectionTrack (*extra);
+        addReferenceTrack (extra, "sections");
+    }
+
+    const auto finish = [extra] (juce::ValueTree& hierarchy, int status, juce::UndoManager* undo)
+    {
+        if (status < 1 || status > 3)
+            return;
+        auto* model = findModel<SectionsDataModel> ("Sections");
+        // An empty hierarchy is no result: nothing is replaced.
+        if (status == 1 && hierarchy.getNumChildren() > 0 && model != nullptr)
+        {
+            auto* target = extra != nullptr ? &extra->sections : model;
+            if (undo != nullptr && extra == nullptr)
+                undo->beginNewTransaction ("Analyze Sections");
+            auto* targetUndo = extra != nullptr ? nullptr : undo;
+            target->setHierarchy (hierarchy, targetUndo);
+            target->setMainLevel (target->getDefaultMainLevel(), targetUndo);
+            target->setSubLevel (target->getDefaultSubLevel(), targetUndo);
+        }
+        else if (status != 1)
+        {
+            removeReferenceTrack (extra);
+        }
+        sectionsRunning = false;
+        commandStatusChanged();
+    };
+
+    auto* signatures = bars->getTimeSignatureModel();
+    const int beatsPerBar = signatures != nullptr ? signatures->getBeatsPerBarAt (1.0) : 4;
+    const bool started = s.startSections (audioModel->GetMonoAudio11k(), bars->getBeatTimes(), beatsPerBar, bars->bpm.get(),
+                                          chords->estimatedTuning.get(), chords->estimatedCentsOff.get(),
+                                          host().sectionAlgorithm,
+                                          [finish, um] (juce::ValueTree& h, int status) { finish (h, status, um); });
+    if (! started)
+    {
+        juce::ValueTree none;
+        finish (none, 3, um);
+    }
+}
+
+void Analyzers::analyzeKey (const juce::ValueTree& chordsTree)
+{
+    auto* chords = findModel<ChordsDataModel> ("Chords");
+    if (chords == nullptr)
+        return;
+    auto name = juce::String (chordIndexToName (estimateKeyFromChords (chordsTree)));
+    auto* um = currentUndoManager();
+    if (um != nullptr)
+        um->beginNewTransaction ("Analyze Key");
+    chords->setPitchTranspose (0, um);
+    chords->setKey (name, false, false, um);
+}
+
+//==============================================================================
+namespace
+{
+    // Where an imported tree came from.
+    const juce::Identifier labFilenameId ("LabFilename");
+    const juce::Identifier beatsFilenameId ("BeatsFilename");
+
+    void refuseImport (const juce::String& title, const juce::File& file, const juce::String& why)
+    {
+        UserPrompt::get().showMessage (title, "\"" + file.getFullPathName() + "\" " + why, UserPrompt::Icon::warning);
+    }
+
+    bool readImportText (const juce::String& title, const juce::File& file, juce::String& text)
+    {
+        if (! file.existsAsFile())
+        {
+            refuseImport (title, file, "cannot be read.");
+            return false;
+        }
+        text = file.loadFileAsString();
+        // Text only: a NUL byte means a binary file under a text name.
+        juce::MemoryBlock bytes;
+        if (file.loadFileAsData (bytes) && std::memchr (bytes.getData(), 0, bytes.getSize()) != nullptr)
+        {
+            refuseImport (title, file, "is not a text file.");
+            return false;
+        }
+        return true;
+    }
+}
+
+bool Analyzers::importLabFile (const juce::File& file)
+{
+    const juce::String title ("Import Labels");
+    juce::String text;
+    if (! readImportText (title, file, text))
+        return false;
+    const bool sectionFile = LabelFileImport::isSectionFile (file);
+    auto labels = LabelFileImport::readLabels (text, sectionFile);
+    if (labels.badLine > 0)
+    {
+        refuseImport (title, file, "was not imported: line " + juce::String (labels.badLine)
+                                       + " does not start with a start and an end time.");
+        return false;
+    }
+
+    auto tree = labels.tree;
+    tree.setProperty (labFilenameId, file.getFullPathName(), nullptr);
+    for (auto marker : tree)
+        marker.setProperty (IDs::markerColor, LabelFileImport::importColour, nullptr);
+
+    auto* um = currentUndoManager();
+    // The import is one step of its own in the song's history.
+    if (um != nullptr)
+        um->beginNewTransaction (title);
+    if (sectionFile)
+    {
+        auto track = std::make_shared<ExtraSectionMarkerTrack> (findModel<BeatsDataModel> ("Bars"));
+        track->sections.setSectionTimings (tree, um);
+        if (host().makeSectionTrack)
+            host().makeSectionTrack (*track);
+        addReferenceTrack (track, "sections");
+    }
+    else
+    {
+        auto track = std::make_shared<ChordReferenceMarkerTrack>();
+        if (auto* audio = findModel<AudioDataModel> ("Audio"))
+        {
+            ChordsDataModel::Neighbours n;
+            n.songLength = [audio] { return audio->audioLength.get(); };
+            track->chords.setNeighbours (n);
+        }
+        track->chords.setChordsTree (tree, um);
+        if (host().makeChordTrack)
+            host().makeChordTrack (*track);
+        addReferenceTrack (track, "chords");
+    }
+    if (um != nullptr)
+        um->beginNewTransaction();
+    return true;
+}
+
+bool Analyzers::importBeatsFile (const juce::File& file)
+{
+    const juce::String title ("Import Beats");
+    juce::String text;
+    if (! readImportText (title, file, text))
+        return false;
+    const auto beats = LabelFileImport::readBeats (text);
+    if (beats.badLine > 0)
+    {
+        refuseImport (title, file, "was not imported: line " + juce::String (beats.badLine)
+                                       + " is not a beat time with an optional beat number.");
+        return false;
+    }
+    if (beats.times.empty())
+    {
+        refuseImport (title, file, "holds no beat times.");
+        return false;
+    }
+
+    std::vector<TimeSignature> signatures;
+    if (beats.hasNumbers())
+        signatures = LabelFileImport::timeSignaturesFromNumbers (beats);
+    else if (auto* songSignatures = findModel<TimeSignatureDataModel> ("TimeSignatures"))
+        signatures = songSignatures->getAllTimeSignatures();
+    if (signatures.empty())
+        signatures.push_back (TimeSignature {});
+
+    auto track = std::make_shared<BarReferenceMarkerTrack>();
+    juce::ValueTree timeSigs (IDs::TimeSigs);
+    for (const auto& ts : signatures)
+        timeSigs.appendChild (TimeSignatureDataModel::createTimeSignatureMarker (ts), nullptr);
+    track->timeSignatures.restoreTree (timeSigs, nullptr);
+
+    auto list = std::make_shared<BeatTimings> (LabelFileImport::barLines (beats, track->timeSignatures.getAllTimeSignatures()));
+    track->bars.setSampleRate (44100.0f);
+    if (auto* audio = findModel<AudioDataModel> ("Audio"))
+        track->bars.audioLength = audio->audioLength.get();
+    track->bars.setBarTimings (list, false, nullptr, true);
+    track->bars.beatsTree.setProperty (beatsFilenameId, file.getFullPathName(), nullptr);
+
+    if (host().makeBarTrack)
+        host().makeBarTrack (*track);
+    addReferenceTrack (track, "bars");
+    return true;
+}

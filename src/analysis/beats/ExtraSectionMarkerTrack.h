@@ -1,0 +1,20 @@
+// A reference track of section markers; its sections model follows the song's
+// bars like the song's own sections model does.
+#pragma once
+
+#include "analysis/beats/ExtraMarkerTrack.h"
+#include "models/SectionsDataModel.h"
+
+class ExtraSectionMarkerTrack : public ExtraMarkerTrack
+{
+public:
+    explicit ExtraSectionMarkerTrack (BeatsDataModel* songBars) { sections.setBarsModel (songBars); }
+    ~ExtraSectionMarkerTrack() override
+    {
+        trackComponent.reset();
+        sections.setBarsModel (nullptr);
+    }
+
+    juce::ValueTree tree { "Sections" };
+    SectionsDataModel sections { tree };
+};

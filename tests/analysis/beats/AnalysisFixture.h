@@ -1,0 +1,174 @@
+// The models an analysis run writes into, registered under their names for
+// the analysis commands, and fake analysis steps whose completions the test
+// delivers through the message loop.
+#pragma once
+
+#include "analysis/beats/Analyzers.h"
+#include "audio/AudioDataModel.h"
+#include "document/AudioThumbnailDataModel.h"
+#include "document/DspDataModel.h"
+#include "document/TransportModel.h"
+#include "document/core/DataModelStore.h"
+#include "document/core/Identifiers.h"
+#include "models/BeatsDataModel.h"
+#include "models/ChordsDataModel.h"
+#include "models/MetronomeDataModel.h"
+#include "models/SectionsDataModel.h"
+#include "models/TimeSignatureDataModel.h"
+#include "stems/StemsDataModel.h"
+#include "support/MessageLoop.h"
+
+#include <vector>
+
+class AnalysisFixture : public MessageLoopTest
+{
+public:
+    AnalysisFixture()
+    {
+        bars.setTimeSignatureModel (&timeSigs);
+        timeSigs.setBarsModel (&bars);
+        sections.setBarsModel (&bars);
+        ChordsDataModel::Neighbours n;
+        n.songLength = [] { return 8.0; };
+        chords.setNeighbours (n);
+        models.Add ("Audio", audio);
+        models.Add ("Bars", bars);
+        models.Add ("Chords", chords);
+        models.Add ("Sections", sections);
+        models.Add ("TimeSignatures", timeSigs);
+        models.Add ("Dsp", dsp);
+        models.Add ("Transport", transport);
+        models.Add ("Metronome", metronome);
+        models.Add ("Stems", stems);
+        Analyzers::resetFlags();
+        Analyzers::host() = {};
+        Analyzers::host().models = &models;
+        Analyzers::host().currentUndoManager = [this] { return &undo; };
+        Analyzers::host().tidyUpTimings = [this] (int type, int resolution, bool undoable)
+        { log.add ("tidy " + juce::String (type) + " " + juce::String (resolution) + " " + juce::String ((int) undoable)); };
+        Analyzers::host().simplifyChords = [this] (bool undoable, bool all)
+        { log.add ("simplify " + juce::String ((int) undoable) + " " + juce::String ((int) all)); };
+        savedSteps = Analyzers::steps();
+        Analyzers::steps() = fakeSteps();
+    }
+
+    ~AnalysisFixture() override
+    {
+        Analyzers::steps() = savedSteps;
+        Analyzers::host() = {};
+        Analyzers::resetFlags();
+        sections.setBarsModel (nullptr);
+        bars.setTimeSignatureModel (nullptr);
+    }
+
+    // Steps that only record their start and keep their completions.
+    AnalysisSteps fakeSteps()
+    {
+        AnalysisSteps s;
+        s.startTuning = [this] (AnalysisSteps::Audio, AnalysisSteps::TuningDone done)
+        {
+            log.add ("start tuning");
+            tuningDone = std::move (done);
+            return true;
+        };
+        s.startBeats = [this] (AnalysisSteps::Audio, AnalysisSteps::BeatsDone done)
+        {
+            log.add ("start beats");
+            beatsDone = std::move (done);
+            return true;
+        };
+        s.startChords = [this] (AnalysisSteps::Audio, AnalysisSteps::BeatTimes beats, float hz, float, AnalysisSteps::ChordsDone done)
+        {
+            log.add ("start chords " + juce::String (beats != nullptr ? (int) beats->size() : -1) + " beats at "
+                     + juce::String (hz, 1) + " Hz");
+            chordsDone = std::move (done);
+            return true;
+        };
+        s.startSections = [this] (AnalysisSteps::Audio, AnalysisSteps::BeatTimes, int, float, double, float, int,
+                                  AnalysisSteps::SectionsDone done)
+        {
+            log.add ("start sections");
+            sectionsDone = std::move (done);
+            return true;
+        };
+        s.barsFromChordChanges = [this] (const std::vector<double>& beats, const std::vector<int>& meters,
+                                         const juce::ValueTree& chordTree, juce::UndoManager*)
+        {
+            log.add ("bars from chords " + juce::String ((int) beats.size()) + " beats, meters "
+                     + juce::String ((int) meters.size()) + ", " + juce::String (chordTree.getNumChildren()) + " chords");
+        };
+        return s;
+    }
+
+    // Posts a completion to the message loop and runs the loop until it has run.
+    void deliver (std::function<void()> completion)
+    {
+        bool ran = false;
+        juce::MessageManager::callAsync ([&ran, completion] { completion(); ran = true; });
+        ASSERT_TRUE (runUntil ([&ran] { return ran; }));
+    }
+
+    static std::shared_ptr<std::vector<double>> beatList (int count, double first = 0.5, double period = 0.5)
+    {
+        auto beats = std::make_shared<std::vector<double>>();
+        for (int i = 0; i < count; ++i)
+            beats->push_back (first + i * period);
+        return beats;
+    }
+
+    static juce::ValueTree beatResult (int beatsPerBar, int firstDownbeat)
+    {
+        juce::ValueTree t ("BeatTimings");
+        t.setProperty ("beatsPerBar", beatsPerBar, nullptr);
+        t.setProperty ("firstDownbeat", firstDownbeat, nullptr);
+        return t;
+    }
+
+    static juce::ValueTree chordTree (std::initializer_list<std::pair<double, const char*>> chordsAt)
+    {
+        juce::ValueTree t (IDs::Chords);
+        for (auto [start, label] : chordsAt)
+        {
+            juce::ValueTree m (IDs::Marker);
+            m.setProperty (IDs::startTime, start, nullptr);
+            m.setProperty (IDs::endTime, start + 2.0, nullptr);
+            m.setProperty (IDs::markerText, label, nullptr);
+            t.appendChild (m, nullptr);
+        }
+        return t;
+    }
+
+    static juce::ValueTree hierarchy (int levels)
+    {
+        juce::ValueTree h (IDs::Hierarchy);
+        for (int i = 0; i < levels; ++i)
+        {
+            juce::ValueTree level (IDs::Level);
+            level.setProperty (IDs::Id, i + 2, nullptr);
+            level.setProperty (IDs::Times, "0,4,8", nullptr);
+            level.setProperty (IDs::Labels, "A|B|A", nullptr);
+            h.appendChild (level, nullptr);
+        }
+        return h;
+    }
+
+    juce::UndoManager undo;
+    DataModelStore models;
+    AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
+    AudioDataModel audio { thumbnails };
+    TimeSignatureDataModel timeSigs;
+    BeatsDataModel bars { juce::ValueTree (IDs::Beats) };
+    ChordsDataModel chords { juce::ValueTree (IDs::Tonal) };
+    SectionsDataModel sections { juce::ValueTree (IDs::Sections) };
+    DspDataModel dsp { juce::ValueTree (IDs::DspData) };
+    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    MetronomeDataModel metronome;
+    StemsDataModel stems;
+
+    juce::StringArray log;
+    AnalysisSteps::TuningDone tuningDone;
+    AnalysisSteps::BeatsDone beatsDone;
+    AnalysisSteps::ChordsDone chordsDone;
+    AnalysisSteps::SectionsDone sectionsDone;
+    AnalysisSteps savedSteps;
+};
