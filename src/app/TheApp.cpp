@@ -549,7 +549,7 @@ void TheApp::connectAnalyzersHost()
     analysis.deleteSelectedTimeSignatures = [this]
     {
         if (auto* track = workArea != nullptr ? workArea->getMarkerTrack (WaveformWorkArea::timeSignatureTrack) : nullptr)
-            track->deleteSelectedMarkers();
+            track->deleteSelection();
     };
     analysis.addTrack = [this] (std::shared_ptr<ExtraMarkerTrack> track, const juce::String& title)
     {
