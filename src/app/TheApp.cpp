@@ -49,6 +49,7 @@
 #include "views/WorkAreaTrackFactory.h"
 #include "markers/SectionMarker.h"
 #include "markers/SectionMarkerTrack.h"
+#include "markers/TimeSigMarkerTrack.h"
 
 #include <iostream>
 
@@ -659,6 +660,16 @@ void TheApp::connectWaveformViewHost()
             return track;
         });
     LyricMarkerTrack::registerMaker();
+    WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::timeSignature,
+                                    [] (const WorkAreaTrackFactory::Values& v) -> std::unique_ptr<MarkerTrack>
+    {
+        if (v.models == nullptr)
+            return {};
+        auto track = std::make_unique<TimeSigMarkerTrack> (v.models->Get<TimeSignatureDataModel> ("TimeSignatures"),
+                                                           v.viewArea, v.bars);
+        track->setLabelSet (v.labelSet);
+        return track;
+    });
 
     auto& area = WorkAreaHost::get();
     area.labelSets = &markerLabelSets;

@@ -83,28 +83,6 @@ namespace
             setLabelSet (v.labelSet);
         }
     };
-
-    // The time-signature track follows its model itself (the other kinds are
-    // rebound by the work area), so the plain one does too.
-    class PlainTimeSigTrack : public PlainKindTrack,
-                              public TimeSignatureDataModel::Listener
-    {
-    public:
-        PlainTimeSigTrack (const WorkAreaTrackFactory::Values& v, TimeSignatureDataModel& m)
-            : PlainKindTrack (v), model (m)
-        {
-            model.addListener (this);
-        }
-        ~PlainTimeSigTrack() override { model.removeListener (this); }
-
-        void timeSignaturesChanged (juce::ValueTree& tree, juce::UndoManager* um) override
-        {
-            setMarkerParentTree (tree, um != nullptr ? um : getUndoManager());
-        }
-
-    private:
-        TimeSignatureDataModel& model;
-    };
 }
 
 void WorkAreaTrackFactory::setMaker (Kind kind, Maker maker)
@@ -194,7 +172,5 @@ std::unique_ptr<MarkerTrack> WorkAreaTrackFactory::make (const Values& values)
 
 std::unique_ptr<MarkerTrack> WorkAreaTrackFactory::makePlain (const Values& values)
 {
-    if (values.kind == Kind::timeSignature && values.models != nullptr)
-        return std::make_unique<PlainTimeSigTrack> (values, values.models->Get<TimeSignatureDataModel> ("TimeSignatures"));
     return std::make_unique<PlainKindTrack> (values);
 }
