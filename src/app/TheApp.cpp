@@ -1,4 +1,5 @@
 #include "app/TheApp.h"
+#include "practice/MetronomeComponent.h"
 #include "document/core/SafeXmlReader.h"
 #include "document/SettingsNumbers.h"
 #include "views/WaveformViewHost.h"
@@ -75,6 +76,7 @@ TheApp::~TheApp()
     if (WaveformViewHost::get().models == &models)
     {
         WaveformViewHost::get() = {};
+        MetronomeComponent::showToolWindow = nullptr;
         MarkerTrackHost::get() = {};
         BarTrackHost::get() = {};
         WorkAreaHost::get() = {};
@@ -687,6 +689,15 @@ void TheApp::connectWaveformViewHost()
         auto song = getCurrentSongDocument();
         return song != nullptr && (bool) song->getSongTree().getProperty (IDs::externalStem, false);
     };
+
+    // The metronome options open in one floating window of ours, replaced on each opening.
+    MetronomeComponent::showToolWindow = [this] (juce::Component* content, const juce::String& title, juce::Point<int> at)
+    {
+        metronomeOptionsWindow.reset();
+        attachWindowHost();
+        new FloatingToolWindow (title, {}, content, metronomeOptionsWindow, false, content->getWidth() + 1,
+                                content->getHeight(), 100, 50, 10000, 10000, false, {}, false, true, &at);
+    };
 }
 
 std::shared_ptr<SongDocument> TheApp::getCurrentSongDocument() const
@@ -1047,6 +1058,7 @@ void TheApp::shutdown()
     MarkerTrackHost::get() = {};
     BarTrackHost::get() = {};
     WaveformViewHost::get() = {};
+    MetronomeComponent::showToolWindow = nullptr;
     WorkAreaHost::get() = {};
     Analyzers::host() = {};
 

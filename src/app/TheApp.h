@@ -215,6 +215,7 @@ private:
     SongDocument* currentSongDocument() const;
     void wireSongInfoHooks();
     PlayroomController* findPlayroomController() const;
+    void showMetronomeOptions();
     void openFileCommand (bool songFile);
     void clearRecentFilesCommand();
     void showAboutWindow();
@@ -226,6 +227,7 @@ private:
 
     std::unique_ptr<FloatingToolWindow> karaokeWindow;
     std::unique_ptr<FloatingToolWindow> keyboardHelpWindow;
+    std::unique_ptr<FloatingToolWindow> metronomeOptionsWindow;
     juce::Component::SafePointer<juce::DialogWindow> aboutDialog;
     juce::Component::SafePointer<juce::DialogWindow> audioSettingsDialog;
 };

@@ -133,7 +133,7 @@ bool TheApp::perform (const InvocationInfo& info)
             metronomeModel.setAutoOnPlay (CommandTable::wantedState (info, metronomeModel.autoOnPlay.get()));
             return true;
         case CommandIDs::metronomeOptions:
-            // The metronome panel with its options popup is not built yet.
+            showMetronomeOptions();
             return true;
 
         case CommandIDs::phraseTrainerPreviousTempo:
@@ -249,6 +249,20 @@ PlayroomController* TheApp::findPlayroomController() const
     if (main == nullptr || main->workspace == nullptr)
         return nullptr;
     return main->workspace->mainPanels.bottomPanel.toolsPanel.playroomController.get();
+}
+
+void TheApp::showMetronomeOptions()
+{
+    if (mainWindow == nullptr)
+        return;
+    auto* main = mainWindow->getMainComponent();
+    if (main == nullptr || main->workspace == nullptr)
+        return;
+    if (auto& panel = main->workspace->mainPanels.bottomPanel.toolsPanel.metronomePanel)
+    {
+        auto at = panel->getScreenPosition() - juce::Point<int> (12, 20);
+        panel->ShowOptionsDialog (&at);
+    }
 }
 
 void TheApp::stepTrainer (int direction)
@@ -401,6 +415,7 @@ void TheApp::closeApplicationWindows()
 {
     karaokeWindow.reset();
     keyboardHelpWindow.reset();
+    metronomeOptionsWindow.reset();
     if (aboutDialog != nullptr)
         delete aboutDialog.getComponent();
     if (audioSettingsDialog != nullptr)

@@ -62,9 +62,9 @@ LoopAdjustmentComponent::LoopAdjustmentComponent (juce::ApplicationCommandManage
         { "move bar", { 53, 87, 94, 22 } },
         { "move 'At end'", { 53, 111, 94, 22 } },
     };
-    for (const auto& [text, bounds] : labelSpecs)
+    for (const auto& [caption, bounds] : labelSpecs)
     {
-        auto* label = labels.add (new juce::Label (text, text));
+        auto* label = labels.add (new juce::Label (caption, caption));
         label->setJustificationType (juce::Justification::centred);
         label->setBounds (bounds);
         addAndMakeVisible (label);

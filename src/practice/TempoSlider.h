@@ -1,5 +1,6 @@
-// The speed slider of the control bar.
-// STAND-IN: the practice tools replace this with the real slider.
+// The playback speed slider: a scale of tenths under the track, the value
+// shown only while the mouse is over it, and a click on the scale snapping
+// to the nearest tenth.
 #pragma once
 
 #include "look/LookRoles.h"
@@ -9,5 +10,21 @@ class TempoSlider : public juce::Slider,
                     public LookRole::TempoSlider
 {
 public:
-    TempoSlider() : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxAbove) {}
+    TempoSlider();
+    // The slider's value is speed itself.
+    explicit TempoSlider (juce::Value& speed);
+
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void lookAndFeelChanged() override;
+    void paint (juce::Graphics& g) override;
+    double snapValue (double attemptedValue, juce::Slider::DragMode dragMode) override;
+
+    juce::Component* valueBox = nullptr;
+    juce::Rectangle<float> thumbArea;
+    juce::Point<int> mouseDownPosition;
+    bool pressedOnThumb = false;
+    int scaleTop = 0;   // top of the tick-mark row, as last drawn
 };

@@ -3,30 +3,39 @@
 #include "document/DspDataModel.h"
 #include "document/core/DataModelStore.h"
 #include "document/core/Identifiers.h"
+#include "document/core/VolumeFader.h"
+#include "look/AppLookAndFeel.h"
 #include "look/ThemeColourTable.h"
+#include "models/PianoBarDataModel.h"
 #include "views/WaveformViewHost.h"
 
 namespace
 {
-    BeatsDataModel* findBars (PhraseTrainerDataModel& phraseTrainer)
+    template <typename Model>
+    Model* findModel (const char* name)
     {
-        if (auto* models = WaveformViewHost::get().models; models != nullptr && models->Contains ("Bars"))
-            return &models->Get<BeatsDataModel> ("Bars");
-        return phraseTrainer.beats;
+        if (auto* models = WaveformViewHost::get().models; models != nullptr && models->Contains (name))
+            return &models->Get<Model> (name);
+        return nullptr;
     }
 }
 
-ToolsPanel::ToolsPanel (DspDataModel& dsp, MetronomeDataModel&, TransportModel& transport,
+ToolsPanel::ToolsPanel (DspDataModel& dsp, MetronomeDataModel& metronome, TransportModel& transport,
                         PhraseTrainerDataModel& phraseTrainer, KeyTrainerDataModel& keyTrainer, ChordsDataModel& chords)
 {
     setName ("ToolsPanel");
-    auto* bars = findBars (phraseTrainer);
+    auto* bars = findModel<BeatsDataModel> ("Bars");
+    if (bars == nullptr)
+        bars = phraseTrainer.beats;
     if (bars == nullptr)
     {
         ownBars = std::make_unique<BeatsDataModel>();
         bars = ownBars.get();
     }
 
+    speedGroup.setTextLabelPosition (juce::Justification::centred);
+    volumeGroup.setTextLabelPosition (juce::Justification::centred);
+    metronomePanel = std::make_unique<MetronomeComponent> (metronome, transport);
     loopPanel = std::make_unique<LoopControlComponent> (phraseTrainer, transport, WaveformViewHost::get().commandManager);
     phrasePanel = std::make_unique<PhraseTrainerComponent> (*bars, phraseTrainer, transport);
     keyPanel = std::make_unique<KeyTrainerComponent> (keyTrainer, transport);
@@ -36,20 +45,56 @@ ToolsPanel::ToolsPanel (DspDataModel& dsp, MetronomeDataModel&, TransportModel& 
     viewport.setScrollBarThickness (7);
     viewport.setViewedComponent (&strip, false);
     addAndMakeVisible (viewport);
-    for (juce::Component* c : { (juce::Component*) loopPanel.get(), (juce::Component*) phrasePanel.get(),
-                                (juce::Component*) keyPanel.get(), (juce::Component*) &speedGroup })
+    for (juce::Component* c : { (juce::Component*) metronomePanel.get(), (juce::Component*) loopPanel.get(),
+                                (juce::Component*) phrasePanel.get(), (juce::Component*) keyPanel.get(),
+                                (juce::Component*) &speedGroup })
         strip.addAndMakeVisible (c);
 
     tempoSlider = std::make_unique<TempoSlider>();
-    tempoSlider->setRange (0.1, 2.0, 0.01);
     tempoSlider->getValueObject().referTo (dsp.tree.getPropertyAsValue (IDs::speed, nullptr));
     speedGroup.addAndMakeVisible (*tempoSlider);
-    speedGroup.setTextLabelPosition (juce::Justification::centred);
     speedGroup.setBounds (0, 8, 290, 70);
-    tempoSlider->setBounds (2, 25, 286, 40);
+    tempoSlider->setBounds (2, 25, 286, 55);
 
     pitchPanel = std::make_unique<PitchModifyComponent> (dsp.tree, chords, 0);
     strip.addAndMakeVisible (*pitchPanel);
+    strip.addAndMakeVisible (volumeGroup);
+
+    const auto& range = VolumeFader::sharedVolumeRange();
+    auto setUpFader = [&] (juce::Slider& fader, juce::Value value, juce::Rectangle<int> bounds)
+    {
+        fader.setSliderStyle (juce::Slider::LinearVertical);
+        fader.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        fader.setNormalisableRange (range);
+        fader.setDoubleClickReturnValue (true, 1.0);
+        fader.getValueObject().referTo (value);
+        fader.setBounds (bounds);
+        volumeGroup.addAndMakeVisible (fader);
+    };
+    setUpFader (songFader, dsp.tree.getPropertyAsValue (IDs::songVolume, nullptr), { 5, 50, 35, 130 });
+    setUpFader (metronomeFader, metronome.tree.getPropertyAsValue (IDs::MetronomeVolume, nullptr), { 45, 50, 35, 130 });
+    if (auto* piano = findModel<PianoBarDataModel> ("PianoBar"))
+        setUpFader (keyboardFader, piano->volume.getPropertyAsValue(), { 85, 50, 35, 130 });
+    else
+        setUpFader (keyboardFader, juce::Value (1.0), { 85, 50, 35, 130 });
+
+    panSlider.setSliderStyle (juce::Slider::LinearHorizontal);
+    panSlider.setRange (-1.0, 1.0, 0.01);
+    panSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 50, 20);
+    panSlider.setDoubleClickReturnValue (true, 0.0);
+    panSlider.setPopupDisplayEnabled (true, true, nullptr, 2000);
+    panSlider.getValueObject().referTo (dsp.tree.getPropertyAsValue (IDs::isoPan, nullptr));
+    panSlider.setBounds (48, 190, 67, 20);
+    volumeGroup.addAndMakeVisible (panSlider);
+    volumeGroup.setBounds (0, 8, 125, 212);
+
+    for (auto [label, owner] : { std::pair { &songLabel, &songFader }, { &metronomeLabel, &metronomeFader },
+                                 { &keyboardLabel, &keyboardFader } })
+    {
+        setupAttachedLabel (*label, owner, false);
+        label->setJustificationType (juce::Justification::centred);
+    }
+    setupAttachedLabel (panLabel, &panSlider, true);
 
     playroomController = std::make_unique<PlayroomController> (loopPanel.get(), phrasePanel.get(), keyPanel.get(),
                                                                tempoSlider.get(), pitchPanel.get(), phraseTrainer,
@@ -64,6 +109,7 @@ ToolsPanel::~ToolsPanel()
     keyPanel.reset();
     phrasePanel.reset();
     loopPanel.reset();
+    metronomePanel.reset();
     pitchPanel.reset();
     tempoSlider.reset();
 }
@@ -73,22 +119,40 @@ void ToolsPanel::paint (juce::Graphics& g)
     g.fillAll (findColour (ThemeColourTable::colourId (ThemeColourTable::surface0)));
 }
 
+int ToolsPanel::layOutInRow (const std::vector<std::pair<juce::Component*, int>>& items, juce::Rectangle<int> area)
+{
+    int total = 0;
+    for (const auto& item : items)
+        total += item.second;
+    const int gaps = juce::jmax (1, (int) items.size() - 1);
+    const int gap = juce::jlimit (5, 30, (area.getWidth() - total) / gaps);
+    int x = area.getX() + juce::jmax (0, (area.getWidth() - total - gap * gaps) / 2);
+    int right = 0;
+    for (const auto& [component, width] : items)
+    {
+        component->setBounds (x, area.getY(), width, area.getHeight());
+        right = x + width;
+        x = right + gap;
+    }
+    return right;
+}
+
 void ToolsPanel::resized()
 {
-    const int w = juce::roundToInt ((float) getWidth() / scale);
+    const int w = (int) ((float) getWidth() / scale);
     viewport.setBounds (0, 0, w, 220);
 
-    // Speed and pitch, loop, phrase over key: left to right, centred when there is room.
-    const int widths[] = { 290, 210, 220 };
-    const int total = widths[0] + widths[1] + widths[2];
-    const int gap = juce::jlimit (5, 30, (w - total) / 4);
-    int x = juce::jmax (0, (w - total - 2 * gap) / 2);
-    speedGroup.setBounds (x, 0, widths[0], 95);
-    pitchPanel->setBounds (x, 100, widths[0], 120);
-    x += widths[0] + gap;
-    loopPanel->setBounds (x, 0, widths[1], 220);
-    x += widths[1] + gap;
-    phrasePanel->setBounds (x, 0, widths[2], 142);
-    keyPanel->setBounds (x, 147, widths[2], 73);
-    strip.setSize (x + widths[2], juce::jmax (220, getHeight()));
+    auto preferred = [this] (int width) { return juce::roundToInt ((float) width * scale); };
+    const int right = layOutInRow ({ { &speedGroup, preferred (290) }, { loopPanel.get(), preferred (210) },
+                                     { phrasePanel.get(), preferred (220) }, { metronomePanel.get(), preferred (180) },
+                                     { &volumeGroup, preferred (135) } },
+                                   { 0, 0, w, 220 });
+
+    speedGroup.setSize (speedGroup.getWidth(), 100 - juce::roundToInt (5.0f / scale));
+    pitchPanel->setBounds (speedGroup.getX(), 100, speedGroup.getWidth(), 120);
+    phrasePanel->setSize (phrasePanel->getWidth(), 147 - juce::roundToInt (5.0f / scale));
+    keyPanel->setBounds (phrasePanel->getX(), 147, phrasePanel->getWidth(), 73);
+    const int y = juce::jmin (volumeGroup.getY(), 220);
+    volumeGroup.setBounds (volumeGroup.getX(), y, volumeGroup.getWidth(), y <= 220 ? 220 - y : 0);
+    strip.setSize (juce::jmax (0, right) - 10, getHeight());
 }

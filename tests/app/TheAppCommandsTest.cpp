@@ -661,6 +661,25 @@ TEST_F (RunningAppCommands, TheSettingsCommandOpensOneModalSettingsWindow)
     EXPECT_TRUE (runUntil ([&] { return modal.getNumModalComponents() == 0 && deleted == nullptr; }));
 }
 
+TEST_F (RunningAppCommands, MetronomeOptionsOpenInOneToolWindow)
+{
+    auto windowsTitled = [] (const juce::String& title)
+    {
+        int n = 0;
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (juce::TopLevelWindow::getTopLevelWindow (i)->getName() == title)
+                ++n;
+        return n;
+    };
+    perform (CommandIDs::metronomeOptions);
+    EXPECT_EQ (windowsTitled ("Metronome Options"), 1);
+    perform (CommandIDs::metronomeOptions);   // the old window makes room for the new one
+    EXPECT_EQ (windowsTitled ("Metronome Options"), 1);
+    app->shutdown();
+    app.reset();
+    EXPECT_EQ (windowsTitled ("Metronome Options"), 0);
+}
+
 TEST_F (RunningAppCommands, ShutDownRemembersAnOpenKaraokeWindow)
 {
     // Start-up gives the tool windows and tips the settings and the main window.
