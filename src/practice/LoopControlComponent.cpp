@@ -30,7 +30,13 @@ LoopControlComponent::LoopControlComponent (PhraseTrainerDataModel& phrase, Tran
 {
     for (const auto& a : endActions)
         endToggles.add (new juce::ToggleButton (a.text))->setName (a.text);
-    adjustment = std::make_unique<LoopAdjustmentComponent> (commandManager);
+    auto& lf = juce::LookAndFeel::getDefaultLookAndFeel();
+    adjustment = std::make_unique<LoopAdjustmentComponent> (lf.findColour (AppLookAndFeel::loopRegionColourId),
+                                                            lf.findColour (AppLookAndFeel::secondLoopHandlesColourId));
+    // The arrows follow the application's commands unless we are given other ones.
+    if (commandManager != nullptr)
+        for (size_t i = 0; i < adjustment->buttons.size(); ++i)
+            adjustment->buttons[i]->setCommandToTrigger (commandManager, LoopAdjustmentComponent::commandTable()[i].command, true);
 
     setSize (210, 220);
     transport.listeners.add (this);

@@ -6,7 +6,7 @@
 
 #include "document/TransportModel.h"
 #include "models/PhraseTrainerDataModel.h"
-#include "practice/LoopAdjustmentComponent.h"
+#include "views/LoopAdjustmentComponent.h"
 #include "practice/SliderWithOnlyTextField.h"
 
 class LoopControlComponent : public juce::Component,

@@ -3,8 +3,9 @@
 #include "look/AppLookAndFeel.h"
 
 TempoSlider::TempoSlider()
-    : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight)
+    : SliderOscSender ("speed")
 {
+    setSliderStyle (juce::Slider::LinearHorizontal);
     setRange (0.1, 2.0, 0.01);
     setTextBoxStyle (juce::Slider::TextBoxRight, false, 30, 20);
     setDoubleClickReturnValue (true, 1.0);

@@ -4,9 +4,10 @@
 #pragma once
 
 #include "look/LookRoles.h"
+#include "look/SliderOscSender.h"
 #include <JuceHeader.h>
 
-class TempoSlider : public juce::Slider,
+class TempoSlider : public SliderOscSender,
                     public LookRole::TempoSlider
 {
 public:

@@ -3,7 +3,7 @@
 #include "document/DspDataModel.h"
 #include "document/core/DataModelStore.h"
 #include "document/core/Identifiers.h"
-#include "document/core/VolumeFader.h"
+#include "look/layOutComponentsInRow.h"
 #include "look/AppLookAndFeel.h"
 #include "look/ThemeColourTable.h"
 #include "models/PianoBarDataModel.h"
@@ -60,12 +60,8 @@ ToolsPanel::ToolsPanel (DspDataModel& dsp, MetronomeDataModel& metronome, Transp
     strip.addAndMakeVisible (*pitchPanel);
     strip.addAndMakeVisible (volumeGroup);
 
-    const auto& range = VolumeFader::sharedVolumeRange();
-    auto setUpFader = [&] (juce::Slider& fader, juce::Value value, juce::Rectangle<int> bounds)
+    auto setUpFader = [&] (VolumeFader& fader, juce::Value value, juce::Rectangle<int> bounds)
     {
-        fader.setSliderStyle (juce::Slider::LinearVertical);
-        fader.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        fader.setNormalisableRange (range);
         fader.setDoubleClickReturnValue (true, 1.0);
         fader.getValueObject().referTo (value);
         fader.setBounds (bounds);
@@ -119,34 +115,17 @@ void ToolsPanel::paint (juce::Graphics& g)
     g.fillAll (findColour (ThemeColourTable::colourId (ThemeColourTable::surface0)));
 }
 
-int ToolsPanel::layOutInRow (const std::vector<std::pair<juce::Component*, int>>& items, juce::Rectangle<int> area)
-{
-    int total = 0;
-    for (const auto& item : items)
-        total += item.second;
-    const int gaps = juce::jmax (1, (int) items.size() - 1);
-    const int gap = juce::jlimit (5, 30, (area.getWidth() - total) / gaps);
-    int x = area.getX() + juce::jmax (0, (area.getWidth() - total - gap * gaps) / 2);
-    int right = 0;
-    for (const auto& [component, width] : items)
-    {
-        component->setBounds (x, area.getY(), width, area.getHeight());
-        right = x + width;
-        x = right + gap;
-    }
-    return right;
-}
-
 void ToolsPanel::resized()
 {
     const int w = (int) ((float) getWidth() / scale);
     viewport.setBounds (0, 0, w, 220);
 
-    auto preferred = [this] (int width) { return juce::roundToInt ((float) width * scale); };
-    const int right = layOutInRow ({ { &speedGroup, preferred (290) }, { loopPanel.get(), preferred (210) },
-                                     { phrasePanel.get(), preferred (220) }, { metronomePanel.get(), preferred (180) },
-                                     { &volumeGroup, preferred (135) } },
-                                   { 0, 0, w, 220 });
+    const std::vector<juce::Component*> row { &speedGroup, loopPanel.get(), phrasePanel.get(), metronomePanel.get(),
+                                              &volumeGroup };
+    layOutComponentsInRow ({ 0, 0, w, 220 }, row, { 290, 210, 220, 180, 135 }, 30, scale);
+    int right = 0;
+    for (auto* c : row)
+        right = juce::jmax (right, c->getRight());
 
     speedGroup.setSize (speedGroup.getWidth(), 100 - juce::roundToInt (5.0f / scale));
     pitchPanel->setBounds (speedGroup.getX(), 100, speedGroup.getWidth(), 120);

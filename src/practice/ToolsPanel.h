@@ -5,6 +5,9 @@
 
 #include <JuceHeader.h>
 
+#include "look/SliderOscSender.h"
+#include "look/VolumeFader.h"
+
 #include "practice/KeyTrainerComponent.h"
 #include "practice/LoopControlComponent.h"
 #include "practice/MetronomeComponent.h"
@@ -30,10 +33,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // Places items of preferred widths in a row of area: gaps of 5 to 30
-    // pixels, centred when there is room; returns the right edge.
-    static int layOutInRow (const std::vector<std::pair<juce::Component*, int>>& items, juce::Rectangle<int> area);
-
     float scale = 1.0f;
     juce::Viewport viewport;
     juce::Component strip;
@@ -41,8 +40,8 @@ public:
     std::unique_ptr<TempoSlider> tempoSlider;
     std::unique_ptr<PitchModifyComponent> pitchPanel;
     juce::GroupComponent volumeGroup { "grp", "Volume" };
-    juce::Slider songFader { "songVolume" }, metronomeFader { "metroVolume" }, keyboardFader { "keybdVolume" };
-    juce::Slider panSlider { "pan" };
+    VolumeFader songFader { "songVolume" }, metronomeFader { "metroVolume" }, keyboardFader { "keybdVolume" };
+    SliderOscSender panSlider { "pan" };
     juce::Label songLabel { {}, "song" }, metronomeLabel { {}, "metro" }, keyboardLabel { {}, "keybd" },
         panLabel { {}, "pan:" };
     std::unique_ptr<MetronomeComponent> metronomePanel;

@@ -125,13 +125,14 @@ TEST_F (LoopPanel, ArrowsRunTheirCommandsAndPointTheirWay)
     commands.setFirstCommandTarget (&target);
 
     panel = std::make_unique<LoopControlComponent> (phrase, transport, &commands);
-    auto& arrows = panel->adjustment->arrows;
+    auto& arrows = panel->adjustment->buttons;
     ASSERT_EQ (arrows.size(), 12u);
     auto arrowFor = [&] (juce::CommandID id) -> ArrowButton2&
     {
-        for (auto& a : arrows)
-            if (a.command == id)
-                return *a.button;
+        const auto& table = LoopAdjustmentComponent::commandTable();
+        for (size_t i = 0; i < table.size(); ++i)
+            if (table[i].command == id)
+                return *arrows[i];
         throw std::runtime_error ("no arrow");
     };
     auto& left = arrowFor (CommandIDs::moveLoopBarLeft);
