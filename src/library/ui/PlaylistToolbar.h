@@ -2,7 +2,7 @@
 // auto-advance and random order.
 #pragma once
 
-#include "library/ui/ArrowButton2.h"
+#include "look/ArrowButton2.h"
 
 #include <JuceHeader.h>
 #include <memory>
