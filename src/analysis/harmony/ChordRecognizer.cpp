@@ -343,7 +343,7 @@ void ChordRecognizer::writeFrameDumps() const
     {
         Block2d<float> bands (spectrogram->numBins, spectrogram->numFrames);
         bands.data = spectrogram->magnitudes;
-        AnalysisDebugWriter::writePitchSpectrum (AnalysisDebugWriter::fileInside (outputDir, base + ".spec"), bands,
+        AnalysisDebugWriter::writePitchSpectrum (AnalysisDebugWriter::fileInside (outputDir, base + ".spectrum"), bands,
                                                  secondsPerFrame, params.minFrequency, params.maxFrequency,
                                                  params.binsPerOctave / 12);
     }

@@ -283,7 +283,7 @@ TEST (ChordRecognizer, DebugDumpsStayInTheirFolder)
     EXPECT_NE (printed.find ("cqt    : 444 x 21\n"), std::string::npos);
     EXPECT_NE (printed.find ("chroma : 21 x 12\n"), std::string::npos);
 
-    for (auto name : { "song.spec", "song.psp", "song_0.chroma", "song_4.chroma", "song_0.beatchroma", "song_4.beatchroma" })
+    for (auto name : { "song.spectrum", "song.psp", "song_0.chroma", "song_4.chroma", "song_0.beatchroma", "song_4.beatchroma" })
         EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
     // Pitch spectrum: tag, version, three floats, bins value 60, then 21 x 85 floats.
     EXPECT_EQ (folder.getChildFile ("song.psp").getSize(), 4 + 2 + 12 + 4 + 13 + 21 * 85 * 4);
