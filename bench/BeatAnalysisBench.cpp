@@ -2,6 +2,7 @@
 // (constant-Q features, network, decoder, bars) by stage, beside `aubio beat` on
 // the same file. Run by hand: build/bench/beat_analysis_bench [AUDIO]
 // Without AUDIO it synthesises a 4-minute drum-and-chords song.
+#include "BenchAudio.h"
 #include "analysis/beats/BarDetectorJob.h"
 #include "analysis/beats/BeatDetector.h"
 #include "analysis/beats/DownbeatEstimator.h"
@@ -51,26 +52,6 @@ namespace
         return file;
     }
 
-    std::shared_ptr<std::vector<double>> load (const juce::File& file)
-    {
-        auto reader = AudioFileLoader::CreateReaderFor (file, 44100.0);
-        if (reader == nullptr)
-            return {};
-        const int n = (int) reader->lengthInSamples;
-        const int channels = (int) std::min<unsigned> (reader->numChannels, 2);
-        juce::AudioBuffer<float> b (channels, n);
-        reader->read (&b, 0, n, 0, true, channels > 1);
-        std::vector<float> mono ((size_t) n);
-        for (int i = 0; i < n; ++i)
-            mono[(size_t) i] = channels > 1 ? 0.5f * (b.getSample (0, i) + b.getSample (1, i)) : b.getSample (0, i);
-        return AudioDataModel::makeMonoAudio11k (mono.data(), n, reader->sampleRate);
-    }
-
-    double median (std::vector<double> v)
-    {
-        std::sort (v.begin(), v.end());
-        return v[v.size() / 2];
-    }
 }
 
 int main (int argc, char** argv)
@@ -87,7 +68,7 @@ int main (int argc, char** argv)
     const auto folder = folderName.getFile();
     folder.createDirectory();
     const auto file = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]) : makeSong (folder);
-    const auto audio = load (file);
+    const auto audio = bench::loadMono11k (file);
     if (audio == nullptr)
     {
         std::fprintf (stderr, "cannot read %s\n", file.getFullPathName().toRawUTF8());
@@ -129,11 +110,11 @@ int main (int argc, char** argv)
         beats = result.beats.size();
     }
     std::printf ("median of 5 runs, one core:\n");
-    std::printf ("  constant-Q features  %8.1f ms\n", median (features));
-    std::printf ("  beat network         %8.1f ms\n", median (network));
-    std::printf ("  beat decoder         %8.1f ms\n", median (decoder));
-    std::printf ("  bar positions        %8.1f ms\n", median (bars));
-    std::printf ("  whole beat analysis  %8.1f ms (%zu beats, with bars)\n", median (total), beats);
+    std::printf ("  constant-Q features  %8.1f ms\n", bench::median (features));
+    std::printf ("  beat network         %8.1f ms\n", bench::median (network));
+    std::printf ("  beat decoder         %8.1f ms\n", bench::median (decoder));
+    std::printf ("  bar positions        %8.1f ms\n", bench::median (bars));
+    std::printf ("  whole beat analysis  %8.1f ms (%zu beats, with bars)\n", bench::median (total), beats);
 
     juce::ChildProcess aubio;
     const juce::File aubioExe ("/usr/bin/aubio");
@@ -150,7 +131,7 @@ int main (int argc, char** argv)
             times.push_back (nowMs() - t0);
         }
         if (! times.empty())
-            std::printf ("  aubio beat (process) %8.1f ms\n", median (times));
+            std::printf ("  aubio beat (process) %8.1f ms\n", bench::median (times));
     }
     else
         std::printf ("  aubio beat: /usr/bin/aubio not installed\n");

@@ -2,6 +2,7 @@
 // analysis (front end, model reading, scoring, search) of a song, best of three.
 // Run by hand: build/bench/chord_analysis_bench [AUDIO]
 // Without AUDIO it synthesises a 4-minute song of changing triads.
+#include "BenchAudio.h"
 #include "analysis/harmony/ChordEstimatorJob.h"
 #include "analysis/harmony/ChordModelFile.h"
 #include "analysis/harmony/ChordRecognizer.h"
@@ -38,21 +39,6 @@ namespace
         return audio;
     }
 
-    std::shared_ptr<std::vector<double>> load (const juce::File& file)
-    {
-        auto reader = AudioFileLoader::CreateReaderFor (file, 44100.0);
-        if (reader == nullptr)
-            return {};
-        const int n = (int) reader->lengthInSamples;
-        const int channels = (int) std::min<unsigned> (reader->numChannels, 2);
-        juce::AudioBuffer<float> b (channels, n);
-        reader->read (&b, 0, n, 0, true, channels > 1);
-        std::vector<float> mono ((size_t) n);
-        for (int i = 0; i < n; ++i)
-            mono[(size_t) i] = channels > 1 ? 0.5f * (b.getSample (0, i) + b.getSample (1, i)) : b.getSample (0, i);
-        return AudioDataModel::makeMonoAudio11k (mono.data(), n, reader->sampleRate);
-    }
-
     template <typename F>
     double bestOfThree (F&& work)
     {
@@ -75,7 +61,7 @@ int main (int argc, char** argv)
     CPU_SET (0, &set);
     sched_setaffinity (0, sizeof (set), &set);
 
-    auto audio = argc > 1 ? load (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])) : synthesise();
+    auto audio = argc > 1 ? bench::loadMono11k (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])) : synthesise();
     if (audio == nullptr)
     {
         std::fprintf (stderr, "cannot read %s\n", argv[1]);

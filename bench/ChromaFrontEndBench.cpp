@@ -2,6 +2,7 @@
 // and beat chroma of a 4-minute song with the built-in chord header.
 // Run by hand: build/bench/chroma_front_end_bench [AUDIO]
 // Without AUDIO it synthesises a 4-minute chord song at the analysis rate.
+#include "BenchAudio.h"
 #include "analysis/harmony/ChordRecognizer.h"
 #include "analysis/harmony/GaborConstQSpectrogram.h"
 #include "audio/AudioDataModel.h"
@@ -35,20 +36,6 @@ namespace
         return x;
     }
 
-    std::vector<double> load (const juce::File& file)
-    {
-        auto reader = AudioFileLoader::CreateReaderFor (file, 44100.0);
-        if (reader == nullptr)
-            return {};
-        const int n = (int) reader->lengthInSamples;
-        juce::AudioBuffer<float> b ((int) reader->numChannels, n);
-        reader->read (&b, 0, n, 0, true, true);
-        std::vector<float> mono ((size_t) n);
-        for (int c = 0; c < b.getNumChannels(); ++c)
-            for (int i = 0; i < n; ++i)
-                mono[(size_t) i] += b.getSample (c, i) / (float) b.getNumChannels();
-        return *AudioDataModel::makeMonoAudio11k (mono.data(), n, reader->sampleRate);
-    }
 }
 
 int main (int argc, char** argv)
@@ -58,7 +45,8 @@ int main (int argc, char** argv)
     CPU_SET (0, &set);
     sched_setaffinity (0, sizeof (set), &set);
 
-    const auto audio = argc > 1 ? load (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])) : synthesise();
+    const auto loaded = argc > 1 ? bench::loadMono11k (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])) : nullptr;
+    const auto audio = argc > 1 ? (loaded != nullptr ? *loaded : std::vector<double>()) : synthesise();
     if (audio.empty())
     {
         std::fprintf (stderr, "cannot read the audio\n");

@@ -3,6 +3,7 @@
 // OUT/NAME.sections ("start end label") and prints the wall time, one core.
 // Run by hand: build/bench/chroma_sections_bench SONGS_DIR OUT_DIR
 // then score: tools/corpus/score.py --corpus SONGS_DIR --est OUT_DIR --only sections
+#include "BenchAudio.h"
 #include "analysis/harmony/SectionDetectJob.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
@@ -15,20 +16,6 @@
 
 namespace
 {
-    std::vector<double> load (const juce::File& file)
-    {
-        auto reader = AudioFileLoader::CreateReaderFor (file, 44100.0);
-        if (reader == nullptr)
-            return {};
-        const int n = (int) reader->lengthInSamples;
-        juce::AudioBuffer<float> b ((int) reader->numChannels, n);
-        reader->read (&b, 0, n, 0, true, true);
-        std::vector<float> mono ((size_t) n);
-        for (int c = 0; c < b.getNumChannels(); ++c)
-            for (int i = 0; i < n; ++i)
-                mono[(size_t) i] += b.getSample (c, i) / (float) b.getNumChannels();
-        return *AudioDataModel::makeMonoAudio11k (mono.data(), n, reader->sampleRate);
-    }
 }
 
 int main (int argc, char** argv)
@@ -57,7 +44,8 @@ int main (int argc, char** argv)
                 beats.push_back (line.upToFirstOccurrenceOf (" ", false, false).getDoubleValue());
         const auto tuningFile = songs.getChildFile (name + ".tuning");
         const double tuning = tuningFile.existsAsFile() ? tuningFile.loadFileAsString().trim().getDoubleValue() : 440.0;
-        const auto audio = load (wav);
+        const auto loaded = bench::loadMono11k (wav);
+        const auto audio = loaded != nullptr ? *loaded : std::vector<double>();
         if (audio.empty() || beats.empty())
             continue;
         const double duration = (double) audio.size() / 11025.0;

@@ -3,6 +3,7 @@
 //   build/bench/section_segmentation_bench [AUDIO]
 // Without AUDIO it synthesises a 4-minute song of 16-second sections with an
 // exact beat grid; with AUDIO the beats come from the application's beat analysis.
+#include "BenchAudio.h"
 #include "support/SyntheticForm.h"
 #include "analysis/beats/BarDetectorJob.h"
 #include "analysis/sections/SectionLsdJob.h"
@@ -29,26 +30,6 @@ namespace
         return usage.ru_maxrss;
     }
 
-    std::shared_ptr<std::vector<double>> load (const juce::File& file)
-    {
-        auto reader = AudioFileLoader::CreateReaderFor (file, 44100.0);
-        if (reader == nullptr)
-            return {};
-        const int n = (int) reader->lengthInSamples;
-        const int channels = (int) std::min<unsigned> (reader->numChannels, 2);
-        juce::AudioBuffer<float> b (channels, n);
-        reader->read (&b, 0, n, 0, true, channels > 1);
-        std::vector<float> mono ((size_t) n);
-        for (int i = 0; i < n; ++i)
-            mono[(size_t) i] = channels > 1 ? 0.5f * (b.getSample (0, i) + b.getSample (1, i)) : b.getSample (0, i);
-        return AudioDataModel::makeMonoAudio11k (mono.data(), n, reader->sampleRate);
-    }
-
-    double median (std::vector<double> v)
-    {
-        std::sort (v.begin(), v.end());
-        return v[v.size() / 2];
-    }
 }
 
 int main (int argc, char** argv)
@@ -67,7 +48,7 @@ int main (int argc, char** argv)
     if (argc > 1)
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-        const auto mono = load (file);
+        const auto mono = bench::loadMono11k (file);
         if (mono == nullptr)
         {
             std::fprintf (stderr, "cannot read %s\n", file.getFullPathName().toRawUTF8());
@@ -80,7 +61,7 @@ int main (int argc, char** argv)
         for (size_t i = 1; i < beats.size(); ++i)
             intervals.push_back (beats[i] - beats[i - 1]);
         if (! intervals.empty())
-            tempo = (float) (60.0 / median (intervals));
+            tempo = (float) (60.0 / bench::median (intervals));
         audio.assign (mono->begin(), mono->end());
         std::printf ("file: %s (%.1f s)\n", file.getFileName().toRawUTF8(), audio.size() / 11025.0);
     }
@@ -135,9 +116,9 @@ int main (int argc, char** argv)
 
     std::printf ("median of 3 runs, one core:\n");
     for (const auto& [percent, name] : stageNames)
-        std::printf ("  %-40s %8.1f ms\n", name, median (stages[percent]));
-    std::printf ("  %-40s %8.1f ms\n", "fusion and alignment", median (fusion));
-    std::printf ("  %-40s %8.1f ms (%zu levels)\n", "whole segmentation", median (totals), levels);
+        std::printf ("  %-40s %8.1f ms\n", name, bench::median (stages[percent]));
+    std::printf ("  %-40s %8.1f ms\n", "fusion and alignment", bench::median (fusion));
+    std::printf ("  %-40s %8.1f ms (%zu levels)\n", "whole segmentation", bench::median (totals), levels);
 
     std::vector<double> jobTimes;
     const std::vector<double> mono (audio.begin(), audio.end());
@@ -147,7 +128,7 @@ int main (int argc, char** argv)
         SectionLsdJob::analyse (mono, beats, beatsPerBar, {}, tempo, {});
         jobTimes.push_back (nowMs() - start);
     }
-    std::printf ("  %-40s %8.1f ms\n", "job analysis with its tree", median (jobTimes));
+    std::printf ("  %-40s %8.1f ms\n", "job analysis with its tree", bench::median (jobTimes));
     std::printf ("peak memory: %.1f MB for the process, %.1f MB above the loaded song\n", peak / 1024.0,
                  (peak - baseline) / 1024.0);
     return 0;
