@@ -1,5 +1,6 @@
 // A practice run end to end: the application plays a loop on the JACK dummy
 // device with the phrase trainer on, and the speed rises pass by pass.
+#include "analysis/beats/AlgoController.h"
 #include "app/MainComponent.h"
 #include "app/TheApp.h"
 #include "audio/SongAudioPlayer.h"
@@ -25,9 +26,7 @@ class PracticeLoop : public RunningApp
 {
 };
 
-// Disabled until mended: on the device the run reports 0.8, 1.0, 1.0 (the
-// pass at 0.9 is not seen), so the speeds do not yet rise as the table says.
-TEST_F (PracticeLoop, DISABLED_ThePhraseTrainerRaisesTheSpeedOnEveryPassThenStops)
+TEST_F (PracticeLoop, ThePhraseTrainerRaisesTheSpeedOnEveryPassThenStops)
 {
     if (! testenv::jackAvailable())
         GTEST_SKIP() << "needs the JACK dummy server";
@@ -36,6 +35,11 @@ TEST_F (PracticeLoop, DISABLED_ThePhraseTrainerRaisesTheSpeedOnEveryPassThenStop
     ASSERT_TRUE (waitForSwitch());
     ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 2.9; }));
     ASSERT_NE (app->getPlayer(), nullptr);
+    // The automatic analysis writes its own song tempo when it ends, and the
+    // trainer's range follows the song tempo: set ours only after it.
+    auto song = current();
+    ASSERT_TRUE (runUntil ([&] { return song->getAlgoController() != nullptr; }, 20000));
+    ASSERT_TRUE (runUntil ([&] { return ! song->getAlgoController()->running; }, 60000));
 
     auto& transport = app->transportModel;
     auto& trainer = app->GetPhraseTrainerDataModel();
