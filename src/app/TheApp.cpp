@@ -23,6 +23,7 @@
 #include "library/ui/PlaylistExtListboxData.h"
 #include "app/WebLinks.h"
 #include "app/WorkspaceComponent.h"
+#include "library/ui/SongInfoDialog.h"
 #include "lyrics/ui/LyricDialogHost.h"
 #include "lyrics/ui/LyricMarkerTrack.h"
 #include "lyrics/ui/LyricTitleAlbumArtistDialog.h"
@@ -1079,6 +1080,9 @@ void TheApp::shutdown()
     playlistsModel.services = {};
     LibraryDialogHost::mainWindow = nullptr;
     PlaylistExtListboxData::revealFile = nullptr;
+    LibraryDialogHost::windowPositions = {};
+    LatestVersionCheckerAndUpdater::appSettings = nullptr;
+    LatestVersionCheckerAndUpdater::mainWindow = nullptr;
     if (player != nullptr)
     {
         player->getProcessor().setMetronome (nullptr);
@@ -1158,6 +1162,9 @@ void TheApp::wirePlaylistServices()
     LibraryDialogHost::mainWindow = [this] { return static_cast<juce::Component*> (mainWindow.get()); };
     // Files are shown by opening their folder with the desktop's opener.
     PlaylistExtListboxData::revealFile = [] (const juce::File& file) { WebLinks::openFolder (file.getParentDirectory()); };
+    LibraryDialogHost::windowPositions = settings->windowPosTree;
+    LatestVersionCheckerAndUpdater::appSettings = settings.get();
+    LatestVersionCheckerAndUpdater::mainWindow = [this] { return static_cast<juce::Component*> (mainWindow.get()); };
 }
 
 void TheApp::wireSongInfoHooks()
@@ -1176,6 +1183,7 @@ void TheApp::wireSongInfoHooks()
         if (auto* doc = currentSongDocument())
             doc->songInfoChanged (model);
     };
+    hooks.showDialog = SongInfoDialog::ShowDialog;
     hooks.updateDocumentNames = [this] (const juce::String& title, const juce::String& album, const juce::String& artist)
     {
         if (auto* doc = shuttingDown ? nullptr : currentSongDocument())

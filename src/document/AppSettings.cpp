@@ -215,6 +215,7 @@ void AppSettings::LoadFromFile (const juce::PropertiesFile::Options& options)
     }
 
     auto& props = *propertiesFile;
+    m_ignoreThisReleaseVersion = props.getValue (SettingsKeys::IgnoreThisReleaseVersion);
 
     const std::pair<const juce::Identifier*, juce::ValueTree*> trees[] = {
         { &IDs::AppSettings, &settingsTree }, { &IDs::UiState, &uiStateTree },

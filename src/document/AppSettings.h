@@ -218,6 +218,8 @@ public:
 
     AppTheme theme;
     bool m_keyMappingsRestored = false;
+    // A release automatic update checks do not offer ("IgnoreThisReleaseVersion").
+    juce::String m_ignoreThisReleaseVersion;
 
     // Wired by the application object: the key mappings that SaveKeyMappings
     // stores, and the view area whose auto-scroll type SetAutoScroll updates.

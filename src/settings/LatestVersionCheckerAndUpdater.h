@@ -1,10 +1,11 @@
 // The update checker: asks the maker's version service on its own thread
-// whether a newer release exists, and reports on the message thread.
-// Stand-in: makes no network request; a manual check reports that the
-// version check is not available.
+// whether a newer release exists, and judges the reply on the message thread.
 #pragma once
 
 #include <JuceHeader.h>
+#include <functional>
+
+class AppSettings;
 
 class LatestVersionCheckerAndUpdater : public juce::DeletedAtShutdown,
                                        private juce::Thread
@@ -18,16 +19,32 @@ public:
     static void startCheck (bool manual);
 
     static juce::String getCurrentVersionString() { return "5.0.3"; }
+    static bool isValidVersionString (const juce::String& version);
+    static bool isNewerVersion (const juce::String& current, const juce::String& candidate);
+
+    // Judges the service's reply (message thread).
+    void processVersionReply (int status, const juce::String& body);
+    void reportUpToDate();
+    void reportCheckFailure (int status, const juce::String& body, const juce::String& message);
+    // Shows the update dialog for a newer release.
+    void askUserAboutNewVersion (const juce::String& newVersion, const juce::String& userMessage);
 
     bool isCheckRunning() const { return isThreadRunning(); }
+    juce::DialogWindow* getUpdateWindow() const noexcept { return m_updateWindow.get(); }
 
     bool m_manualCheck = false;
     juce::String m_downloadFile;
+
+    // Filled by the application: its settings and the window message boxes belong to.
+    static inline AppSettings* appSettings = nullptr;
+    static inline std::function<juce::Component*()> mainWindow;
 
     JUCE_DECLARE_SINGLETON (LatestVersionCheckerAndUpdater, true)
 
 private:
     void run() override;
+
+    std::unique_ptr<juce::DialogWindow> m_updateWindow;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LatestVersionCheckerAndUpdater)
 };

@@ -12,6 +12,9 @@
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
 
+#include "settings/VersionServiceClient.h"
+#include "support/LocalHttpServer.h"
+
 #include <gtest/gtest.h>
 
 // A 16-bit stereo WAV of a quiet tone at 44.1 kHz.
@@ -38,6 +41,8 @@ protected:
         if (! testenv::displayAvailable())
             GTEST_SKIP() << "no display";
         folder = testenv::makeTempFolder ("running-app");
+        // The start-up version check must not reach out: nothing listens there.
+        VersionServiceClient::setServiceAddressForTests ("http://127.0.0.1:" + juce::String (LocalHttpServer::findClosedPort()));
         app = std::make_unique<TheApp>();
         app->initialise ({});
         // The post-start steps (tip, last song) run only where a test asks for them.

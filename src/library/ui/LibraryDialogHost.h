@@ -8,6 +8,8 @@
 struct LibraryDialogHost
 {
     static inline std::function<juce::Component*()> mainWindow;
+    // The settings' "WindowPos" tree, where dialogs keep their window states.
+    static inline juce::ValueTree windowPositions;
 
     static juce::Component* getMainWindow() { return mainWindow ? mainWindow() : nullptr; }
 };

@@ -1,0 +1,172 @@
+// The song information dialog, shown for real under the test display and
+// driven through its buttons, and the encyclopedia links on a loopback server.
+#include "document/AppSettings.h"
+#include "document/core/DesktopOpener.h"
+#include "library/ui/HyperlinkSearchButton.h"
+#include "library/ui/LibraryDialogHost.h"
+#include "library/ui/SongInfoDialog.h"
+#include "look/AppLookAndFeel.h"
+#include "look/DialogPanelWithOkClose.h"
+#include "support/LocalHttpServer.h"
+#include "support/MessageLoop.h"
+#include "support/TestEnvironment.h"
+
+namespace
+{
+struct SongInfoDialogs : MessageLoopTest
+{
+    void SetUp() override
+    {
+        if (! testenv::displayAvailable())
+            GTEST_SKIP() << "needs a display";
+        juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
+        LibraryDialogHost::windowPositions = positions;
+    }
+    void TearDown() override
+    {
+        if (auto* modal = juce::Component::getCurrentlyModalComponent())
+            modal->exitModalState (0);
+        runFor (50);
+        LibraryDialogHost::windowPositions = {};
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    struct Result
+    {
+        int code = -99;
+        juce::String title, album, artist;
+    };
+
+    // Opens the dialog, lets edit() work on it, then presses a button of the panel.
+    Result show (const std::function<void (SongInfoDialog&, DialogPanelWithOkClose&)>& act, juce::Rectangle<int>* where = nullptr)
+    {
+        Result result;
+        SongInfoDialog::ShowDialog ("Song Information", "Morning Tide", "Harbour", "Harbour Lights",
+                                    [&result] (int r, juce::String t, juce::String al, juce::String ar) {
+                                        result = { r, t, al, ar };
+                                    });
+        auto* window = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent());
+        EXPECT_NE (window, nullptr);
+        if (window == nullptr)
+            return result;
+        auto* panel = dynamic_cast<DialogPanelWithOkClose*> (window->getContentComponent());
+        auto* dialog = panel != nullptr ? dynamic_cast<SongInfoDialog*> (panel->content.get()) : nullptr;
+        EXPECT_NE (dialog, nullptr);
+        if (dialog == nullptr)
+            return result;
+        if (where != nullptr)
+            *where = window->getBounds();
+        act (*dialog, *panel);
+        runUntil ([&result] { return result.code != -99; });
+        runFor (30);
+        return result;
+    }
+
+    static void writePng (juce::Component& c, const juce::String& name)
+    {
+        const auto image = c.createComponentSnapshot (c.getLocalBounds());
+        const auto file = juce::File ("/tmp/tuneforge-info-dialogs").getChildFile (name);
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    AppLookAndFeel lnf;
+    juce::ValueTree positions { IDs::WindowPos };
+};
+} // namespace
+
+TEST_F (SongInfoDialogs, LaysOutItsRowsAndHandsBackTheTextsAsTyped)
+{
+    const auto result = show ([] (SongInfoDialog& dialog, DialogPanelWithOkClose& panel) {
+        EXPECT_EQ (dialog.getName(), "Info for Lyrics");
+        EXPECT_EQ (dialog.getWidth(), 400);
+        EXPECT_EQ (dialog.titleLabel.getText(), "Title:");
+        EXPECT_EQ (dialog.titleEditor.getText(), "Morning Tide");
+        EXPECT_EQ (dialog.albumEditor.getText(), "Harbour");
+        EXPECT_EQ (dialog.artistEditor.getText(), "Harbour Lights");
+        EXPECT_EQ (dialog.titleEditor.getBounds(), juce::Rectangle<int> (80, 10, 310, 24));
+        EXPECT_EQ (dialog.albumEditor.getY(), 44);
+        EXPECT_EQ (dialog.artistEditor.getY(), 78);
+        EXPECT_EQ (dialog.artistLabel.getBounds(), juce::Rectangle<int> (10, 78, 70, 24));
+        writePng (*dialog.getTopLevelComponent(), "song-info.png");
+
+        dialog.titleEditor.setText ("  Morning Tide (Live)  ");
+        dialog.albumEditor.setText ({});
+        panel.okButton.triggerClick();
+    });
+    EXPECT_EQ (result.code, 1);
+    EXPECT_EQ (result.title, "  Morning Tide (Live)  ");
+    EXPECT_EQ (result.album, "");
+    EXPECT_EQ (result.artist, "Harbour Lights");
+}
+
+TEST_F (SongInfoDialogs, CancelAndTheCloseButtonGiveZeroWithTheEditedTextsAndThePlaceIsKept)
+{
+    juce::Rectangle<int> first, second;
+    auto result = show ([] (SongInfoDialog& dialog, DialogPanelWithOkClose& panel) {
+        dialog.artistEditor.setText ("Someone Else");
+        dialog.getTopLevelComponent()->setTopLeftPosition (37, 61);
+        panel.cancelButton.triggerClick();
+    }, &first);
+    EXPECT_EQ (result.code, 0);
+    EXPECT_EQ (result.artist, "Someone Else");
+    const auto stored = positions.getProperty (SettingsKeys::SInfoWS).toString();
+    EXPECT_TRUE (stored.isNotEmpty());
+
+    result = show ([] (SongInfoDialog& dialog, DialogPanelWithOkClose&) {
+        auto* window = dynamic_cast<juce::DialogWindow*> (dialog.getTopLevelComponent());
+        ASSERT_NE (window, nullptr);
+        window->closeButtonPressed();
+    }, &second);
+    EXPECT_EQ (result.code, 0);
+    EXPECT_EQ (second.getPosition(), juce::Point<int> (37, 61));
+}
+
+namespace
+{
+struct SearchLinks : MessageLoopTest
+{
+    void SetUp() override
+    {
+        DesktopOpener::setLauncherForTests ([this] (const juce::StringArray& args) {
+            launched.add (args.joinIntoString ("|"));
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        DesktopOpener::setLauncherForTests ({});
+        WebSearchApi::setServiceAddressForTests ({}, {});
+    }
+    juce::StringArray launched;
+};
+} // namespace
+
+TEST_F (SearchLinks, AHitOpensTheArticleAsOneArgumentAndAMissDisablesTheLink)
+{
+    std::string body = "<SearchSuggestion><Section><Item><Url>https://enc.test/wiki/Harbour_Lights</Url></Item></Section></SearchSuggestion>";
+    LocalHttpServer server ([&body] (const LocalHttpServer::Request&) { return LocalHttpServer::reply (200, body); });
+    ASSERT_TRUE (WebSearchApi::setServiceAddressForTests (server.getBaseAddress(), "enc.test"));
+
+    HyperlinkSearchButton link ("Harbour Lights", {});
+    link.searchText = "";
+    link.extraWords = "band";
+    link.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    link.triggerClick();
+    runUntil ([this] { return launched.size() > 0; }, 3000);
+    EXPECT_EQ (launched, juce::StringArray ("xdg-open|https://enc.test/wiki/Harbour_Lights"));
+    EXPECT_TRUE (link.isEnabled());
+    EXPECT_EQ (link.webSearch, nullptr);
+    ASSERT_EQ (server.getRequestCount(), 1);
+    EXPECT_TRUE (server.getRequests()[0].requestLine.contains ("search=%20band&")); // an empty artist
+
+    body = "<SearchSuggestion><Section/></SearchSuggestion>";
+    link.triggerClick();
+    runFor (100);
+    EXPECT_EQ (server.getRequestCount(), 3); // primary, then fallback
+    EXPECT_EQ (launched.size(), 1);
+    EXPECT_FALSE (link.isEnabled());
+    EXPECT_EQ (link.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+}
