@@ -39,6 +39,9 @@ int compareDigits (const juce::String& a, const juce::String& b)
 LatestVersionCheckerAndUpdater::LatestVersionCheckerAndUpdater()
     : juce::Thread ("VersionChecker")
 {
+    // The check's thread takes weak references; the shared pointer they use is
+    // made here, on the message thread, rather than lazily on two threads.
+    masterReference.getSharedPointer (this);
 }
 
 LatestVersionCheckerAndUpdater::~LatestVersionCheckerAndUpdater()
@@ -53,6 +56,8 @@ LatestVersionCheckerAndUpdater::~LatestVersionCheckerAndUpdater()
 void LatestVersionCheckerAndUpdater::startCheck (bool manual)
 {
     auto* checker = getInstance();
+    if (checker == nullptr)
+        return;
     if (checker->isThreadRunning())
     {
         if (manual)
@@ -213,7 +218,12 @@ void LatestVersionCheckerAndUpdater::askUserAboutNewVersion (const juce::String&
     auto* dialog = new UpdateDialog (newVersion, userMessage);
     options.content.setOwned (dialog);
 
+    const auto contentSize = dialog->getBounds();
     auto* window = options.create();
+    // The window sizes itself for its own title bar before it switches to the
+    // platform's, which would stretch the dialog; give the content its size back.
+    window->setContentComponentSize (contentSize.getWidth(), contentSize.getHeight());
+    window->centreAroundComponent (nullptr, window->getWidth(), window->getHeight());
     dialog->ownerWindow = window;
     // Both the checker and the modal manager may delete the window; whichever
     // comes first wins, the other finds it gone.

@@ -39,7 +39,8 @@ public:
     static inline AppSettings* appSettings = nullptr;
     static inline std::function<juce::Component*()> mainWindow;
 
-    JUCE_DECLARE_SINGLETON (LatestVersionCheckerAndUpdater, true)
+    // Made again on the next use after a deletion, so a late request finds a checker.
+    JUCE_DECLARE_SINGLETON (LatestVersionCheckerAndUpdater, false)
 
 private:
     void run() override;
