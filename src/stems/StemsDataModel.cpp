@@ -298,7 +298,12 @@ void StemsDataModel::setStemVolume (int index, float volume)
 {
     if (index < 0 || index >= numStems)
         return;
-    tree.getChild (index).setProperty (IDs::StemVolume, (double) volume, nullptr);
+    // The mixer's faders echo every value they are shown: an unchanged value
+    // is no edit and must not mark a just-saved song as changed.
+    auto stem = tree.getChild (index);
+    if (stem.hasProperty (IDs::StemVolume) && (float) (double) stem.getProperty (IDs::StemVolume) == volume)
+        return;
+    stem.setProperty (IDs::StemVolume, (double) volume, nullptr);
     listeners.call ([&] (Listener& l) { l.stemVolumeChanged (index, volume); });
 }
 
@@ -306,7 +311,12 @@ void StemsDataModel::setStemPan (int index, float pan)
 {
     if (index < 0 || index >= numStems)
         return;
-    tree.getChild (index).setProperty (IDs::StemPan, (double) pan, nullptr);
+    // The mixer's faders echo every value they are shown: an unchanged value
+    // is no edit and must not mark a just-saved song as changed.
+    auto stem = tree.getChild (index);
+    if (stem.hasProperty (IDs::StemPan) && (float) (double) stem.getProperty (IDs::StemPan) == pan)
+        return;
+    stem.setProperty (IDs::StemPan, (double) pan, nullptr);
     listeners.call ([&] (Listener& l) { l.stemPanChanged (index, pan); });
 }
 

@@ -73,3 +73,48 @@ TEST_F (StemsPlayback, GeneratedStemsPlayAndMutingTheDrumsLowersTheOutput)
     EXPECT_NEAR (muted / before, 0.75f, 0.08f) << before << " " << muted;
     EXPECT_NEAR (again / before, 1.0f, 0.08f) << before << " " << again;
 }
+
+TEST_F (StemsPlayback, SavingTheSongWritesItsStemsAndReopeningLoadsThemWithTheirSettings)
+{
+    const auto resources = folder.getChildFile ("Resources");
+    resources.createDirectory();
+    ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
+    auto& stems = app->stemsModel;
+    stems.services.resourcesDir = resources.getFullPathName();
+
+    const auto wav = writeTestWav (folder.getChildFile ("keep.wav"), 2.0);
+    ASSERT_TRUE (app->openAudioFile (wav, false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 1.9; }));
+    stems.GenerateStems ({ "Drums", "Bass", "the rest", "Vocals" }, 4);
+    ASSERT_TRUE (runUntil ([&] { return ! stems.isGeneratingStems(); }, 30000));
+    ASSERT_NE (stems.getStemMixer(), nullptr);
+    stems.setStemVolume (1, 0.5f);
+    EXPECT_FALSE (stems.areStemsSaved());
+
+    // The song's own save writes the stems.
+    ASSERT_EQ (current()->save (false, false), juce::FileBasedDocument::savedOk);
+    ASSERT_TRUE (runUntil ([&] { return ! stems.isSavingStems(); }, 30000));
+    EXPECT_TRUE (stems.areStemsSaved());
+    // Nothing echoed back by the mixer marks the saved song as changed.
+    runFor (500);
+    EXPECT_FALSE (current()->hasChangedSinceSaved());
+    const juce::File stemFolder (juce::String (stems.getStemFolder (true)));
+    for (auto name : { "Drums", "Bass", "the rest", "Vocals" })
+        EXPECT_TRUE (stemFolder.getChildFile (juce::String (name) + ".flac").existsAsFile()) << name;
+
+    // Another song, then this one again: its stems come back from the files.
+    openSong ("other", 1.0);
+    EXPECT_EQ (stems.getStemMixer(), nullptr);
+    EXPECT_TRUE (prompt.asked.empty()) << (prompt.asked.empty() ? juce::String() : prompt.asked[0].message);
+    // The new song is not kept.
+    prompt.yesNoCancelAnswers.push_back (UserPrompt::Answer::no);
+    ASSERT_TRUE (app->openAudioFile (wav, true));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (runUntil ([&] { return stems.getStemMixer() != nullptr && ! stems.isLoadingStems(); }, 30000));
+    auto mixer = stems.getStemMixer();
+    EXPECT_EQ (mixer->getNumTracks(), 4);
+    EXPECT_EQ (stems.tree.getChild (1).getProperty (IDs::StemName).toString(), "Bass");
+    EXPECT_FLOAT_EQ (mixer->getTrackGain (1), 0.5f);
+    EXPECT_TRUE (stems.stemsEnabled.get());
+}
