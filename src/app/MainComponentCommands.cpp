@@ -157,10 +157,8 @@ bool MainComponent::performPanels (const InvocationInfo& info)
         case toggleSidePanel:
             if (ws.sidePanelDocked.get())
                 ws.setSidePanelSliding (requested ? ! *requested : true);
-            else if (CommandTable::wantedState (info, ws.slidingPanel.isShowing()))
-                ws.slidingPanel.slideIn();
             else
-                ws.slidingPanel.slideOut();
+                ws.slidingPanel.setShowing (CommandTable::wantedState (info, ws.slidingPanel.isPanelShowing()));
             break;
         case dockSidePanel:
             ws.setSidePanelSliding (requested ? ! *requested : false);
@@ -362,7 +360,7 @@ bool MainComponent::performPlaylist (juce::CommandID id)
         {
             workspace->sideContent.setCurrentTabIndex (1);
             if (! workspace->sidePanelDocked.get())
-                workspace->slidingPanel.slideIn();
+                workspace->slidingPanel.setShowing (true);
         }
         return true;
     }

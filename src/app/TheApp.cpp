@@ -18,6 +18,7 @@
 #include "analysis/sections/SectionLsdJob.h"
 #include "analysis/beats/ui/ReferenceTrackBuilder.h"
 #include "document/song/SongDocument.h"
+#include "library/DirectoryList_Searchable.h"
 #include "library/ui/SlidingSidePanel.h"
 #include "library/ui/LibraryDialogHost.h"
 #include "library/ui/PlaylistExtListboxData.h"
@@ -239,6 +240,7 @@ void TheApp::connectModels()
     BarDetectorJob::setThreadPool (threadPool.get());
     SectionLsdJob::setThreadPool (threadPool.get());
     ChordEstimatorJob::setThreadPool (threadPool.get());
+    DirectoryList_Searchable::setThreadPool (threadPool.get());
 
     transportModel.barsModel = &beatsModel;
     audioModel.setStemsLink (&stemsModel);
@@ -892,7 +894,7 @@ void TheApp::showTabAfterLoad (int kind)
     for (auto* parent = tabs.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
         if (auto* sliding = dynamic_cast<SlidingSidePanel*> (parent))
         {
-            if (! sliding->isShowing())
+            if (! sliding->isPanelShowing())
                 return;
             break;
         }
@@ -1114,6 +1116,7 @@ void TheApp::shutdown()
     BarDetectorJob::setThreadPool (nullptr);
     SectionLsdJob::setThreadPool (nullptr);
     ChordEstimatorJob::setThreadPool (nullptr);
+    DirectoryList_Searchable::setThreadPool (nullptr);
     // The pool has stopped, so no beat job uses the network any more.
     BeatDetector::instance().release();
     timeSliceThread.stopThread (5000);

@@ -16,7 +16,7 @@ WorkspaceComponent::WorkspaceComponent (juce::ValueTree& layoutTree, AudioDataMo
     const int clamped = juce::jlimit (minSidePanelWidth, maxSidePanelWidth, width);
     if (clamped != width)
         sidePanelWidth = clamped;
-    slidingPanel.setPanelWidth (clamped);
+    slidingPanel.panelWidth = clamped;
 
     audioModel.addListener (this);
     addAndMakeVisible (mainPanels);
@@ -31,7 +31,8 @@ WorkspaceComponent::WorkspaceComponent (juce::ValueTree& layoutTree, AudioDataMo
     };
 
     setBottomPanelVisible (bottomPanelVisible.get());
-    addChildComponent (slidingPanel);
+    // Visible while hidden too: it waits just beyond the right edge.
+    addAndMakeVisible (slidingPanel);
     setSidePanelSliding (! sidePanelDocked.get());
     setupSidePanel();
     enablePanes (audioModel.getPrimarySource() != nullptr || audioModel.getStemsMixer() != nullptr);
@@ -65,7 +66,7 @@ void WorkspaceComponent::setSidePanelSliding (bool sliding)
         removeChildComponent (&sideContent);
         removeChildComponent (&resizeBar);
         slidingPanel.setContent (&sideContent, false);
-        slidingPanel.setPanelWidth (sidePanelWidth.get() + 20);
+        slidingPanel.panelWidth = sidePanelWidth.get() + 20;
 
         paneGroup.clear();
         paneGroup.addItem ({ &mainPanels, 200, 10000, -100, 1.0f });
@@ -76,9 +77,8 @@ void WorkspaceComponent::setSidePanelSliding (bool sliding)
     {
         if (slidingPanel.hasContent())
         {
-            slidingPanel.setVisible (false);
             slidingPanel.setContent (nullptr, false);
-            slidingPanel.slideOut();
+            slidingPanel.setShowing (false);
         }
         // The sliding panel laid the content out at its own, wider size; the
         // pane group keeps a fixed pane's current size, so give back the stored one.
@@ -98,7 +98,7 @@ void WorkspaceComponent::setSidePanelSliding (bool sliding)
 void WorkspaceComponent::setupSidePanel()
 {
     slidingPanel.onPin = [this] { setSidePanelSliding (false); };
-    slidingPanel.onDismiss = [this] { slidingPanel.slideOut(); };
+    slidingPanel.onDismiss = [this] { slidingPanel.setShowing (false); };
 }
 
 void WorkspaceComponent::showMainView (int view)

@@ -69,6 +69,8 @@ AppLookAndFeel::AppLookAndFeel()
 
     performerIcon = renderSvgIcon ("PerformerIcon_svg", 32);
     speakerIcon = renderSvgIcon ("SpeakerIcon_svg", 32);
+    songFileIcon = renderSvgIcon ("SongFileIcon_svg", 32);
+    audioFileIcon = renderSvgIcon ("AudioFileIcon_svg", 32);
     questionIcon = renderSvgIcon ("AlertQuestion_svg", 80);
     warningIcon = renderSvgIcon ("AlertWarning_svg", 80);
     infoIcon = renderSvgIcon ("AlertInfo_svg", 80);

@@ -52,6 +52,8 @@ public:
     juce::Typeface::Ptr defaultTypeface, condensedTypeface, mediumTypeface, musicSymbolTypeface, scriptTypeface;
     juce::Path tempoThumbShape;
     juce::Image performerIcon, speakerIcon;
+    // File rows of the browser: songs and the common audio files.
+    juce::Image songFileIcon, audioFileIcon;
 
     // Published by the tempo slider's drawing, read by the slider after its paint.
     juce::Rectangle<float> tempoThumbBounds;

@@ -598,15 +598,15 @@ TEST_F (MainComponentCommandsTest, SidePanelTogglesBetweenDockedSlidingAndHidden
     ASSERT_TRUE (ws.sidePanelDocked.get());
     invoke (toggleSidePanel);               // docked: undocks into the sliding panel
     EXPECT_FALSE (ws.sidePanelDocked.get());
-    EXPECT_FALSE (ws.slidingPanel.isShowing());
+    EXPECT_FALSE (ws.slidingPanel.isPanelShowing());
     invoke (toggleSidePanel);               // undocked: slides in, then out
-    EXPECT_TRUE (ws.slidingPanel.isShowing());
+    EXPECT_TRUE (ws.slidingPanel.isPanelShowing());
     invoke (toggleSidePanel);
-    EXPECT_FALSE (ws.slidingPanel.isShowing());
+    EXPECT_FALSE (ws.slidingPanel.isPanelShowing());
 
     invoke (showPlaylist);                  // the playlist tab, slid in while undocked
     EXPECT_EQ (ws.sideContent.getCurrentTabIndex(), 1);
-    EXPECT_TRUE (ws.slidingPanel.isShowing());
+    EXPECT_TRUE (ws.slidingPanel.isPanelShowing());
 
     invoke (dockSidePanel);
     EXPECT_TRUE (ws.sidePanelDocked.get());

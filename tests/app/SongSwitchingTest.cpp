@@ -369,7 +369,7 @@ TEST_F (SongSwitching, TheSongInfoTabIsShownOnceTheNewSongsInformationArrives)
     // A hidden sliding panel selects nothing.
     tabs.setCurrentTabIndex (0);
     workspace.setSidePanelSliding (true);
-    workspace.slidingPanel.slideOut();
+    workspace.slidingPanel.setShowing (false);
     app->pendingTabRequest = 1;
     songInfo.setTitleAlbumArtist ("t", "a", "b");
     EXPECT_EQ (tabs.getCurrentTabIndex(), 0);

@@ -51,7 +51,7 @@ TEST (WorkspaceComponent, UndockingGivesTheMainPanelsTheWholeWidth)
 
     workspace.setSidePanelSliding (true);
     EXPECT_EQ (workspace.mainPanels.getWidth(), 1280);
-    EXPECT_EQ (workspace.slidingPanel.getPanelWidth(), 238);
+    EXPECT_EQ (workspace.slidingPanel.panelWidth, 238);
     EXPECT_EQ (workspace.sideContent.getParentComponent(), &workspace.slidingPanel);
     EXPECT_FALSE ((bool) layout["IsSidePanelDocked"]);
 

@@ -1,66 +1,76 @@
-// A panel that slides in over the right edge of its parent and holds one content.
-// STAND-IN: shows or hides at once; no animation, header or buttons yet.
+// A panel that slides in over the right (or left) edge of its parent with a
+// title bar and one content component; its width can be dragged at its inner
+// edge, and a press anywhere beside it slides it out.
 #pragma once
 
 #include <JuceHeader.h>
+#include <functional>
 
-class SlidingSidePanel : public juce::Component
+class SlidingSidePanel : public juce::Component,
+                         public juce::ComponentListener
 {
 public:
-    explicit SlidingSidePanel (const juce::String& title, int width = 218)
-        : panelWidth (width)
-    {
-        setName (title);
-        setVisible (false);
-    }
+    static constexpr int minWidth = 100;
+    static constexpr int maxWidth = 550;
+    static constexpr int slideMs = 250;
 
-    ~SlidingSidePanel() override { setContent (nullptr, false); }
+    SlidingSidePanel (juce::StringRef title, int width, bool positionOnLeft = false, juce::Component* content = nullptr,
+                      bool deleteContent = false);
+    ~SlidingSidePanel() override;
 
-    // Replaces the content; a content the panel owned is deleted.
-    void setContent (juce::Component* newContent, bool takeOwnership)
-    {
-        if (content != nullptr)
-        {
-            removeChildComponent (content);
-            if (ownsContent)
-                delete content;
-        }
-        content = newContent;
-        ownsContent = takeOwnership;
-        if (content != nullptr)
-            addAndMakeVisible (content);
-        resized();
-    }
+    void setShowing (bool show);
+    bool isPanelShowing() const noexcept { return panelShowing; }
 
-    juce::Component* getContent() const { return content; }
-    bool hasContent() const { return content != nullptr; }
+    // Replaces the content; an owned content is deleted when it is replaced.
+    void setContent (juce::Component* newContent, bool owned);
+    juce::Component* getContent() const noexcept { return contentComponent.get(); }
+    bool hasContent() const noexcept { return contentComponent != nullptr; }
+    void setTitleBarComponent (juce::Component* titleBar, bool keepDismissButton, bool owned);
+    juce::Component* getTitleBarComponent() const noexcept { return titleBarComponent.get(); }
 
-    void setPanelWidth (int width) { panelWidth = width; placeInParent(); }
-    int getPanelWidth() const { return panelWidth; }
+    // Where the panel sits in a parent of the given size, shown or hidden.
+    juce::Rectangle<int> boundsInParent (int parentWidth, int parentHeight, bool shown) const;
 
-    void slideIn()  { showing = true; placeInParent(); setVisible (true); toFront (false); }
-    void slideOut() { showing = false; setVisible (false); }
-    bool isShowing() const { return showing; }
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override {}
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void moved() override;
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 
-    // Called by the pin and dismiss buttons of the header.
-    std::function<void()> onPin, onDismiss;
+    std::function<void()> onPanelMove;
+    std::function<void (bool)> onPanelShowHide;
+    std::function<void()> onDismiss;
+    std::function<void()> onPin;
+    // Width when shown; the workspace sets it, a drag of the inner edge changes it.
+    int panelWidth = 0;
 
-    void parentSizeChanged() override { placeInParent(); }
-    void resized() override
-    {
-        if (content != nullptr)
-            content->setBounds (getLocalBounds());
-    }
+    int getTitleBarHeight() const noexcept { return titleBarHeight; }
+    int getShadowWidth() const noexcept { return shadowWidth; }
+    juce::Rectangle<int> getShadowArea() const noexcept { return shadowArea; }
+    bool isResizing() const noexcept { return shouldResize; }
+    juce::ShapeButton& getDismissButton() noexcept { return dismissButton; }
 
 private:
-    void placeInParent()
-    {
-        if (auto* parent = getParentComponent())
-            setBounds (parent->getWidth() - panelWidth, 0, panelWidth, parent->getHeight());
-    }
+    juce::Component* parent = nullptr;
+    juce::OptionalScopedPointer<juce::Component> titleBarComponent;
+    juce::OptionalScopedPointer<juce::Component> contentComponent;
+    juce::Label titleLabel { "titleLabel" };
+    juce::ShapeButton dismissButton { "dismissButton", juce::Colours::lightgrey, juce::Colours::lightgrey,
+                                      juce::Colours::white };
+    bool isOnLeft = false;
+    bool panelShowing = false;
+    int shadowWidth = 15;
+    int titleBarHeight = 30;
+    juce::Rectangle<int> shadowArea;
+    bool shouldResize = false;
+    bool shouldShowDismissButton = true;
+    int resizeGrabExtra = 5;
+    juce::Rectangle<int> dragStartBounds;
 
-    juce::Component* content = nullptr;
-    bool ownsContent = false;
-    bool showing = false;
-    int panelWidth;
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlidingSidePanel)
 };

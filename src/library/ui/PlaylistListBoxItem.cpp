@@ -1,0 +1,116 @@
+#include "library/ui/PlaylistListBoxItem.h"
+
+#include "library/PlaylistsDataModel.h"
+#include "library/ui/FileListBox_Searchable.h"
+#include "look/ThemeColourTable.h"
+
+PlaylistListBoxItem::PlaylistListBoxItem (FileListBox_Searchable& listBox, PlaylistsDataModel* playlists)
+    : owner (listBox), model (playlists)
+{
+    const auto text = findColour (ThemeColourTable::colourId (ThemeColourTable::surface2)).contrasting (1.0f);
+    header.colours[0] = juce::Colours::transparentBlack;
+    header.colours[1] = header.colours[2] = text.withAlpha ((juce::uint8) 0xcc);
+    header.colours[3] = header.colours[4] = text.withAlpha ((juce::uint8) 0x99);
+    addAndMakeVisible (header);
+    // The row takes the clicks, so selection and double-clicks work over the header too.
+    header.setInterceptsMouseClicks (false, false);
+}
+
+void PlaylistListBoxItem::update (const juce::File& folder, const DirectoryList_Searchable::FileInfo* info, int newIndex,
+                                  bool isHighlighted)
+{
+    if (isHighlighted != highlighted || newIndex != index)
+    {
+        highlighted = isHighlighted;
+        index = newIndex;
+        repaint();
+    }
+    if (info == nullptr)
+        return;
+
+    const auto& name = info->filename.isNotEmpty() ? info->filename : info->fullPath;
+    juce::File path;
+    if (juce::File::isAbsolutePath (name))
+        path = juce::File (name);
+    else if (folder != juce::File())
+        path = folder.getChildFile (name);
+
+    playlist = model != nullptr && path != juce::File() ? model->getOrLoadPlaylist (path) : nullptr;
+    header.setPlaylist (playlist);
+
+    if (path.getFullPathName() != file)
+    {
+        file = path.getFullPathName();
+        isDirectory = info->isDirectory;
+        repaint();
+    }
+}
+
+void PlaylistListBoxItem::mouseEnter (const juce::MouseEvent&)
+{
+    mouseOver = true;
+    repaint();
+}
+
+void PlaylistListBoxItem::mouseExit (const juce::MouseEvent&)
+{
+    mouseOver = false;
+    repaint();
+}
+
+void PlaylistListBoxItem::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isPopupMenu())
+    {
+        if (! owner.isRowSelected (index))
+            owner.selectRow (index);
+    }
+    else
+    {
+        owner.selectRowsBasedOnModifierKeys (index, e.mods, true);
+    }
+    owner.sendMouseClickMessage (file, e);
+}
+
+void PlaylistListBoxItem::mouseDoubleClick (const juce::MouseEvent&)
+{
+    owner.sendDoubleClickMessage (file);
+}
+
+void PlaylistListBoxItem::paint (juce::Graphics& g)
+{
+    const auto highlight = owner.findColour (juce::DirectoryContentsDisplayComponent::highlightColourId);
+    juce::Colour text;
+    if (highlighted)
+    {
+        g.fillAll (highlight);
+        text = owner.findColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId);
+    }
+    else if (mouseOver)
+    {
+        g.fillAll (highlight.withAlpha ((juce::uint8) 0x80));
+        text = owner.findColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId);
+    }
+    else
+    {
+        text = owner.findColour (juce::DirectoryContentsDisplayComponent::textColourId);
+    }
+
+    if (header.colours[1] != text || header.colours[4] != text.withAlpha ((juce::uint8) 0x66))
+    {
+        header.colours[1] = text;
+        header.colours[4] = text.withAlpha ((juce::uint8) 0x66);
+        header.repaint();
+    }
+
+    if (! highlighted && getWidth() >= 1)
+    {
+        g.setColour (findColour (ThemeColourTable::colourId (ThemeColourTable::surface1)));
+        g.fillRect (0, getHeight() - 1, getWidth(), 1);
+    }
+}
+
+void PlaylistListBoxItem::resized()
+{
+    header.setBounds (getLocalBounds());
+}
