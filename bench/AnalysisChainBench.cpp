@@ -3,6 +3,7 @@
 // Usage: analysis_chain_bench AUDIO [RUNS]   (run it under taskset -c 0,1 for two cores)
 #include "analysis/beats/AlgoController.h"
 #include "analysis/beats/BeatDetector.h"
+#include "analysis/harmony/ChordEstimatorJob.h"
 #include "analysis/sections/SectionLsdJob.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
@@ -57,6 +58,7 @@ int main (int argc, char** argv)
     ProgressMonitoredThreadPool pool;
     BarDetectorJob::setThreadPool (&pool);
     SectionLsdJob::setThreadPool (&pool);
+    ChordEstimatorJob::setThreadPool (&pool);
     DataModelStore models;
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     AudioDataModel audioModel { thumbnails };
@@ -69,6 +71,8 @@ int main (int argc, char** argv)
     timeSigs.setBarsModel (&bars);
     bars.audioLength = seconds;
     models.Add ("Dsp", dsp);
+    models.Add ("Bars", bars);
+    models.Add ("TimeSignatures", timeSigs);
     Analyzers::host().models = &models;
     Analyzers::host().pool = &pool;
 
@@ -101,10 +105,12 @@ int main (int argc, char** argv)
         const auto ms = juce::Time::getMillisecondCounterHiRes() - start;
         std::cout << "run " << run + 1 << ": whole chain " << juce::String (ms, 0) << " ms; "
                   << (bars.bars() != nullptr ? (int) bars.bars()->size() : 0) << " bar lines, tuning "
-                  << chords.estimatedTuning.get() << " Hz\n";
+                  << chords.estimatedTuning.get() << " Hz, " << chords.chordsTree.getNumChildren() << " chords, key "
+                  << chords.key.get() << ", " << sections.getHierarchy().getNumChildren() << " section levels\n";
     }
     BarDetectorJob::setThreadPool (nullptr);
     SectionLsdJob::setThreadPool (nullptr);
+    ChordEstimatorJob::setThreadPool (nullptr);
     Analyzers::host() = {};
     return 0;
 }

@@ -282,6 +282,16 @@ void TheApp::connectModels()
     keyTrainerModel.dsp = &dspModel;
     keyTrainerModel.transport = &transportModel;
     sectionsModel.setBarsModel (&beatsModel);
+    {
+        // Analysed chords and sections reach the song's end, not a default second.
+        ChordsDataModel::Neighbours chordNeighbours;
+        chordNeighbours.songLength = [this] { return audioModel.audioLength.get(); };
+        chordsModel.setNeighbours (chordNeighbours);
+        SectionsDataModel::Neighbours sectionNeighbours;
+        sectionNeighbours.songLength = chordNeighbours.songLength;
+        sectionNeighbours.audioLength = chordNeighbours.songLength;
+        sectionsModel.setNeighbours (sectionNeighbours);
+    }
 
     stemBackend = std::make_unique<Tessera_Backend>();
     wireStemsModel();

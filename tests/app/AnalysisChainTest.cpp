@@ -1,11 +1,14 @@
 // The whole application opening a WAV: the automatic analysis chain finds
-// the song's tuning, beats and sections on the pool, writes its bars, and the
-// bar track draws them.
+// the song's tuning, beats, chords, key and sections on the pool, writes its
+// bars, and the bar track draws them; re-analyses are undo steps and aborted
+// or late results leave the song alone.
 #include "app/MainComponent.h"
 #include "RunningAppFixture.h"
 
 #include "analysis/beats/AlgoController.h"
 #include "analysis/beats/Analyzers.h"
+#include "document/core/CommandIDs.h"
+#include "support/SyntheticForm.h"
 #include "views/BarTrack.h"
 
 namespace
@@ -39,6 +42,31 @@ namespace
         return file;
     }
 
+    // The section-test form song (120 BPM, chords, timbre and drums per
+    // section) as a mono 11025 Hz WAV.
+    juce::File writeFormWav (const juce::File& file, const std::string& form, int barsPerSection)
+    {
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        const auto song = makeSyntheticForm (form, barsPerSection);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (file.createOutputStream().release(), 11025.0, 1, 16, {}, 0));
+        juce::AudioBuffer<float> buffer (1, (int) song.audio.size());
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (0, i, juce::jlimit (-1.0f, 1.0f, song.audio[(size_t) i]));
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+        return file;
+    }
+
+    juce::String labels (const juce::ValueTree& markers)
+    {
+        juce::StringArray texts;
+        for (const auto& m : markers)
+            texts.add (m[IDs::markerText].toString());
+        return texts.joinIntoString (" ");
+    }
+
     // Bar lines reach higher than the beat ticks: count the bright runs along a
     // row above the ticks and the bar numbers.
     int countBarLines (const juce::Image& image, int y)
@@ -59,6 +87,27 @@ namespace
 
 class AnalysisChain : public RunningApp
 {
+protected:
+    void TearDown() override
+    {
+        Analyzers::host().sectionAlgorithm = 0;
+        RunningApp::TearDown();
+    }
+
+    // Opens the file and waits for the automatic chain to end.
+    std::shared_ptr<SongDocument> openAndAnalyse (const juce::File& file)
+    {
+        EXPECT_TRUE (app->openAudioFile (file, false));
+        EXPECT_TRUE (waitForSwitch());
+        auto song = current();
+        if (song == nullptr)
+            return nullptr;
+        EXPECT_TRUE (runUntil ([&] { return song->getAlgoController() != nullptr; }, 20000));
+        EXPECT_TRUE (runUntil ([&] { return song->getAlgoController() != nullptr && ! song->getAlgoController()->running; }, 60000));
+        return song;
+    }
+
+    bool invoke (juce::CommandID id) { return app->getCommandManager().invokeDirectly (id, false); }
 };
 
 TEST_F (AnalysisChain, AnOpenedWavGetsItsBarsDetectedAndDrawn)
@@ -84,6 +133,12 @@ TEST_F (AnalysisChain, AnOpenedWavGetsItsBarsDetectedAndDrawn)
     // Sections from the section job, their levels chosen.
     EXPECT_GT (app->sectionsModel.getHierarchy().getNumChildren(), 0);
     EXPECT_GT (app->sectionsModel.getSectionTimings().getNumChildren(), 0);
+    // One held A major chord over the whole song, and its key.
+    const auto chords = app->chordsModel.chordsTree;
+    ASSERT_EQ (chords.getNumChildren(), 1);
+    EXPECT_EQ (chords.getChild (0)[IDs::markerText].toString(), "A");
+    EXPECT_NEAR ((double) chords.getChild (0)[IDs::endTime], app->audioModel.audioLength.get(), 0.01);
+    EXPECT_EQ (app->chordsModel.key.get(), "A");
 
     // The automatic run leaves the song unchanged.
     EXPECT_TRUE (runUntil ([&] { return ! song->hasChangedSinceSaved(); }, 3000));
@@ -100,4 +155,123 @@ TEST_F (AnalysisChain, AnOpenedWavGetsItsBarsDetectedAndDrawn)
         juce::PNGImageFormat().writeImageToStream (image, *out);
     // Six bar lines 200 px apart (the one at 0 under the playhead marker).
     EXPECT_GE (countBarLines (image, 38), 5);
+}
+
+TEST_F (AnalysisChain, AFormSongGetsChordsKeyAndSectionsAndEachReAnalysisIsOneUndoStep)
+{
+    auto song = openAndAnalyse (writeFormWav (folder.getChildFile ("form.wav"), "ABABCB", 4));
+    ASSERT_NE (song, nullptr);
+    EXPECT_TRUE (Analyzers::areCommandsEnabled());
+
+    // Chords change with the sections; bars stay two seconds long in 4/4.
+    auto& chords = app->chordsModel;
+    EXPECT_GE (chords.chordsTree.getNumChildren(), 6) << labels (chords.chordsTree);
+    EXPECT_NEAR ((double) chords.chordsTree.getChild (chords.chordsTree.getNumChildren() - 1)[IDs::endTime],
+                 app->audioModel.audioLength.get(), 0.01);
+    EXPECT_TRUE (chords.key.get().isNotEmpty());
+    const auto bars = app->beatsModel.bars();
+    ASSERT_NE (bars, nullptr);
+    ASSERT_GE (bars->size(), 20u);
+    EXPECT_NEAR ((*bars)[10].time - (*bars)[9].time, 2.0f, 0.05f);
+    EXPECT_GT (app->sectionsModel.getHierarchy().getNumChildren(), 0);
+    EXPECT_TRUE (runUntil ([&] { return ! song->hasChangedSinceSaved(); }, 3000));
+    EXPECT_FALSE (song->getUndoManager().canUndo());
+
+    // The whole window with the work area's tracks, to look at.
+    window().setSize (1400, 900);
+    runFor (300);
+    const auto shot = window().createComponentSnapshot (window().getLocalBounds(), true, 1.0f);
+    const auto png = juce::File ("/tmp/tuneforge-analysis-chain-window.png");
+    png.deleteFile();
+    if (auto out = png.createOutputStream())
+        juce::PNGImageFormat().writeImageToStream (shot, *out);
+
+    // A hand edit, then "Re-Analyze Chords": one undo step that gives the edit back.
+    auto& undo = song->getUndoManager();
+    juce::ValueTree edited (IDs::Chords);
+    juce::ValueTree held (IDs::Marker);
+    held.setProperty (IDs::startTime, 0.0, nullptr);
+    held.setProperty (IDs::endTime, 1.0, nullptr);
+    held.setProperty (IDs::markerText, "E", nullptr);
+    edited.appendChild (held, nullptr);
+    undo.beginNewTransaction ("Edit");
+    chords.setChordsTree (edited, &undo);
+    ASSERT_EQ (labels (chords.chordsTree), "E");
+
+    ASSERT_TRUE (invoke (CommandIDs::reAnalyzeChords));
+    EXPECT_TRUE (Analyzers::isChordAnalysisRunning());
+    ASSERT_TRUE (runUntil ([] { return ! Analyzers::isChordAnalysisRunning(); }, 60000));
+    EXPECT_GE (chords.chordsTree.getNumChildren(), 6);
+    EXPECT_EQ (undo.getUndoDescription(), "Analyze Chords");
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (labels (chords.chordsTree), "E");
+
+    // The chroma section detector: its markers start on bar lines, follow
+    // each other without gaps, and are one undo step.
+    const auto sectionsBefore = app->sectionsModel.getSectionTimings().createCopy();
+    Analyzers::host().sectionAlgorithm = 2;
+    ASSERT_TRUE (invoke (CommandIDs::reAnalyzeSections));
+    ASSERT_TRUE (runUntil ([] { return ! Analyzers::isSectionAnalysisRunning(); }, 60000));
+    const auto found = app->sectionsModel.getSectionTimings();
+    ASSERT_GE (found.getNumChildren(), 3) << found.toXmlString();
+    EXPECT_EQ (undo.getUndoDescription(), "Analyze Sections");
+    for (int i = 1; i < found.getNumChildren(); ++i)
+    {
+        const double start = found.getChild (i)[IDs::startTime];
+        EXPECT_DOUBLE_EQ ((double) found.getChild (i - 1)[IDs::endTime], start) << i;
+        const bool onBarLine = std::any_of (bars->begin(), bars->end(),
+                                            [start] (const auto& b) { return std::abs (b.time - start) < 0.01; });
+        EXPECT_TRUE (onBarLine) << start;
+    }
+    EXPECT_NEAR ((double) found.getChild (found.getNumChildren() - 1)[IDs::endTime], app->audioModel.audioLength.get(), 0.01);
+    ASSERT_TRUE (undo.undo());
+    EXPECT_TRUE (app->sectionsModel.getSectionTimings().isEquivalentTo (sectionsBefore));
+}
+
+TEST_F (AnalysisChain, AnAbortedJobEndsTheRunAndLeavesTheSongsData)
+{
+    EXPECT_TRUE (app->openAudioFile (writeFormWav (folder.getChildFile ("form.wav"), "ABAB", 8), false));
+    ASSERT_TRUE (waitForSwitch());
+    auto song = current();
+    ASSERT_NE (song, nullptr);
+    ASSERT_TRUE (runUntil ([&] { return song->getAlgoController() != nullptr; }, 20000));
+    auto* controller = song->getAlgoController();
+    // The gauge's Abort on the chord job, as soon as it runs.
+    ASSERT_TRUE (runUntil ([&] { return (controller->started & AlgoController::chords) != 0; }, 60000));
+    const auto chordsBefore = app->chordsModel.chordsTree.createCopy();
+    const auto keyBefore = app->chordsModel.key.get();
+    for (auto& task : app->getThreadPool().getTasks())
+        if (task->name == "Chord 1")
+            task->cancel();
+    ASSERT_TRUE (runUntil ([&] { return ! controller->running; }, 60000));
+    EXPECT_TRUE (Analyzers::areCommandsEnabled());
+    EXPECT_TRUE (app->chordsModel.chordsTree.isEquivalentTo (chordsBefore));
+    // Nothing after the chords ran: the key stays as it was.
+    EXPECT_EQ (app->chordsModel.key.get(), keyBefore);
+}
+
+TEST_F (AnalysisChain, ResultsOfASongReplacedMidRunNeverReachTheNextSong)
+{
+    EXPECT_TRUE (app->openAudioFile (writeFormWav (folder.getChildFile ("form.wav"), "ABABCB", 8), false));
+    ASSERT_TRUE (waitForSwitch());
+    auto first = current();
+    ASSERT_NE (first, nullptr);
+    ASSERT_TRUE (runUntil ([&] { return first->getAlgoController() != nullptr; }, 20000));
+    ASSERT_TRUE (runUntil ([&] { return (first->getAlgoController()->started & AlgoController::chords) != 0; }, 60000));
+    first.reset();
+
+    // The drum song replaces it (its analysis edits discarded when asked) while its chord and section jobs run.
+    prompt.yesNoCancelAnswers.push_back (UserPrompt::Answer::no);
+    auto second = openAndAnalyse (writeDrumWav (folder.getChildFile ("drums.wav"), 12.0));
+    ASSERT_NE (second, nullptr);
+    // Let any late completion of the first song arrive.
+    runFor (500);
+    EXPECT_TRUE (Analyzers::areCommandsEnabled());
+    EXPECT_EQ (labels (app->chordsModel.chordsTree), "A");
+    EXPECT_NEAR (app->audioModel.audioLength.get(), 12.0, 0.01);
+    const auto bars = app->beatsModel.bars();
+    ASSERT_NE (bars, nullptr);
+    // The list closes one bar past the end; the first song's bars went to 96 s.
+    EXPECT_LT (bars->back().time, 16.0f);
+    EXPECT_NEAR (app->beatsModel.bpm.get(), 120.0f, 3.0f);
 }

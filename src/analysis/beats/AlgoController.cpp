@@ -203,7 +203,11 @@ void AlgoController::barsFromChordChanges()
 void AlgoController::computeKey (const juce::ValueTree& tree)
 {
     auto name = juce::String (chordIndexToName (estimateKeyFromChords (tree)));
+    // The key edit closes the transaction; the run's later edits keep its name.
+    const auto runName = undoManager != nullptr ? undoManager->getCurrentTransactionName() : juce::String();
     chordsModel.setKey (name, false, false, undoManager);
+    if (undoManager != nullptr && runName.isNotEmpty())
+        undoManager->setCurrentTransactionName (runName);
     requested &= ~(juce::uint32) key;
     started &= ~(juce::uint32) key;
 }

@@ -28,13 +28,15 @@ struct AnalysisSteps
     std::function<bool (Audio, TuningDone)> startTuning;
     std::function<bool (Audio, BeatsDone)> startBeats;
     std::function<bool (Audio, BeatTimes, float tuningHz, float offset, ChordsDone)> startChords;
-    // algorithm: 0 levels fused and aligned, 1 unfused levels, 2 the chroma section detector.
+    // algorithm: 0 levels fused and aligned, 1 unfused levels (a hierarchy of
+    // levels), 2 the chroma section detector (a "SectionTimings" marker list).
     std::function<bool (Audio, BeatTimes, int beatsPerBar, float bpm, double tuningHz, float offset, int algorithm,
                         SectionsDone)> startSections;
 
     // Bars and meter chosen from the chord changes among the given meters,
-    // written into the song's bars and first time signature.
-    std::function<void (const std::vector<double>& beats, const std::vector<int>& meters, const juce::ValueTree& chords,
+    // written into the song's bars and first time signature. False (nothing
+    // written) when no chord changes on a beat: the caller keeps its own bars.
+    std::function<bool (const std::vector<double>& beats, const std::vector<int>& meters, const juce::ValueTree& chords,
                         juce::UndoManager* um)> barsFromChordChanges;
 
     // The application's jobs, on Analyzers::host().pool.

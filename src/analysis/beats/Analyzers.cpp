@@ -160,14 +160,59 @@ namespace
         const auto all = signatures != nullptr ? signatures->getAllTimeSignatures() : std::vector<TimeSignature>();
         const int meter = all.empty() ? 4 : juce::jmax (1, all.front().numerator);
         auto* chords = findModel<ChordsDataModel> ("Chords");
-        if (auto& fromChords = Analyzers::steps().barsFromChordChanges; fromChords && chords != nullptr)
-        {
-            fromChords (beats, { meter }, chords->chordsTree, um);
+        if (auto& fromChords = Analyzers::steps().barsFromChordChanges;
+            fromChords && chords != nullptr && fromChords (beats, { meter }, chords->chordsTree, um))
             return;
-        }
         const int jobMeter = (int) result.getProperty ("beatsPerBar", 4);
         const int phase = jobMeter == meter ? (int) result.getProperty ("firstDownbeat", 0) % meter : 0;
         BarPlacement::placeBars (beats, meter, phase, bars, um);
+    }
+}
+
+namespace
+{
+    // A reference track's own model ends its markers where the song ends.
+    template <typename Model>
+    void followSongLength (Model& model)
+    {
+        if (auto* audio = findModel<AudioDataModel> ("Audio"))
+        {
+            typename Model::Neighbours n;
+            n.songLength = [audio] { return audio->audioLength.get(); };
+            model.setNeighbours (n);
+        }
+    }
+
+    // The key of the chords, into the current undo transaction.
+    void storeKey (ChordsDataModel& chords, const juce::ValueTree& chordsTree, juce::UndoManager* um)
+    {
+        auto name = juce::String (chordIndexToName (estimateKeyFromChords (chordsTree)));
+        chords.setPitchTranspose (0, um);
+        chords.setKey (name, false, false, um);
+    }
+
+    // The chroma detector's markers: starts on the song's bar lines, coloured,
+    // into the reference track's sections or the song's.
+    void applySectionMarkers (juce::ValueTree markers, ExtraSectionMarkerTrack* extra, SectionsDataModel& model,
+                              juce::UndoManager* undo)
+    {
+        markers = markers.createCopy();
+        if (auto* bars = findModel<BeatsDataModel> ("Bars"))
+            bars->snapMarkersToGrid (markers, SnappingValue::Bar, nullptr, 0.5);
+        // Snapping moves starts only: each section ends where the next begins.
+        for (int i = 0; i + 1 < markers.getNumChildren(); ++i)
+            markers.getChild (i).setProperty (IDs::endTime, markers.getChild (i + 1).getProperty (IDs::startTime), nullptr);
+        if (auto* sets = Analyzers::host().labelSets; sets != nullptr && sets->sectionLabelSet != nullptr)
+            sets->sectionLabelSet->applyColoursToMarkers (markers);
+        // A reference track keeps no history of its own (it may be removed).
+        if (extra != nullptr)
+        {
+            extra->sections.setSectionTimings (markers, nullptr);
+            return;
+        }
+        if (undo != nullptr)
+            undo->beginNewTransaction ("Analyze Sections");
+        model.setSectionTimings (markers, undo);
     }
 }
 
@@ -434,6 +479,7 @@ void Analyzers::computeChords (int, bool toNewTrack)
     if (toNewTrack && host().makeChordTrack)
     {
         extra = std::make_shared<ChordReferenceMarkerTrack>();
+        followSongLength (extra->chords);
         host().makeChordTrack (*extra);
         addReferenceTrack (extra, "chords");
     }
@@ -447,7 +493,6 @@ void Analyzers::computeChords (int, bool toNewTrack)
         {
             if (undo != nullptr)
                 undo->beginNewTransaction ("Analyze Chords");
-            analyzeKey (tree);
             auto coloured = tree.createCopy();
             if (auto* sets = host().labelSets; sets != nullptr && sets->chordLabelSet != nullptr)
                 sets->chordLabelSet->applyColoursToMarkers (coloured);
@@ -463,6 +508,9 @@ void Analyzers::computeChords (int, bool toNewTrack)
                 if (settingFlag (IDs::AutoTidyChords, true) && host().tidyUpTimings)
                     host().tidyUpTimings (chordTrackType, 7, false);
             }
+            // The key follows the new chords in both modes, in the same undo
+            // step: the key edit closes the step, so it comes last.
+            storeKey (*model, tree, undo);
         }
         else if (status != 1)
         {
@@ -498,6 +546,7 @@ void Analyzers::computeSections (bool toNewTrack)
     if (toNewTrack && host().makeSectionTrack)
     {
         extra = std::make_shared<ExtraSectionMarkerTrack> (bars);
+        followSongLength (extra->sections);
         host().makeSectionTrack (*extra);
         addReferenceTrack (extra, "sections");
     }
@@ -507,8 +556,13 @@ void Analyzers::computeSections (bool toNewTrack)
         if (status < 1 || status > 3)
             return;
         auto* model = findModel<SectionsDataModel> ("Sections");
-        // An empty hierarchy is no result: nothing is replaced.
-        if (status == 1 && hierarchy.getNumChildren() > 0 && model != nullptr)
+        // An empty hierarchy or marker list is no result: nothing is replaced.
+        if (status == 1 && hierarchy.hasType (IDs::SectionTimings))
+        {
+            if (hierarchy.getNumChildren() > 0 && model != nullptr)
+                applySectionMarkers (hierarchy, extra.get(), *model, undo);
+        }
+        else if (status == 1 && hierarchy.getNumChildren() > 0 && model != nullptr)
         {
             auto* target = extra != nullptr ? &extra->sections : model;
             if (undo != nullptr && extra == nullptr)
@@ -544,12 +598,10 @@ void Analyzers::analyzeKey (const juce::ValueTree& chordsTree)
     auto* chords = findModel<ChordsDataModel> ("Chords");
     if (chords == nullptr)
         return;
-    auto name = juce::String (chordIndexToName (estimateKeyFromChords (chordsTree)));
     auto* um = currentUndoManager();
     if (um != nullptr)
         um->beginNewTransaction ("Analyze Key");
-    chords->setPitchTranspose (0, um);
-    chords->setKey (name, false, false, um);
+    storeKey (*chords, chordsTree, um);
 }
 
 //==============================================================================
@@ -610,6 +662,7 @@ bool Analyzers::importLabFile (const juce::File& file)
     if (sectionFile)
     {
         auto track = std::make_shared<ExtraSectionMarkerTrack> (findModel<BeatsDataModel> ("Bars"));
+        followSongLength (track->sections);
         track->sections.setSectionTimings (tree, um);
         if (host().makeSectionTrack)
             host().makeSectionTrack (*track);
@@ -618,12 +671,7 @@ bool Analyzers::importLabFile (const juce::File& file)
     else
     {
         auto track = std::make_shared<ChordReferenceMarkerTrack>();
-        if (auto* audio = findModel<AudioDataModel> ("Audio"))
-        {
-            ChordsDataModel::Neighbours n;
-            n.songLength = [audio] { return audio->audioLength.get(); };
-            track->chords.setNeighbours (n);
-        }
+        followSongLength (track->chords);
         track->chords.setChordsTree (tree, um);
         if (host().makeChordTrack)
             host().makeChordTrack (*track);

@@ -198,3 +198,21 @@ TEST_F (AlgoControllerTest, UserEditsDuringAnAutomaticRunKeepTheSongChanged)
     EXPECT_EQ (markedUnchanged, 1);
     EXPECT_TRUE (undo.canUndo());
 }
+
+TEST_F (AlgoControllerTest, ARunByCommandKeepsItsNameAfterTheKey)
+{
+    undo.beginNewTransaction ("Run All Algorithms");
+    start (&undo);
+    deliverTuning (440.0, 0);
+    deliverBeats (beatList (24), 1);
+    deliverChords (chordTree ({ { 0.0, "G:maj" }, { 2.0, "D:maj" }, { 4.0, "E:min" }, { 6.0, "C:maj" } }), 1);
+    EXPECT_EQ (chords.realKey.get(), "G");
+    // The section result lands after the key edit closed its step.
+    deliverSections (hierarchy (3), 1);
+    EXPECT_FALSE (controller->running);
+    for (const auto& name : undo.getUndoDescriptions())
+        EXPECT_EQ (name, "Run All Algorithms");
+    while (undo.canUndo())
+        undo.undo();
+    EXPECT_NE (chords.realKey.get(), "G");
+}

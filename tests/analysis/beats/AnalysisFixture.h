@@ -84,10 +84,11 @@ public:
             chordsDone = std::move (done);
             return true;
         };
-        s.startSections = [this] (AnalysisSteps::Audio, AnalysisSteps::BeatTimes, int, float, double, float, int,
+        s.startSections = [this] (AnalysisSteps::Audio, AnalysisSteps::BeatTimes, int, float, double, float, int algorithm,
                                   AnalysisSteps::SectionsDone done)
         {
             log.add ("start sections");
+            sectionAlgorithm = algorithm;
             sectionsDone = std::move (done);
             return true;
         };
@@ -96,6 +97,7 @@ public:
         {
             log.add ("bars from chords " + juce::String ((int) beats.size()) + " beats, meters "
                      + juce::String ((int) meters.size()) + ", " + juce::String (chordTree.getNumChildren()) + " chords");
+            return true;
         };
         return s;
     }
@@ -170,5 +172,6 @@ public:
     AnalysisSteps::BeatsDone beatsDone;
     AnalysisSteps::ChordsDone chordsDone;
     AnalysisSteps::SectionsDone sectionsDone;
+    int sectionAlgorithm = -1;
     AnalysisSteps savedSteps;
 };

@@ -223,6 +223,144 @@ TEST_F (AnalyzersTest, BeatReAnalysis)
     EXPECT_EQ (bars.bars()->size(), songBars->size());
 }
 
+namespace
+{
+    juce::ValueTree sectionMarkers (std::initializer_list<std::pair<double, const char*>> starts, double end)
+    {
+        juce::ValueTree list (IDs::SectionTimings);
+        for (auto [start, label] : starts)
+        {
+            juce::ValueTree m (IDs::Marker);
+            m.setProperty (IDs::startTime, start, nullptr);
+            m.setProperty (IDs::markerText, label, nullptr);
+            list.appendChild (m, nullptr);
+        }
+        for (int i = 0; i < list.getNumChildren(); ++i)
+            list.getChild (i).setProperty (IDs::endTime, i + 1 < list.getNumChildren()
+                                                             ? list.getChild (i + 1)[IDs::startTime] : juce::var (end), nullptr);
+        return list;
+    }
+
+    juce::String startsOf (const juce::ValueTree& list)
+    {
+        juce::StringArray texts;
+        for (const auto& m : list)
+            texts.add (juce::String ((double) m[IDs::startTime], 2) + "-" + juce::String ((double) m[IDs::endTime], 2) + " "
+                       + m[IDs::markerText].toString());
+        return texts.joinIntoString (", ");
+    }
+}
+
+TEST_F (AnalyzersTest, ChromaSectionsLandOnBarLinesAsOneUndoStep)
+{
+    SectionsDataModel::Neighbours n;
+    n.songLength = [] { return 60.0; };
+    sections.setNeighbours (n);
+    sections.setSectionTimings (sectionMarkers ({ { 0.0, "A" } }, 60.0), nullptr);
+    const auto before = startsOf (sections.getSectionTimings());
+    Analyzers::host().sectionAlgorithm = 2;
+
+    // Bar lines lie at 1, 3, 5, ... 15 s: starts move to the nearest, two on one
+    // bar line are kept apart, and every section ends where the next begins.
+    EXPECT_TRUE (perform (CommandIDs::reAnalyzeSections));
+    EXPECT_EQ (sectionAlgorithm, 2);
+    auto done = sectionsDone;
+    deliver ([done]
+    {
+        auto t = sectionMarkers ({ { 0.0, "Intro" }, { 4.3, "Verse" }, { 9.2, "A" }, { 9.6, "B" }, { 12.8, "Outro" } }, 55.0);
+        done (t, 1);
+    });
+    EXPECT_EQ (startsOf (sections.getSectionTimings()),
+               "0.00-5.00 Intro, 5.00-9.00 Verse, 9.00-9.50 A, 9.50-13.00 B, 13.00-60.00 Outro");
+    EXPECT_FALSE (Analyzers::isSectionAnalysisRunning());
+    EXPECT_EQ (undo.getUndoDescription(), "Analyze Sections");
+    undo.undo();
+    EXPECT_EQ (startsOf (sections.getSectionTimings()), before);
+
+    // No markers (a song too short), aborted or failed: the song's sections stay.
+    for (int status : { 1, 2, 3 })
+    {
+        SCOPED_TRACE (status);
+        EXPECT_TRUE (perform (CommandIDs::reAnalyzeSections));
+        done = sectionsDone;
+        deliver ([done, status]
+        {
+            auto t = status == 1 ? juce::ValueTree (IDs::SectionTimings) : sectionMarkers ({ { 0.0, "X" }, { 5.0, "Y" } }, 60.0);
+            done (t, status);
+        });
+        EXPECT_EQ (startsOf (sections.getSectionTimings()), before);
+        EXPECT_FALSE (Analyzers::isSectionAnalysisRunning());
+    }
+
+    // On a new track: the reference track takes them (ending with the
+    // song's audio), the song's stay.
+    audio.audioLength = 60.0;
+    std::vector<std::shared_ptr<ExtraMarkerTrack>> added;
+    Analyzers::host().addTrack = [&added] (std::shared_ptr<ExtraMarkerTrack> t, const juce::String&) { added.push_back (t); };
+    Analyzers::host().makeSectionTrack = [] (ExtraSectionMarkerTrack& t) { t.trackComponent = std::make_unique<juce::Component>(); };
+    sections.analyzeIntoNewTrack = true;
+    EXPECT_TRUE (perform (CommandIDs::reAnalyzeSections));
+    ASSERT_EQ (added.size(), 1u);
+    done = sectionsDone;
+    deliver ([done]
+    {
+        auto t = sectionMarkers ({ { 0.0, "A" }, { 7.2, "B" } }, 60.0);
+        done (t, 1);
+    });
+    auto reference = std::dynamic_pointer_cast<ExtraSectionMarkerTrack> (added[0]);
+    ASSERT_NE (reference, nullptr);
+    EXPECT_EQ (startsOf (reference->sections.getSectionTimings()), "0.00-7.00 A, 7.00-60.00 B");
+    EXPECT_EQ (startsOf (sections.getSectionTimings()), before);
+}
+
+TEST_F (AnalyzersTest, ChordReAnalysisWithItsKeyIsOneUndoStep)
+{
+    chords.setChordsTree (chordTree ({ { 0.0, "G:maj" }, { 2.0, "D:maj" }, { 4.0, "E:min" }, { 6.0, "C:maj" } }), nullptr);
+    juce::String g ("G");
+    chords.setKey (g, false, false, nullptr);
+    undo.clearUndoHistory();
+
+    EXPECT_TRUE (perform (CommandIDs::reAnalyzeChords));
+    EXPECT_TRUE (Analyzers::isChordAnalysisRunning());
+    auto done = chordsDone;
+    deliver ([done] { done (chordTree ({ { 0.0, "F:maj" }, { 2.0, "C:maj" }, { 4.0, "D:min" }, { 6.0, "B:maj" } }), 1); });
+    EXPECT_FALSE (Analyzers::isChordAnalysisRunning());
+    EXPECT_EQ (chords.chordsTree.getChild (0)[IDs::markerText].toString(), "F:maj");
+    EXPECT_EQ (chords.realKey.get(), "F");
+    EXPECT_EQ (undo.getUndoDescription(), "Analyze Chords");
+    EXPECT_EQ (undo.getUndoDescriptions().size(), 1);
+
+    undo.undo();
+    EXPECT_EQ (chords.chordsTree.getChild (0)[IDs::markerText].toString(), "G:maj");
+    EXPECT_EQ (chords.realKey.get(), "G");
+}
+
+TEST_F (AnalyzersTest, BarsFollowChordChangesOnlyWhereThereAreSome)
+{
+    const auto fromChords = AnalysisSteps::application().barsFromChordChanges;
+    ASSERT_TRUE (fromChords);
+    std::vector<double> beats;
+    for (int i = 0; i < 24; ++i)
+        beats.push_back (0.5 + 0.5 * i);
+    const auto songBars = bars.bars();
+
+    // One held chord, or chords that all start before the first beat, weigh
+    // nothing: every meter would tie and the song's bars stay.
+    for (const auto& held : { chordTree ({ { 0.0, "A:maj" } }), chordTree ({ { 0.0, "A:maj" }, { 0.1, "D:maj" } }),
+                              juce::ValueTree (IDs::Chords) })
+    {
+        EXPECT_FALSE (fromChords (beats, { 3, 4 }, held, &undo));
+        EXPECT_EQ (bars.bars(), songBars);
+    }
+
+    // Changes every three beats from beat 1: 3/4 with bars from beat 1.
+    const auto waltz = chordTree ({ { 1.0, "C:maj" }, { 2.5, "F:maj" }, { 4.0, "G:maj" }, { 5.5, "C:maj" }, { 7.0, "F:maj" } });
+    EXPECT_TRUE (fromChords (beats, { 3, 4 }, waltz, &undo));
+    ASSERT_NE (bars.bars(), songBars);
+    EXPECT_EQ (timeSigs.getAllTimeSignatures().front().numerator, 3);
+    EXPECT_FLOAT_EQ ((*bars.bars())[1].time, 1.0f);
+}
+
 TEST_F (AnalyzersTest, ImportsCheckTheWholeFileAndAddOneReferenceTrack)
 {
     ScriptedPrompt prompt;
