@@ -8,7 +8,8 @@
 // line: the time in seconds and the beat's number in its bar, 1 = downbeat; with
 // the chords, the bars are those the chord changes give), OUTDIR/NAME.lab (start,
 // end and chord label a line), OUTDIR/NAME.key (e.g. "A minor") and
-// OUTDIR/NAME.sections (the section level shown by default: start end label). Each output is
+// OUTDIR/NAME.sections (the section level shown by default, its starts on the
+// bar lines as the application tidies them: start end label). Each output is
 // written to a temporary file and renamed, so nothing partial is left.
 #include "analysis/beats/BarDetectorJob.h"
 #include "analysis/beats/BarsFromChordChanges.h"
@@ -27,6 +28,7 @@
 #include "stems/SourceSeparationProcessor.h"
 #include "stems/Tessera_Backend.h"
 
+#include <algorithm>
 #include <JuceHeader.h>
 
 #include <charconv>
@@ -218,9 +220,8 @@ namespace
         return text;
     }
 
-    // Runs the chord job on the pool, writes NAME.lab and, when the beats are
-    // known, numbers them again by the bars that the chord changes give.
-    bool runChords (Song& song, std::string& error)
+    // Runs the chord job on the pool into song.chords.
+    bool detectChords (Song& song, std::string& error)
     {
         ProgressMonitoredThreadPool pool;
         ChordEstimatorJob::setThreadPool (&pool);
@@ -244,7 +245,37 @@ namespace
             return false;
         }
         song.chords = tree;
+        return true;
+    }
 
+    // The bars the application ends with: from the chord changes where there
+    // are some, else from the beat job's meter and first downbeat.
+    DownbeatEstimator::Bars songBars (const Song& song)
+    {
+        DownbeatEstimator::Bars numbering;
+        numbering.beatsPerBar = song.beatsPerBar;
+        numbering.firstDownbeat = song.firstDownbeat;
+        if (song.beats == nullptr || ! song.chords.isValid())
+            return numbering;
+        const auto indices = BarsFromChordChanges::chordBeatIndices (*song.beats, song.chords);
+        bool changes = false;
+        for (size_t i = 0; i + 1 < indices.size(); ++i)
+            changes = changes || (indices[i] > 0 && indices[i + 1] > indices[i]);
+        if (! changes)
+            return numbering;
+        const auto bars = BarsFromChordChanges::choose (*song.beats, { 3, 4 }, &song.chords);
+        numbering.beatsPerBar = bars.meter;
+        numbering.firstDownbeat = bars.phase;
+        return numbering;
+    }
+
+    // Writes NAME.lab and, when the beats are known, numbers them again by the
+    // bars that the chord changes give.
+    bool runChords (Song& song, std::string& error)
+    {
+        if (! detectChords (song, error))
+            return false;
+        const auto& tree = song.chords;
         std::string text;
         for (const auto& marker : tree)
             text += fixed ((double) marker.getProperty ("startTime"), 4) + " " + fixed ((double) marker.getProperty ("endTime"), 4)
@@ -254,11 +285,7 @@ namespace
 
         if (song.beats == nullptr)
             return true;
-        const auto bars = BarsFromChordChanges::choose (*song.beats, { 3, 4 }, &tree);
-        DownbeatEstimator::Bars numbering;
-        numbering.beatsPerBar = bars.meter;
-        numbering.firstDownbeat = bars.phase;
-        return writeBeats (song, numbering, error);
+        return writeBeats (song, songBars (song), error);
     }
 
     // The key from the chords ("A minor"), running the chord analysis first when needed.
@@ -321,12 +348,34 @@ namespace
         const auto times = juce::StringArray::fromTokens (level["Times"].toString(), ",", "");
         const auto labels = SectionsDataModel::splitLabels (level["Labels"].toString());
         const double songEnd = (double) song.mono11k->size() / 11025.0;
+
+        // The application tidies the section starts onto the nearest bar line
+        // once the bars from the chord changes are in.
+        if (! song.chords.isValid() && ! detectChords (song, error))
+            return false;
+        const auto bars = songBars (song);
+        std::vector<double> barLines;
+        for (size_t i = 0; i < song.beats->size(); ++i)
+            if (DownbeatEstimator::beatNumber (bars, (int) i) == 1)
+                barLines.push_back ((*song.beats)[i]);
+        std::vector<double> starts;
+        for (int i = 0; i < times.size(); ++i)
+        {
+            double start = times[i].getDoubleValue();
+            if (i > 0 && ! barLines.empty())
+            {
+                start = *std::min_element (barLines.begin(), barLines.end(), [start] (double a, double b)
+                                           { return std::abs (a - start) < std::abs (b - start); });
+                if (start <= starts.back())
+                    start = starts.back() + 0.05;
+            }
+            starts.push_back (start);
+        }
         std::string text;
         for (int i = 0; i < times.size(); ++i)
         {
-            const double start = times[i].getDoubleValue();
-            const double end = i + 1 < times.size() ? times[i + 1].getDoubleValue() : songEnd;
-            text += fixed (start, 3) + " " + fixed (end, 3) + " " + labels[i].toStdString() + "\n";
+            const double end = i + 1 < times.size() ? starts[(size_t) i + 1] : songEnd;
+            text += fixed (starts[(size_t) i], 3) + " " + fixed (end, 3) + " " + labels[i].toStdString() + "\n";
         }
         return writeAtomically (song.outDir.getChildFile (song.name + ".sections"), text, error);
     }

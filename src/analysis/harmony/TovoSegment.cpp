@@ -275,9 +275,12 @@ void TovoSegment::computeSegments (const FeatureMatrix& chroma, std::function<bo
         return;
 
     labels = nameSegments (cluster);
-    // A window is indexed by its last row: move interior boundaries to its centre.
+    // A window is indexed by its last row, so it stands for the rows (m - 1) / 2
+    // earlier, and the novelty at t compares t with t + 1: the new part starts
+    // 1 - (m - 1) / 2 rows after a peak (on the peak for the usual m = 3).
+    const int shift = 1 - (embedWindow - 1) / 2;
     for (size_t b = 1; b + 1 < boundaries.size(); ++b)
-        boundaries[b] += (embedWindow - 1) / 2;
+        boundaries[b] = std::clamp (boundaries[b] + shift, boundaries[b - 1] + 1, boundaries.back() - 1);
     for (int b : boundaries)
         boundaryTimes.push_back ((size_t) b < chroma.frameTimes.size() ? (float) chroma.frameTimes[(size_t) b]
                                                                        : (float) b * chroma.framePeriod);

@@ -153,6 +153,30 @@ TEST (TfAnalyse, WritesTheDefaultSectionLevel)
     // Only the sections: the beats it needed are not written.
     EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 
+    // With the beats and chords written too: every section starts on a bar
+    // line of the written beats, as the application tidies them.
+    const auto all = run ({ "--only", "beats,chords,sections", wavName.getFile().getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (all.exitCode, 0) << all.output;
+    const auto name = wavName.getFile().getFileNameWithoutExtension();
+    juce::StringArray beatLines, sectionLines;
+    out.getChildFile (name + ".beats").readLines (beatLines);
+    out.getChildFile (name + ".sections").readLines (sectionLines);
+    sectionLines.removeEmptyStrings();
+    std::vector<double> barLines;
+    for (const auto& line : beatLines)
+        if (line.fromFirstOccurrenceOf (" ", false, false).trim() == "1")
+            barLines.push_back (line.upToFirstOccurrenceOf (" ", false, false).getDoubleValue());
+    ASSERT_GE (barLines.size(), 20u);
+    ASSERT_GE (sectionLines.size(), 4);
+    for (int i = 1; i < sectionLines.size(); ++i)
+    {
+        const double start = sectionLines[i].upToFirstOccurrenceOf (" ", false, false).getDoubleValue();
+        const bool onBarLine = std::any_of (barLines.begin(), barLines.end(), [start] (double b) { return std::abs (b - start) < 0.002; });
+        EXPECT_TRUE (onBarLine) << sectionLines[i];
+    }
+    for (auto f : { ".beats", ".lab" })
+        out.getChildFile (name + f).deleteFile();
+
     // Too short for sections: one section over the whole clip.
     const auto clip = run ({ "--only", "sections", dataDir().getChildFile ("corpus/pop_c_120.wav").getFullPathName(),
                              out.getFullPathName() });

@@ -91,9 +91,15 @@ TEST (TovoSegment, RepeatedPartsShareANameAndBoundariesFallNearTheChanges)
         EXPECT_EQ (reports, (std::vector<int> { 10, 20, 30, 40, 70, 80, 90 }));
         EXPECT_EQ (s.labels, c.names) << ::testing::PrintToString (s.boundaries);
         ASSERT_EQ (s.boundaries.size(), c.names.size() + 1);
-        // The Gaussian across time (about 14 beats wide) limits how sharp a change is found.
+        // The Gaussian across time (about 14 beats wide) limits how sharp a single
+        // change is found, but the boundaries are not late or early on the whole.
+        double bias = 0.0;
         for (size_t b = 1; b + 1 < s.boundaries.size(); ++b)
-            EXPECT_NEAR (s.boundaries[b], 32 * (int) b, 4);
+        {
+            EXPECT_NEAR (s.boundaries[b], 32 * (int) b, 5);
+            bias += s.boundaries[b] - 32 * (int) b;
+        }
+        EXPECT_LE (std::abs (bias / (double) (s.boundaries.size() - 2)), 1.0);
         EXPECT_EQ (s.boundaries.back(), m.rows - 1);
         ASSERT_EQ (s.boundaryTimes.size(), s.boundaries.size());
         EXPECT_FLOAT_EQ (s.boundaryTimes.front(), 0.25f);
@@ -108,9 +114,9 @@ TEST (TovoSegment, StoppingKeepsWhatTheFinishedStepsMade)
     TovoSegment full;
     full.computeSegments (m, [] (int) { return false; }, 96.5);
     ASSERT_EQ (full.labels.size(), 6u);
-    std::vector<int> unshifted = full.boundaries;
-    for (size_t b = 1; b + 1 < unshifted.size(); ++b)
-        unshifted[b] -= 1;
+    // With the window of 3 the peaks are the boundaries: a stop after the peak
+    // picking leaves the final boundaries.
+    const std::vector<int> unshifted = full.boundaries;
 
     for (int stopAt : { 10, 20, 30, 40, 70, 80, 90 })
     {
