@@ -96,7 +96,9 @@ TEST_F (ChordEstimatorJobTest, RecognisesTheChordsOfAClip)
     EXPECT_EQ (name, "Chord 1");
     ASSERT_TRUE (runUntil ([&] { return status.has_value(); }, 30000));
     EXPECT_EQ (*status, ChordEstimatorTask::Completed);
-    EXPECT_TRUE (task->isFinished());
+    // The pool marks the task finished when it drops the job, which may come
+    // just after the posted result.
+    EXPECT_TRUE (runUntil ([&] { return task->isFinished(); }, 5000));
     ASSERT_TRUE (chords.hasType ("Chords"));
     ASSERT_GT (chords.getNumChildren(), 0);
     double previousEnd = 0;
