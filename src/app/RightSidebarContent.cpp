@@ -5,6 +5,8 @@
 #include "library/PlaylistsDataModel.h"
 #include "library/SongInfoDataModel.h"
 #include "document/TransportModel.h"
+#include "app/WebLinks.h"
+#include "stems/StemsDataModel.h"
 
 RightSidebarContent::RightSidebarContent()
     : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop),
@@ -25,6 +27,19 @@ RightSidebarContent::RightSidebarContent()
 
     if (auto* settings = TheApp::GetAppSettings())
         setCurrentTabIndex ((int) settings->uiStateTree.getProperty (SettingsKeys::SB_ActiveTab, 0));
+
+    // The file manager opens the folder that holds the entry, through the argument-list opener.
+    browserPage.revealFile = [] (const juce::File& file) { return WebLinks::openFolder (file.getParentDirectory()); };
+    if (TheApp::getModels().Contains ("Stems"))
+    {
+        auto& stems = TheApp::getModels().Get<StemsDataModel> ("Stems");
+        browserPage.isStemFolder = [&stems] (const juce::File& folder) { return stems.isStemFolder (folder); };
+    }
+    browserPage.currentSongFile = []
+    {
+        auto& playlists = TheApp::getModels().Get<PlaylistsDataModel> ("Playlists");
+        return playlists.services.currentSongFile ? playlists.services.currentSongFile() : juce::File();
+    };
 
     // Opened one message-loop turn later, never inside the browser's mouse handling.
     browserPage.onOpenFile = [] (const juce::File& file)

@@ -19,6 +19,7 @@
 #include "analysis/beats/ui/ReferenceTrackBuilder.h"
 #include "document/song/SongDocument.h"
 #include "library/DirectoryList_Searchable.h"
+#include "library/ui/PlaylistSelectDialog.h"
 #include "library/ui/SlidingSidePanel.h"
 #include "library/ui/LibraryDialogHost.h"
 #include "library/ui/PlaylistExtListboxData.h"
@@ -1150,6 +1151,7 @@ void TheApp::shutdown()
 
 void TheApp::wirePlaylistServices()
 {
+    PlaylistSelectDialog::playlistsModel = &playlistsModel;
     auto& services = playlistsModel.services;
     services.readSongFileInfo = [] (const juce::File& songFile, juce::StringArray& names)
     {

@@ -155,7 +155,9 @@ void PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (PlaylistsDataModel* mode
     openSelectDialog ("Select Playlist to add file to", folder,
                       [model, files, asStems, songsOnly] (int result, juce::String path)
     {
-        if (result != 1 || path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        // Only an existing playlist file: OK after clicking a folder, or nothing, adds nowhere.
+        if (result != 1 || path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile()
+            || ! juce::File (path).hasFileExtension (".tfpl"))
             return;
         model->addToRecentPlaylists (juce::File (path));
         if (auto playlist = model->getOrLoadPlaylist (juce::File (path)))

@@ -1,15 +1,109 @@
 #include "library/ui/PlaylistSelectDialog.h"
 
-#include "document/core/UserPrompt.h"
+#include "library/ui/GroupListBoxItem.h"
+#include "library/ui/LibraryDialogHost.h"
+#include "library/ui/PlaylistListBoxItem.h"
+#include "look/DialogPanelWithOkClose.h"
+
+namespace
+{
+    const std::regex playlistFilter ("\\.(?:tfpl)");
+}
+
+PlaylistSelectDialog::PlaylistSelectDialog (juce::File folder, PlaylistsDataModel* playlists) : model (playlists)
+{
+    directoryList = std::make_shared<DirectoryList_Searchable> (folder.getFullPathName(), playlistFilter);
+    browser = std::make_unique<FileBrowserComponent_Searchable> (
+        581, juce::File::getCurrentWorkingDirectory().getFullPathName().toStdString(), playlistFilter, nullptr);
+    browser->getListBox().setRowComponentFactory (
+        [this] (FileListBox_Searchable& box, const juce::File& f, const DirectoryList_Searchable::FileInfo* info, int row,
+                bool selected, juce::Component* existing) { return makeRow (box, f, info, row, selected, existing); });
+    browser->getPathBox().setEnabled (false);
+    addAndMakeVisible (*browser);
+    browser->getListBox().setRowHeight (60);
+    browser->setDirectoryList (directoryList);
+    browser->addListener (this);
+}
+
+PlaylistSelectDialog::~PlaylistSelectDialog()
+{
+    browser->removeListener (this);
+    directoryList.reset();
+    browser.reset();
+}
+
+juce::Component* PlaylistSelectDialog::makeRow (FileListBox_Searchable& box, const juce::File& folder,
+                                                const DirectoryList_Searchable::FileInfo* info, int row, bool selected,
+                                                juce::Component* existing)
+{
+    juce::File path = folder;
+    if (info != nullptr)
+    {
+        const auto& name = info->filename.isNotEmpty() ? info->filename : info->fullPath;
+        path = juce::File::isAbsolutePath (name) ? juce::File (name) : folder.getChildFile (name);
+    }
+    if (path.isDirectory())
+    {
+        auto* group = dynamic_cast<GroupListBoxItem*> (existing);
+        if (group == nullptr)
+        {
+            delete existing;
+            group = new GroupListBoxItem (box);
+        }
+        group->update (folder, info, row, selected);
+        return group;
+    }
+    auto* item = dynamic_cast<PlaylistListBoxItem*> (existing);
+    if (item == nullptr)
+    {
+        delete existing;
+        item = new PlaylistListBoxItem (box, model);
+    }
+    item->update (folder, info, row, selected);
+    return item;
+}
+
+void PlaylistSelectDialog::resized()
+{
+    browser->setBounds (getLocalBounds());
+}
+
+void PlaylistSelectDialog::fileClicked (const juce::File& file, const juce::MouseEvent&)
+{
+    selectedFile = file;
+}
+
+void PlaylistSelectDialog::fileDoubleClicked (const juce::File&)
+{
+    if (auto* panel = dynamic_cast<DialogPanelWithOkClose*> (getParentComponent()))
+        panel->okButton.triggerClick();
+}
 
 void PlaylistSelectDialog::ShowDialog (juce::String title, juce::File folder, std::function<void (int, juce::String)> callback)
 {
-    const auto chosen = UserPrompt::get().chooseFileToOpen (title, folder, "*.tfpl");
-    if (callback)
+    auto* dialog = new PlaylistSelectDialog (folder, playlistsModel);
+    dialog->setSize (400, 500);
+    auto* panel = new DialogPanelWithOkClose (dialog, 10, juce::Colours::black, false, true);
+    panel->setWantsKeyboardFocus (false);
+    panel->setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = title;
+    if (auto* host = LibraryDialogHost::getMainWindow())
+        options.dialogBackgroundColour = host->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    options.content.setOwned (panel);
+    options.componentToCentreAround = LibraryDialogHost::getMainWindow();
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = false;
+    options.resizable = false;
+    auto* window = options.create();
+    if (window == nullptr)
+        return;
+
+    const juce::Component::SafePointer<PlaylistSelectDialog> safe (dialog);
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, callback] (int result)
     {
-        if (chosen == juce::File())
-            callback (0, {});
-        else
-            callback (1, chosen.getFullPathName());
-    }
+        if (callback)
+            callback (result, safe != nullptr ? safe->getSelectedFile().getFullPathName() : juce::String());
+    }), true);
 }

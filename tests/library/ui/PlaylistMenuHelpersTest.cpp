@@ -217,4 +217,12 @@ TEST_F (PlaylistMenuHelpersTest, SelectingAPlaylistAddsToItAndRemembersIt)
     chosenPlaylist = root.getChildFile ("not-there.tfpl").getFullPathName();
     PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&playlists, { song }, false, true);
     EXPECT_EQ (playlist->getNumSongs(), 2);
+
+    // OK on a clicked folder names no playlist: nothing is added or remembered.
+    const auto recentBefore = settings->recentPlaylists.getNumFiles();
+    chosenPlaylist = playlistDir.getFullPathName();
+    PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&playlists, { song }, false, true);
+    EXPECT_EQ (playlist->getNumSongs(), 2);
+    EXPECT_EQ (settings->recentPlaylists.getNumFiles(), recentBefore);
+    EXPECT_FALSE (settings->recentPlaylists.getAllFilenames().contains (playlistDir.getFullPathName()));
 }
