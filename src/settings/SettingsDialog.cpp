@@ -1,12 +1,89 @@
 #include "settings/SettingsDialog.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/SongAudioPlayer.h"
+#include "document/AppSettings.h"
+#include "look/DialogPanelWithOkClose.h"
+#include "look/ThemeColourTable.h"
+#include "settings/GeneralSettingsComponent.h"
+#include "settings/KeystrokSettingsComponent.h"
+#include "settings/SettingsDialogHost.h"
+#include "settings/ThemeSettings.h"
 #include "settings/myAudioDeviceSelectorComponent.h"
 
 namespace
 {
     // The open dialog: its device page must go before the audio engine does.
     juce::Component::SafePointer<juce::DialogWindow> openDialog;
+
+    void setDeviceSetupOpen (bool open)
+    {
+        if (auto* player = SettingsDialogHost::getPlayer())
+            player->settingsOpen.store (open);
+    }
+
+    juce::Component* createAudioPage()
+    {
+        auto* engine = AudioEngine::getInstance();
+        if (auto* deviceManager = engine != nullptr ? engine->getDeviceManager() : nullptr)
+        {
+            try
+            {
+                return new myAudioDeviceSelectorComponent (*deviceManager, 4);
+            }
+            catch (const char* error)
+            {
+                juce::Logger::writeToLog (error);
+            }
+        }
+        return new juce::Component();
+    }
+
+    bool okOrCancel (juce::TabbedComponent& tabs, bool okPressed)
+    {
+        setDeviceSetupOpen (false);
+        if (! okPressed)
+            return true;
+
+        auto* settings = SettingsDialogHost::settings;
+        if (settings == nullptr)
+            return true;
+
+        for (int i = 0; i < tabs.getNumTabs(); ++i)
+            if (auto* page = dynamic_cast<SettingsPage*> (tabs.getTabContentComponent (i)))
+                page->applySettings (*settings);
+
+        if (auto* props = settings->getPropertiesFile())
+        {
+            auto* engine = AudioEngine::getInstance();
+            auto* deviceManager = engine != nullptr ? engine->getDeviceManager() : nullptr;
+            // Without an explicitly chosen device the stored one is kept.
+            if (auto state = deviceManager != nullptr ? deviceManager->createStateXml() : nullptr)
+                props->setValue (SettingsKeys::AudioDeviceState,
+                                 state->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+        }
+        settings->SaveAll();
+        return true;
+    }
+
+    void dismissed (juce::DialogWindow* window, juce::TabbedComponent* tabs)
+    {
+        if (auto* settings = SettingsDialogHost::settings; settings != nullptr && window != nullptr)
+        {
+            settings->windowPosTree.setProperty (SettingsKeys::SettingsDlg, window->getWindowStateAsString(), nullptr);
+            settings->windowPosTree.setProperty (SettingsKeys::SettingsDlg_ActiveTab,
+                                                 tabs != nullptr ? tabs->getCurrentTabIndex() : 0, nullptr);
+        }
+        setDeviceSetupOpen (false);
+        // The pages go before the window, while the window is still whole.
+        if (window != nullptr)
+            window->clearContentComponent();
+    }
+}
+
+juce::DialogWindow* SettingsDialog::getOpenDialog()
+{
+    return openDialog.getComponent();
 }
 
 void SettingsDialog::closeOpenDialog()
@@ -17,32 +94,77 @@ void SettingsDialog::closeOpenDialog()
 
 void SettingsDialog::showSettings()
 {
-    auto* engine = AudioEngine::getInstance();
-    auto* deviceManager = engine != nullptr ? engine->getDeviceManager() : nullptr;
+    auto* settings = SettingsDialogHost::settings;
+    auto* mainWindow = SettingsDialogHost::getMainWindow();
 
     auto* tabs = new juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop);
-    tabs->setSize (420, 470);
-    if (deviceManager != nullptr)
-    {
-        try
-        {
-            auto* audioPage = new myAudioDeviceSelectorComponent (*deviceManager, 4);
-            audioPage->setBounds (10, 30, 400, 400);
-            tabs->addTab ("Audio", juce::Colours::transparentBlack, audioPage, true);
-        }
-        catch (const char* error)
-        {
-            juce::Logger::writeToLog (error);
-        }
-    }
+    tabs->setSize (500, 600);
+    const auto noColour = juce::Colours::transparentBlack;
 
+    auto* general = new GeneralSettingsComponent();
+    general->setSize (400, 400);
+    tabs->addTab ("General", noColour, general, true);
+
+    juce::Component* themes = nullptr;
+    if (settings != nullptr)
+        themes = new ThemeSettings (settings->theme);
+    else
+        themes = new juce::Component();
+    themes->setSize (400, 400);
+    tabs->addTab ("Themes", noColour, themes, true);
+
+    juce::Component* keys = nullptr;
+    if (auto* mappings = SettingsDialogHost::keyMappings)
+        keys = new KeystrokSettingsComponent (*mappings);
+    else
+        keys = new juce::Component();
+    keys->setSize (400, 400);
+    tabs->addTab ("Key Commands", noColour, keys, true);
+
+    setDeviceSetupOpen (true);
+    auto* audio = createAudioPage();
+    audio->setBounds (10, 30, 400, 400);
+    tabs->addTab ("Audio", noColour, audio, true);
+
+    auto* panel = new DialogPanelWithOkClose (tabs, 0, tabs->findColour (ThemeColourTable::colourId (ThemeColourTable::surface2)),
+                                              false, true);
+
+    auto& windowLook = mainWindow != nullptr ? mainWindow->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = "Settings";
-    options.content.setOwned (tabs);
-    options.dialogBackgroundColour = juce::LookAndFeel::getDefaultLookAndFeel().findColour (
-        juce::ResizableWindow::backgroundColourId);
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    openDialog = options.launchAsync();
+    options.dialogBackgroundColour = windowLook.findColour (juce::ResizableWindow::backgroundColourId);
+    options.content.setOwned (panel);
+    options.componentToCentreAround = mainWindow;
+    options.escapeKeyTriggersCloseButton = false;
+    options.useNativeTitleBar = false;
+    options.resizable = true;
+    options.useBottomRightCornerResizer = false;
+
+    auto* window = options.create();
+    window->setResizeLimits (300, 300, 800, 1000);
+
+    juce::String state;
+    int tab = 0;
+    if (settings != nullptr)
+    {
+        state = settings->windowPosTree[SettingsKeys::SettingsDlg].toString();
+        tab = (int) settings->windowPosTree.getProperty (SettingsKeys::SettingsDlg_ActiveTab, 0);
+    }
+    // A stored page that does not exist would leave the window without a page.
+    if (! juce::isPositiveAndBelow (tab, (int) numTabs))
+        tab = generalTab;
+    tabs->getTabbedButtonBar().setCurrentTabIndex (tab);
+
+    if (state.isEmpty() || ! window->restoreWindowStateFromString (state))
+        window->centreAroundComponent (mainWindow, 500, 600);
+
+    panel->onButtonClicked = [tabs] (bool ok) { return okOrCancel (*tabs, ok); };
+
+    openDialog = window;
+    juce::Component::SafePointer<juce::DialogWindow> safeWindow (window);
+    juce::Component::SafePointer<juce::TabbedComponent> safeTabs (tabs);
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([safeWindow, safeTabs] (int)
+    {
+        dismissed (safeWindow.getComponent(), safeTabs.getComponent());
+    }), true);
 }

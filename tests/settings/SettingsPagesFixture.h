@@ -1,0 +1,60 @@
+// A settings store in a folder of its own, the application look-and-feel as
+// the default, the settings window's host filled, and helpers to render a
+// component to a PNG (kept when TF_SETTINGS_PNG_DIR is set).
+#pragma once
+
+#include "document/AppSettings.h"
+#include "document/core/DataModelStore.h"
+#include "look/AppLookAndFeel.h"
+#include "settings/SettingsDialogHost.h"
+#include "support/MessageLoop.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+class SettingsPagesTest : public MessageLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        folder = testenv::makeTempFolder ("settings-pages");
+        auto options = AppSettings::getDefaultFileOptions();
+        options.folderName = folder.getFullPathName();
+        settings = std::make_unique<AppSettings> (options);
+        settings->theme.setThemesFolder (folder.getChildFile ("themes"));
+        settings->theme.loadStartupTheme ({});
+        SettingsDialogHost::settings = settings.get();
+        SettingsDialogHost::models = &models;
+    }
+
+    void TearDown() override
+    {
+        SettingsDialogHost::clear();
+        settings.reset();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    // Writes the component's picture for a person to look at.
+    static juce::File writePng (juce::Component& c, const juce::String& name)
+    {
+        auto out = juce::File (juce::SystemStats::getEnvironmentVariable ("TF_SETTINGS_PNG_DIR", {}));
+        if (out.getFullPathName().isEmpty())
+            out = testenv::makeTempFolder ("settings-png");
+        out.createDirectory();
+        const auto file = out.getChildFile (name + ".png");
+        const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+        return file;
+    }
+
+    AppLookAndFeel lookAndFeel;
+    juce::File folder;
+    std::unique_ptr<AppSettings> settings;
+    DataModelStore models;
+    ScriptedPrompt prompt;
+    ScopedUserPrompt scopedPrompt { prompt };
+};
