@@ -30,6 +30,7 @@
 #include "lyrics/ui/LyricMarkerTrack.h"
 #include "lyrics/ui/LyricTitleAlbumArtistDialog.h"
 #include "settings/LatestVersionCheckerAndUpdater.h"
+#include "settings/SettingsDialogHost.h"
 #include "views/WaveformWorkArea.h"
 #include "app/ShutdownSignals.h"
 #include "app/WebLinks.h"
@@ -267,6 +268,7 @@ void TheApp::connectModels()
     playlistsModel.setSettings (settings.get());
     playlistsModel.setTransport (&transportModel);
     wirePlaylistServices();
+    wireSettingsDialogHost();
     audioModel.addListener (&songInfoModel);
     songInfoModel.setPlaylistsModel (&playlistsModel);
     songInfoModel.setLookAndFeel (&lookAndFeel);
@@ -1096,6 +1098,7 @@ void TheApp::shutdown()
     LibraryDialogHost::windowPositions = {};
     LatestVersionCheckerAndUpdater::appSettings = nullptr;
     LatestVersionCheckerAndUpdater::mainWindow = nullptr;
+    SettingsDialogHost::clear();
     if (player != nullptr)
     {
         player->getProcessor().setMetronome (nullptr);
@@ -1180,6 +1183,36 @@ void TheApp::wirePlaylistServices()
     LibraryDialogHost::windowPositions = settings->windowPosTree;
     LatestVersionCheckerAndUpdater::appSettings = settings.get();
     LatestVersionCheckerAndUpdater::mainWindow = [this] { return static_cast<juce::Component*> (mainWindow.get()); };
+}
+
+void TheApp::wireSettingsDialogHost()
+{
+    SettingsDialogHost::settings = settings.get();
+    SettingsDialogHost::models = &models;
+    SettingsDialogHost::keyMappings = commandManager.getKeyMappings();
+    SettingsDialogHost::mainWindow = [this] { return static_cast<juce::Component*> (mainWindow.get()); };
+    SettingsDialogHost::player = [this] { return player.get(); };
+    SettingsDialogHost::workArea = [this] { return workArea; };
+    auto workspace = [this]() -> WorkspaceComponent*
+    {
+        auto* main = mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr;
+        return main != nullptr ? main->workspace.get() : nullptr;
+    };
+    SettingsDialogHost::markerTracksScaleChanged = [this, workspace]
+    {
+        if (auto* w = workspace())
+        {
+            w->mainPanels.updatePaneLayout();
+            w->mainPanels.resized();
+        }
+        if (workArea != nullptr)
+            workArea->resized();
+    };
+    SettingsDialogHost::bottomPanelScaleChanged = [workspace]
+    {
+        if (auto* w = workspace())
+            w->applyBottomPanelScale();
+    };
 }
 
 void TheApp::wireSongInfoHooks()

@@ -134,6 +134,7 @@ private:
     void connectSongDocumentHost();
     void connectWaveformViewHost();
     void wirePlaylistServices();
+    void wireSettingsDialogHost();
     void connectAnalyzersHost();
     bool startsPlayingOnLoad() const;
     void reportUnrecognisedFile (const juce::File& file);

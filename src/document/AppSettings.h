@@ -208,6 +208,8 @@ public:
     juce::ValueTree audioSettingsTree { IDs::AudioSettings };
 
     juce::StringArray lastGeneratedStems;
+    // The theme editor's colour swatches; kept for this run only.
+    juce::Array<juce::Colour> swatchColours;
     juce::RecentlyOpenedFilesList recentFiles;
     juce::RecentlyOpenedFilesList recentPlaylists;
 

@@ -60,7 +60,7 @@ const std::vector<SettingsNumbers::Rule>& SettingsNumbers::rules()
         whole (IDs::UiState, K::OVR_ShowWaveform, D::OVR_ShowWaveform, 0, 1),
         real (IDs::UiState, IDs::masterVolume, D::masterVolume, 0.0, 1.0),
         // "WindowPos"
-        whole (IDs::WindowPos, K::SettingsDlg_ActiveTab, D::SettingsDlg_ActiveTab, 0, 64),
+        whole (IDs::WindowPos, K::SettingsDlg_ActiveTab, D::SettingsDlg_ActiveTab, 0, 3),
         // "PianoBar"
         real (IDs::PianoBar, IDs::PB_Tone, D::PB_Tone, 0.0, 2.0),
         // "Layout"
