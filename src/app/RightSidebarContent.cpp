@@ -11,6 +11,7 @@
 RightSidebarContent::RightSidebarContent()
     : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop),
       browserPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists")),
+      songInfoPage (&TheApp::getModels()),
       playlistPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists"),
                     TheApp::getModels().Get<SongInfoDataModel> ("SongInfo"),
                     &TheApp::getModels().Get<TransportModel> ("Transport"),

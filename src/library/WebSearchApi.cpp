@@ -27,8 +27,10 @@ WebSearchApi::WebSearchApi() : juce::Thread ("web-search") {}
 
 WebSearchApi::~WebSearchApi()
 {
+    // A request ends by itself within its time-outs; the thread is waited for,
+    // never killed inside the network library.
     if (isThreadRunning())
-        stopThread (1000);
+        stopThread (3 * connectionTimeoutMs);
 }
 
 juce::String WebSearchApi::getServiceAddress()
@@ -68,7 +70,7 @@ juce::URL WebSearchApi::getRequestUrl (const juce::String& text)
 void WebSearchApi::run()
 {
     resultUrl = findFirstResultUrl (primaryQuery);
-    if (resultUrl.isEmpty())
+    if (resultUrl.isEmpty() && ! threadShouldExit())
         resultUrl = findFirstResultUrl (fallbackQuery);
 }
 
@@ -88,7 +90,7 @@ juce::String WebSearchApi::findFirstResultUrl (const juce::String& text)
     if (connected)
     {
         const auto announced = stream.getTotalLength();
-        while (! stream.isExhausted() && ! stream.isError() && bytesRead < replyBufferBytes)
+        while (! stream.isExhausted() && ! stream.isError() && bytesRead < replyBufferBytes && ! threadShouldExit())
         {
             auto want = (juce::int64) (replyBufferBytes - bytesRead);
             if (announced >= 0)

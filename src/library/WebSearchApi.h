@@ -9,7 +9,7 @@ class WebSearchApi : public juce::Thread
 {
 public:
     static constexpr int replyBufferBytes = 32768;
-    // Each request is bounded: the search may run on the message thread.
+    // Connecting and a stalled transfer are each bounded by this.
     static constexpr int connectionTimeoutMs = 5000;
 
     WebSearchApi();

@@ -5,12 +5,19 @@
 #include "library/WebSearchApi.h"
 
 #include <JuceHeader.h>
+#include <string>
 
-class HyperlinkSearchButton : public juce::HyperlinkButton
+class HyperlinkSearchButton : public juce::HyperlinkButton,
+                              private juce::Timer
 {
 public:
     using juce::HyperlinkButton::HyperlinkButton;
     ~HyperlinkSearchButton() override;
+
+    // Shows the link with its text, colour and font and what a click searches for;
+    // an empty text only hides it. Also undoes a disabling by a search that found nothing.
+    void setup (juce::Colour colour, const std::string& text, const juce::String& searchFor,
+                const juce::String& qualifier, float fontHeight, int fontStyleFlags);
 
     juce::String searchText;
     juce::String extraWords;
@@ -19,4 +26,7 @@ public:
 protected:
     void clicked() override;
     void clicked (const juce::ModifierKeys&) override;
+
+private:
+    void timerCallback() override;
 };

@@ -11,6 +11,8 @@
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
 
+#include <atomic>
+
 namespace
 {
 struct SongInfoDialogs : MessageLoopTest
@@ -164,9 +166,69 @@ TEST_F (SearchLinks, AHitOpensTheArticleAsOneArgumentAndAMissDisablesTheLink)
 
     body = "<SearchSuggestion><Section/></SearchSuggestion>";
     link.triggerClick();
-    runFor (100);
+    runUntil ([&link] { return ! link.isEnabled(); }, 3000);
     EXPECT_EQ (server.getRequestCount(), 3); // primary, then fallback
     EXPECT_EQ (launched.size(), 1);
     EXPECT_FALSE (link.isEnabled());
     EXPECT_EQ (link.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+
+    // Set up again (a new song), the link invites a click once more.
+    link.setup (juce::Colours::red, "Harbour Lights", "Harbour Lights", "band", 18.0f, juce::Font::italic);
+    EXPECT_TRUE (link.isEnabled());
+    EXPECT_TRUE (link.isVisible());
+    EXPECT_EQ (link.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    EXPECT_EQ (link.findColour (juce::HyperlinkButton::textColourId), juce::Colours::red);
+    link.setup (juce::Colours::blue, "", "other", "band", 18.0f, juce::Font::plain);
+    EXPECT_FALSE (link.isVisible());
+    EXPECT_EQ (link.searchText, "Harbour Lights"); // an empty text only hides the link
+}
+
+TEST_F (SearchLinks, TheWindowKeepsRunningWhileASearchWaitsAndASecondClickIsIgnored)
+{
+    std::atomic<bool> release { false };
+    LocalHttpServer server ([&release] (const LocalHttpServer::Request&) {
+        for (int i = 0; i < 200 && ! release; ++i)
+            juce::Thread::sleep (10);
+        return LocalHttpServer::reply (
+            200, "<SearchSuggestion><Section><Item><Url>https://enc.test/wiki/Quiet_Street</Url></Item></Section></SearchSuggestion>");
+    });
+    ASSERT_TRUE (WebSearchApi::setServiceAddressForTests (server.getBaseAddress(), "enc.test"));
+
+    HyperlinkSearchButton link ("Quiet Street", {});
+    link.searchText = "Quiet Street";
+    link.extraWords = "Harbour Lights song";
+    link.triggerClick();
+    // Messages keep flowing while the reply is held back.
+    bool timerRan = false;
+    juce::Timer::callAfterDelay (20, [&timerRan] { timerRan = true; });
+    runUntil ([&timerRan] { return timerRan; }, 1000);
+    EXPECT_TRUE (timerRan);
+    EXPECT_NE (link.webSearch, nullptr);
+    link.triggerClick();
+    runFor (50);
+
+    release = true;
+    runUntil ([this] { return ! launched.isEmpty(); }, 3000);
+    runFor (50);
+    EXPECT_EQ (launched, juce::StringArray ("xdg-open|https://enc.test/wiki/Quiet_Street"));
+    EXPECT_EQ (server.getRequestCount(), 1);
+    EXPECT_TRUE (server.getRequests()[0].requestLine.contains ("search=Quiet%20Street%20Harbour%20Lights%20song&"));
+}
+
+TEST_F (SearchLinks, ALinkDeletedDuringItsSearchOpensNothing)
+{
+    LocalHttpServer server ([] (const LocalHttpServer::Request&) {
+        juce::Thread::sleep (300);
+        return LocalHttpServer::reply (200, "<SearchSuggestion><Section/></SearchSuggestion>");
+    });
+    ASSERT_TRUE (WebSearchApi::setServiceAddressForTests (server.getBaseAddress(), "enc.test"));
+
+    auto link = std::make_unique<HyperlinkSearchButton> ("X", juce::URL());
+    link->searchText = "X";
+    link->triggerClick();
+    runFor (50);
+    link.reset(); // waits for the request, which ends on its own
+    runFor (400);
+    EXPECT_TRUE (launched.isEmpty());
+    EXPECT_EQ (server.getRequestCount(), 1); // no fallback query once asked to stop
 }
