@@ -52,6 +52,7 @@
 #include "views/WaveformView.h"
 #include "views/WorkAreaHost.h"
 #include "views/WorkAreaTrackFactory.h"
+#include "markers/MarkerEditorHooks.h"
 #include "markers/SectionMarker.h"
 #include "markers/SectionMarkerTrack.h"
 #include "markers/TimeSigMarkerTrack.h"
@@ -82,6 +83,7 @@ TheApp::~TheApp()
         WaveformViewHost::get() = {};
         MetronomeComponent::showToolWindow = nullptr;
         MarkerTrackHost::get() = {};
+        MarkerEditorHooks::uninstall();
         BarTrackHost::get() = {};
         WorkAreaHost::get() = {};
     }
@@ -655,6 +657,8 @@ void TheApp::connectWaveformViewHost()
         return workArea != nullptr ? workArea->getMarkerTrack (WaveformWorkArea::subSectionTrack) : nullptr;
     };
     tracks.waveformView = [this] { return workArea != nullptr ? (juce::Component*) workArea->getWaveformView() : nullptr; };
+    // The marker edit window and the label-colour set editor.
+    MarkerEditorHooks::install ([this] { return workArea; });
 
     auto& barTracks = BarTrackHost::get();
     barTracks.phraseTrainer = &phraseTrainerModel;

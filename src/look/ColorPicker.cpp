@@ -305,6 +305,13 @@ Colour ColorPicker::getSwatchColour (int) const { return Colour (0xff000000); }
 void ColorPicker::setSwatchColour (int, const Colour&) {}
 String ColorPicker::getSwatchTooltip (int) const { return {}; }
 
+void ColorPicker::rebuildSwatches()
+{
+    swatchComponents.clear();
+    resized();
+    repaint();
+}
+
 Colour ColorPicker::shownColour() const
 {
     return (flags & showAlphaChannel) != 0 ? colour : colour.withAlpha (1.0f);

@@ -40,6 +40,9 @@ public:
     virtual juce::Colour getSwatchColour (int index) const;
     virtual void setSwatchColour (int index, const juce::Colour& newColour);
     virtual juce::String getSwatchTooltip (int index) const;
+    // Drops the swatch components and lays out again, which makes them anew
+    // from getNumSwatches (for subclasses whose swatches change).
+    void rebuildSwatches();
 
     void paint (juce::Graphics&) override;
     void resized() override;

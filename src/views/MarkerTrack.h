@@ -162,6 +162,7 @@ public:
     void closeEditDialog();
     MarkerEditControl* editMarkerInDialog (std::vector<GenericMarker*>& markers, int mode);
     bool isEditDialogOpen() const noexcept { return m_editDialog != nullptr; }
+    juce::Component* getEditDialog() const noexcept { return m_editDialog.get(); }
 
     void scrollToMarker (GenericMarker* marker);
 

@@ -1,0 +1,96 @@
+#include "markers/MarkerEditorHooks.h"
+
+#include "document/AppSettings.h"
+#include "markers/EditMarkerDialogWindow.h"
+#include "markers/MarkerEditControl.h"
+#include "views/MarkerTrack.h"
+#include "views/MarkerTrackHost.h"
+
+namespace
+{
+    std::function<WaveformWorkArea*()>& workAreaHook()
+    {
+        static std::function<WaveformWorkArea*()> hook;
+        return hook;
+    }
+
+    MarkerEditControl* controlOf (juce::Component& window)
+    {
+        if (auto* w = dynamic_cast<EditMarkerDialogWindow*> (&window))
+            return w->getControl();
+        return dynamic_cast<MarkerEditControl*> (&window);
+    }
+}
+
+WaveformWorkArea* MarkerEditorHooks::getWorkArea()
+{
+    auto& hook = workAreaHook();
+    return hook ? hook() : nullptr;
+}
+
+void MarkerEditorHooks::install (std::function<WaveformWorkArea*()> workArea)
+{
+    workAreaHook() = std::move (workArea);
+
+    auto& host = MarkerTrackHost::get();
+    host.makeEditControl = [] (MarkerTrack& track) -> MarkerEditControl*
+    {
+        return new MarkerEditControl (&track, 1, true, false, true, track.getLabelSet(), nullptr, false);
+    };
+
+    host.openEditDialog = [] (MarkerTrack& track, MarkerEditControl* control, std::vector<GenericMarker*>& markers,
+                              int mode) -> std::unique_ptr<juce::Component>
+    {
+        control->setMarkers (markers, mode);
+        if (! control->onClose)
+        {
+            // Closing takes the window down once the close sequence has returned:
+            // the panel may still be on the stack of its own button or key handler.
+            juce::Component::SafePointer<MarkerTrack> safeTrack (&track);
+            control->onClose = [safeTrack, control] (bool)
+            {
+                if (auto* window = control->getParentComponent())
+                    window->setVisible (false);
+                juce::MessageManager::callAsync ([safeTrack, control]
+                {
+                    if (safeTrack == nullptr)
+                        return;
+                    auto* window = safeTrack->getEditDialog();
+                    if (window != nullptr && controlOf (*window) == control)
+                        safeTrack->closeEditDialog();
+                });
+            };
+        }
+
+        juce::ValueTree windowPos;
+        if (auto* settings = MarkerTrackHost::get().settings)
+            windowPos = settings->windowPosTree;
+        auto window = std::make_unique<EditMarkerDialogWindow> (track.getMarkerTypeName(), control, windowPos);
+        window->setVisible (true);
+        if (auto* editor = control->getLabelEditor())
+            editor->selectAllText (true);
+        return window;
+    };
+
+    host.refreshEditDialog = [] (juce::Component& window, std::vector<GenericMarker*>& markers, int mode)
+    {
+        if (auto* control = controlOf (window))
+            control->setMarkers (markers, mode);
+    };
+
+    host.finishEditDialog = [] (juce::Component& window)
+    {
+        if (auto* control = controlOf (window); control != nullptr && ! control->isClosed())
+            control->closeEditor (true);
+    };
+}
+
+void MarkerEditorHooks::uninstall()
+{
+    workAreaHook() = nullptr;
+    auto& host = MarkerTrackHost::get();
+    host.makeEditControl = nullptr;
+    host.openEditDialog = nullptr;
+    host.refreshEditDialog = nullptr;
+    host.finishEditDialog = nullptr;
+}
