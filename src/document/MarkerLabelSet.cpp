@@ -288,7 +288,12 @@ bool MarkerLabelSet::importFromFile (const juce::File& file)
     {
         auto xml = SafeXmlReader::parse (file);
         if (xml == nullptr)
+        {
+            prompt.showMessage ("Error reading file",
+                                "The selected file could not be read as a Label-Color scheme file:\n" + file.getFullPathName(),
+                                UserPrompt::Icon::warning);
             return false;
+        }
 
         const auto ownType = tree.getType().toString();
         if (xml->hasTagName (ownType))

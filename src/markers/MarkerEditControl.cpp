@@ -6,10 +6,10 @@
 #include "look/ThemeColourTable.h"
 #include "markers/ColorEditorComponent.h"
 #include "markers/MarkerColorSwatchPicker.h"
+#include "markers/MarkerLabelSetEditor.h"
 #include "markers/PopupColorPicker.h"
 #include "views/GenericMarker.h"
 #include "views/MarkerTrack.h"
-#include "views/WaveformViewHost.h"
 
 #include <algorithm>
 
@@ -435,10 +435,8 @@ void MarkerEditControl::addTextToLabelSet()
 
 void MarkerEditControl::openLabelSchemeEditor()
 {
-    const auto& show = WaveformViewHost::get().showLabelSetEditor;
-    if (show)
-        show (markerTypePrefix (*m_track) + "Label-Color Scheme Editor", m_labelSet, m_track, &m_labelSchemeButton, {},
-              {}, {});
+    MarkerLabelSetEditor::ShowModalState (markerTypePrefix (*m_track) + "Label-Color Scheme Editor", m_labelSet, m_track,
+                                          &m_labelSchemeButton, {}, {}, {});
 }
 
 void MarkerEditControl::paint (juce::Graphics& g)

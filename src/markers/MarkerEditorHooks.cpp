@@ -2,9 +2,11 @@
 
 #include "document/AppSettings.h"
 #include "markers/EditMarkerDialogWindow.h"
+#include "markers/MarkerLabelSetEditor.h"
 #include "markers/MarkerEditControl.h"
 #include "views/MarkerTrack.h"
 #include "views/MarkerTrackHost.h"
+#include "views/WaveformViewHost.h"
 
 namespace
 {
@@ -83,6 +85,15 @@ void MarkerEditorHooks::install (std::function<WaveformWorkArea*()> workArea)
         if (auto* control = controlOf (window); control != nullptr && ! control->isClosed())
             control->closeEditor (true);
     };
+
+    WaveformViewHost::get().showLabelSetEditor =
+        [] (const juce::String& title, std::shared_ptr<MarkerLabelSet> set, juce::Component* track,
+            juce::Component* centreAround, const juce::String& toggleText, WaveformViewHost::LabelSetClosed onClose,
+            const juce::String& presetFolder)
+    {
+        MarkerLabelSetEditor::ShowModalState (title, std::move (set), dynamic_cast<MarkerTrack*> (track), centreAround,
+                                              toggleText, std::move (onClose), presetFolder);
+    };
 }
 
 void MarkerEditorHooks::uninstall()
@@ -93,4 +104,5 @@ void MarkerEditorHooks::uninstall()
     host.openEditDialog = nullptr;
     host.refreshEditDialog = nullptr;
     host.finishEditDialog = nullptr;
+    WaveformViewHost::get().showLabelSetEditor = nullptr;
 }

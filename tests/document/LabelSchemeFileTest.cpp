@@ -105,8 +105,8 @@ TEST (LabelSchemeFile, ImportDecisionTable)
         { "all sets, no", "LyricLabelSet", allWithLyric, false, false, "This file contains the Label-Color schemes for ALL tracks", nullptr },
         { "all sets without this set", "LyricLabelSet", allWithoutLyric, {}, false, "Invalid data file", nullptr },
         { "unknown root", "SectionLabelSet", "<Song/>", {}, false, "", nullptr },
-        { "malformed", "SectionLabelSet", "<SectionLabelSet><Label", {}, false, "", nullptr },
-        { "missing file", "SectionLabelSet", nullptr, {}, false, "", nullptr },
+        { "malformed", "SectionLabelSet", "<SectionLabelSet><Label", {}, false, "Error reading file", nullptr },
+        { "missing file", "SectionLabelSet", nullptr, {}, false, "Error reading file", nullptr },
     };
 
     for (const auto& c : table)

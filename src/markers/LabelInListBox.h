@@ -1,0 +1,18 @@
+// A label in a list row that hands presses, drags and moves to the row, so a
+// click selects the row and a drag moves it; a double-click still edits.
+#pragma once
+
+#include <JuceHeader.h>
+
+class LabelInListBox : public juce::Label
+{
+public:
+    using juce::Label::Label;
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+};
