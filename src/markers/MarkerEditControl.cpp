@@ -59,6 +59,11 @@ MarkerEditControl::MarkerEditControl (MarkerTrack* track, int numTextLines, bool
             closeEditor (false);
         };
     }
+    else
+    {
+        // A supplied editor's field lets Return and Escape through to the panel, which closes on them.
+        m_labelEditor->getTextField().setEscapeAndReturnKeysConsumed (false);
+    }
 
     m_colourEditor = std::make_unique<ColorEditorComponent> (juce::Value(), 0xffffffff,
                                                              new MarkerColorSwatchPicker (m_labelSet, swatchPickerFlags));

@@ -30,6 +30,25 @@ WaveformWorkArea* MarkerEditorHooks::getWorkArea()
     return hook ? hook() : nullptr;
 }
 
+void MarkerEditorHooks::closeWindowOnClose (MarkerEditControl& control, MarkerTrack& track)
+{
+    juce::Component::SafePointer<MarkerTrack> safeTrack (&track);
+    auto* panel = &control;
+    control.onClose = [safeTrack, panel] (bool)
+    {
+        if (auto* window = panel->getParentComponent())
+            window->setVisible (false);
+        juce::MessageManager::callAsync ([safeTrack, panel]
+        {
+            if (safeTrack == nullptr)
+                return;
+            auto* window = safeTrack->getEditDialog();
+            if (window != nullptr && controlOf (*window) == panel)
+                safeTrack->closeEditDialog();
+        });
+    };
+}
+
 void MarkerEditorHooks::install (std::function<WaveformWorkArea*()> workArea)
 {
     workAreaHook() = std::move (workArea);
@@ -45,24 +64,7 @@ void MarkerEditorHooks::install (std::function<WaveformWorkArea*()> workArea)
     {
         control->setMarkers (markers, mode);
         if (! control->onClose)
-        {
-            // Closing takes the window down once the close sequence has returned:
-            // the panel may still be on the stack of its own button or key handler.
-            juce::Component::SafePointer<MarkerTrack> safeTrack (&track);
-            control->onClose = [safeTrack, control] (bool)
-            {
-                if (auto* window = control->getParentComponent())
-                    window->setVisible (false);
-                juce::MessageManager::callAsync ([safeTrack, control]
-                {
-                    if (safeTrack == nullptr)
-                        return;
-                    auto* window = safeTrack->getEditDialog();
-                    if (window != nullptr && controlOf (*window) == control)
-                        safeTrack->closeEditDialog();
-                });
-            };
-        }
+            closeWindowOnClose (*control, track);
 
         juce::ValueTree windowPos;
         if (auto* settings = MarkerTrackHost::get().settings)

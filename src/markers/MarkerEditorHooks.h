@@ -6,6 +6,8 @@
 #include <JuceHeader.h>
 #include <functional>
 
+class MarkerEditControl;
+class MarkerTrack;
 class WaveformWorkArea;
 
 class MarkerEditorHooks
@@ -17,4 +19,8 @@ public:
 
     // The work area whose headers "refresh all tracks" asks; null when none.
     static WaveformWorkArea* getWorkArea();
+
+    // Makes the panel's close take the track's edit window down once the close
+    // sequence has returned (the panel may be on the stack of its own handler).
+    static void closeWindowOnClose (MarkerEditControl& control, MarkerTrack& track);
 };

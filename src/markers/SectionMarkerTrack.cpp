@@ -1,6 +1,8 @@
 #include "markers/SectionMarkerTrack.h"
 
 #include "document/core/Identifiers.h"
+#include "markers/MarkerEditControl.h"
+#include "markers/MarkerEditorHooks.h"
 #include "models/BeatsDataModel.h"
 #include "views/MarkerTrackHost.h"
 
@@ -68,6 +70,16 @@ GenericMarker* SectionMarkerTrack::sectionAt (double t) const
         before = m;
     }
     return before;
+}
+
+MarkerEditControl* SectionMarkerTrack::CreateMarkerEditor (MarkerTrack* track)
+{
+    if (track == nullptr)
+        return nullptr;
+    auto* control = new MarkerEditControl (track, 1, true, false, true, track->getLabelSet(), nullptr);
+    control->m_changeAllToggle.setToggleState (false, juce::dontSendNotification);
+    MarkerEditorHooks::closeWindowOnClose (*control, *track);
+    return control;
 }
 
 void SectionMarkerTrack::handleContextMenuResult (int itemId)

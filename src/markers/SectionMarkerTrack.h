@@ -16,6 +16,7 @@ public:
     void tidyUpTimings (int resolution, bool undoable) override;
     void showGauge (std::shared_ptr<GuiAttachment> gauge) override;
     void handleContextMenuResult (int itemId) override;
+    MarkerEditControl* CreateMarkerEditor (MarkerTrack* track) override;
 
     // The section under a time: one starting within 1e-5 s, else the last one starting before it.
     GenericMarker* sectionAt (double time) const;

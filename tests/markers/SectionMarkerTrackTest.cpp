@@ -3,9 +3,12 @@
 #include "document/ViewAreaDataModel.h"
 #include "document/core/Identifiers.h"
 #include "look/AppLookAndFeel.h"
+#include "markers/MarkerEditControl.h"
+#include "markers/MarkerEditorHooks.h"
 #include "markers/SectionMarker.h"
 #include "markers/SectionMarkerTrack.h"
 #include "models/BeatsDataModel.h"
+#include "support/MessageLoop.h"
 #include "views/MarkerTrackHost.h"
 
 #include <gtest/gtest.h>
@@ -194,4 +197,19 @@ TEST_F (SectionMarkerTrackTest, BarCountsShowOnlyWithRoom)
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+TEST_F (SectionMarkerTrackTest, TheEditPanelStartsWithChangeAllUntickedAndClosesItsWindow)
+{
+    MarkerEditorHooks::install ([] { return nullptr; });
+    sections->selectMarker (sections->getMarker (1));
+    auto* control = sections->editMarkerInDialog (sections->getSelectedMarkers(), 0);
+    ASSERT_NE (control, nullptr);
+    EXPECT_TRUE (control->m_changeAllToggle.isVisible());
+    EXPECT_FALSE (control->m_changeAllToggle.getToggleState());
+    ASSERT_NE (sections->getEditDialog(), nullptr);
+
+    control->closeEditor (false);
+    EXPECT_TRUE (testenv::runMessageLoopUntil ([this] { return sections->getEditDialog() == nullptr; }));
+    MarkerEditorHooks::uninstall();
 }

@@ -6,6 +6,8 @@
 #include "look/ProgressGaugeGuiAttachment.h"
 #include "lyrics/LyricDataModel.h"
 #include "lyrics/ui/LyricMarker.h"
+#include "lyrics/ui/LyricMarkerEditor.h"
+#include "markers/MarkerEditControl.h"
 #include "models/BeatsDataModel.h"
 
 namespace
@@ -88,4 +90,12 @@ void LyricMarkerTrack::initialiseNewMarker (juce::ValueTree& marker, float)
         m_labelSet->getFirstLabel (name, colour);
     marker.setProperty (IDs::markerText, "text", nullptr);
     marker.setProperty (IDs::markerColor, colour, nullptr);
+}
+
+MarkerEditControl* LyricMarkerTrack::CreateMarkerEditor (MarkerTrack* track)
+{
+    if (track == nullptr)
+        return nullptr;
+    auto set = track->getLabelSet();
+    return new MarkerEditControl (track, 1, true, false, false, set, new LyricMarkerEditor (set));
 }

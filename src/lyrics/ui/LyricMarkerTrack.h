@@ -24,6 +24,7 @@ public:
     void markerAdded (GenericMarker* marker, bool addedWithoutContent) override;
     void applyLabel (const juce::String& name, const juce::String& colour, juce::ValueTree& marker) override;
     void initialiseNewMarker (juce::ValueTree& marker, float time) override;
+    MarkerEditControl* CreateMarkerEditor (MarkerTrack* track) override;
 
     LyricDataModel& lyricModel;
 

@@ -2,6 +2,9 @@
 // without overwriting words, selection moving the lyric views while stopped,
 // the filler frame, the indeterminate download gauge and the factory's maker.
 #include "lyrics/ui/LyricMarker.h"
+#include "lyrics/ui/LyricMarkerEditor.h"
+#include "markers/EditMarkerDialogWindow.h"
+#include "markers/MarkerEditControl.h"
 #include "lyrics/ui/LyricMarkerTrack.h"
 #include "lyrics/ui/LyricViewsRig.h"
 
@@ -196,4 +199,57 @@ TEST_F (LyricMarkerTrackTest, TextHeightIsFourFifthsOfTheGenericOne)
     EXPECT_EQ (marker.labelAlignment, 0);
     EXPECT_FALSE (marker.roundedShape);
     EXPECT_FALSE (marker.stickyLabel);
+}
+
+TEST_F (LyricMarkerTrackTest, TheEditPanelIsWideWithoutChangeAllAndNeverLeavesAnEmptyLine)
+{
+    importLines ({ "first words", "second words", "third words" });
+    auto& t = make();
+    std::unique_ptr<MarkerEditControl> control (t.CreateMarkerEditor (&t));
+    ASSERT_NE (control, nullptr);
+    EXPECT_NE (dynamic_cast<LyricMarkerEditor*> (control->getLabelEditor()), nullptr);
+    EXPECT_EQ (control->getPreferredSize().x, 520);
+    EXPECT_TRUE (control->showsPrevNext());
+    EXPECT_FALSE (control->showsOkCancel());
+    EXPECT_FALSE (control->m_changeAllToggle.isVisible());
+
+    std::vector<bool> closes;
+    control->onClose = [&closes] (bool cancelled) { closes.push_back (cancelled); };
+    std::vector<GenericMarker*> one { t.getMarker (1) };
+    control->setMarkers (one, 0);
+    runFor (30);
+
+    // Cleared and closed with Return or Escape: the line becomes the filler, outside the undo history.
+    for (auto key : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
+    {
+        lyrics.tree.getChild (1).setProperty (IDs::markerText, "second words", nullptr);
+        control->setMarkers (one, 0);
+        runFor (30);
+        auto& field = control->getLabelEditor()->getTextField();
+        field.setText ({}, true);
+        runFor (30);
+        EXPECT_EQ (texts()[1], "");
+        // The field lets the key through to the panel, as the window's key handling passes it up.
+        EXPECT_FALSE (field.keyPressed (juce::KeyPress (key)));
+        control->keyPressed (juce::KeyPress (key));
+        runFor (30);
+        EXPECT_EQ (texts()[1], "...") << key;
+        undo.undo();
+        EXPECT_EQ (texts()[1], "second words") << key;
+    }
+    EXPECT_EQ (closes.size(), 2u);
+
+    // Moving on from an emptied line fills it too.
+    control->setMarkers (one, 0);
+    runFor (30);
+    control->getLabelEditor()->getTextField().setText ({}, true);
+    runFor (30);
+    control->editNextMarker();
+    EXPECT_EQ (texts()[1], "...");
+    runFor (30);
+    EXPECT_EQ (control->getLabelEditor()->getTextField().getText(), "third words");
+
+    control->setSize (control->getPreferredSize().x, control->getPreferredSize().y);
+    EditMarkerDialogWindow::layoutEditControl (*control);
+    writePng (*control, "lyric-edit-panel.png");
 }
