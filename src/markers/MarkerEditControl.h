@@ -51,6 +51,7 @@ public:
     juce::Value& getTextValue() noexcept { return m_textValue; }
     juce::Value& getColourValue() noexcept { return m_colourValue; }
     bool isIgnoringValueChanges() const noexcept { return m_ignoreValueChanges; }
+    juce::uint32 getLoadedColour() const noexcept { return m_loadedColour; }
 
     const int m_margin = 10;
     bool m_closed = false;

@@ -1,4 +1,7 @@
 #include "markers/TimeSigMarkerTrack.h"
+#include "markers/MarkerEditControl.h"
+#include "markers/TimeSigEditor.h"
+#include "views/MarkerTrackHost.h"
 
 #include "document/MarkerLabelSet.h"
 #include "document/core/Identifiers.h"
@@ -328,4 +331,67 @@ void TimeSigMarkerTrack::endMarkerDrag (const juce::MouseEvent&)
     repaint();
     m_timeSignatures->sendTimeSignaturesChanged();
     MarkerTrackHost::get().commandStatusChanged();
+}
+
+GenericMarker* TimeSigMarkerTrack::addMarker (int labelIndex, int unused, const juce::ValueTree* source, float time)
+{
+    // Without an edit window the add is final at once, as on any track.
+    if (! MarkerTrackHost::get().openEditDialog)
+        return MarkerTrack::addMarker (labelIndex, unused, source, time);
+    if (! canMoveMarker (nullptr, time))
+        return nullptr;
+
+    float t = time;
+    if (m_snapping != nullptr)
+        t = m_snapping->snapTime (time, SnappingValue::Beat, getWidth() > 0 ? m_visibleRange.getLength() * 5.0 / getWidth() : 0.0);
+    if (! canMoveMarker (nullptr, t))
+        return nullptr;
+
+    juce::ValueTree tree (IDs::Marker);
+    initialiseNewMarker (tree, t);
+    if (m_labelSet != nullptr)
+    {
+        juce::String name, colour;
+        m_labelSet->getFirstLabel (name, colour);
+        tree.setProperty (IDs::markerColor, MarkerLabelSet::colourToText (MarkerLabelSet::colourFromText (colour)), nullptr);
+    }
+    if (source != nullptr)
+        tree.copyPropertiesAndChildrenFrom (*source, nullptr);
+    else if (labelIndex >= 0 && m_labelSet != nullptr)
+    {
+        juce::String name, colour;
+        m_labelSet->getDisplayLabelAt (labelIndex, name, colour);
+        if (! MarkerLabelSet::isDefaultLabelName (name))
+            tree.setProperty (IDs::markerText, name, nullptr);
+        tree.setProperty (IDs::markerColor, MarkerLabelSet::colourToText (MarkerLabelSet::colourFromText (colour)), nullptr);
+    }
+    tree.setProperty (IDs::startTime, (double) t, nullptr);
+
+    // Provisional: not in the undo history, so nothing done meanwhile can be
+    // taken back by cancelling it, and the commit is one step of its own.
+    auto* undo = m_undoManager;
+    m_undoManager = nullptr;
+    insertMarker (tree);
+    m_undoManager = undo;
+
+    GenericMarker* result = nullptr;
+    for (auto* m : objects)
+        if (m->state == tree)
+            result = m;
+    if (m_currentMarker != nullptr || ! getSelectedMarkers().empty())
+        clearSelection();
+    selectMarker (result);
+    MarkerTrackHost::get().commandStatusChanged();
+    if (result != nullptr && getSelectedMarkers().size() == 1)
+        editMarkerInDialog (getSelectedMarkers(), TimeSigEditor::newMarkerFlag);
+    return result;
+}
+
+MarkerEditControl* TimeSigMarkerTrack::CreateMarkerEditor (MarkerTrack* track)
+{
+    auto* timeSigTrack = dynamic_cast<TimeSigMarkerTrack*> (track);
+    if (timeSigTrack == nullptr)
+        return nullptr;
+    auto set = timeSigTrack->getLabelSet();
+    return new MarkerEditControl (timeSigTrack, 1, false, true, false, set, new TimeSigEditor (set, *timeSigTrack));
 }

@@ -30,6 +30,10 @@ public:
     void markerMoved (const juce::ValueTree& marker, juce::UndoManager* um, float oldStart, float newStart) override;
     void initialiseNewMarker (juce::ValueTree& marker, float time) override;
     void timeSignaturesChanged (juce::ValueTree& tree, juce::UndoManager* um) override;
+    // With an edit window to finish it, a new marker is only provisional (not
+    // recorded) until its editor commits it as one "Add Time Signature" step.
+    GenericMarker* addMarker (int labelIndex, int unused, const juce::ValueTree* source, float time) override;
+    MarkerEditControl* CreateMarkerEditor (MarkerTrack* track) override;
 
     // Ties a marker to the nearest bar line, inserting one when none lies
     // within 0.1 s, and renumbers every marker's bar.
