@@ -1076,6 +1076,7 @@ void TheApp::shutdown()
     menuModel.reset();
     SongDocument::host() = {};
     MarkerTrackHost::get() = {};
+    MarkerEditorHooks::uninstall();
     BarTrackHost::get() = {};
     WaveformViewHost::get() = {};
     MetronomeComponent::showToolWindow = nullptr;
