@@ -118,7 +118,11 @@ protected:
     }
 
     // Lets the value notifications and the re-enable timer run.
-    void settle() { runFor (30); }
+    void settle()
+    {
+        runUntil ([this] { return control == nullptr || ! control->isIgnoringValueChanges(); }, 3000);
+        runFor (20);
+    }
 
     void type (const juce::String& text)
     {

@@ -217,14 +217,14 @@ TEST_F (LyricMarkerTrackTest, TheEditPanelIsWideWithoutChangeAllAndNeverLeavesAn
     control->onClose = [&closes] (bool cancelled) { closes.push_back (cancelled); };
     std::vector<GenericMarker*> one { t.getMarker (1) };
     control->setMarkers (one, 0);
-    runFor (30);
+    runUntil ([&] { return ! control->isIgnoringValueChanges(); }, 3000);
 
     // Cleared and closed with Return or Escape: the line becomes the filler, outside the undo history.
     for (auto key : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
     {
         lyrics.tree.getChild (1).setProperty (IDs::markerText, "second words", nullptr);
         control->setMarkers (one, 0);
-        runFor (30);
+        runUntil ([&] { return ! control->isIgnoringValueChanges(); }, 3000);
         auto& field = control->getLabelEditor()->getTextField();
         field.setText ({}, true);
         runFor (30);
@@ -241,7 +241,7 @@ TEST_F (LyricMarkerTrackTest, TheEditPanelIsWideWithoutChangeAllAndNeverLeavesAn
 
     // Moving on from an emptied line fills it too.
     control->setMarkers (one, 0);
-    runFor (30);
+    runUntil ([&] { return ! control->isIgnoringValueChanges(); }, 3000);
     control->getLabelEditor()->getTextField().setText ({}, true);
     runFor (30);
     control->editNextMarker();
