@@ -1,3 +1,4 @@
+#include "document/AppSettings.h"
 #include "document/MarkerLabelSet.h"
 #include "document/MarkerLabelSets.h"
 #include "document/TransportModel.h"
@@ -479,4 +480,33 @@ TEST_F (MarkerLabelSetEditorTest, SwatchPopupFollowsTheSet)
         EXPECT_EQ (picker.getNumSwatches(), labels + 1);
         EXPECT_EQ (picker.swatchComponents.size(), labels + 1);
     }
+}
+
+TEST_F (MarkerLabelSetDialogTest, TheDialogRemembersItsSizeAndToggleWithinLimits)
+{
+    auto settings = std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
+    MarkerTrackHost::get().settings = settings.get();
+
+    auto* e = open();
+    ASSERT_NE (e, nullptr);
+    e->getApplyToggle().setToggleState (false, juce::dontSendNotification);
+    window->setSize (450, 700);
+    close (true);
+    EXPECT_TRUE (settings->windowPosTree.getProperty ("LabelSetEditor").toString().isNotEmpty());
+    EXPECT_FALSE ((bool) settings->windowPosTree.getProperty ("LabelSetEditor.ApplyColors"));
+
+    e = open();
+    ASSERT_NE (e, nullptr);
+    EXPECT_FALSE (e->getApplyToggle().getToggleState());
+    EXPECT_EQ (window->getWidth(), 450);
+    EXPECT_EQ (window->getHeight(), 700);
+    // A stored size outside the limits is brought within them.
+    window->setSize (2000, 100);
+    close (false);
+    e = open();
+    ASSERT_NE (e, nullptr);
+    EXPECT_EQ (window->getWidth(), 600);
+    EXPECT_EQ (window->getHeight(), 300);
+    close (false);
+    MarkerTrackHost::get().settings = nullptr;
 }
