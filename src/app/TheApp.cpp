@@ -1,5 +1,6 @@
 #include "app/TheApp.h"
 #include "practice/MetronomeComponent.h"
+#include "practice/MidiKeyboardOptionsComponent.h"
 #include "document/core/SafeXmlReader.h"
 #include "document/SettingsNumbers.h"
 #include "views/WaveformViewHost.h"
@@ -82,6 +83,7 @@ TheApp::~TheApp()
     {
         WaveformViewHost::get() = {};
         MetronomeComponent::showToolWindow = nullptr;
+        MidiKeyboardOptionsComponent::showAudioSettings = nullptr;
         MarkerTrackHost::get() = {};
         MarkerEditorHooks::uninstall();
         BarTrackHost::get() = {};
@@ -718,6 +720,7 @@ void TheApp::connectWaveformViewHost()
         new FloatingToolWindow (title, {}, content, metronomeOptionsWindow, false, content->getWidth() + 1,
                                 content->getHeight(), 100, 50, 10000, 10000, false, {}, false, true, &at);
     };
+    MidiKeyboardOptionsComponent::showAudioSettings = [this] (const juce::String& title) { showAudioSettings (title); };
 }
 
 std::shared_ptr<SongDocument> TheApp::getCurrentSongDocument() const
@@ -1080,6 +1083,7 @@ void TheApp::shutdown()
     BarTrackHost::get() = {};
     WaveformViewHost::get() = {};
     MetronomeComponent::showToolWindow = nullptr;
+    MidiKeyboardOptionsComponent::showAudioSettings = nullptr;
     WorkAreaHost::get() = {};
     Analyzers::host() = {};
 

@@ -31,6 +31,9 @@ public:
         virtual void pianoBarVolumeChanged (float /*volume*/) {}
         virtual void pianoBarPanChanged (float /*pan*/) {}
         virtual void pianoBarMuteChanged (bool /*mute*/) {}
+        // For the keyboard view: a table of 128 colours by MIDI note
+        // (transparent black for none).
+        virtual void pianoBarKeyColoursChanged (const juce::Colour* /*colours*/) {}
     };
 
     // One recording of the built-in piano and the keys it plays.

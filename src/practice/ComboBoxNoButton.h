@@ -1,5 +1,5 @@
-// A combo box drawn without its arrow button.
-// STAND-IN: the practice tools replace this with the real class.
+// A combo box drawn without its arrow button (the look-and-feel recognises
+// it): the control bar's key and snap choosers.
 #pragma once
 
 #include "look/LookRoles.h"
@@ -9,5 +9,5 @@ class ComboBoxNoButton : public juce::ComboBox,
                          public LookRole::ComboBoxNoButton
 {
 public:
-    explicit ComboBoxNoButton (const juce::String& name = {}) : juce::ComboBox (name) {}
+    explicit ComboBoxNoButton (const juce::String& name = {});
 };

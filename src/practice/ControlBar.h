@@ -1,29 +1,50 @@
-// The main tool bar at the top of the main window.
-// STAND-IN: draws its name until the practice tools build the real control bar.
+// The strip across the top of the main window: the transport and navigation
+// tool bar, the time and overview display, and the view, snapping, volume
+// and panel tool bar.
 #pragma once
 
+#include "document/TransportModel.h"
 #include "look/LookRoles.h"
+#include "models/BeatsDataModel.h"
+#include "practice/ControlBarItemFactory.h"
+#include "practice/TimeAndOverviewItem.h"
+
 #include <JuceHeader.h>
 
-class DspDataModel;
-class TransportModel;
-class BeatsDataModel;
 class ChordsDataModel;
+class DspDataModel;
 
 class ControlBar : public juce::Component,
-                   public LookRole::ControlBar
+                   public LookRole::ControlBar,
+                   public TransportModel::Listener,
+                   public BeatsDataModel::Listener,
+                   public juce::ComboBox::Listener
 {
 public:
-    ControlBar() = default;
-    ControlBar (DspDataModel&, TransportModel&, BeatsDataModel&, ChordsDataModel&, juce::ApplicationCommandManager&)
-    {
-        setName ("ControlBar");
-    }
+    ControlBar (DspDataModel& dsp, TransportModel& transport, BeatsDataModel& beats, ChordsDataModel& chords,
+                juce::ApplicationCommandManager& commandManager);
+    ~ControlBar() override;
 
-    void paint (juce::Graphics& g) override
-    {
-        g.setColour (findColour (juce::Label::textColourId).withAlpha (0.5f));
-        g.drawRect (getLocalBounds());
-        g.drawFittedText ("ControlBar", getLocalBounds(), juce::Justification::centred, 1);
-    }
+    void playStateChanged (PlayState state) override;
+    void snappingChanged (SnappingValue snapping) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // The item of an id in the left tool bar, else the right one; null when neither has it.
+    juce::ToolbarItemComponent* findItem (int itemId) const;
+    // The count-in options pop-up at its button.
+    void showCountInOptions (juce::Component& target);
+
+    juce::ApplicationCommandManager& commandManager;
+    TransportModel& transport;
+    BeatsDataModel& beats;
+    DspDataModel& dsp;
+    juce::Toolbar leftToolbar;
+    std::unique_ptr<TimeAndOverviewItem> centreDisplay;
+    juce::Toolbar rightToolbar;
+    juce::ComboBox* snapCombo = nullptr;
+    juce::ToolbarItemComponent* tempoItem = nullptr;
+    std::unique_ptr<ControlBarItemFactory> factory;
 };

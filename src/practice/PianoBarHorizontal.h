@@ -1,24 +1,28 @@
-// The on-screen piano at the bottom of the work area.
-// STAND-IN: draws its name until its owner builds it.
+// The on-screen piano below the work area: 88 keys that sound through the
+// piano-bar model, coloured as the model asks, with a small options button.
 #pragma once
+
+#include "models/PianoBarDataModel.h"
+#include "practice/TFMidiKeyboardComponent.h"
+#include "views/ContextMenuButton.h"
 
 #include <JuceHeader.h>
 
-class PianoBarDataModel;
-
-class PianoBarHorizontal : public juce::Component
+class PianoBarHorizontal : public juce::Component,
+                           public PianoBarDataModel::Listener
 {
 public:
-    explicit PianoBarHorizontal (PianoBarDataModel&)
-    {
-        setName ("PianoBarHorizontal");
-    }
+    explicit PianoBarHorizontal (PianoBarDataModel& model);
+    ~PianoBarHorizontal() override;
 
-    void paint (juce::Graphics& g) override
-    {
-        g.setColour (findColour (juce::Label::textColourId).withAlpha (0.5f));
-        g.drawRect (getLocalBounds());
-        g.drawFittedText ("PianoBarHorizontal", getLocalBounds(), juce::Justification::centred, 1);
-    }
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void pianoBarKeyColoursChanged (const juce::Colour* colours) override;
 
+    // Shows the options pop-up at the options button.
+    void showOptions();
+
+    PianoBarDataModel& pianoBar;
+    TFMidiKeyboardComponent keyboard;
+    ContextMenuButton optionsButton;
 };

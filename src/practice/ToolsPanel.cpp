@@ -89,6 +89,9 @@ ToolsPanel::ToolsPanel (DspDataModel& dsp, MetronomeDataModel& metronome, Transp
     {
         setupAttachedLabel (*label, owner, false);
         label->setJustificationType (juce::Justification::centred);
+        // A label above a 35-pixel fader: no side borders, and squeezed rather than cut ("keybd").
+        label->setBorderSize ({ 1, 0, 1, 0 });
+        label->setMinimumHorizontalScale (0.7f);
     }
     setupAttachedLabel (panLabel, &panSlider, true);
 

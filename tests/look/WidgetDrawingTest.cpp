@@ -1,6 +1,6 @@
 #include "LookTestSupport.h"
 #include "practice/ComboBoxNoButton.h"
-#include "practice/ControlBar.h"
+#include "look/LookRoles.h"
 #include "practice/TempoSlider.h"
 
 using TC = ThemeColourTable;
@@ -305,7 +305,8 @@ TEST_F (LookTest, RotaryDialAndComboBoxesInTheToolBar)
     const auto ring = im.getPixelAt (50 + 26, 30);
     EXPECT_LT (ring.getRed(), 0x60);
 
-    ControlBar bar;
+    // Any component in the control bar's role: the look draws no combo background inside it.
+    struct InControlBar : juce::Component, LookRole::ControlBar {} bar;
     juce::ComboBox inBar, outside;
     bar.setSize (200, 40);
     bar.addAndMakeVisible (inBar);

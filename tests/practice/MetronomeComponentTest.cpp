@@ -90,7 +90,20 @@ TEST_F (MetronomePanel, OptionsSetSubdivisionsAndSounds)
     EXPECT_EQ (metronome.sounds[3], 3);
     EXPECT_TRUE (settings.getProperty (IDs::MetroSnds).toString().startsWith ("0,0,"));
     EXPECT_EQ (options.otherBeatsCombo->getText(), "clave hi");
-    practicegui::Gui::writePng (options, "metronome-options");
+    {
+        // Pictured on the tool window's background, as the application shows it.
+        struct ToolWindowBackground : juce::Component
+        {
+            void paint (juce::Graphics& g) override
+            {
+                g.fillAll (findColour (ThemeColourTable::colourId (ThemeColourTable::surface2)));
+            }
+        } window;
+        window.setSize (options.getWidth(), options.getHeight());
+        window.addAndMakeVisible (options);
+        practicegui::Gui::writePng (window, "metronome-options");
+        window.removeChildComponent (&options);
+    }
 
     // The panel's Options button hands a fresh options component to the application's window.
     juce::String title;

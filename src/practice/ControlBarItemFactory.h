@@ -1,0 +1,40 @@
+// Makes every item of the control bar's two tool bars from a fixed table:
+// command buttons with their icons, the snap chooser, the speed, pitch and
+// master volume items.
+#pragma once
+
+#include <JuceHeader.h>
+#include <vector>
+
+class DspDataModel;
+
+class ControlBarItemFactory : public juce::ToolbarItemFactory
+{
+public:
+    struct ToolbarItemDescriptor
+    {
+        int itemId;
+        const char* name;
+        const char* normalIcon;    // binary resource name
+        const char* toggledIcon;   // binary resource name, or null
+        int commandId;
+        const char* tooltip;
+    };
+
+    ControlBarItemFactory (juce::ApplicationCommandManager* commandManager, DspDataModel* dsp);
+
+    void getAllToolbarItemIds (juce::Array<int>& ids) override;
+    void getDefaultItemSet (juce::Array<int>& ids) override;
+    juce::ToolbarItemComponent* createItem (int itemId) override;
+
+    static const std::vector<ToolbarItemDescriptor>& descriptors();
+    // The snap choices: text, combo item id (snapping value + 1), in the order shown.
+    static const std::vector<std::pair<const char*, int>>& snapChoices();
+
+    // Opens the count-in options at a component; the control bar sets it.
+    std::function<void (juce::Component& target)> showCountInOptions;
+
+    juce::ApplicationCommandManager* commandManager = nullptr;
+    int defaultSetIndex = 0;
+    DspDataModel* dsp = nullptr;
+};

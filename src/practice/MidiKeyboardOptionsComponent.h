@@ -1,0 +1,28 @@
+// The piano bar's options, shown as the single item of a pop-up menu: the
+// MIDI controller switch, the keyboard volume and the MIDI device settings.
+#pragma once
+
+#include <JuceHeader.h>
+#include <functional>
+
+class PianoBarDataModel;
+
+class MidiKeyboardOptionsComponent : public juce::PopupMenu::CustomComponent
+{
+public:
+    explicit MidiKeyboardOptionsComponent (PianoBarDataModel& model);
+
+    void getIdealSize (int& idealWidth, int& idealHeight) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // Opens the audio and MIDI device settings with a window title; the
+    // application fills it at start-up.
+    static std::function<void (const juce::String& title)> showAudioSettings;
+
+    PianoBarDataModel& pianoBar;
+    juce::ToggleButton useController { "Play sounds with midi controller" };
+    juce::Label volumeLabel { {}, "Volume" };
+    juce::Slider volume;
+    juce::TextButton midiInputButton { "Midi Input Device..." };
+};

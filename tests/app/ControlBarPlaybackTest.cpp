@@ -1,0 +1,89 @@
+// The control bar in the running application with a song open on the JACK
+// dummy device: its speed item changes how fast the device plays the song,
+// its pitch item moves the pitch by a semitone without changing the speed,
+// and the bar and the tools page are pictured.
+#include "app/MainComponent.h"
+#include "RunningAppFixture.h"
+
+#include "audio/SongAudioPlayer.h"
+#include "document/core/CommandIDs.h"
+#include "look/ThemeColourTable.h"
+#include "practice/PitchControlToolbarItem.h"
+#include "practice/TempoSliderToolbarItem.h"
+
+class ControlBarPlayback : public RunningApp
+{
+protected:
+    // Seconds of song the device plays in about one second.
+    double songSecondsPerSecond()
+    {
+        auto* player = app->getPlayer();
+        const double start = player->getPlayPositionSeconds();
+        const double t0 = juce::Time::getMillisecondCounterHiRes();
+        runFor (1000);
+        const double elapsed = (juce::Time::getMillisecondCounterHiRes() - t0) / 1000.0;
+        return (player->getPlayPositionSeconds() - start) / elapsed;
+    }
+
+    static void writeSnapshot (juce::Component& c, const juce::String& name)
+    {
+        const auto file = juce::File ("/tmp").getChildFile ("practice-app-" + name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+    }
+};
+
+TEST_F (ControlBarPlayback, SpeedAndPitchItemsChangeWhatTheDevicePlays)
+{
+    if (! testenv::jackAvailable())
+        GTEST_SKIP() << "needs the JACK dummy server";
+    ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("bar.wav"), 20.0), false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 19.9; }));
+    ASSERT_NE (app->getPlayer(), nullptr);
+
+    auto& main = *window().getMainComponent();
+    auto& bar = main.controlBar;
+    window().setSize (1500, 800);
+    // Speed and pitch are not in the default sets: added as a user would add them.
+    bar.rightToolbar.addItem (*bar.factory, 19, 0);
+    bar.rightToolbar.addItem (*bar.factory, 20, 1);
+    auto* tempo = dynamic_cast<TempoSliderToolbarItem*> (bar.findItem (19));
+    auto* pitch = dynamic_cast<PitchControlToolbarItem*> (bar.findItem (20));
+    ASSERT_TRUE (tempo != nullptr && pitch != nullptr);
+
+    auto& transport = app->transportModel;
+    transport.SetPlayState (PlayState::playing);
+    ASSERT_TRUE (runUntil ([&] { return app->getPlayer()->getPlayPositionSeconds() > 0.3; }, 5000));
+    EXPECT_TRUE (bar.centreDisplay->isEnabled());
+    const double normal = songSecondsPerSecond();
+    EXPECT_NEAR (normal, 1.0, 0.25);
+
+    tempo->slider->setValue (0.5, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (app->dspModel.speed.get(), 0.5f);
+    runFor (200);
+    const double slow = songSecondsPerSecond();
+    EXPECT_NEAR (slow / normal, 0.5, 0.15);
+    EXPECT_EQ (bar.centreDisplay->tempoField.findColour (juce::Label::textColourId),
+               bar.findColour (ThemeColourTable::colourId (ThemeColourTable::playhead)));
+
+    // The analysis may have tuned the song by some cents already: one semitone on top of them.
+    const int semitones = app->dspModel.semitones.get(), cents = app->dspModel.cents.get();
+    pitch->control.incButton.triggerClick();
+    runFor (50);
+    EXPECT_EQ (app->dspModel.semitones.get(), semitones + 1);
+    EXPECT_NEAR (app->dspModel.pitchScale.get(), std::pow (2.0f, ((float) semitones + 1.0f + (float) cents / 100.0f) / 12.0f), 0.001f);
+    EXPECT_EQ (pitch->control.pitchText.getText(), juce::String (semitones + 1) + "." + juce::String (cents));
+    runFor (200);
+    EXPECT_NEAR (songSecondsPerSecond() / normal, 0.5, 0.15);   // the pitch leaves the speed alone
+
+    writeSnapshot (bar, "control-bar");
+    auto& panels = main.workspace->mainPanels;
+    if (! panels.bottomPanelVisible)
+        app->getCommandManager().invokeDirectly (CommandIDs::toggleBottomPanel, false);
+    panels.bottomPanel.setCurrentTabIndex (0);
+    runFor (100);
+    writeSnapshot (main, "main-window");
+    transport.SetPlayState (PlayState::paused);
+}
