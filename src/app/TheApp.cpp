@@ -799,8 +799,12 @@ void TheApp::openFiles (const juce::File& file)
         case OpenPathRules::Kind::lyricsLrc:
             if (const auto refusal = LyricTextCheck::refusalMessage (path); refusal.isNotEmpty())
                 UserPrompt::get().showMessage ("Import Lyric", refusal, UserPrompt::Icon::warning);
-            else if (lyricModel.ImportLrcFile (path, (float) audioModel.audioLength.get())
-                && workArea != nullptr && ! workArea->isTrackVisible (WaveformWorkArea::lyricTrack))
+            else if (! lyricModel.ImportLrcFile (path, (float) audioModel.audioLength.get()))
+                UserPrompt::get().showMessage ("Import Lyric",
+                                               "The file \"" + path.getFileName()
+                                                   + "\" was not imported: it holds no timed lyric lines.",
+                                               UserPrompt::Icon::warning);
+            else if (workArea != nullptr && ! workArea->isTrackVisible (WaveformWorkArea::lyricTrack))
                 workArea->setTrackVisible (WaveformWorkArea::lyricTrack, true);
             break;
 

@@ -195,13 +195,14 @@ std::shared_ptr<ProgressMonitorTask> AudioDataModel::LoadPrimaryAudio (const juc
     if (audioFilename.get().isEmpty())
         return {};
     std::weak_ptr<bool> life = alive;
+    claimedSecondsOfTruncatedFile = 0.0;
     return AudioFileLoader::OpenAudioResource (
         audioFilename.get(),
         [this, g, life] (ReferenceCountedBuffer::Ptr buffer, AudioFileLoader::CallbackStatus status, int, int) {
             if (auto a = life.lock(); a != nullptr && *a)
                 onPrimaryLoad (g, buffer, status);
         },
-        sampleRate.get(), 0, "Load Audio");
+        sampleRate.get(), 0, "Load Audio", &claimedSecondsOfTruncatedFile);
 }
 
 void AudioDataModel::onPrimaryLoad (uint32_t g, ReferenceCountedBuffer::Ptr buffer, AudioFileLoader::CallbackStatus status)

@@ -86,6 +86,9 @@ public:
     std::shared_ptr<WaveformDisplay> getLargeDisplay() const { return largeDisplay; }
     std::shared_ptr<WaveformDisplay> getSmallDisplay() const { return smallDisplay; }
     std::shared_ptr<WaveformDisplay> getStemsDisplay() const { return stemsDisplay; }
+    // The length the last primary file's header claimed when the file holds
+    // less (it was cut short), else 0.
+    double getClaimedSecondsOfTruncatedFile() const { return claimedSecondsOfTruncatedFile; }
 
     juce::ValueTree tree;
     juce::CachedValue<double> sampleRate;
@@ -93,6 +96,7 @@ public:
     juce::CachedValue<double> audioLength;
 
 private:
+    double claimedSecondsOfTruncatedFile = 0.0;
     void onPrimaryLoad (uint32_t generation, ReferenceCountedBuffer::Ptr buffer, AudioFileLoader::CallbackStatus status);
     void onStemsLoad (uint32_t generation, std::shared_ptr<MultiMixer> mixer, int status);
     void publishThumbnails();

@@ -114,7 +114,8 @@ juce::int64 AudioFileLoader::measureDecodedLength (juce::AudioFormatReader& read
     return position;
 }
 
-std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::CreateReaderFor (const juce::File& file, double targetRate)
+std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::CreateReaderFor (const juce::File& file, double targetRate,
+                                                                           double* claimedSeconds)
 {
     if (file.getFileExtension().equalsIgnoreCase (".mp3"))
     {
@@ -136,6 +137,7 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::CreateReaderFor (const
         return {};
     // The header's length is outside input: never trust it beyond what the file holds.
     const auto fileBytes = file.getSize();
+    const auto claimed = reader->lengthInSamples;
     boundLengthByFile (*reader, fileBytes);
     if (! isUncompressed (reader->getFormatName()) && reader->lengthInSamples > fileBytes * plausibleFramesPerByte)
     {
@@ -145,6 +147,8 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::CreateReaderFor (const
                                   + " frames, " + juce::String (decoded) + " decode; reading it as truncated");
         reader->lengthInSamples = decoded;
     }
+    if (claimedSeconds != nullptr && reader->lengthInSamples < claimed && reader->sampleRate > 0)
+        *claimedSeconds = (double) claimed / reader->sampleRate;
 
     if (wantsMemoryMappedReader (targetRate, reader->lengthInSamples, (int) reader->numChannels, reader->sampleRate))
     {
@@ -175,7 +179,8 @@ std::shared_ptr<ProgressMonitorTask> AudioFileLoader::readAudioFile (std::unique
 
 std::shared_ptr<ProgressMonitorTask> AudioFileLoader::OpenAudioResource (const juce::String& path, Callback callback,
                                                                          double sampleRate, int loadId,
-                                                                         const std::string& jobName)
+                                                                         const std::string& jobName,
+                                                                         double* claimedSeconds)
 {
     const juce::File file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
     if (path.isEmpty() || ! file.existsAsFile())
@@ -185,6 +190,6 @@ std::shared_ptr<ProgressMonitorTask> AudioFileLoader::OpenAudioResource (const j
     }
     if (sampleRate == 0)
         sampleRate = 44100.0;
-    auto reader = CreateReaderFor (file, sampleRate);
+    auto reader = CreateReaderFor (file, sampleRate, claimedSeconds);
     return readAudioFile (reader, sampleRate, std::move (callback), loadId, jobName);
 }

@@ -26,7 +26,10 @@ public:
 
     using Callback = std::function<void (ReferenceCountedBuffer::Ptr, CallbackStatus, int, int)>;
 
-    static std::unique_ptr<juce::AudioFormatReader> CreateReaderFor (const juce::File& file, double targetSampleRate);
+    // claimedSeconds, when given, receives the length the header claims if the
+    // file holds less (a truncated or lying file), else stays as it was.
+    static std::unique_ptr<juce::AudioFormatReader> CreateReaderFor (const juce::File& file, double targetSampleRate,
+                                                                     double* claimedSeconds = nullptr);
 
     static std::shared_ptr<ProgressMonitorTask> readAudioFile (std::unique_ptr<juce::AudioFormatReader>& reader,
                                                                double targetSampleRate, Callback callback,
@@ -34,7 +37,8 @@ public:
 
     static std::shared_ptr<ProgressMonitorTask> OpenAudioResource (const juce::String& path, Callback callback,
                                                                    double sampleRate, int loadId,
-                                                                   const std::string& jobName);
+                                                                   const std::string& jobName,
+                                                                   double* claimedSeconds = nullptr);
 
     // The pool the load jobs run on (the application's); set at start-up.
     static void setThreadPool (ProgressMonitoredThreadPool* pool);

@@ -398,6 +398,10 @@ bool LyricDataModel::ImportLrcLyrics (const juce::String& text, float songLen)
                     headerValues.emplace_back (*id, value);
         }
 
+        // An empty text clears the lyrics; a text without one timed line is
+        // no lyric at all, and the song keeps its own.
+        if (lines.getNumChildren() == 0 && text.trim().isNotEmpty())
+            return false;
         // Header values only count when the whole text was taken.
         for (const auto& [id, value] : headerValues)
             tree.setProperty (id, value, nullptr);

@@ -420,6 +420,9 @@ TEST_F (SongSwitching, AnImportedLrcFileShowsTheLyricTrack)
     empty.replaceWithText ("no timed lines here");
     app->openFiles (empty);
     EXPECT_FALSE (workArea->isTrackVisible (WaveformWorkArea::lyricTrack));
+    ASSERT_EQ (prompt.asked.size(), 1u);
+    EXPECT_EQ (prompt.asked[0].message, "The file \"empty.lrc\" was not imported: it holds no timed lyric lines.");
+    prompt.asked.clear();
 
     const auto lrc = folder.getChildFile ("words.lrc");
     lrc.replaceWithText ("[ti:Words]\n[00:01.00]first line\n[00:02.50]second line\n");

@@ -141,6 +141,14 @@ TEST (LyricDataModel, AFourthBadLineAbandonsTheImportAndKeepsEverything)
     EXPECT_FALSE (song.model.ImportLrcLyrics ("[ti:New]\n[00:03.00]x\nbad\n[00:04.00\n[]\nbad again", 30.0f));
     EXPECT_EQ (song.texts(), before);
     EXPECT_EQ (song.model.title.get(), "Old");   // tags of a failed import are not applied
+
+    // A text without one timed line is no lyric at all: the song keeps its own.
+    for (const char* text : { "[ti:New]\nplain words", "[ar:Someone]", "[this is not a time tag\n]]]][[[" })
+    {
+        EXPECT_FALSE (song.model.ImportLrcLyrics (text, 30.0f)) << text;
+        EXPECT_EQ (song.texts(), before) << text;
+        EXPECT_EQ (song.model.title.get(), "Old") << text;
+    }
 }
 
 TEST (LyricDataModel, AnImportIsOneUndoStepAndTellsTheListeners)

@@ -810,6 +810,20 @@ void SongDocument::audioLoadFinished (int status, std::shared_ptr<juce::Position
     }
     m_audioLoadStatus = status;
 
+    if (const auto claimed = m_audioDataModel.getClaimedSecondsOfTruncatedFile(); claimed > 0.0)
+    {
+        auto clock = [] (double seconds) {
+            const auto whole = (int) std::floor (seconds + 0.5);
+            return juce::String (whole / 60) + ":" + juce::String (whole % 60).paddedLeft ('0', 2);
+        };
+        UserPrompt::get().showMessageAsync ("Audio file ends early",
+                                            "The audio file:\n\n" + m_audioFilename.get().toString()
+                                                + "\n\nends before its header says it should: only " + clock (length)
+                                                + " of " + clock (claimed)
+                                                + " could be read. The song plays what was read.",
+                                            UserPrompt::Icon::warning);
+    }
+
     auto& transport = model<TransportModel> ("Transport");
     if (transport.playState.get() == PlayState::stopped)
         transport.SetPlayState (PlayState::paused);
