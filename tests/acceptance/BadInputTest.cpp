@@ -48,8 +48,8 @@ protected:
     // A message names the trouble, and a good song still opens afterwards.
     void expectMessageAndAppAlive (const juce::String& what)
     {
-        runFor (300);
-        EXPECT_FALSE (prompt.asked.empty()) << what << ": no message";
+        // Some messages come once the load job has given up.
+        EXPECT_TRUE (runUntil ([this] { return ! prompt.asked.empty(); }, 10000)) << what << ": no message";
         for (auto& a : prompt.asked)
             EXPECT_FALSE (a.title.isEmpty() && a.message.isEmpty()) << what;
         prompt.asked.clear();
