@@ -43,11 +43,14 @@ namespace
         auto* bars = timeSigs.getBarsModel();
         auto* undo = track->getUndoManager();
 
-        // The provisional marker of an add was never recorded: it goes without a trace.
-        if (c.isNew && c.marker.getParent() == parent)
-            parent.removeChild (c.marker, nullptr);
+        // The provisional marker of an add was never recorded: it goes without a
+        // trace, also from a song the track has been moved away from meanwhile.
+        const bool stillHere = c.marker.getParent() == parent;
+        if (c.isNew)
+            if (auto owner = c.marker.getParent(); owner.isValid())
+                owner.removeChild (c.marker, nullptr);
 
-        if (! c.cancelled && bars != nullptr && (c.isNew || c.marker.getParent() == parent))
+        if (! c.cancelled && bars != nullptr && stillHere)
         {
             auto next = TimeSignatureDataModel::parseMarker (c.copy);
             next.numerator = c.numerator;
