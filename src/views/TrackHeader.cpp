@@ -92,5 +92,5 @@ void TrackHeader::editLabelSet()
     const auto& show = WaveformViewHost::get().showLabelSetEditor;
     if (marker == nullptr || ! show)
         return;
-    show (marker->getName() + " Label-Color Scheme Editor", marker->getLabelSet(), marker, this, {}, {}, presetFolder);
+    show (marker->getTrackName() + " Label-Color Scheme Editor", marker->getLabelSet(), marker, this, {}, {}, presetFolder);
 }

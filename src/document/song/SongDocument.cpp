@@ -668,6 +668,8 @@ void SongDocument::Activate()
         if (doc.hasChangedSinceSaved())
             doc.setChangedFlag (false);
         doc.m_undoManager.clearUndoHistory();
+        // A cleared history keeps the manager mid-transaction: the next edit's name would be lost.
+        doc.m_undoManager.beginNewTransaction();
     });
 }
 
@@ -867,6 +869,7 @@ void SongDocument::firstLoadCompletion()
     setChangedFlag (m_pendingChanged);
     m_pendingChanged = false;
     m_undoManager.clearUndoHistory();
+    m_undoManager.beginNewTransaction();
 }
 
 void SongDocument::stemLoadStatusChanged (int status)
@@ -1171,6 +1174,7 @@ void SongDocument::RunAllAlgorithms (bool asUndoTransaction)
         if (auto doc = weak.lock(); doc != nullptr && *doc != nullptr)
         {
             (*doc)->m_undoManager.clearUndoHistory();
+            (*doc)->m_undoManager.beginNewTransaction();
             (*doc)->setChangedFlag (false);
         }
     };
