@@ -23,7 +23,7 @@ DEBIAN_PACKAGES=(
   locales
 )
 if [[ "${1:-}" == "--generators" ]]; then
-  DEBIAN_PACKAGES+=(python3-numpy python3-scipy python3-onnx
+  DEBIAN_PACKAGES+=(python3-numpy python3-scipy python3-onnx python3-fontforge
     fluidsynth fluid-soundfont-gm timgm6mb-soundfont musescore-general-soundfont-small)
 fi
 

@@ -53,9 +53,13 @@
 #include "views/WaveformView.h"
 #include "views/WorkAreaHost.h"
 #include "views/WorkAreaTrackFactory.h"
+#include "markers/ChordMarker.h"
+#include "markers/ChordMarkerTrack.h"
+#include "markers/NotesMarkerTrack.h"
 #include "markers/MarkerEditorHooks.h"
 #include "markers/SectionMarker.h"
 #include "markers/SectionMarkerTrack.h"
+#include "markers/SimplifyChords.h"
 #include "markers/TimeSigMarkerTrack.h"
 
 #include <iostream>
@@ -652,6 +656,7 @@ void TheApp::connectWaveformViewHost()
         if (workArea != nullptr)
             workArea->trackDeleted (track);
     };
+    tracks.sectionTrack = [this] { return workArea != nullptr ? workArea->getMarkerTrack (WaveformWorkArea::sectionTrack) : nullptr; };
     tracks.chordTrack = [this] { return workArea != nullptr ? workArea->getMarkerTrack (WaveformWorkArea::chordTrack) : nullptr; };
     tracks.noteTrack = [this] { return workArea != nullptr ? workArea->getMarkerTrack (WaveformWorkArea::noteTrack) : nullptr; };
     tracks.subSectionTrack = [this]
@@ -683,6 +688,16 @@ void TheApp::connectWaveformViewHost()
             track->setLabelSet (v.labelSet);
             return track;
         });
+    WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::chord,
+                                    [] (const WorkAreaTrackFactory::Values& v) -> std::unique_ptr<MarkerTrack>
+    {
+        return std::make_unique<ChordMarkerTrack> (v.tree, v.typeName, *v.viewArea, *v.bars, createChordMarker, "Chord");
+    });
+    WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::notes,
+                                    [] (const WorkAreaTrackFactory::Values& v) -> std::unique_ptr<MarkerTrack>
+    {
+        return std::make_unique<NotesMarkerTrack> (v.tree, v.viewArea, v.bars, v.labelSet);
+    });
     LyricMarkerTrack::registerMaker();
     WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::timeSignature,
                                     [] (const WorkAreaTrackFactory::Values& v) -> std::unique_ptr<MarkerTrack>
@@ -697,6 +712,10 @@ void TheApp::connectWaveformViewHost()
 
     auto& area = WorkAreaHost::get();
     area.labelSets = &markerLabelSets;
+    area.simplifyChords = [] (MarkerTrack& chordTrack, bool undoable, bool allChords)
+    {
+        SimplifyChords (&chordTrack, undoable, allChords);
+    };
     area.mainCommandTarget = [this]() -> juce::ApplicationCommandTarget*
     {
         return mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr;

@@ -66,6 +66,7 @@ AppLookAndFeel::AppLookAndFeel()
     defaultTypeface = mediumTypeface;
     musicSymbolTypeface = loadTypeface ("Euterpe_ttf");
     scriptTypeface = loadTypeface ("DancingScriptRegular_otf");
+    chordTypeface = loadTypeface ("ChordSymbols_ttf");
 
     performerIcon = renderSvgIcon ("PerformerIcon_svg", 32);
     speakerIcon = renderSvgIcon ("SpeakerIcon_svg", 32);

@@ -50,6 +50,7 @@ public:
     static bool isMainWindow (const juce::Component* c);
 
     juce::Typeface::Ptr defaultTypeface, condensedTypeface, mediumTypeface, musicSymbolTypeface, scriptTypeface;
+    juce::Typeface::Ptr chordTypeface; // chord symbols, as the chord-name utilities write them
     juce::Path tempoThumbShape;
     juce::Image performerIcon, speakerIcon;
     // File rows of the browser: songs and the common audio files.

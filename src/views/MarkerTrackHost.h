@@ -26,9 +26,10 @@ struct MarkerTrackHost
     BeatsDataModel* bars = nullptr;        // "Bars"
     AppSettings* settings = nullptr;
 
-    // The work area: a dying track, its chord, note and sub-section tracks,
+    // The work area: a dying track, its section, chord, note and sub-section tracks,
     // and the waveform view that wheel and pinch gestures go to.
     std::function<void (MarkerTrack*)> trackDeleted;
+    std::function<MarkerTrack*()> sectionTrack;
     std::function<MarkerTrack*()> chordTrack;
     std::function<MarkerTrack*()> noteTrack;
     std::function<MarkerTrack*()> subSectionTrack;

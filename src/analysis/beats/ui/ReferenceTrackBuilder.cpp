@@ -5,6 +5,8 @@
 #include "analysis/beats/ChordReferenceMarkerTrack.h"
 #include "analysis/beats/ExtraSectionMarkerTrack.h"
 #include "look/AppLookAndFeel.h"
+#include "markers/ChordMarker.h"
+#include "markers/ChordMarkerTrack.h"
 #include "views/BarTrack.h"
 #include "views/GenericMarker.h"
 #include "views/MarkerTrack.h"
@@ -39,8 +41,8 @@ void ReferenceTrackBuilder::install (ViewAreaDataModel& viewArea, TransportModel
     {
         static int number = 1;
         const auto name = "Chord " + juce::String (++number);
-        auto track = std::make_unique<MarkerTrack> (reference.chords.chordsTree, name, &viewArea,
-                                                    &songBars, plainMarker, AppLookAndFeel::chordTrackColourBase, "Chord", true);
+        auto track = std::make_unique<ChordMarkerTrack> (reference.chords.chordsTree, name, viewArea, songBars,
+                                                         createChordMarker, "Chord");
         track->setName (name);
         track->initialiseTrack();
         track->setMarkerParentTree (reference.chords.chordsTree, songUndoManager());
