@@ -5,7 +5,9 @@
 #include "document/core/Identifiers.h"
 #include "document/AppSettings.h"
 #include "look/AppLookAndFeel.h"
+#include "markers/ChordLabelEditor.h"
 #include "markers/ChordMarker.h"
+#include "markers/MarkerEditControl.h"
 #include "markers/SectionMarkerTrack.h"
 #include "markers/SimplifyChords.h"
 #include "models/BeatsDataModel.h"
@@ -199,12 +201,16 @@ void ChordMarkerTrack::newObjectAdded (GenericMarker* marker)
 
 bool ChordMarkerTrack::customiseEditControl (MarkerEditControl* control)
 {
-    return MarkerTrack::customiseEditControl (control);
+    if (control != nullptr)
+        if (auto* editor = dynamic_cast<ChordLabelEditor*> (control->getLabelEditor()))
+            editor->useChordCaption (getMarkerFont (20));
+    return true;
 }
 
 MarkerEditControl* ChordMarkerTrack::CreateMarkerEditor (MarkerTrack* track)
 {
-    return MarkerTrack::CreateMarkerEditor (track);
+    auto* target = track != nullptr ? track : this;
+    return new MarkerEditControl (target, 1, true, false, true, target->getLabelSet(), new ChordLabelEditor (target->getLabelSet()));
 }
 
 void ChordMarkerTrack::applyLabel (const juce::String&, const juce::String& colour, juce::ValueTree& marker)

@@ -2,6 +2,7 @@
 
 #include "document/core/Identifiers.h"
 #include "look/MarkerTracksScale.h"
+#include "markers/MarkerEditControl.h"
 #include "markers/NoteMarker.h"
 #include "markers/SectionMarkerTrack.h"
 #include "models/BeatsDataModel.h"
@@ -124,6 +125,21 @@ juce::String NotesMarkerTrack::nextNoteText (float time) const
         }
     }
     return juce::String (getNumMarkers() + 1);
+}
+
+MarkerEditControl* NotesMarkerTrack::CreateMarkerEditor (MarkerTrack* track)
+{
+    auto* target = track != nullptr ? track : this;
+    const int lines = (int) target->getMarkerParent().getProperty (IDs::NotesNumTextLines, 1);
+    return new MarkerEditControl (target, lines, true, false, true, target->getLabelSet(), nullptr);
+}
+
+bool NotesMarkerTrack::customiseEditControl (MarkerEditControl* control)
+{
+    if (control != nullptr)
+        if (auto* editor = control->getLabelEditor())
+            editor->setNumTextLines (4);
+    return true;
 }
 
 void NotesMarkerTrack::initialiseNewMarker (juce::ValueTree& marker, float time)

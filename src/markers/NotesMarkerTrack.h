@@ -25,6 +25,8 @@ public:
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
     void setMarkerParentTree (const juce::ValueTree& markerParent, juce::UndoManager* undoManager) override;
     void handleContextMenuResult (int itemId) override;
+    bool customiseEditControl (MarkerEditControl* control) override;
+    MarkerEditControl* CreateMarkerEditor (MarkerTrack* track) override;
     void initialiseNewMarker (juce::ValueTree& marker, float time) override;
 
     static constexpr int trackColourId = 0x231001d;
