@@ -5,6 +5,10 @@
 #include "document/AppSettings.h"
 #include "look/AppLookAndFeel.h"
 #include "markers/ChordLabelEditor.h"
+#include "markers/ChordMarker.h"
+#include "markers/ChordMarkerTrack.h"
+#include "markers/EditMarkerDialogWindow.h"
+#include "markers/MarkerEditControl.h"
 #include "models/BeatsDataModel.h"
 #include "models/ChordsDataModel.h"
 #include "support/MessageLoop.h"
@@ -232,4 +236,54 @@ TEST_F (ChordLabelEditorTest, OtherFieldReplacesTheExtensions)
     other.moveCaretToEnd();
     other.insertTextAtCaret ("b");
     EXPECT_EQ (other.getText().length(), 100);
+}
+
+TEST_F (ChordLabelEditorTest, ChordTrackEditsItsChordsThroughTheEditor)
+{
+    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
+    view.transport = &transport;
+    view.totalRange = juce::Range<double> (0.0, 8.0);
+    view.visibleRange = juce::Range<double> (0.0, 8.0);
+    BeatsDataModel bars;
+    juce::UndoManager undo;
+    juce::ValueTree tree ("Chords");
+    for (auto [start, text] : { std::pair<float, const char*> { 0.0f, "F:maj7" }, { 4.0f, "G" } })
+    {
+        juce::ValueTree m (IDs::Marker);
+        m.setProperty (IDs::startTime, start, nullptr);
+        m.setProperty (IDs::endTime, start + 4.0f, nullptr);
+        m.setProperty (IDs::markerText, text, nullptr);
+        m.setProperty (IDs::markerColor, "ff5a9fe8", nullptr);
+        tree.appendChild (m, nullptr);
+    }
+    ChordMarkerTrack track (tree, "Chords", view, bars, createChordMarker, "Chord");
+    track.initialiseTrack();
+    track.setMarkerParentTree (tree, &undo);
+    track.setSize (800, 40);
+
+    std::unique_ptr<MarkerEditControl> control (track.CreateMarkerEditor (&track));
+    ASSERT_NE (control, nullptr);
+    auto* chordEditor = dynamic_cast<ChordLabelEditor*> (control->getLabelEditor());
+    ASSERT_NE (chordEditor, nullptr);
+    EXPECT_TRUE (track.customiseEditControl (control.get()));
+    chordEditor->playChord = [] (const juce::String&, int) {};
+
+    std::vector<GenericMarker*> markers { track.getMarker (0) };
+    control->setMarkers (markers, 0);
+    EditMarkerDialogWindow::layoutEditControl (*control);
+    runFor (50);
+    EXPECT_TRUE (isOn (*chordEditor->m_extendedGroup, "maj7"));
+    EXPECT_TRUE (isOn (*chordEditor->m_rootGroup, "F"));
+
+    auto image = control->createComponentSnapshot (control->getLocalBounds(), true, 1.0f);
+    juce::File file ("/tmp/chordtrack-chord-edit-panel.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+
+    chordEditor->m_qualityGroup->findButton ("min")->triggerClick();
+    ASSERT_TRUE (runUntil ([&] { return tree.getChild (0)[IDs::markerText].toString() == "F:mmaj7"; }, 3000));
+    EXPECT_EQ (tree.getChild (1)[IDs::markerText].toString(), "G");
+    control.reset();
 }
