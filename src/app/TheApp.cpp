@@ -239,6 +239,22 @@ void TheApp::registerModels()
     barTracks.phraseTrainer = &phraseTrainerModel;
     barTracks.keyTrainer = &keyTrainerModel;
     barTracks.metronome = &metronomeModel;
+
+    // The chord and notes kinds need only the models, so every work area built from here on has them.
+    WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::chord,
+                                    [] (const WorkAreaTrackFactory::Values& v) -> std::unique_ptr<MarkerTrack>
+    {
+        return std::make_unique<ChordMarkerTrack> (v.tree, v.typeName, *v.viewArea, *v.bars, createChordMarker, "Chord");
+    });
+    WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::notes,
+                                    [] (const WorkAreaTrackFactory::Values& v) -> std::unique_ptr<MarkerTrack>
+    {
+        return std::make_unique<NotesMarkerTrack> (v.tree, v.viewArea, v.bars, v.labelSet);
+    });
+    WorkAreaHost::get().simplifyChords = [] (MarkerTrack& chordTrack, bool undoable, bool allChords)
+    {
+        SimplifyChords (&chordTrack, undoable, allChords);
+    };
 }
 
 void TheApp::connectModels()
@@ -688,16 +704,6 @@ void TheApp::connectWaveformViewHost()
             track->setLabelSet (v.labelSet);
             return track;
         });
-    WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::chord,
-                                    [] (const WorkAreaTrackFactory::Values& v) -> std::unique_ptr<MarkerTrack>
-    {
-        return std::make_unique<ChordMarkerTrack> (v.tree, v.typeName, *v.viewArea, *v.bars, createChordMarker, "Chord");
-    });
-    WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::notes,
-                                    [] (const WorkAreaTrackFactory::Values& v) -> std::unique_ptr<MarkerTrack>
-    {
-        return std::make_unique<NotesMarkerTrack> (v.tree, v.viewArea, v.bars, v.labelSet);
-    });
     LyricMarkerTrack::registerMaker();
     WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::timeSignature,
                                     [] (const WorkAreaTrackFactory::Values& v) -> std::unique_ptr<MarkerTrack>
@@ -712,10 +718,6 @@ void TheApp::connectWaveformViewHost()
 
     auto& area = WorkAreaHost::get();
     area.labelSets = &markerLabelSets;
-    area.simplifyChords = [] (MarkerTrack& chordTrack, bool undoable, bool allChords)
-    {
-        SimplifyChords (&chordTrack, undoable, allChords);
-    };
     area.mainCommandTarget = [this]() -> juce::ApplicationCommandTarget*
     {
         return mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr;

@@ -424,7 +424,8 @@ TEST_F (MainComponentCommandsTest, ChordOptionsAndNotation)
     EXPECT_TRUE (invokeWithState (autoTidyChords, true));
     EXPECT_TRUE ((bool) settings->settingsTree[IDs::AutoTidyChords]);
 
-    // Tidying moves the chords to beats (4/4 bars 2 s apart) and the sub-sections to bars.
+    // Tidying moves the chords to beats (4/4 bars 2 s apart) and the sub-sections to bars; a chord snapped
+    // later onto a bar's second beat, with no chord on the bar line, is pulled back onto the bar line.
     auto* workArea = component->workspace->mainPanels.workArea.get();
     auto placeMarkers = [&] (int type)
     {
@@ -444,7 +445,7 @@ TEST_F (MainComponentCommandsTest, ChordOptionsAndNotation)
     auto subSections = placeMarkers (WaveformWorkArea::subSectionTrack);
     invoke (tidyChordMarkers);
     invoke (tidySubSectionMarkers);
-    EXPECT_NEAR ((double) chordMarkers.getChild (1)[IDs::startTime], 4.5, 1e-4);
+    EXPECT_NEAR ((double) chordMarkers.getChild (1)[IDs::startTime], 4.0, 1e-4);
     EXPECT_NEAR ((double) subSections.getChild (1)[IDs::startTime], 4.0, 1e-4);
 }
 
