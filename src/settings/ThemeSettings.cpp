@@ -1,6 +1,7 @@
 #include "settings/ThemeSettings.h"
 #include "document/AppSettings.h"
 #include "document/core/UserPrompt.h"
+#include "settings/AppThemeEditPanel.h"
 #include "settings/SettingsDialogHost.h"
 
 ThemeSettings::ThemeSettings (AppTheme& t) : theme (t)
@@ -166,5 +167,10 @@ void ThemeSettings::themeEditorClosed (bool accepted)
 
 void ThemeSettings::showThemeEditor()
 {
-    // The theme editor is not built yet.
+    juce::Component::SafePointer<ThemeSettings> page (this);
+    AppThemeEditPanel::showThemeEditor (theme, [page] (bool accepted)
+    {
+        if (page != nullptr)
+            page->themeEditorClosed (accepted);
+    });
 }

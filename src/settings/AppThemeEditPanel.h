@@ -1,0 +1,36 @@
+// The theme editor: one colour row per theme colour. Edits show everywhere at
+// once; closing without Ok puts the font and colours back as they were.
+#pragma once
+
+#include "look/AppTheme.h"
+#include "settings/ContentViewHeader.h"
+
+#include <functional>
+
+class AppThemeEditPanel : public juce::Component
+{
+public:
+    explicit AppThemeEditPanel (AppTheme& theme);
+
+    void resized() override;
+
+    // Builds the rows from the theme's colour names and takes the snapshot.
+    void createRows();
+    // Puts the snapshot's font and colours back into the theme.
+    void restoreSnapshot();
+
+    // Opens the modal "Theme Editor" window and returns at once; onClosed gets
+    // true after Ok (the window has put everything back otherwise).
+    static void showThemeEditor (AppTheme& theme, std::function<void (bool accepted)> onClosed);
+    // The open editor window, or nullptr.
+    static juce::DialogWindow* getOpenEditor();
+
+    // Tree positions of the colours that a blank row comes before.
+    static bool hasSpacerBefore (int position);
+
+    AppTheme& theme;
+    ContentViewHeader header;
+    juce::PropertyPanel propertyPanel;
+    juce::Font savedFont;
+    juce::Array<juce::var> savedColours;
+};

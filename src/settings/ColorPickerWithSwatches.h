@@ -1,0 +1,19 @@
+// The theme editor's colour picker: alpha, preview, sliders and colour space,
+// with one swatch list shared by every such picker for the whole run.
+#pragma once
+
+#include "look/ColorPicker.h"
+
+class ColorPickerWithSwatches : public ColorPicker
+{
+public:
+    ColorPickerWithSwatches();
+
+    int getNumSwatches() const override;
+    juce::Colour getSwatchColour (int index) const override;
+    // Beyond the end of the list the colour is appended, whatever the index.
+    void setSwatchColour (int index, const juce::Colour& colour) override;
+
+private:
+    static juce::Array<juce::Colour>* swatches();
+};

@@ -1,0 +1,13 @@
+#include "settings/ColourPropertyComponent.h"
+#include "settings/ColorPickerWithSwatches.h"
+
+ColourPropertyComponent::ColourPropertyComponent (const juce::String& name, const juce::Value& colourValue)
+    : juce::PropertyComponent (name, 25), editor (colourValue, 0xffffffff, new ColorPickerWithSwatches())
+{
+    addAndMakeVisible (editor);
+}
+
+void ColourPropertyComponent::resized()
+{
+    editor.setBounds (getLookAndFeel().getPropertyComponentContentPosition (*this));
+}
