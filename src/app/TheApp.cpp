@@ -732,6 +732,11 @@ void TheApp::connectWaveformViewHost()
         auto song = getCurrentSongDocument();
         return song != nullptr && (bool) song->getSongTree().getProperty (IDs::externalStem, false);
     };
+    area.showViewerButtons = [this] (int viewer, bool waveformAllowed)
+    {
+        if (auto* main = mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr)
+            main->controlBar.showViewerButtons (viewer, waveformAllowed);
+    };
 
     // The metronome options open in one floating window of ours, replaced on each opening.
     MetronomeComponent::showToolWindow = [this] (juce::Component* content, const juce::String& title, juce::Point<int> at)

@@ -2,18 +2,18 @@
 
 #include "look/ThemeColourTable.h"
 
-ButtonToolbarItemComponent::ButtonToolbarItemComponent (int itemId, const juce::String& label,
+ButtonToolbarItemComponent::ButtonToolbarItemComponent (int id, const juce::String& label,
                                                         std::unique_ptr<juce::Drawable> normal,
                                                         std::unique_ptr<juce::Drawable> toggled)
-    : ButtonToolbarItemComponent (itemId, label, normal.get(), toggled.get(), std::move (normal), std::move (toggled))
+    : ButtonToolbarItemComponent (id, label, normal.get(), toggled.get(), std::move (normal), std::move (toggled))
 {
 }
 
-ButtonToolbarItemComponent::ButtonToolbarItemComponent (int itemId, const juce::String& label, juce::Drawable* normalRaw,
+ButtonToolbarItemComponent::ButtonToolbarItemComponent (int id, const juce::String& label, juce::Drawable* normalRaw,
                                                         juce::Drawable* toggledRaw, std::unique_ptr<juce::Drawable>&& normal,
                                                         std::unique_ptr<juce::Drawable>&& toggled)
     // The base needs an image; an item without one shows an empty rectangle.
-    : juce::ToolbarButton (itemId, label, normal != nullptr ? std::move (normal) : std::make_unique<juce::DrawableRectangle>(),
+    : juce::ToolbarButton (id, label, normal != nullptr ? std::move (normal) : std::make_unique<juce::DrawableRectangle>(),
                            std::move (toggled)),
       normalIcon (normalRaw),
       toggledIcon (toggledRaw)

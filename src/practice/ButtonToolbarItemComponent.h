@@ -9,7 +9,7 @@ class ButtonToolbarItemComponent : public juce::ToolbarButton,
                                    public LookRole::ToolbarButton
 {
 public:
-    ButtonToolbarItemComponent (int itemId, const juce::String& label, std::unique_ptr<juce::Drawable> normal,
+    ButtonToolbarItemComponent (int id, const juce::String& label, std::unique_ptr<juce::Drawable> normal,
                                 std::unique_ptr<juce::Drawable> toggled);
 
     // The normal icon shows colour / (1 + dimming) and the toggled one the full
@@ -29,6 +29,6 @@ public:
     juce::Drawable* toggledIcon = nullptr;
 
 private:
-    ButtonToolbarItemComponent (int itemId, const juce::String& label, juce::Drawable* normalRaw, juce::Drawable* toggledRaw,
+    ButtonToolbarItemComponent (int id, const juce::String& label, juce::Drawable* normalRaw, juce::Drawable* toggledRaw,
                                 std::unique_ptr<juce::Drawable>&& normal, std::unique_ptr<juce::Drawable>&& toggled);
 };

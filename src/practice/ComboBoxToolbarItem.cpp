@@ -1,7 +1,7 @@
 #include "practice/ComboBoxToolbarItem.h"
 
-ComboBoxToolbarItem::ComboBoxToolbarItem (int itemId, const juce::String& label)
-    : juce::ToolbarItemComponent (itemId, label, false)
+ComboBoxToolbarItem::ComboBoxToolbarItem (int id, const juce::String& label)
+    : juce::ToolbarItemComponent (id, label, false)
 {
     addAndMakeVisible (comboBox);
 }

@@ -7,7 +7,7 @@
 class ComboBoxToolbarItem : public juce::ToolbarItemComponent
 {
 public:
-    ComboBoxToolbarItem (int itemId, const juce::String& label);
+    ComboBoxToolbarItem (int id, const juce::String& label);
 
     bool getToolbarItemSizes (int toolbarDepth, bool isVertical, int& preferred, int& min, int& max) override;
     void paintButtonArea (juce::Graphics&, int, int, bool, bool) override {}

@@ -68,6 +68,16 @@ juce::ToolbarItemComponent* ControlBar::findItem (int itemId) const
     return nullptr;
 }
 
+void ControlBar::showViewerButtons (int viewer, bool waveformAllowed)
+{
+    auto* wave = dynamic_cast<juce::Button*> (findItem (24));
+    auto* mixer = dynamic_cast<juce::Button*> (findItem (25));
+    if (auto* lit = viewer == 0 ? wave : mixer)
+        lit->setToggleState (true, juce::dontSendNotification);
+    if (wave != nullptr)
+        wave->setEnabled (waveformAllowed);
+}
+
 void ControlBar::showCountInOptions (juce::Component& target)
 {
     auto* models = WaveformViewHost::get().models;

@@ -34,6 +34,10 @@ public:
 
     // The item of an id in the left tool bar, else the right one; null when neither has it.
     juce::ToolbarItemComponent* findItem (int itemId) const;
+    // The work area's main viewer: 0 lights the waveform button, any other the
+    // stems button (without notification); the waveform button is enabled
+    // only where the song can show its waveform.
+    void showViewerButtons (int viewer, bool waveformAllowed);
     // The count-in options pop-up at its button.
     void showCountInOptions (juce::Component& target);
 

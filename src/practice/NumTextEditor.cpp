@@ -15,10 +15,10 @@ NumTextEditor::NumTextEditor (const juce::String& name, const juce::String& text
 void NumTextEditor::lookAndFeelChanged()
 {
     juce::Label::lookAndFeelChanged();
-    juce::Font font (fontHeight);
+    juce::Font numberFont (fontHeight);
     if (auto* app = dynamic_cast<AppLookAndFeel*> (&getLookAndFeel()); app != nullptr && app->condensedTypeface != nullptr)
-        font = juce::Font (app->condensedTypeface).withHeight (fontHeight);
-    setFont (font);
+        numberFont = juce::Font (app->condensedTypeface).withHeight (fontHeight);
+    setFont (numberFont);
 
     const auto onScreen = findColour (ThemeColourTable::colourId (ThemeColourTable::onDisplayScreen));
     const auto screen = findColour (ThemeColourTable::colourId (ThemeColourTable::displayScreen));
@@ -32,23 +32,23 @@ void NumTextEditor::lookAndFeelChanged()
 
 juce::TextEditor* NumTextEditor::createEditorComponent()
 {
-    auto* editor = juce::Label::createEditorComponent();
-    editor->setInputRestrictions (maxLength, allowDecimal ? "-0123456789." : "-0123456789");
-    return editor;
+    auto* field = juce::Label::createEditorComponent();
+    field->setInputRestrictions (maxLength, allowDecimal ? "-0123456789." : "-0123456789");
+    return field;
 }
 
-void NumTextEditor::textEditorReturnKeyPressed (juce::TextEditor& editor)
+void NumTextEditor::textEditorReturnKeyPressed (juce::TextEditor& textEditor)
 {
     const juce::ScopedValueSetter<bool> inReturn (returnPressed, true);
-    juce::Label::textEditorReturnKeyPressed (editor);
+    juce::Label::textEditorReturnKeyPressed (textEditor);
     if (onEditCommitted)
         onEditCommitted();
 }
 
-void NumTextEditor::textEditorFocusLost (juce::TextEditor& editor)
+void NumTextEditor::textEditorFocusLost (juce::TextEditor& textEditor)
 {
     const bool wasEditing = isBeingEdited();
-    juce::Label::textEditorFocusLost (editor);
+    juce::Label::textEditorFocusLost (textEditor);
     if (! returnPressed && wasEditing && ! isBeingEdited() && onEditCommitted)
         onEditCommitted();
 }

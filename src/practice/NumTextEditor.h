@@ -11,9 +11,9 @@ public:
     NumTextEditor (const juce::String& name, const juce::String& text, int maxLength, bool allowDecimal, float fontHeight);
 
     void lookAndFeelChanged() override;
-    void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
+    void textEditorReturnKeyPressed (juce::TextEditor& textEditor) override;
     // Leaving the field commits the edit too, so the commit action runs then as well.
-    void textEditorFocusLost (juce::TextEditor& editor) override;
+    void textEditorFocusLost (juce::TextEditor& textEditor) override;
 
     std::function<void()> onEditCommitted;
     int maxLength;

@@ -7,8 +7,8 @@
 class TFMidiKeyboardComponent : public juce::MidiKeyboardComponent
 {
 public:
-    TFMidiKeyboardComponent (juce::MidiKeyboardState& state, Orientation orientation)
-        : juce::MidiKeyboardComponent (state, orientation)
+    TFMidiKeyboardComponent (juce::MidiKeyboardState& keyState, Orientation keyboardOrientation)
+        : juce::MidiKeyboardComponent (keyState, keyboardOrientation)
     {
     }
 

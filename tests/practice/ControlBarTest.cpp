@@ -202,15 +202,39 @@ TEST_F (Bar, ViewerButtonsStayOnAndInvokeTheirCommandOnEveryClick)
     auto* wave = dynamic_cast<juce::Button*> (bar->findItem (24));
     auto* mixer = dynamic_cast<juce::Button*> (bar->findItem (25));
     ASSERT_TRUE (wave != nullptr && mixer != nullptr);
-    wave->triggerClick();
-    runFor (30);
-    mixer->triggerClick();
-    runFor (30);
-    mixer->triggerClick();
-    runFor (30);
+    // The commands are invoked asynchronously: wait for each before the next click.
+    int clicks = 0;
+    for (auto* button : { wave, mixer, mixer })
+    {
+        button->triggerClick();
+        ++clicks;
+        ASSERT_TRUE (runUntil ([&] { return target.invoked.size() == clicks; }, 3000)) << clicks;
+    }
     EXPECT_TRUE (mixer->getToggleState());
     EXPECT_FALSE (wave->getToggleState());
     EXPECT_EQ (target.invoked, juce::Array<juce::CommandID> ({ CommandIDs::showWaveform, CommandIDs::showStems, CommandIDs::showStems }));
+}
+
+TEST_F (Bar, TheWorkAreaLightsTheViewerButtonsWithoutInvokingTheirCommands)
+{
+    auto* wave = dynamic_cast<juce::Button*> (bar->findItem (24));
+    auto* mixer = dynamic_cast<juce::Button*> (bar->findItem (25));
+    ASSERT_TRUE (wave != nullptr && mixer != nullptr);
+    struct Case
+    {
+        int viewer;
+        bool waveformAllowed, waveOn, mixerOn;
+    };
+    for (const auto& c : { Case { 0, true, true, false }, Case { 1, false, false, true }, Case { 1, true, false, true },
+                           Case { 0, true, true, false } })
+    {
+        bar->showViewerButtons (c.viewer, c.waveformAllowed);
+        EXPECT_EQ (wave->getToggleState(), c.waveOn) << c.viewer;
+        EXPECT_EQ (mixer->getToggleState(), c.mixerOn) << c.viewer;
+        EXPECT_EQ (wave->isEnabled(), c.waveformAllowed) << c.viewer;
+    }
+    runFor (30);
+    EXPECT_TRUE (target.invoked.isEmpty());
 }
 
 TEST_F (Bar, SaysSoWhenTheLeftToolBarIsEmpty)

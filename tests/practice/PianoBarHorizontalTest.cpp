@@ -171,7 +171,7 @@ TEST_F (PianoBar, OptionsBindTheControllerSwitchAndVolumeAndOpenTheDeviceSetting
     juce::StringArray titles;
     MidiKeyboardOptionsComponent::showAudioSettings = [&titles] (const juce::String& t) { titles.add (t); };
     options.midiInputButton.triggerClick();
-    runFor (50);
+    runUntil ([&titles] { return ! titles.isEmpty(); }, 3000);
     MidiKeyboardOptionsComponent::showAudioSettings = nullptr;
     EXPECT_EQ (titles, juce::StringArray ("Audio Settings"));
 

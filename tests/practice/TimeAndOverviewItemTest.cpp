@@ -184,9 +184,9 @@ TEST_F (TimeDisplay, KeyComboShowsTheSoundingKeyAndAsksBeforeChangingIt)
                            Case { UserPrompt::Answer::yes, "B", "A", "B" } })
     {
         prompt.yesNoCancelAnswers = { c.answer };
+        const auto asked = prompt.asked.size();
         display->keyCombo.setText (c.chosen, juce::sendNotificationSync);
-        runFor (50);
-        ASSERT_FALSE (prompt.asked.empty());
+        ASSERT_TRUE (runUntil ([&] { return prompt.asked.size() == asked + 1; }, 3000)) << c.chosen;
         EXPECT_EQ (prompt.asked.back().title, "Change Key");
         EXPECT_EQ (m.chords.realKey.get(), c.realKey) << c.chosen;
         EXPECT_EQ (m.chords.key.get(), c.shownKey) << c.chosen;
