@@ -23,7 +23,7 @@ namespace
         juce::Random random (77);
         auto* bytes = static_cast<unsigned char*> (block.getData());
         for (size_t i = 0; i < size; ++i)
-            bytes[i] = (unsigned char) random.nextInt (256);
+            bytes[i] = (unsigned char) random.nextInt (128);   // no 0xFF: no MPEG frame sync by chance
         return block;
     }
 
