@@ -1,5 +1,6 @@
 // Bad input through the running application: each broken file gets a clear
 // message, the application keeps working, and no file of the user's changes.
+#include "analysis/beats/AlgoController.h"
 #include "app/MainComponent.h"
 #include "../app/RunningAppFixture.h"
 
@@ -58,6 +59,9 @@ protected:
         ASSERT_TRUE (app->openAudioFile (good, false)) << what;
         ASSERT_TRUE (waitForSwitch()) << what;
         EXPECT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 0.9; })) << what;
+        // The next file opens once the automatic analysis of this one is over.
+        auto song = current();
+        EXPECT_TRUE (runUntil ([&] { return song->getAlgoController() != nullptr && ! song->getAlgoController()->running; }, 60000));
         prompt.asked.clear();
     }
 };
