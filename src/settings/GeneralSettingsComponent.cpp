@@ -227,13 +227,13 @@ juce::StringArray GeneralSettingsComponent::qualityOptionsFor (const juce::Strin
 
 juce::PropertyComponent* GeneralSettingsComponent::createRow (int row)
 {
-    const auto& spec = rowSpecs()[(size_t) row];
-    switch (spec.kind)
+    const auto& rowDef = rowSpecs()[(size_t) row];
+    switch (rowDef.kind)
     {
         case Kind::folder:
-            return new FilePathPropertyComponent (values[(size_t) row], spec.label, "*", {});
+            return new FilePathPropertyComponent (values[(size_t) row], rowDef.label, "*", {});
         case Kind::toggle:
-            return new juce::BooleanPropertyComponent (values[(size_t) row], spec.label, {});
+            return new juce::BooleanPropertyComponent (values[(size_t) row], rowDef.label, {});
         case Kind::choice:
             break;
     }
@@ -244,9 +244,9 @@ juce::PropertyComponent* GeneralSettingsComponent::createRow (int row)
         juce::Array<juce::var> indexes;
         for (int i = 0; i < options.size(); ++i)
             indexes.add (i);
-        return new juce::ChoicePropertyComponent (values[(size_t) row], spec.label, options, indexes);
+        return new juce::ChoicePropertyComponent (values[(size_t) row], rowDef.label, options, indexes);
     }
-    return new juce::ChoicePropertyComponent (values[(size_t) row], spec.label, spec.choices, spec.choiceValues);
+    return new juce::ChoicePropertyComponent (values[(size_t) row], rowDef.label, rowDef.choices, rowDef.choiceValues);
 }
 
 void GeneralSettingsComponent::createProperties()
