@@ -1,4 +1,5 @@
 #include "lyrics/LyricServiceDownloader.h"
+#include "document/core/ServiceAddress.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,21 +19,6 @@ namespace
     juce::String addressOverride;
 
     void log (const juce::String& text) { juce::Logger::writeToLog (text); }
-
-    // "http://127.0.0.1:PORT" or "http://localhost:PORT", optionally with a trailing "/".
-    bool isLoopbackHttpAddress (const juce::String& address)
-    {
-        if (! address.startsWith ("http://"))
-            return false;
-        auto rest = address.substring (7);
-        if (rest.endsWithChar ('/'))
-            rest = rest.dropLastCharacters (1);
-        const auto host = rest.upToFirstOccurrenceOf (":", false, false);
-        const auto port = rest.fromFirstOccurrenceOf (":", false, false);
-        if (host != "127.0.0.1" && host != "localhost")
-            return false;
-        return rest == host || (port.isNotEmpty() && port.length() <= 5 && port.containsOnly ("0123456789"));
-    }
 
     juce::String floatText (float value)
     {
@@ -89,7 +75,7 @@ juce::String LyricServiceDownloader::getServiceAddress()
 
 bool LyricServiceDownloader::setServiceAddressForTests (const juce::String& address)
 {
-    if (address.isNotEmpty() && ! isLoopbackHttpAddress (address))
+    if (address.isNotEmpty() && ! ServiceAddress::isLoopbackHttp (address))
         return false;
     const std::scoped_lock lock (addressLock);
     addressOverride = address.trimCharactersAtEnd ("/");

@@ -5,7 +5,6 @@
 #include "document/core/PlatformTrash.h"
 #include "document/core/UserPrompt.h"
 #include "library/PlaylistsDataModel.h"
-#include "library/ui/GroupListBoxItem.h"
 #include "library/ui/PlaylistListBoxItem.h"
 #include "library/ui/PlaylistMenuHelpers.h"
 #include "library/ui/PlaylistPropertiesDialog.h"
@@ -203,33 +202,7 @@ juce::Component* FileBrowser::makePlaylistRow (FileListBox_Searchable& box, cons
                                                const DirectoryList_Searchable::FileInfo* info, int row, bool selected,
                                                juce::Component* existing)
 {
-    juce::File path = folder;
-    if (info != nullptr)
-    {
-        const auto& name = info->filename.isNotEmpty() ? info->filename : info->fullPath;
-        path = juce::File::isAbsolutePath (name) ? juce::File (name) : folder.getChildFile (name);
-    }
-
-    if (path.isDirectory())
-    {
-        auto* group = dynamic_cast<GroupListBoxItem*> (existing);
-        if (group == nullptr)
-        {
-            delete existing;
-            group = new GroupListBoxItem (box);
-        }
-        group->update (folder, info, row, selected);
-        return group;
-    }
-
-    auto* item = dynamic_cast<PlaylistListBoxItem*> (existing);
-    if (item == nullptr)
-    {
-        delete existing;
-        item = new PlaylistListBoxItem (box, &playlistsModel);
-    }
-    item->update (folder, info, row, selected);
-    return item;
+    return PlaylistListBoxItem::makeRow (box, &playlistsModel, folder, info, row, selected, existing);
 }
 
 void FileBrowser::tabClicked (int tab)

@@ -2,6 +2,7 @@
 
 #include "library/PlaylistsDataModel.h"
 #include "library/ui/FileListBox_Searchable.h"
+#include "library/ui/GroupListBoxItem.h"
 #include "look/ThemeColourTable.h"
 
 PlaylistListBoxItem::PlaylistListBoxItem (FileListBox_Searchable& listBox, PlaylistsDataModel* playlists)
@@ -113,4 +114,35 @@ void PlaylistListBoxItem::paint (juce::Graphics& g)
 void PlaylistListBoxItem::resized()
 {
     header.setBounds (getLocalBounds());
+}
+
+juce::Component* PlaylistListBoxItem::makeRow (FileListBox_Searchable& box, PlaylistsDataModel* model,
+                                               const juce::File& folder, const DirectoryList_Searchable::FileInfo* info,
+                                               int row, bool selected, juce::Component* existing)
+{
+    juce::File path = folder;
+    if (info != nullptr)
+    {
+        const auto& name = info->filename.isNotEmpty() ? info->filename : info->fullPath;
+        path = juce::File::isAbsolutePath (name) ? juce::File (name) : folder.getChildFile (name);
+    }
+    if (path.isDirectory())
+    {
+        auto* group = dynamic_cast<GroupListBoxItem*> (existing);
+        if (group == nullptr)
+        {
+            delete existing;
+            group = new GroupListBoxItem (box);
+        }
+        group->update (folder, info, row, selected);
+        return group;
+    }
+    auto* item = dynamic_cast<PlaylistListBoxItem*> (existing);
+    if (item == nullptr)
+    {
+        delete existing;
+        item = new PlaylistListBoxItem (box, model);
+    }
+    item->update (folder, info, row, selected);
+    return item;
 }

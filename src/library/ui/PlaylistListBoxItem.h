@@ -19,6 +19,12 @@ public:
 
     void update (const juce::File& folder, const DirectoryList_Searchable::FileInfo* info, int index, bool highlighted);
 
+    // A row of a list of playlists: a folder row for a folder, else a
+    // playlist row; the existing row is reused when it is of the right kind.
+    static juce::Component* makeRow (FileListBox_Searchable& box, PlaylistsDataModel* model, const juce::File& folder,
+                                     const DirectoryList_Searchable::FileInfo* info, int row, bool selected,
+                                     juce::Component* existing);
+
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;

@@ -1,6 +1,5 @@
 #include "library/ui/PlaylistSelectDialog.h"
 
-#include "library/ui/GroupListBoxItem.h"
 #include "library/ui/LibraryDialogHost.h"
 #include "library/ui/PlaylistListBoxItem.h"
 #include "look/DialogPanelWithOkClose.h"
@@ -36,31 +35,7 @@ juce::Component* PlaylistSelectDialog::makeRow (FileListBox_Searchable& box, con
                                                 const DirectoryList_Searchable::FileInfo* info, int row, bool selected,
                                                 juce::Component* existing)
 {
-    juce::File path = folder;
-    if (info != nullptr)
-    {
-        const auto& name = info->filename.isNotEmpty() ? info->filename : info->fullPath;
-        path = juce::File::isAbsolutePath (name) ? juce::File (name) : folder.getChildFile (name);
-    }
-    if (path.isDirectory())
-    {
-        auto* group = dynamic_cast<GroupListBoxItem*> (existing);
-        if (group == nullptr)
-        {
-            delete existing;
-            group = new GroupListBoxItem (box);
-        }
-        group->update (folder, info, row, selected);
-        return group;
-    }
-    auto* item = dynamic_cast<PlaylistListBoxItem*> (existing);
-    if (item == nullptr)
-    {
-        delete existing;
-        item = new PlaylistListBoxItem (box, model);
-    }
-    item->update (folder, info, row, selected);
-    return item;
+    return PlaylistListBoxItem::makeRow (box, model, folder, info, row, selected, existing);
 }
 
 void PlaylistSelectDialog::resized()
