@@ -1,6 +1,7 @@
 #include "app/TheApp.h"
 #include "practice/MetronomeComponent.h"
 #include "practice/MidiKeyboardOptionsComponent.h"
+#include "practice/TimeAndOverviewItem.h"
 #include "document/core/SafeXmlReader.h"
 #include "document/SettingsNumbers.h"
 #include "views/WaveformViewHost.h"
@@ -88,6 +89,7 @@ TheApp::~TheApp()
         WaveformViewHost::get() = {};
         MetronomeComponent::showToolWindow = nullptr;
         MidiKeyboardOptionsComponent::showAudioSettings = nullptr;
+        TimeAndOverviewItem::editTimeSignatureAt = nullptr;
         MarkerTrackHost::get() = {};
         MarkerEditorHooks::uninstall();
         BarTrackHost::get() = {};
@@ -747,6 +749,13 @@ void TheApp::connectWaveformViewHost()
                                 content->getHeight(), 100, 50, 10000, 10000, false, {}, false, true, &at);
     };
     MidiKeyboardOptionsComponent::showAudioSettings = [this] (const juce::String& title) { showAudioSettings (title); };
+    // The time display's time-signature button edits the signature in force there.
+    TimeAndOverviewItem::editTimeSignatureAt = [this] (double time)
+    {
+        if (workArea != nullptr)
+            if (auto* track = workArea->getMarkerTrack (WaveformWorkArea::timeSignatureTrack))
+                track->selectMarkerAtTime (time);
+    };
 }
 
 std::shared_ptr<SongDocument> TheApp::getCurrentSongDocument() const
@@ -1114,6 +1123,7 @@ void TheApp::shutdown()
     WaveformViewHost::get() = {};
     MetronomeComponent::showToolWindow = nullptr;
     MidiKeyboardOptionsComponent::showAudioSettings = nullptr;
+    TimeAndOverviewItem::editTimeSignatureAt = nullptr;
     WorkAreaHost::get() = {};
     Analyzers::host() = {};
 

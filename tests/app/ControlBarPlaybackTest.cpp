@@ -10,6 +10,10 @@
 #include "look/ThemeColourTable.h"
 #include "practice/PitchControlToolbarItem.h"
 #include "practice/TempoSliderToolbarItem.h"
+#include "practice/TimeAndOverviewItem.h"
+#include "analysis/beats/AlgoController.h"
+#include "views/MarkerTrack.h"
+#include "views/WaveformWorkArea.h"
 
 class ControlBarPlayback : public RunningApp
 {
@@ -86,4 +90,36 @@ TEST_F (ControlBarPlayback, SpeedAndPitchItemsChangeWhatTheDevicePlays)
     runFor (100);
     writeSnapshot (main, "main-window");
     transport.SetPlayState (PlayState::paused);
+}
+
+TEST_F (ControlBarPlayback, TheTimeSignatureButtonEditsTheSignatureInForce)
+{
+    ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("sig.wav"), 4.0), false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 3.9; }));
+    // The tracks take edits once the automatic analysis is over.
+    auto song = current();
+    ASSERT_TRUE (runUntil ([&] { return song->getAlgoController() != nullptr && ! song->getAlgoController()->running; }, 60000));
+
+    std::function<juce::TextButton* (juce::Component&)> findButton = [&] (juce::Component& c) -> juce::TextButton*
+    {
+        if (auto* b = dynamic_cast<juce::TextButton*> (&c); b != nullptr && b->getName() == "xOutlined"
+                                                             && dynamic_cast<TimeAndOverviewItem*> (c.getParentComponent()) != nullptr)
+            return b;
+        for (auto* child : c.getChildren())
+            if (auto* b = findButton (*child))
+                return b;
+        return nullptr;
+    };
+    auto* button = findButton (window());
+    ASSERT_NE (button, nullptr);
+    auto* track = window().getMainComponent()->workspace->mainPanels.workArea->getMarkerTrack (WaveformWorkArea::timeSignatureTrack);
+    ASSERT_NE (track, nullptr);
+    ASSERT_GT (track->getNumMarkers(), 0);
+    EXPECT_FALSE (track->isEditDialogOpen());
+
+    button->triggerClick();
+    EXPECT_TRUE (runUntil ([&] { return track->isEditDialogOpen(); }, 3000));
+    EXPECT_TRUE (track->getMarker (0)->selected);
+    track->closeEditDialog();
 }
