@@ -3,6 +3,8 @@
 #include "app/MainComponent.h"
 #include "RunningAppFixture.h"
 
+#include "analysis/beats/AlgoController.h"
+
 #include "markers/EditMarkerDialogWindow.h"
 #include "markers/MarkerEditControl.h"
 #include "markers/MarkerLabelSetEditor.h"
@@ -23,6 +25,8 @@ TEST_F (MarkerEditingInApp, ANoteIsEditedInItsWindowAndTheSetEditorOpensFromTheH
 
     auto song = openSong ("notes", 4.0);
     ASSERT_NE (song, nullptr);
+    // The automatic analysis records undo steps of its own: edits come after it.
+    ASSERT_TRUE (runUntil ([&] { return song->getAlgoController() != nullptr && ! song->getAlgoController()->running; }, 60000));
     auto* area = app->workArea;
     ASSERT_NE (area, nullptr);
     auto* notes = area->getMarkerTrack (WaveformWorkArea::noteTrack);
