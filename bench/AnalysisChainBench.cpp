@@ -17,26 +17,9 @@
 #include "models/SectionsDataModel.h"
 #include "models/TimeSignatureDataModel.h"
 
-#include <iostream>
+#include "BenchAudio.h"
 
-namespace
-{
-    std::shared_ptr<std::vector<double>> load (const juce::File& file, double& seconds)
-    {
-        auto reader = AudioFileLoader::CreateReaderFor (file, 44100.0);
-        if (reader == nullptr)
-            return {};
-        const int n = (int) reader->lengthInSamples;
-        const int channels = (int) std::min<unsigned> (reader->numChannels, 2);
-        juce::AudioBuffer<float> b (channels, n);
-        reader->read (&b, 0, n, 0, true, channels > 1);
-        std::vector<float> mono ((size_t) n);
-        for (int i = 0; i < n; ++i)
-            mono[(size_t) i] = channels > 1 ? 0.5f * (b.getSample (0, i) + b.getSample (1, i)) : b.getSample (0, i);
-        seconds = n / reader->sampleRate;
-        return AudioDataModel::makeMonoAudio11k (mono.data(), n, reader->sampleRate);
-    }
-}
+#include <iostream>
 
 int main (int argc, char** argv)
 {
@@ -47,7 +30,7 @@ int main (int argc, char** argv)
         return 2;
     }
     double seconds = 0.0;
-    const auto audio = load (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]), seconds);
+    const auto audio = bench::loadMono11k (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]), &seconds);
     if (audio == nullptr)
     {
         std::cerr << "cannot read " << argv[1] << "\n";

@@ -12,8 +12,8 @@
 
 namespace bench
 {
-    // Empty when the file cannot be read.
-    inline std::shared_ptr<std::vector<double>> loadMono11k (const juce::File& file)
+    // Empty when the file cannot be read; seconds, when given, gets the length.
+    inline std::shared_ptr<std::vector<double>> loadMono11k (const juce::File& file, double* seconds = nullptr)
     {
         auto reader = AudioFileLoader::CreateReaderFor (file, 44100.0);
         if (reader == nullptr)
@@ -25,6 +25,8 @@ namespace bench
         std::vector<float> mono ((size_t) n);
         for (int i = 0; i < n; ++i)
             mono[(size_t) i] = channels > 1 ? 0.5f * (b.getSample (0, i) + b.getSample (1, i)) : b.getSample (0, i);
+        if (seconds != nullptr)
+            *seconds = n / reader->sampleRate;
         return AudioDataModel::makeMonoAudio11k (mono.data(), n, reader->sampleRate);
     }
 
