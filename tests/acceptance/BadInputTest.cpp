@@ -1,23 +1,15 @@
 // Bad input through the running application: each broken file gets a clear
 // message, the application keeps working, and no file of the user's changes.
-#include "analysis/beats/AlgoController.h"
-#include "app/MainComponent.h"
-#include "../app/RunningAppFixture.h"
+#include "JourneyFixture.h"
 
 #include "document/MarkerLabelSet.h"
 #include "document/core/Identifiers.h"
 #include "library/PlaylistsDataModel.h"
 
+using journey::hashTree;
+
 namespace
 {
-    std::map<juce::String, juce::String> hashTree (const juce::File& folder)
-    {
-        std::map<juce::String, juce::String> hashes;
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
-            hashes[entry.getFile().getFullPathName()] = juce::SHA256 (entry.getFile()).toHexString();
-        return hashes;
-    }
-
     juce::MemoryBlock garbage (size_t size)
     {
         juce::MemoryBlock block (size);
@@ -43,7 +35,7 @@ namespace
     }
 }
 
-class BadInput : public RunningApp
+class BadInput : public Journey
 {
 protected:
     // A message names the trouble, and a good song still opens afterwards.

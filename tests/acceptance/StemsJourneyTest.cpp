@@ -2,8 +2,7 @@
 // device: stems are generated, the drums muted and the bass soloed on the
 // mixer's strips, the device output follows, and after a restart the song's
 // stems come back from their files without being computed again.
-#include "app/MainComponent.h"
-#include "../app/RunningAppFixture.h"
+#include "JourneyFixture.h"
 
 #include "app/BottomPanelContent.h"
 #include "audio/SongAudioPlayer.h"
@@ -11,46 +10,11 @@
 #include "audio/rt/MultiMixer.h"
 #include "stems/ui/MixerComponent.h"
 
-namespace
-{
-    template <typename T>
-    T* findChild (juce::Component& root)
-    {
-        if (auto* t = dynamic_cast<T*> (&root))
-            return t;
-        for (auto* child : root.getChildren())
-            if (auto* t = findChild<T> (*child))
-                return t;
-        return nullptr;
-    }
-}
+using journey::findChild;
 
-class StemsJourney : public RunningApp
+class StemsJourney : public Journey
 {
 protected:
-    float outputLevel()
-    {
-        auto& processor = app->getPlayer()->getProcessor();
-        runFor (300);
-        float sum = 0.0f;
-        for (int i = 0; i < 10; ++i)
-        {
-            runFor (30);
-            sum += processor.getRmsLevel (0);
-        }
-        return sum / 10.0f;
-    }
-
-    void restart()
-    {
-        app->shutdown();
-        app.reset();
-        app = std::make_unique<TheApp>();
-        app->initialise ({});
-        app->cancelPendingUpdate();
-        app->getCommandManager().setFirstCommandTarget (window().getMainComponent());
-    }
-
     MixerComponent* showMixer()
     {
         auto* bottom = findChild<BottomPanelContent> (window());
@@ -104,14 +68,7 @@ TEST_F (StemsJourney, MuteSoloFollowTheOutputAndStemsReloadWithoutRecomputing)
     EXPECT_NEAR (drumsMuted / all, 0.75f, 0.08f) << all << " " << drumsMuted;
     EXPECT_LT (bassOnly, drumsMuted * 0.9f) << drumsMuted << " " << bassOnly;
     EXPECT_GT (bassOnly, 0.0f);
-    {
-        const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tuneforge-acceptance");
-        dir.createDirectory();
-        juce::FileOutputStream out (dir.getChildFile ("stems-mixer.png"));
-        out.setPosition (0);
-        out.truncate();
-        juce::PNGImageFormat().writeImageToStream (mixer->createComponentSnapshot (mixer->getLocalBounds()), out);
-    }
+    journey::saveSnapshot (*mixer, "stems-mixer");
 
     // Saved with the song, then the application closes and starts again.
     ASSERT_EQ (current()->save (false, false), juce::FileBasedDocument::savedOk);

@@ -1,0 +1,90 @@
+// What the acceptance journeys share: the running application with a restart,
+// the device output level, the wait for the automatic analysis, component
+// lookup, screenshots and hashes of the user's files.
+#pragma once
+
+#include "analysis/beats/AlgoController.h"
+#include "app/MainComponent.h"
+#include "../app/RunningAppFixture.h"
+
+#include "audio/SongAudioPlayer.h"
+#include "audio/rt/DspProcessor.h"
+
+#include <map>
+
+namespace journey
+{
+    // The first component of type T at or below root, depth first.
+    template <typename T>
+    T* findChild (juce::Component& root)
+    {
+        if (auto* t = dynamic_cast<T*> (&root))
+            return t;
+        for (auto* child : root.getChildren())
+            if (auto* t = findChild<T> (*child))
+                return t;
+        return nullptr;
+    }
+
+    // SHA-256 of every file below folder, by full path.
+    inline std::map<juce::String, juce::String> hashTree (const juce::File& folder)
+    {
+        std::map<juce::String, juce::String> hashes;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+            hashes[entry.getFile().getFullPathName()] = juce::SHA256 (entry.getFile()).toHexString();
+        return hashes;
+    }
+
+    // Screenshots go to /tmp/tuneforge-acceptance/NAME.png, to be looked at.
+    inline juce::File saveSnapshot (juce::Component& component, const juce::String& name)
+    {
+        const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tuneforge-acceptance");
+        dir.createDirectory();
+        const auto file = dir.getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (component.createComponentSnapshot (component.getLocalBounds()), out);
+        return file;
+    }
+}
+
+class Journey : public RunningApp
+{
+protected:
+    // Closes the application as the user does and starts it again in the same
+    // home, settings and song folders.
+    void restart()
+    {
+        app->shutdown();
+        app.reset();
+        app = std::make_unique<TheApp>();
+        app->initialise ({});
+        app->cancelPendingUpdate();
+        ASSERT_NE (app->getMainWindow(), nullptr);
+        app->getCommandManager().setFirstCommandTarget (window().getMainComponent());
+    }
+
+    // The mean RMS of the first output channel over about 600 ms of playing.
+    float outputLevel()
+    {
+        auto& processor = app->getPlayer()->getProcessor();
+        runFor (300);
+        float sum = 0.0f;
+        for (int i = 0; i < 10; ++i)
+        {
+            runFor (30);
+            sum += processor.getRmsLevel (0);
+        }
+        return sum / 10.0f;
+    }
+
+    // The automatic analysis of a newly opened song pushes undo steps and a
+    // tempo: edits and checks wait until it is over.
+    bool waitForAnalysis (int timeoutMs = 120000)
+    {
+        auto song = current();
+        return song != nullptr
+            && runUntil ([&] { return song->getAlgoController() != nullptr; }, 20000)
+            && runUntil ([&] { return ! song->getAlgoController()->running; }, timeoutMs);
+    }
+};
