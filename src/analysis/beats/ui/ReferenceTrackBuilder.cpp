@@ -4,12 +4,11 @@
 #include "analysis/beats/BarReferenceMarkerTrack.h"
 #include "analysis/beats/ChordReferenceMarkerTrack.h"
 #include "analysis/beats/ExtraSectionMarkerTrack.h"
-#include "look/AppLookAndFeel.h"
 #include "markers/ChordMarker.h"
 #include "markers/ChordMarkerTrack.h"
+#include "markers/SectionMarker.h"
+#include "markers/SectionMarkerTrack.h"
 #include "views/BarTrack.h"
-#include "views/GenericMarker.h"
-#include "views/MarkerTrack.h"
 
 namespace
 {
@@ -17,11 +16,6 @@ namespace
     {
         auto& host = Analyzers::host();
         return host.currentUndoManager ? host.currentUndoManager() : nullptr;
-    }
-
-    std::unique_ptr<GenericMarker> plainMarker (const juce::ValueTree& tree, MarkerTrack* track)
-    {
-        return std::make_unique<GenericMarker> (tree, track);
     }
 }
 
@@ -48,13 +42,12 @@ void ReferenceTrackBuilder::install (ViewAreaDataModel& viewArea, TransportModel
         track->setMarkerParentTree (reference.chords.chordsTree, songUndoManager());
         reference.trackComponent = std::move (track);
     };
-    host.makeSectionTrack = [&viewArea, &songBars] (ExtraSectionMarkerTrack& reference)
+    host.makeSectionTrack = [&viewArea, &transport, &songBars] (ExtraSectionMarkerTrack& reference)
     {
         static int number = 1;
         const auto name = "Section " + juce::String (++number);
-        auto track = std::make_unique<MarkerTrack> (reference.sections.getSectionTimings(), name,
-                                                    &viewArea, &songBars, plainMarker, AppLookAndFeel::sectionTrackColourBase,
-                                                    "Section", true);
+        auto track = std::make_unique<SectionMarkerTrack> (reference.sections.getSectionTimings(), name, &viewArea,
+                                                           &songBars, &transport, SectionMarker::make, "Section");
         track->setName (name);
         track->initialiseTrack();
         track->setMarkerParentTree (reference.sections.getSectionTimings(), songUndoManager());

@@ -1,0 +1,140 @@
+#include "analysis/beats/ui/ReferenceTrackBuilder.h"
+
+#include "analysis/beats/Analyzers.h"
+#include "analysis/beats/ChordReferenceMarkerTrack.h"
+#include "analysis/beats/ExtraSectionMarkerTrack.h"
+#include "audio/AudioDataModel.h"
+#include "document/AudioThumbnailDataModel.h"
+#include "document/TransportModel.h"
+#include "document/ViewAreaDataModel.h"
+#include "document/core/DataModelStore.h"
+#include "document/core/Identifiers.h"
+#include "look/AppLookAndFeel.h"
+#include "markers/ChordMarker.h"
+#include "markers/ChordMarkerTrack.h"
+#include "markers/SectionMarker.h"
+#include "markers/SectionMarkerTrack.h"
+#include "models/BeatsDataModel.h"
+#include "models/ChordsDataModel.h"
+#include "document/core/UserPrompt.h"
+#include "support/MessageLoop.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestEnvironment.h"
+#include "views/MarkerTrackHost.h"
+#include "views/WaveformViewHost.h"
+
+// Label files imported onto reference tracks, shown by the track kinds of the
+// song's own chord and section tracks, over bars every 2 s of a 40 s song.
+class ReferenceTrackBuilderTest : public MessageLoopTest
+{
+public:
+    void SetUp() override
+    {
+        if (! testenv::displayAvailable())
+            GTEST_SKIP() << "no display";
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        view.transport = &transport;
+        view.totalRange = juce::Range<double> (0.0, 40.0);
+        view.visibleRange = juce::Range<double> (0.0, 40.0);
+        view.visibleLength = 40.0;
+        bars.audioLength = 40.0;
+        auto list = std::make_shared<BeatTimings>();
+        for (int i = 0; i <= 20; ++i)
+            list->push_back ({ (float) i * 2.0f, i, 1, 0 });
+        bars.setBarTimings (list, false, nullptr, false);
+        audio.audioLength = 40.0;
+        models.Add ("Audio", audio);
+        models.Add ("Bars", bars);
+        models.Add ("Chords", songChords);
+        WaveformViewHost::get().models = &models;
+        WaveformViewHost::get().settings = settingsTree;
+        MarkerTrackHost::get() = {};
+        MarkerTrackHost::get().bars = &bars;
+
+        Analyzers::host() = {};
+        Analyzers::host().models = &models;
+        Analyzers::host().currentUndoManager = [this] { return &undo; };
+        Analyzers::host().addTrack = [this] (std::shared_ptr<ExtraMarkerTrack> t, const juce::String&) { added.push_back (t); };
+        ReferenceTrackBuilder::install (view, transport, bars);
+
+        folder = juce::File::createTempFile ("reference-tracks");
+        folder.createDirectory();
+    }
+
+    void TearDown() override
+    {
+        added.clear();
+        Analyzers::host() = {};
+        MarkerTrackHost::get() = {};
+        WaveformViewHost::get() = {};
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        folder.deleteRecursively();
+    }
+
+    MarkerTrack* importLabels (const char* name, const char* text)
+    {
+        auto file = folder.getChildFile (name);
+        file.replaceWithText (text);
+        const auto before = added.size();
+        if (! Analyzers::importLabFile (file) || added.size() != before + 1)
+            return nullptr;
+        auto* track = dynamic_cast<MarkerTrack*> (added.back()->getTrackComponent());
+        if (track != nullptr)
+            track->setBounds (0, 0, 800, 40);
+        return track;
+    }
+
+    juce::String starts (const MarkerTrack& track) const
+    {
+        juce::StringArray out;
+        for (const auto& m : track.getMarkerParent())
+            out.add (juce::String ((double) m[IDs::startTime], 1));
+        return out.joinIntoString (" ");
+    }
+
+    AppLookAndFeel lookAndFeel;
+    juce::ValueTree settingsTree { IDs::AppSettings };
+    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
+    AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
+    AudioDataModel audio { thumbnails };
+    BeatsDataModel bars;
+    ChordsDataModel songChords;
+    DataModelStore models;
+    juce::UndoManager undo;
+    ScriptedPrompt prompt;
+    ScopedUserPrompt scopedPrompt { prompt };
+    std::vector<std::shared_ptr<ExtraMarkerTrack>> added;
+    juce::File folder;
+};
+
+TEST_F (ReferenceTrackBuilderTest, LabelImportsAreShownByTheirTrackKinds)
+{
+    auto* chordTrack = importLabels ("song.lab", "0 4.3 C\n4.3 10 G:maj\n10 40 A:min\n");
+    ASSERT_NE (dynamic_cast<ChordMarkerTrack*> (chordTrack), nullptr);
+    ASSERT_EQ (chordTrack->getNumMarkers(), 3);
+    EXPECT_NE (dynamic_cast<ChordMarker*> (chordTrack->getMarker (1)), nullptr);
+
+    auto* sectionTrack = importLabels ("song.sections", "0 7.1 Intro\n7.1 20.8 Verse\n20.8 40 Chorus\n");
+    auto* sections = dynamic_cast<SectionMarkerTrack*> (sectionTrack);
+    ASSERT_NE (sections, nullptr);
+    ASSERT_EQ (sections->getNumMarkers(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE (dynamic_cast<SectionMarker*> (sections->getMarker (i)), nullptr) << i;
+    EXPECT_EQ (sections->sectionAt (21.0)->markerText.get(), "Chorus");
+    EXPECT_EQ (sections->m_transport, &transport);
+
+    // Sections tidy onto bar lines, whatever resolution is asked, as one step of the song's history.
+    sections->tidyUpTimings ((int) SnappingValue::Beat, true);
+    EXPECT_EQ (starts (*sections), "0.0 8.0 20.0");
+    EXPECT_EQ (undo.getUndoDescription(), "Tidy up timings");
+    undo.undo();
+    EXPECT_EQ (starts (*sections), "0.0 7.1 20.8");
+    EXPECT_DOUBLE_EQ ((double) sections->getMarkerParent().getChild (2)[IDs::endTime], 40.0);
+
+    const auto image = sections->createComponentSnapshot (sections->getLocalBounds(), true, 1.0f);
+    const auto png = juce::File ("/tmp/tuneforge-reference-section-track.png");
+    png.deleteFile();
+    if (auto out = png.createOutputStream())
+        juce::PNGImageFormat().writeImageToStream (image, *out);
+}
