@@ -1,6 +1,6 @@
 // What the acceptance journeys share: the running application with a restart,
 // the device output level, the wait for the automatic analysis, component
-// lookup, screenshots and hashes of the user's files.
+// lookup, mouse events and pop-up menus, screenshots and hashes of the user's files.
 #pragma once
 
 #include "analysis/beats/AlgoController.h"
@@ -33,6 +33,56 @@ namespace journey
         for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
             hashes[entry.getFile().getFullPathName()] = juce::SHA256 (entry.getFile()).toHexString();
         return hashes;
+    }
+
+    // A mouse event at pos on c, as the main mouse source delivers it.
+    inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods, int clicks = 1)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &c, &c, juce::Time::getCurrentTime(), pos, juce::Time::getCurrentTime(), clicks, false);
+    }
+
+    // The first component of type T in any window on the desktop.
+    template <typename T>
+    T* findOnDesktop()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* t = findChild<T> (*desktop.getComponent (i)))
+                return t;
+        return nullptr;
+    }
+
+    // The menu item titled text in the open pop-up menus (the newest first).
+    inline juce::AccessibilityHandler* openMenuItem (const juce::String& text)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            for (auto* child : desktop.getComponent (i)->getChildren())
+                if (auto* handler = child->getAccessibilityHandler())
+                    if (handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == text)
+                        return handler;
+        return nullptr;
+    }
+
+    // Walks the open pop-up menu along path as a keyboard or screen-reader
+    // user does: each sub-menu opened in turn, the last item chosen.
+    // False when an item is missing or disabled.
+    inline bool chooseFromOpenMenu (const juce::StringArray& path)
+    {
+        for (int i = 0; i < path.size(); ++i)
+        {
+            juce::AccessibilityHandler* item = nullptr;
+            testenv::runMessageLoopUntil ([&] { return (item = openMenuItem (path[i])) != nullptr; }, 2000);
+            if (item == nullptr || ! item->getComponent().isEnabled())
+                return false;
+            const bool last = i == path.size() - 1;
+            const auto action = last ? juce::AccessibilityActionType::press : juce::AccessibilityActionType::showMenu;
+            if (! item->getActions().invoke (action))
+                return false;
+        }
+        testenv::runMessageLoopFor (50);
+        return true;
     }
 
     // Screenshots go to /tmp/tuneforge-acceptance/NAME.png, to be looked at.
