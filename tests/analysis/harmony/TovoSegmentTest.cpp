@@ -13,32 +13,45 @@ namespace
 
     // Beat chroma of a form such as "IVCVCO": every letter is a part of its own fixed
     // random sequence of beats (a repeat plays the same sequence), plus a little noise.
-    FeatureMatrix formChroma (const std::string& form, int beatsPerPart, double beatSeconds = 0.5)
+    FeatureMatrix formChroma (const std::string& form, const std::map<char, int>& partBeats, double beatSeconds = 0.5)
     {
         std::mt19937 rng (7);
         std::uniform_int_distribution<int> pitch (0, 11);
         std::uniform_real_distribution<float> noise (0.0f, 0.15f);
         std::map<char, std::vector<std::array<int, 3>>> parts;
+        int rows = 0;
         for (char c : form)
+        {
+            rows += partBeats.at (c);
             if (parts.count (c) == 0)
-                for (int b = 0; b < (beatsPerPart + 3) / 4; ++b)
+                for (int b = 0; b < (partBeats.at (c) + 3) / 4; ++b)
                 {
                     const int root = pitch (rng);
                     const std::array<int, 3> chord { root, (root + 3 + b % 2) % 12, (root + 7) % 12 };
                     for (int i = 0; i < 4; ++i) // four beats a chord
                         parts[c].push_back (chord);
                 }
-        FeatureMatrix m ((int) form.size() * beatsPerPart, 12);
-        for (int r = 0; r < m.rows; ++r)
-        {
-            for (int c = 0; c < 12; ++c)
-                m.at (r, c) = noise (rng);
-            const auto& part = parts[form[(size_t) (r / beatsPerPart)]];
-            for (int pc : part[(size_t) (r % beatsPerPart) % part.size()])
-                m.at (r, pc) += 1.0f;
-            m.frameTimes.push_back (0.25 + r * beatSeconds);
         }
+        FeatureMatrix m (rows, 12);
+        int r = 0;
+        for (char c : form)
+            for (int beat = 0; beat < partBeats.at (c); ++beat, ++r)
+            {
+                for (int k = 0; k < 12; ++k)
+                    m.at (r, k) = noise (rng);
+                for (int pc : parts[c][(size_t) beat])
+                    m.at (r, pc) += 1.0f;
+                m.frameTimes.push_back (0.25 + r * beatSeconds);
+            }
         return m;
+    }
+
+    FeatureMatrix formChroma (const std::string& form, int beatsPerPart, double beatSeconds = 0.5)
+    {
+        std::map<char, int> partBeats;
+        for (char c : form)
+            partBeats[c] = beatsPerPart;
+        return formChroma (form, partBeats, beatSeconds);
     }
 }
 
@@ -127,4 +140,22 @@ TEST (TovoSegment, StoppingKeepsWhatTheFinishedStepsMade)
         EXPECT_TRUE (s.labels.empty());
         EXPECT_TRUE (s.boundaryTimes.empty());
     }
+}
+
+TEST (TovoSegment, ABABFindsTheRepeatOfThePairAndNamesBothHalvesAlike)
+{
+    // Each part plays its chords once through, so every beat of the first A-B recurs at
+    // one lag in the second: to structure features the pair is the repeated unit and
+    // A -> B is no change (an exactly periodic A-B-A-B has one lag everywhere and
+    // nothing to find). Intro and outro make the lag change where the pair repeats.
+    const auto m = formChroma ("IABABO", { { 'I', 16 }, { 'A', 32 }, { 'B', 32 }, { 'O', 16 } });
+    TovoSegment s;
+    s.computeSegments (m, [] (int) { return false; }, 0.25 + m.rows * 0.5);
+
+    EXPECT_EQ (s.labels, (Names { "Intro", "Verse", "Verse", "Outro" }));
+    const std::vector<int> changes { 16, 80, 144 };
+    ASSERT_EQ (s.boundaries.size(), changes.size() + 2) << ::testing::PrintToString (s.boundaries);
+    for (size_t b = 0; b < changes.size(); ++b)
+        EXPECT_NEAR (s.boundaries[b + 1], changes[b], 3) << "the Gaussian across time scatters a change by a few beats";
+    EXPECT_EQ (s.boundaries.back(), m.rows - 1);
 }
