@@ -264,7 +264,9 @@ void MarkerEditControl::valueChanged (juce::Value& value)
         changed = &m_textValue;
 
     auto* um = m_track->getUndoManager();
-    if (m_lastChangedValue != nullptr && m_lastChangedValue != changed && um != nullptr)
+    // The first edit of a panel is a step of its own: an edit made elsewhere
+    // before it (another panel, a drag) must not be undone along with it.
+    if (m_lastChangedValue != changed && um != nullptr)
         um->beginNewTransaction();
     m_lastChangedValue = changed;
     if (changed == nullptr)

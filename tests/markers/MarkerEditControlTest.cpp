@@ -183,6 +183,24 @@ TEST_F (MarkerEditControlTest, EachRunOfEditsOfOneValueIsOneNamedUndoStep)
     EXPECT_FALSE (undo.canUndo());
 }
 
+TEST_F (MarkerEditControlTest, APanelsFirstEditNeverJoinsAnEarlierOpenStep)
+{
+    // A step left open by an edit elsewhere (another panel closed by its window button, a drag).
+    undo.beginNewTransaction ("Chord marker text");
+    tree.getChild (3).setProperty (IDs::markerText, "Coda", &undo);
+    open ({ 1 });
+    type ("Bridge");
+    type ("Bridge 2");
+    ASSERT_EQ (texts (tree), "Verse|Bridge 2|Verse|Coda");
+
+    EXPECT_EQ (undo.getUndoDescription(), "Section marker text");
+    undo.undo();
+    EXPECT_EQ (texts (tree), "Verse|Chorus|Verse|Coda");
+    EXPECT_EQ (undo.getUndoDescription(), "Chord marker text");
+    undo.undo();
+    EXPECT_EQ (texts (tree), "Verse|Chorus|Verse|Outro");
+}
+
 TEST_F (MarkerEditControlTest, BracketedTextIsStoredEmpty)
 {
     open ({ 0 });
