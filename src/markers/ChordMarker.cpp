@@ -68,7 +68,11 @@ void ChordMarker::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
         return;
     markerChanged();
     if (property == IDs::markerText)
+    {
+        // This listener can run before the cached text hears of the change (undo, redo, edits by others).
+        markerText.forceUpdateOfCachedValue();
         m_displayText = formatLabel (markerText.get(), m_transpose, trackKeyIndex(), m_notation, false);
+    }
 }
 
 void ChordMarker::setText (const juce::String& text, juce::UndoManager* um)

@@ -191,6 +191,27 @@ TEST_F (ChordMarkerTrackTest, SymbolsFollowKeyTranspositionAndNotation)
     EXPECT_EQ (track->m_keyIndex, 5);
 }
 
+TEST_F (ChordMarkerTrackTest, SymbolsFollowTheStoredLabelThroughUndoAndRedo)
+{
+    makeTrack ({ { 0.0f, "A:min" }, { 2.0f, "G" } });
+    const auto symbol = [] (const char* label)
+    {
+        juce::String s;
+        formatChordSymbol (s, label, 0, 0, 0);
+        return s;
+    };
+    undo.beginNewTransaction();
+    marker (0)->setText ("F#:min", &undo);
+    EXPECT_EQ (marker (0)->getDisplayText(), symbol ("F#:min"));
+    undo.undo();
+    EXPECT_EQ (marker (0)->getDisplayText(), symbol ("A:min"));
+    undo.redo();
+    EXPECT_EQ (marker (0)->getDisplayText(), symbol ("F#:min"));
+    // A change of the tree by someone else (a paste, a model) shows too.
+    tree.getChild (1).setProperty (IDs::markerText, "D:7", nullptr);
+    EXPECT_EQ (marker (1)->getDisplayText(), symbol ("D:7"));
+}
+
 TEST_F (ChordMarkerTrackTest, WhiteFirstChordRecoloursTheTrack)
 {
     tree.appendChild (chord (0.0f, 2.0f, "C", "ffffffff"), nullptr);
