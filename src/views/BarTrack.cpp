@@ -268,7 +268,8 @@ void BarTrack::paint (juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     const auto bg = findColour (timeBarBgColourId);
     g.setGradientFill (juce::ColourGradient (lightened (bg), 0.0f, 0.0f, darkened (bg), 0.0f, (float) h, false));
-    g.fillAll();
+    // Painting is unclipped: fillAll would cover every track painted before this one.
+    g.fillRect (getLocalBounds());
     if (w >= 1)
     {
         g.setColour (lightened (bg));

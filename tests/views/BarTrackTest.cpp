@@ -238,6 +238,24 @@ TEST_F (BarTrackTest, TwoBarLinesAtOneTimeDrawWithoutFault)
     SUCCEED();
 }
 
+TEST_F (BarTrackTest, PaintsNothingOutsideItsBounds)
+{
+    // A bar track added below other tracks (a reference bar track) must leave them visible.
+    installBars (evenBars (0.0, 2.0, 10));
+    auto& t = makeTrack (400, 30);
+    juce::Component area, above;
+    area.setSize (400, 100);
+    above.setBounds (0, 0, 400, 50);
+    area.addAndMakeVisible (above);
+    t.setTopLeftPosition (0, 50);
+    area.addAndMakeVisible (t);
+    const auto image = area.createComponentSnapshot (area.getLocalBounds(), true, 1.0f);
+    area.removeChildComponent (&t);
+    for (auto [x, y] : { std::pair { 10, 10 }, { 200, 45 }, { 390, 90 } })
+        EXPECT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << x << "," << y;
+    EXPECT_EQ (image.getPixelAt (200, 65).getAlpha(), 255);
+}
+
 //==============================================================================
 TEST_F (BarTrackTest, ABandDragBecomesTheLoopWhenLongEnough)
 {
