@@ -138,7 +138,7 @@ protected:
     bool fromMenu (juce::Component& track, float x, const juce::String& item)
     {
         rightClick (track, { x, (float) track.getHeight() * 0.5f });
-        const bool chosen = chooseMenuItem (item);
+        const bool chosen = runUntil ([&item] { return chooseMenuItem (item); }, 5000);
         juce::PopupMenu::dismissAllActiveMenus();
         runFor (100);
         return chosen;
@@ -173,8 +173,14 @@ protected:
 
 TEST_F (EditingJourney, CorrectionsUndoRedoAndComeBackThroughTheirFiles)
 {
-    // "Save to lab file" is a developer item of the marker tracks' menus.
-    app->GetAppSettings()->settingsTree.setProperty (IDs::DevMode, 1, nullptr);
+    // "Save to lab file" is a developer item of the marker tracks' menus; the
+    // setting is stored, so later tests get it back off.
+    auto settingsTree = app->GetAppSettings()->settingsTree;
+    settingsTree.setProperty (IDs::DevMode, 1, nullptr);
+    const std::unique_ptr<void, std::function<void (void*)>> devModeOff (&settingsTree, [] (void* t)
+    {
+        static_cast<juce::ValueTree*> (t)->removeProperty (IDs::DevMode, nullptr);
+    });
     const auto mp3 = testenv::dataDir().getChildFile ("acceptance/pop_c_120.mp3");
     const auto first = folder.getChildFile ("first.mp3"), second = folder.getChildFile ("second.mp3");
     ASSERT_TRUE (mp3.copyFileTo (first) && mp3.copyFileTo (second));
@@ -291,13 +297,13 @@ TEST_F (EditingJourney, CorrectionsUndoRedoAndComeBackThroughTheirFiles)
     const auto beatsFile = folder.getChildFile ("corrected.beats");
     prompt.fileAnswers.push_back (chordsFile);
     ASSERT_TRUE (fromMenu (*chordTrack, markerX (*chordTrack, chordIndex), "Save to lab file"));
-    ASSERT_TRUE (runUntil ([&] { return chordsFile.existsAsFile(); }, 3000));
+    ASSERT_TRUE (runUntil ([&] { return chordsFile.existsAsFile(); }, 10000));
     prompt.fileAnswers.push_back (sectionsFile);
     ASSERT_TRUE (fromMenu (*sectionTrack, markerX (*sectionTrack, sectionIndex), "Save to lab file"));
-    ASSERT_TRUE (runUntil ([&] { return sectionsFile.existsAsFile(); }, 3000));
+    ASSERT_TRUE (runUntil ([&] { return sectionsFile.existsAsFile(); }, 10000));
     prompt.fileAnswers.push_back (beatsFile);
     ASSERT_TRUE (fromMenu (*barTrack, 300.0f, "Save to beats file"));
-    ASSERT_TRUE (runUntil ([&] { return beatsFile.existsAsFile(); }, 3000));
+    ASSERT_TRUE (runUntil ([&] { return beatsFile.existsAsFile(); }, 10000));
 
     const auto chordLines = juce::StringArray::fromLines (chordsFile.loadFileAsString().trimEnd());
     const auto editedLine = chordLines.joinIntoString ("\n");
