@@ -9,6 +9,9 @@
 
 #include "audio/SongAudioPlayer.h"
 #include "audio/rt/DspProcessor.h"
+#include "document/core/CommandIDs.h"
+#include "look/DialogPanelWithOkClose.h"
+#include "settings/SettingsDialog.h"
 
 #include <map>
 
@@ -85,6 +88,25 @@ namespace journey
         return true;
     }
 
+    // The on-screen row of a list box (the component that takes its clicks), or nullptr.
+    inline juce::Component* listRow (juce::ListBox& list, int row)
+    {
+        list.scrollToEnsureRowIsOnscreen (row);
+        if (auto* content = list.getViewport() != nullptr ? list.getViewport()->getViewedComponent() : nullptr)
+            for (auto* child : content->getChildren())
+                if (child->isVisible() && list.getRowNumberOfComponent (child) == row)
+                    return child;
+        return nullptr;
+    }
+
+    // A left click on the centre of a component, as the mouse delivers it.
+    inline void click (juce::Component& c)
+    {
+        const auto at = c.getLocalBounds().getCentre().toFloat();
+        c.mouseDown (mouseEvent (c, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+        c.mouseUp (mouseEvent (c, at, {}));
+    }
+
     // Screenshots go to /tmp/tuneforge-acceptance/NAME.png, to be looked at.
     inline juce::File saveSnapshot (juce::Component& component, const juce::String& name)
     {
@@ -102,16 +124,50 @@ class Journey : public RunningApp
 {
 protected:
     // Closes the application as the user does and starts it again in the same
-    // home, settings and song folders.
-    void restart()
+    // home, settings and song folders; whileClosed runs in between.
+    void restart (const std::function<void()>& whileClosed = {})
     {
         app->shutdown();
         app.reset();
+        if (whileClosed)
+            whileClosed();
         app = std::make_unique<TheApp>();
         app->initialise ({});
         app->cancelPendingUpdate();
         ASSERT_NE (app->getMainWindow(), nullptr);
         app->getCommandManager().setFirstCommandTarget (window().getMainComponent());
+    }
+
+    // The settings window, opened by its command as the menu and its keys do.
+    juce::DialogWindow* openSettings()
+    {
+        EXPECT_TRUE (app->getCommandManager().invokeDirectly (CommandIDs::settings, false));
+        juce::DialogWindow* dialog = nullptr;
+        runUntil ([&] { return (dialog = SettingsDialog::getOpenDialog()) != nullptr && dialog->isShowing(); });
+        return dialog;
+    }
+
+    // Clicks the settings page's tab; the page once it shows, else nullptr.
+    juce::Component* showSettingsPage (juce::DialogWindow& dialog, int index)
+    {
+        auto* tabs = journey::findChild<juce::TabbedComponent> (dialog);
+        if (tabs == nullptr)
+            return nullptr;
+        tabs->getTabbedButtonBar().getTabButton (index)->triggerClick();
+        runUntil ([&] { return tabs->getCurrentTabIndex() == index; });
+        auto* page = tabs->getCurrentContentComponent();
+        return page != nullptr && page->isShowing() ? page : nullptr;
+    }
+
+    // Ok or Cancel clicked on a dialog built on DialogPanelWithOkClose; true once it has gone.
+    bool closeDialog (juce::DialogWindow& dialog, bool ok)
+    {
+        auto* panel = journey::findChild<DialogPanelWithOkClose> (dialog);
+        if (panel == nullptr)
+            return false;
+        juce::Component::SafePointer<juce::DialogWindow> gone (&dialog);
+        (ok ? panel->okButton : panel->cancelButton).triggerClick();
+        return runUntil ([&] { return gone == nullptr || ! gone->isShowing(); });
     }
 
     // The mean RMS of the first output channel over about 600 ms of playing.
