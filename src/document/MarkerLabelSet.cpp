@@ -290,7 +290,8 @@ bool MarkerLabelSet::importFromFile (const juce::File& file)
         if (xml == nullptr)
         {
             prompt.showMessage ("Error reading file",
-                                "The selected file could not be read as a Label-Color scheme file:\n" + file.getFullPathName(),
+                                "The selected file could not be read as a Label-Color scheme file:\n" + file.getFullPathName()
+                                    + "\n\n" + SafeXmlReader::whyUnreadable (file),
                                 UserPrompt::Icon::warning);
             return false;
         }

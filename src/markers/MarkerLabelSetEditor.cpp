@@ -438,7 +438,8 @@ void MarkerLabelSetEditor::importAllSchemes()
     if (xml == nullptr)
     {
         prompt.showMessage ("Error reading file",
-                            "The selected file could not be read as a Label-Color scheme file:\n" + file.getFullPathName(),
+                            "The selected file could not be read as a Label-Color scheme file:\n" + file.getFullPathName()
+                                + "\n\n" + SafeXmlReader::whyUnreadable (file),
                             UserPrompt::Icon::warning);
         return;
     }

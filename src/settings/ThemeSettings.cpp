@@ -1,8 +1,23 @@
 #include "settings/ThemeSettings.h"
 #include "document/AppSettings.h"
+#include "document/core/SafeXmlReader.h"
 #include "document/core/UserPrompt.h"
 #include "settings/AppThemeEditPanel.h"
 #include "settings/SettingsDialogHost.h"
+
+namespace
+{
+    // Why a theme file could not be loaded, for the message the user gets.
+    juce::String whyNotLoaded (const juce::File& file)
+    {
+        if (auto why = SafeXmlReader::whyUnreadable (file); why.isNotEmpty())
+            return why;
+        auto xml = SafeXmlReader::parse (file);
+        if (xml == nullptr)
+            return "it cannot be read.";
+        return "it holds no colour theme (its document is <" + xml->getTagName() + ">, not <ColorTheme>).";
+    }
+}
 
 ThemeSettings::ThemeSettings (AppTheme& t) : theme (t)
 {
@@ -94,8 +109,19 @@ void ThemeSettings::loadSelectedTheme()
 
     const auto name = juce::isPositiveAndBelow (row, theme.themeFiles.size()) ? theme.themeFiles[row].getFileName()
                                                                              : juce::String();
-    if (theme.loadTheme (name) && name.isNotEmpty())
-        currentThemeFile = name;
+    if (theme.loadTheme (name))
+    {
+        if (name.isNotEmpty())
+            currentThemeFile = name;
+    }
+    else if (name.isNotEmpty())
+    {
+        // The current theme stays; the user is told which file failed and why.
+        UserPrompt::get().showMessage ("Load Theme",
+                                       "The theme \"" + name + "\" could not be loaded: "
+                                           + whyNotLoaded (AppTheme::themeFileFor (theme.getThemesFolder(), name)),
+                                       UserPrompt::Icon::warning);
+    }
 
     if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
         window->sendLookAndFeelChange();

@@ -80,6 +80,51 @@ TEST_F (ThemeSettingsTest, LoadingTakesTheSelectedRowsThemeAndAnEmptyFolderDoesN
     EXPECT_TRUE (bare.currentThemeFile.isEmpty());
 }
 
+// Load on a file that is no theme keeps the current one and tells the user
+// which file it was and why, instead of doing nothing in silence.
+TEST_F (ThemeSettingsTest, AThemeFileThatCannotBeLoadedIsReportedAndChangesNothing)
+{
+    juce::String deep;
+    for (int i = 0; i < 5000; ++i)
+        deep << "<a>";
+    struct Case
+    {
+        const char* file;
+        juce::String text;
+        const char* why;
+    };
+    const Case cases[] {
+        { "Noise.theme", "\x01\x02 not <<< xml", "not well-formed XML" },
+        { "Deep.theme", "<ColorTheme>" + deep, "nested far too deeply" },
+        { "Other.theme", "<Theme><COLOR name=\"Surface 0\" color=\"FF112233\"/></Theme>", "<Theme>, not <ColorTheme>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        const auto file = themes().getChildFile (c.file);
+        ASSERT_TRUE (file.replaceWithText (c.text));
+        const auto hash = juce::SHA256 (file).toHexString();
+        ThemeSettings page (theme());
+        const auto before = theme().themeTree.createCopy();
+        const int row = page.listModel.names.indexOf (file.getFileNameWithoutExtension());
+        ASSERT_GE (row, 0);
+        page.list.selectRow (row);
+        prompt.asked.clear();
+
+        page.loadSelectedTheme();
+
+        ASSERT_EQ (prompt.asked.size(), 1u);
+        EXPECT_EQ (prompt.asked[0].kind, "message");
+        EXPECT_TRUE (prompt.asked[0].message.contains (c.file)) << prompt.asked[0].message;
+        EXPECT_TRUE (prompt.asked[0].message.contains (c.why)) << prompt.asked[0].message;
+        EXPECT_TRUE (theme().themeTree.isEquivalentTo (before));
+        EXPECT_TRUE (page.currentThemeFile.isEmpty());
+        EXPECT_EQ (juce::SHA256 (file).toHexString(), hash);
+        file.deleteFile();
+    }
+}
+
 TEST_F (ThemeSettingsTest, SavedThemeFileIsExactAndLoadsBack)
 {
     auto fallback = SafeXmlReader::parse (AppTheme::getFallbackThemeText());

@@ -141,3 +141,21 @@ bool SafeXmlReader::isWithinNestingLimit (const juce::File& file)
         return true;
     return nestingDepth (file.loadFileAsString()) <= maxNestingDepth;
 }
+
+juce::String SafeXmlReader::whyUnreadable (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return "the file does not exist.";
+    juce::FileInputStream in (file);
+    if (in.failedToOpen())
+        return "the file cannot be read.";
+    const auto text = in.readEntireStreamAsString();
+    if (text.isEmpty())
+        return "the file is empty.";
+    if (nestingDepth (text) > maxNestingDepth)
+        return "its XML is nested far too deeply.";
+    juce::XmlDocument document (text);
+    if (document.getDocumentElement() == nullptr)
+        return "it is not well-formed XML (" + document.getLastParseError() + ").";
+    return {};
+}

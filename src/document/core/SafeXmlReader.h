@@ -19,6 +19,10 @@ public:
     // An XML value stored in a properties file, under the same rule.
     static std::unique_ptr<juce::XmlElement> getXmlValue (const juce::PropertiesFile& props, const juce::String& key);
 
+    // Why parse (file) gives nothing, in words for a message to the user; empty
+    // when the file parses.
+    static juce::String whyUnreadable (const juce::File& file);
+
     // False when the file's text nests deeper than the limit (a missing or
     // unreadable file counts as within it: the caller's own error path sees to it).
     static bool isWithinNestingLimit (const juce::File& file);

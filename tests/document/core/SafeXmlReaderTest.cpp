@@ -41,3 +41,43 @@ TEST (SafeXmlReader, RefusesOnlyTextNestedBeyondTheLimit)
     EXPECT_EQ (SafeXmlReader::parse (juce::String ("not xml")), nullptr);
     EXPECT_EQ (SafeXmlReader::parse (juce::File ("/nonexistent/file.xml")), nullptr);
 }
+
+TEST (SafeXmlReader, SaysWhyAFileGivesNoDocument)
+{
+    const auto dir = juce::File::createTempFile ("why-unreadable");
+    ASSERT_TRUE (dir.createDirectory());
+    struct Case
+    {
+        const char* name;
+        juce::String text;   // no file when null
+        bool write;
+        const char* why;     // empty when the file parses
+    };
+    const Case cases[] {
+        { "missing", {}, false, "does not exist" },
+        { "empty", {}, true, "is empty" },
+        { "nested", nested (SafeXmlReader::maxNestingDepth + 1), true, "nested far too deeply" },
+        { "garbage", "\x01 <<< not xml", true, "not well-formed XML" },
+        { "cut short", "<r><s a=\"1\"", true, "not well-formed XML" },
+        { "fine", "<r><s/></r>", true, "" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = dir.getChildFile (c.name);
+        if (c.write)
+        {
+            ASSERT_TRUE (file.replaceWithText (c.text));
+        }
+        const auto why = SafeXmlReader::whyUnreadable (file);
+        if (juce::String (c.why).isEmpty())
+        {
+            EXPECT_TRUE (why.isEmpty()) << c.name << ": " << why;
+        }
+        else
+        {
+            EXPECT_TRUE (why.contains (c.why)) << c.name << ": " << why;
+        }
+        EXPECT_EQ (why.isEmpty(), SafeXmlReader::parse (file) != nullptr) << c.name;
+    }
+    dir.deleteRecursively();
+}
