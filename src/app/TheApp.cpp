@@ -313,12 +313,16 @@ void TheApp::connectModels()
     sectionsModel.setBarsModel (&beatsModel);
     {
         // Analysed chords and sections reach the song's end, not a default second.
+        // A song's lists are fitted when it is activated, before its audio
+        // loads: the view's total range is the song's own by then, the audio's
+        // length still the previous song's or none.
+        const auto songEnd = [this] { return viewAreaModel.totalRange.get().getEnd(); };
         ChordsDataModel::Neighbours chordNeighbours;
-        chordNeighbours.songLength = [this] { return audioModel.audioLength.get(); };
+        chordNeighbours.songLength = songEnd;
         chordsModel.setNeighbours (chordNeighbours);
         SectionsDataModel::Neighbours sectionNeighbours;
-        sectionNeighbours.songLength = chordNeighbours.songLength;
-        sectionNeighbours.audioLength = chordNeighbours.songLength;
+        sectionNeighbours.songLength = songEnd;
+        sectionNeighbours.audioLength = [this] { return (double) audioModel.audioLength.get(); };
         sectionsModel.setNeighbours (sectionNeighbours);
     }
 

@@ -43,6 +43,9 @@ public:
     void applyTempoToSpeed();
     void setEnabled (bool on);
     void avgBpmChanged (float average) override;
+    // The song tempo that limits the range, given by a listener of the "Bars"
+    // model that sets a range before this model has heard of the new tempo.
+    void setSongBpm (float average) { avgBpm = average; }
     // Start-up: the "Bars" model whose average tempo the speed is measured against.
     void attachToBars (BeatsDataModel* barsModel);
 

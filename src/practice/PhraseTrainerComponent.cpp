@@ -274,6 +274,7 @@ void PhraseTrainerComponent::avgBpmChanged (float tempo)
     // The start and end keep their share of the song tempo; the step keeps its BPM.
     const double s = startPct.getText().getDoubleValue(), e = endPct.getText().getDoubleValue();
     const float i = (float) inc.getText().getDoubleValue();
+    m.setSongBpm ((float) songBpm);
     m.setBpmRange ((float) (songBpm * s * 0.01), (float) (songBpm * e * 0.01));
     m.setIncrementBpm (i);
     refresh();

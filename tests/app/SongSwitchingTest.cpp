@@ -1,5 +1,6 @@
 // The whole application object in this process: song switching in the main
 // window, opening files of every kind, the playhead task and the command line.
+#include "analysis/beats/AlgoController.h"
 #include "document/core/CommandIDs.h"
 #include "app/MainComponent.h"
 #include "app/MainWindow.h"
@@ -122,6 +123,42 @@ TEST_F (SongSwitching, EditsMadeWhileTheSwitchWaitsAreOfferedAgain)
     EXPECT_EQ (current(), song) << "the edited song stays when the user keeps it";
     EXPECT_TRUE (song->hasChangedSinceSaved());
     EXPECT_EQ (window().getName(), "Tune Forge 5 - edited");
+}
+
+TEST_F (SongSwitching, AReopenedSongsLastSectionAndChordStillEndWithTheSong)
+{
+    auto song = openSong ("long", 20.0);
+    ASSERT_NE (song, nullptr);
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 19.9; }));
+    // The automatic analysis writes sections of its own: ours come after it.
+    ASSERT_TRUE (runUntil ([&] { return song->getAlgoController() != nullptr && ! song->getAlgoController()->running; }, 60000));
+    juce::ValueTree list (IDs::SectionTimings);
+    for (auto [start, end, text] : { std::tuple { 0.0, 8.0, "A" }, std::tuple { 8.0, 20.0, "B" } })
+        list.appendChild (juce::ValueTree (IDs::Marker, { { IDs::startTime, start }, { IDs::endTime, end }, { IDs::markerText, text } }), nullptr);
+    app->sectionsModel.setSectionTimings (list, nullptr);
+    juce::ValueTree chords (IDs::Chords);
+    for (auto [start, end, text] : { std::tuple { 0.0, 12.0, "C" }, std::tuple { 12.0, 20.0, "G" } })
+        chords.appendChild (juce::ValueTree (IDs::Marker, { { IDs::startTime, start }, { IDs::endTime, end }, { IDs::markerText, text } }), nullptr);
+    app->chordsModel.setChordsTree (chords, nullptr);
+    ASSERT_EQ (song->save (false, false), juce::FileBasedDocument::savedOk);
+    const auto file = song->getFile();
+
+    // Another song of another length in between, then the first again.
+    prompt.yesNoCancelAnswers = { UserPrompt::Answer::no, UserPrompt::Answer::no };
+    openSong ("short", 2.0);
+    ASSERT_TRUE (runUntil ([this] { return std::abs (app->audioModel.audioLength.get() - 2.0) < 0.1; }));
+    song.reset();
+    ASSERT_NE (app->openSongFile (file, 0), nullptr);
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 19.9; }));
+    const auto sections = app->sectionsModel.getSectionTimings();
+    ASSERT_EQ (sections.getNumChildren(), 2);
+    EXPECT_DOUBLE_EQ ((double) sections.getChild (0)[IDs::endTime], 8.0);
+    EXPECT_NEAR ((double) sections.getChild (1)[IDs::endTime], 20.0, 0.01);
+    const auto& chordsAgain = app->chordsModel.chordsTree;
+    ASSERT_EQ (chordsAgain.getNumChildren(), 2);
+    EXPECT_DOUBLE_EQ ((double) chordsAgain.getChild (0)[IDs::endTime], 12.0);
+    EXPECT_NEAR ((double) chordsAgain.getChild (1)[IDs::endTime], 20.0, 0.01);
 }
 
 TEST_F (SongSwitching, AMissingSongFileLeavesNoSongAndTheBareTitle)

@@ -42,6 +42,33 @@ TEST_F (PhrasePanel, PercentFieldsFollowTheSongTempo)
     EXPECT_FLOAT_EQ (phrase.incBpm.get(), 6.0f);
 }
 
+// The bars model tells the panel of a new tempo before the trainer model
+// hears of it: the range it keeps must be limited by the new tempo, not the old.
+TEST_F (PhrasePanel, ANewSongTempoLimitsTheRangeItKeeps)
+{
+    struct Case
+    {
+        float oldBpm, newBpm, startPct, endPct, start, end;
+    };
+    const Case table[] = {
+        { 60, 150, 50, 100, 75, 150 },     // above twice the old tempo
+        { 100, 130, 100, 200, 130, 260 },  // up to twice the new tempo
+        { 120, 40, 100, 200, 40, 80 },     // a slower song
+    };
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (juce::String (c.oldBpm) + " -> " + juce::String (c.newBpm));
+        bars.avgBpm = c.oldBpm;
+        make();
+        type (panel->endPct, juce::String (c.endPct));
+        type (panel->startPct, juce::String (c.startPct));
+        bars.avgBpm = c.newBpm;
+        EXPECT_FLOAT_EQ (phrase.startBpm.get(), c.start);
+        EXPECT_FLOAT_EQ (phrase.endBpm.get(), c.end);
+        EXPECT_EQ (panel->endPct.getText(), juce::String (c.endPct) + "%");
+    }
+}
+
 TEST_F (PhrasePanel, TempoLevelsAndTheLoopsField)
 {
     struct Levels

@@ -178,6 +178,7 @@ void DspProcessor::applyCommand (DspCommand& command)
                 if (stretcherReady)
                     stretcher->setSpeed (value);
                 speed = value;
+                renderedSpeed.store (value, std::memory_order_relaxed);
             }
             break;
 
@@ -185,6 +186,7 @@ void DspProcessor::applyCommand (DspCommand& command)
             if (isUsableRatio (value))
             {
                 pitchScale = value;
+                renderedPitchScale.store (value, std::memory_order_relaxed);
                 if (stretcherReady)
                     stretcher->setPitchScale (value);
             }

@@ -64,6 +64,10 @@ public:
     float getRmsLevel (int channel) const { return rmsLevel[(size_t) (channel & 1)].load (std::memory_order_relaxed); }
     int getClipCount() const { return clipCount.load(); }
     void clearMeters();
+    // The speed and pitch ratio the audio thread renders with: the last usable
+    // values its commands brought.
+    float getSpeed() const { return renderedSpeed.load (std::memory_order_relaxed); }
+    float getPitchScale() const { return renderedPitchScale.load (std::memory_order_relaxed); }
 
     static constexpr int previewLength = 4410;
 
@@ -111,6 +115,8 @@ private:
     std::array<std::atomic<float>, 2> peakLevel {};
     std::array<std::atomic<float>, 2> rmsLevel {};
     std::atomic<int> clipCount { 0 };
+    std::atomic<float> renderedSpeed { 1.0f };
+    std::atomic<float> renderedPitchScale { 1.0f };
 
     // The block being rendered: its length, for the "whole block" tests.
     int blockLength = 0;

@@ -189,11 +189,15 @@ TEST (DspProcessor, UnusableSpeedOrPitchIsIgnored)
         PassThroughProcessor p;
         auto timeline = startPlaying (SignalSource::ramp (1 << 20));
         timeline.push_back ({ 0, value (DspCommand::Speed, 1.5f) });
+        timeline.push_back ({ 0, value (DspCommand::PitchScale, 0.8f) });
         timeline.push_back ({ 1, value (DspCommand::Speed, bad) });
         timeline.push_back ({ 1, value (DspCommand::PitchScale, bad) });
         renderOffline (*p.processor, 3, blockSize, timeline);
         EXPECT_EQ (p.processor->getPosition(), 3 * 768);
         EXPECT_DOUBLE_EQ (p.stretcher->getSpeed(), 1.5);
+        // What the processor reports rendering with is what it kept.
+        EXPECT_EQ (p.processor->getSpeed(), 1.5f);
+        EXPECT_EQ (p.processor->getPitchScale(), 0.8f);
     }
 }
 
