@@ -309,7 +309,9 @@ void MainWindow::restoreWorkspace (SongDocument& song)
 
 void MainWindow::updatePlayhead()
 {
-    if (player == nullptr || mainComponent == nullptr || ! player->isPlaying())
+    // A position from before the last seek (the previous song's, on a busy
+    // machine) would move the playhead back there or pass for the new song's end.
+    if (player == nullptr || mainComponent == nullptr || ! player->isPlaying() || player->isSeekPending())
         return;
 
     // Runs on every vertical blank: the models come from the content, not a lookup.

@@ -66,7 +66,13 @@ void DspCommunicator::dspDataChanged (juce::ValueTree& tree, const juce::Identif
 
 void DspCommunicator::playheadJumped (double time, bool jumpPreview)
 {
+    ++jumpsPosted;
     postValue (DspCommand::PlayheadJump, (float) time, jumpPreview ? 1.0f : 0.0f);
+}
+
+bool DspCommunicator::isJumpPending() const
+{
+    return processor.getJumpsApplied() != jumpsPosted;
 }
 
 void DspCommunicator::loopRegionChanged (juce::Range<float>& range)

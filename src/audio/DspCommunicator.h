@@ -50,6 +50,10 @@ public:
     // Commands still waiting for room in the queue.
     size_t getNumWaiting() const { return overflow.size(); }
 
+    // True while a playhead jump sent to the processor has not been applied:
+    // until then the processor's position is the one from before the jump.
+    bool isJumpPending() const;
+
     void timerCallback() override;
 
     static constexpr int releasePeriodMs = 500;
@@ -64,6 +68,7 @@ private:
     DspDataModel* dspModel = nullptr;
     TransportModel* transportModel = nullptr;
     std::deque<DspCommand::Ptr> overflow;
+    juce::uint32 jumpsPosted = 0;
 
     JUCE_DECLARE_NON_COPYABLE (DspCommunicator)
 };

@@ -207,9 +207,14 @@ void SongAudioPlayer::playheadTimeChanged (double time)
         source->setNextReadPosition (toSamples (time));
 }
 
+bool SongAudioPlayer::isSeekPending() const
+{
+    return commandBridge != nullptr && commandBridge->isJumpPending();
+}
+
 bool SongAudioPlayer::isNearEndOfSource (int samples) const
 {
-    if (source == nullptr)
+    if (source == nullptr || isSeekPending())
         return false;
     const auto length = source->getTotalLength();
     return length > 0 && (juce::int64) processor->getPosition() >= length - samples;

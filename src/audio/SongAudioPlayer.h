@@ -66,8 +66,11 @@ public:
     // position in seconds that the audio thread has reached.
     bool isPlaying() const noexcept { return playState == (int) PlayState::playing; }
     double getPlayPositionSeconds() const { return processor->getPosition() / (double) songSampleRate; }
+    // True while the audio thread has not yet applied the last playhead
+    // jump: the position is still the old one (another song's, a moment ago).
+    bool isSeekPending() const;
     // True when the position is within the given number of samples of the
-    // source's end (false without a source).
+    // source's end (false without a source, or while a seek is pending).
     bool isNearEndOfSource (int samples) const;
     // While set, playhead changes are the audio position being copied into
     // the transport, not seeks.

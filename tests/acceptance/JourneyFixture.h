@@ -13,7 +13,10 @@
 #include "look/DialogPanelWithOkClose.h"
 #include "settings/SettingsDialog.h"
 
+#include <atomic>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace journey
 {
@@ -118,6 +121,78 @@ namespace journey
         juce::PNGImageFormat().writeImageToStream (component.createComponentSnapshot (component.getLocalBounds()), out);
         return file;
     }
+}
+
+namespace journey
+{
+    // Watches the real-time processor from a thread of its own, so that a
+    // message thread kept busy on a loaded machine cannot miss a short song.
+    // A pass starts wherever the playhead jumps back; each holds how far the
+    // playhead moved on and the loudest block heard while it moved.
+    class PlayRecorder
+    {
+    public:
+        struct Pass
+        {
+            double start = 0.0, furthest = 0.0;
+            bool moved = false;
+            float loudest = 0.0f;
+        };
+
+        explicit PlayRecorder (DspProcessor& p) : processor (p), thread ([this] { run(); }) {}
+        ~PlayRecorder()
+        {
+            stopping = true;
+            thread.join();
+        }
+
+        // The passes in which the playhead moved, in order.
+        std::vector<Pass> playedPasses() const
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            std::vector<Pass> played;
+            for (const auto& p : passes)
+                if (p.moved)
+                    played.push_back (p);
+            return played;
+        }
+
+    private:
+        void run()
+        {
+            int last = -1;
+            while (! stopping)
+            {
+                // The level is read after the position, so it is of a block at or
+                // before it; the first 0.2 s of a pass leave out a block that may
+                // still be the previous pass's.
+                const int position = processor.getPosition();
+                const float level = processor.getRmsLevel (0);
+                const double seconds = position / (double) SongAudioPlayer::songSampleRate;
+                {
+                    const std::lock_guard<std::mutex> hold (lock);
+                    if (passes.empty() || position < last)
+                        passes.push_back ({ seconds, seconds, false, 0.0f });
+                    else if (position > last)
+                    {
+                        auto& pass = passes.back();
+                        pass.moved = true;
+                        pass.furthest = seconds;
+                        if (seconds > pass.start + 0.2)
+                            pass.loudest = std::max (pass.loudest, level);
+                    }
+                }
+                last = position;
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        }
+
+        DspProcessor& processor;
+        mutable std::mutex lock;
+        std::vector<Pass> passes;
+        std::atomic<bool> stopping { false };
+        std::thread thread;
+    };
 }
 
 class Journey : public RunningApp

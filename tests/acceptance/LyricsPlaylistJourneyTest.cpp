@@ -18,6 +18,21 @@
 
 using journey::findChild;
 
+namespace
+{
+    // Calls back on the message thread each time the player reports that the
+    // song it played reached its end.
+    struct SongEndWatcher : SongAudioPlayer::Listener
+    {
+        SongEndWatcher (SongAudioPlayer& p, std::function<void()> f) : player (p), onEnd (std::move (f)) { player.addListener (this); }
+        ~SongEndWatcher() override { player.removeListener (this); }
+        void songEnded() override { onEnd(); }
+
+        SongAudioPlayer& player;
+        std::function<void()> onEnd;
+    };
+}
+
 class LyricsPlaylistJourney : public Journey
 {
 protected:
@@ -204,6 +219,16 @@ TEST_F (LyricsPlaylistJourney, KaraokeFollowsThePlayheadAndAPlaylistFromTheBrows
         page.toolbar.advanceButton->triggerClick();
     ASSERT_TRUE (runUntil ([&] { return playlists.getAutoAdvance() && ! playlists.getRandomize(); }));
 
+    // The device output is followed from its own thread, and each song's end
+    // is taken from the player as it happens: a busy message thread on a
+    // loaded machine could otherwise miss most of a short song.
+    journey::PlayRecorder recorder (app->getPlayer()->getProcessor());
+    std::vector<juce::File> endedSongs;
+    SongEndWatcher watcher (*app->getPlayer(), [&] {
+        if (auto document = current())
+            endedSongs.push_back (document->getFile());
+    });
+
     // The first row's cover starts playlist playback once the row knows its song.
     ASSERT_TRUE (runUntil ([&] { return page.listData.getTrackInfo (0) != nullptr; }, 5000));
     auto* first = dynamic_cast<SongInPlaylistItem*> (page.list.listbox.getComponentForRowNumber (0));
@@ -211,39 +236,18 @@ TEST_F (LyricsPlaylistJourney, KaraokeFollowsThePlayheadAndAPlaylistFromTheBrows
     ASSERT_FALSE (first->coverArea.isEmpty());
     first->mouseDown (journey::mouseEvent (*first, first->coverArea.getCentre().toFloat(), juce::ModifierKeys::leftButtonModifier));
 
-    // Each song in turn becomes the current song and plays on the device;
-    // after the third the transport comes to rest and nothing further starts.
-    std::vector<juce::File> order;
-    std::vector<double> reached;
-    std::vector<float> loudest;
+    // Each song in turn becomes the current song, plays to its end on the
+    // device and hands over to the next; after the third the transport comes
+    // to rest and nothing further starts.
     const bool ended = runUntil ([&] {
-        auto document = current();
-        // The lyrics song stays current until the first playlist song has loaded.
-        if (document == nullptr || window().isSongPending()
-            || std::find (songs.begin(), songs.end(), document->getFile()) == songs.end())
-            return false;
-        if (order.empty() || order.back() != document->getFile())
-        {
-            order.push_back (document->getFile());
-            reached.push_back (0.0);
-            loudest.push_back (0.0f);
-            if (order.size() == 2)
-                journey::saveSnapshot (page, "playlist-page");
-        }
-        if (transport.playState.get() == PlayState::playing)
-        {
-            reached.back() = std::max (reached.back(), app->getPlayer()->getPlayPositionSeconds());
-            loudest.back() = std::max (loudest.back(), app->getPlayer()->getProcessor().getRmsLevel (0));
-        }
-        return order.size() >= 3 && reached.back() > 1.0 && transport.playState.get() != PlayState::playing;
-    }, 30000);
-    ASSERT_TRUE (ended) << order.size() << " songs became current; index " << playlists.getCurrentIndex();
-    EXPECT_EQ (order, songs);
-    for (size_t i = 0; i < reached.size(); ++i)
-    {
-        EXPECT_GT (reached[i], 1.0) << "song " << i << " did not play through";
-        EXPECT_GT (loudest[i], 0.05f) << "song " << i << " was not heard";
-    }
+        return endedSongs.size() >= 3 && transport.playState.get() != PlayState::playing;
+    }, 60000);
+    juce::StringArray questions;
+    for (const auto& asked : prompt.asked)
+        questions.add (asked.kind + ": " + asked.title);
+    ASSERT_TRUE (ended) << endedSongs.size() << " songs ended; index " << playlists.getCurrentIndex()
+                        << "; song pending " << window().isSongPending() << "; asked " << questions.joinIntoString (" | ");
+    journey::saveSnapshot (page, "playlist-page");
     EXPECT_TRUE (playlists.isPlayingFromPlaylist());
 
     runFor (500);
@@ -251,6 +255,15 @@ TEST_F (LyricsPlaylistJourney, KaraokeFollowsThePlayheadAndAPlaylistFromTheBrows
     EXPECT_EQ (playlists.getCurrentIndex(), 2);
     EXPECT_NE (transport.playState.get(), PlayState::playing);
     EXPECT_FALSE (playlists.canPlayNextSong());
+    EXPECT_EQ (endedSongs, songs);
+    const auto passes = recorder.playedPasses();
+    ASSERT_EQ (passes.size(), songs.size()) << "the playhead ran from the start " << passes.size() << " times";
+    for (size_t i = 0; i < passes.size(); ++i)
+    {
+        EXPECT_LT (passes[i].start, 0.05) << "song " << i << " did not start at its beginning";
+        EXPECT_GT (passes[i].furthest, 1.4) << "song " << i << " did not play through";
+        EXPECT_GT (passes[i].loudest, 0.05f) << "song " << i << " was not heard";
+    }
 
     // Only the chooser and "save the changes?" questions were asked: no error.
     for (const auto& asked : prompt.asked)

@@ -176,3 +176,37 @@ TEST_F (SongAudioPlayerTest, TransportJumpsRepositionTheSourceAndRestoreFollowsA
     EXPECT_DOUBLE_EQ (transport.playheadTime.get(), 3.5);
     EXPECT_EQ (transport.playState.get(), PlayState::paused);
 }
+
+TEST_F (SongAudioPlayerTest, ANewSongIsNotAtItsEndWhileTheAudioThreadStillHoldsTheOldPosition)
+{
+    FakeDevice device (44100.0, 512);
+    player->audioDeviceAboutToStart (&device);
+    player->audioDeviceAboutToStart (&device);
+    audioData->SetAudioSource ("long.wav", makeSong (0.1f, 0.1f, 44100 * 5), false, 0);
+    player->SetAudioSource (false);
+    transport.SetPlayheadTime (true, 3.5);
+    play (1, 512);
+    ASSERT_FALSE (player->isSeekPending());
+    ASSERT_NEAR (player->getPlayPositionSeconds(), 3.5, 0.001);
+
+    // The next song is shorter than where the last one stood. Its jump to the
+    // start waits for the audio thread, which has not run yet on a busy machine.
+    audioData->SetAudioSource ("short.wav", makeSong (0.1f, 0.1f, 44100 * 3 / 2), false, 0);
+    player->SetAudioSource (false);
+    transport.SetPlayheadTime (true, 0.0);
+    transport.SetPlayState (PlayState::playing);
+    EXPECT_TRUE (player->isSeekPending());
+    EXPECT_NEAR (player->getPlayPositionSeconds(), 3.5, 0.001);
+    EXPECT_FALSE (player->isNearEndOfSource (500)) << "the new song would be taken as ended before it played";
+
+    play (1, 512);
+    EXPECT_FALSE (player->isSeekPending());
+    EXPECT_LT (player->getPlayPositionSeconds(), 0.1);
+    EXPECT_FALSE (player->isNearEndOfSource (500));
+
+    // Its real end is still found, once the audio thread has got there.
+    transport.SetPlayheadTime (true, 1.495);
+    EXPECT_FALSE (player->isNearEndOfSource (500));
+    play (1, 512);
+    EXPECT_TRUE (player->isNearEndOfSource (500));
+}

@@ -202,6 +202,7 @@ void DspProcessor::applyCommand (DspCommand& command)
                 if (source != nullptr)
                     source->setNextReadPosition (jumpTarget);
             }
+            jumpsApplied.fetch_add (1, std::memory_order_release);
             break;
 
         case DspCommand::Pan:

@@ -63,6 +63,9 @@ public:
     float getPeakLevel (int channel) const { return peakLevel[(size_t) (channel & 1)].load (std::memory_order_relaxed); }
     float getRmsLevel (int channel) const { return rmsLevel[(size_t) (channel & 1)].load (std::memory_order_relaxed); }
     int getClipCount() const { return clipCount.load(); }
+    // How many playhead jumps have been applied: a position read after it is
+    // at or past the last of them.
+    juce::uint32 getJumpsApplied() const { return jumpsApplied.load (std::memory_order_acquire); }
     void clearMeters();
     // The speed and pitch ratio the audio thread renders with: the last usable
     // values its commands brought.
@@ -115,6 +118,7 @@ private:
     std::array<std::atomic<float>, 2> peakLevel {};
     std::array<std::atomic<float>, 2> rmsLevel {};
     std::atomic<int> clipCount { 0 };
+    std::atomic<juce::uint32> jumpsApplied { 0 };
     std::atomic<float> renderedSpeed { 1.0f };
     std::atomic<float> renderedPitchScale { 1.0f };
 
