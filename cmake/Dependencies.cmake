@@ -97,6 +97,14 @@ target_include_directories(tf_juce
   INTERFACE $<TARGET_PROPERTY:tf_juce,INCLUDE_DIRECTORIES>)
 # JUCE's own sources are not ours to warn about.
 target_compile_options(tf_juce PRIVATE -w)
+# The framework's GIF reader indexes two bytes before its own buffer when it
+# starts (hit by its built-in dragging-hand cursor); the bounds check is left
+# out of that module only, so every process that shows the cursor can run.
+if(TF_SANITIZE MATCHES "undefined")
+  get_target_property(_tf_graphics_sources juce::juce_graphics INTERFACE_SOURCES)
+  list(FILTER _tf_graphics_sources INCLUDE REGEX "juce_graphics\\.cpp$")
+  set_source_files_properties(${_tf_graphics_sources} PROPERTIES COMPILE_OPTIONS "-fno-sanitize=bounds")
+endif()
 
 # ---------------------------------------------------------------------------
 # The usage requirements every project library and program shares.

@@ -18,6 +18,16 @@ endif()
 # in its own folder (build-asan, ...), apart from the normal one.
 set(TF_SANITIZE "" CACHE STRING "Sanitizers to build with: empty, address, or address,undefined")
 if(TF_SANITIZE)
-  add_compile_options(-fsanitize=${TF_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
-  add_link_options(-fsanitize=${TF_SANITIZE})
+  set(_tf_sanitizers "${TF_SANITIZE}")
+  # GCC leaves float-to-integer overflow out of "undefined"; a NaN or huge
+  # value turned into a pixel or sample index is the kind of fault we look for.
+  if(TF_SANITIZE MATCHES "undefined" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    string(APPEND _tf_sanitizers ",float-cast-overflow")
+  endif()
+  add_compile_options(-fsanitize=${_tf_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${_tf_sanitizers})
+  # Instrumented programs run several times slower; their ctest time limits grow to match.
+  set(TF_TEST_TIMEOUT_FACTOR 4)
+else()
+  set(TF_TEST_TIMEOUT_FACTOR 1)
 endif()

@@ -69,9 +69,10 @@ function(tf_add_test name)
   if(T_GUI)
     list(APPEND labels gui)
   endif()
+  math(EXPR timeout "900 * ${TF_TEST_TIMEOUT_FACTOR}")
   set_tests_properties(${name} PROPERTIES
     LABELS "${labels}"
-    TIMEOUT 900
+    TIMEOUT ${timeout}
     ENVIRONMENT "TF_TEST_DATA_DIR=${CMAKE_SOURCE_DIR}/tests/data;TF_TOOLS_DIR=${CMAKE_BINARY_DIR}/tools")
 endfunction()
 

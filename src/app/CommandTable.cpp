@@ -1,5 +1,7 @@
 #include "app/CommandTable.h"
 
+#include "document/core/ExplicitCommandState.h"
+
 namespace
 {
 using namespace CommandIDs;
@@ -506,30 +508,12 @@ void CommandTable::getCommandInfo (juce::CommandID id, const CommandState& state
     applyState (id, state, info);
 }
 
-namespace
-{
-    // The request of the performWithState call running now (message thread only).
-    struct StateRequest
-    {
-        juce::CommandID id;
-        bool wanted;
-    };
-    const StateRequest* currentRequest = nullptr;
-}
-
 bool CommandTable::performWithState (juce::ApplicationCommandTarget& target, juce::CommandID id, bool wanted)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-    const StateRequest request { id, wanted };
-    const juce::ScopedValueSetter<const StateRequest*> scope (currentRequest, &request);
-    juce::ApplicationCommandTarget::InvocationInfo info (id);
-    info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::direct;
-    return target.perform (info);
+    return ExplicitCommandState::perform (target, id, wanted);
 }
 
 std::optional<bool> CommandTable::requestedState (const juce::ApplicationCommandTarget::InvocationInfo& info)
 {
-    if (currentRequest != nullptr && currentRequest->id == info.commandID)
-        return currentRequest->wanted;
-    return std::nullopt;
+    return ExplicitCommandState::requested (info);
 }

@@ -99,7 +99,11 @@ BeatsDataModel::BeatsDataModel (juce::ValueTree tree)
 BeatsDataModel::~BeatsDataModel()
 {
     if (timeSignatures != nullptr)
+    {
         timeSignatures->removeListener (this);
+        if (timeSignatures->getBarsModel() == this)
+            timeSignatures->setBarsModel (nullptr);
+    }
     beatsTree.removeListener (this);
     m_bars.reset();
     beatTimesCache.reset();
@@ -521,6 +525,12 @@ void BeatsDataModel::announceNewBars()
         juce::ValueTree none;
         timeSignaturesChanged (none, nullptr);
     }
+}
+
+void BeatsDataModel::timeSignatureModelDeleted (TimeSignatureDataModel& model)
+{
+    if (&model == timeSignatures)
+        timeSignatures = nullptr;
 }
 
 void BeatsDataModel::timeSignaturesChanged (juce::ValueTree&, juce::UndoManager*)

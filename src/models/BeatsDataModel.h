@@ -55,6 +55,7 @@ public:
     float getAvgBpm() const override;
 
     void timeSignaturesChanged (juce::ValueTree& tree, juce::UndoManager* um) override;
+    void timeSignatureModelDeleted (TimeSignatureDataModel& model) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
 

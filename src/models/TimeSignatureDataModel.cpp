@@ -63,6 +63,8 @@ TimeSignatureDataModel::TimeSignatureDataModel() = default;
 TimeSignatureDataModel::~TimeSignatureDataModel()
 {
     tree.removeListener (this);
+    // Models are members of one owner in no fixed order: whoever outlives this must not reach it.
+    listeners.call ([this] (Listener& l) { l.timeSignatureModelDeleted (*this); });
     parsed.clear();
     listeners.clear();
 }

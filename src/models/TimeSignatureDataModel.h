@@ -20,6 +20,8 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void timeSignaturesChanged (juce::ValueTree& tree, juce::UndoManager* um) = 0;
+        // The model is being destroyed: a listener that keeps a pointer to it drops it.
+        virtual void timeSignatureModelDeleted (TimeSignatureDataModel&) {}
     };
 
     // The only denominators a bound song keeps.

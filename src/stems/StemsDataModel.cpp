@@ -5,6 +5,7 @@
 #include "document/AppSettings.h"
 #include "document/MarkerLabelSet.h"
 #include "document/core/CommandIDs.h"
+#include "document/core/ExplicitCommandState.h"
 #include "document/core/Identifiers.h"
 #include "models/MetronomeDataModel.h"
 
@@ -437,9 +438,6 @@ namespace
             return "Change Track " + juce::String (id - CommandIDs::stemTrackMute1 + 1) + " Mute";
         return {};
     }
-
-    // An invocation that carries its wanted state in the key-down flag.
-    constexpr int explicitStateMethod = 99;
 }
 
 bool StemsDataModel::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) const
@@ -458,8 +456,9 @@ bool StemsDataModel::perform (const juce::ApplicationCommandTarget::InvocationIn
     const auto id = info.commandID;
     if (stemCommandName (id).isEmpty())
         return false;
-    const bool hasState = (int) info.invocationMethod == explicitStateMethod;
-    const bool state = info.isKeyDown;
+    const auto requested = ExplicitCommandState::requested (info);
+    const bool hasState = requested.has_value();
+    const bool state = requested.value_or (false);
 
     if (id == CommandIDs::enableStemMixer || id == CommandIDs::disableStemMixer)
     {

@@ -183,7 +183,8 @@ TEST (DspCommunicatorBridge, PlaybackParameterChangesBecomeValueCommandsWithUsab
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.id.toString() + " = " + c.set.toString());
+        // The framework's var text of a NaN converts it to int (undefined): name it as a double.
+        SCOPED_TRACE (c.id.toString() + " = " + juce::String ((double) c.set));
         dsp.tree.setProperty (c.id, c.set, nullptr);
         const auto posted = drainCommands (processor);
         ASSERT_EQ (posted.size(), 1u);

@@ -469,3 +469,39 @@ TEST_F (BarsTest, AGarbledSongFileLoadsIntoASaneModel)
     for (double b : *model.getBeatTimes())
         EXPECT_TRUE (std::isfinite (b));
 }
+
+// The two models point at each other and are members of one owner, destroyed in
+// whatever order the owner declares them.
+TEST (BeatsAndTimeSignatures, EitherModelMayBeDestroyedFirst)
+{
+    for (const bool signaturesFirst : { true, false })
+    {
+        SCOPED_TRACE (signaturesFirst ? "time signatures destroyed first" : "bars destroyed first");
+        auto bars = std::make_unique<BeatsDataModel>();
+        auto signatures = std::make_unique<TimeSignatureDataModel>();
+        signatures->setBarsModel (bars.get());
+        bars->setTimeSignatureModel (signatures.get());
+        bars->audioLength = 8.0;
+        bars->loadBarTimingsTree (barTree ({ 0.0, 2.0, 4.0 }, 1), false);
+        if (signaturesFirst)
+        {
+            signatures.reset();
+            EXPECT_EQ (bars->getTimeSignatureModel(), nullptr);
+            // It counts as a bars model that never had time signatures.
+            BeatsDataModel alone;
+            alone.audioLength = 8.0;
+            alone.loadBarTimingsTree (barTree ({ 0.0, 2.0, 4.0 }, 1), false);
+            int bar = 0, beat = 0, aloneBar = 0, aloneBeat = 0;
+            float bpm = 0, aloneBpm = 0;
+            bars->getBarBeatAt (3.0, bar, beat, bpm);
+            alone.getBarBeatAt (3.0, aloneBar, aloneBeat, aloneBpm);
+            EXPECT_EQ (bar, aloneBar);
+            EXPECT_EQ (beat, aloneBeat);
+        }
+        else
+        {
+            bars.reset();
+            EXPECT_EQ (signatures->getBarsModel(), nullptr);
+        }
+    }
+}

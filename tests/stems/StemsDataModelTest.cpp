@@ -13,6 +13,7 @@
 #include "document/MarkerLabelSet.h"
 #include "document/TransportModel.h"
 #include "document/core/CommandIDs.h"
+#include "document/core/ExplicitCommandState.h"
 #include "document/core/Identifiers.h"
 #include "document/core/PlatformTrash.h"
 #include "document/core/ProgressMonitoredThreadPool.h"
@@ -528,11 +529,20 @@ TEST_F (StemsDataModelTest, SoloMuteAndTheStemMixerCommands)
     std::vector<std::shared_ptr<juce::PositionableAudioSource>> none (3);
     m->setTracks (none, { 2, 2, 2 });
     stems.setStemMixer (m, 1);
-    auto perform = [this] (juce::CommandID id, int method = 0, bool state = false) {
-        juce::ApplicationCommandTarget::InvocationInfo info (id);
-        info.invocationMethod = (juce::ApplicationCommandTarget::InvocationInfo::InvocationMethod) method;
-        info.isKeyDown = state;
-        return stems.perform (info);
+    // The model as the command target the application hands its commands to.
+    struct Target : juce::ApplicationCommandTarget
+    {
+        explicit Target (StemsDataModel& m) : model (m) {}
+        juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+        void getAllCommands (juce::Array<juce::CommandID>&) override {}
+        void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override {}
+        bool perform (const InvocationInfo& info) override { return model.perform (info); }
+        StemsDataModel& model;
+    } target (stems);
+    auto perform = [&target] (juce::CommandID id, std::optional<bool> state = std::nullopt) {
+        if (state)
+            return ExplicitCommandState::perform (target, id, *state);
+        return target.perform (juce::ApplicationCommandTarget::InvocationInfo (id));
     };
     auto mutes = [this] {
         juce::String s;
@@ -561,19 +571,21 @@ TEST_F (StemsDataModelTest, SoloMuteAndTheStemMixerCommands)
     EXPECT_EQ (rec.events.joinIntoString (","), "solo 0 0,mute 2 0");
     EXPECT_EQ (stems.getSoloStemIndex(), -1);
 
-    struct Case { juce::CommandID id; int method; bool state; const char* mutes; int solo; };
+    struct Case { juce::CommandID id; std::optional<bool> state; const char* mutes; int solo; };
     const Case cases[] = {
-        { CommandIDs::stemTrackMute1, 0, false, "MM-", -1 },    // toggles
-        { CommandIDs::stemTrackMute1, 0, false, "-M-", -1 },
-        { CommandIDs::stemTrackMute2, 99, true, "-M-", -1 },    // explicit state
-        { CommandIDs::stemTrackMute2, 99, false, "---", -1 },
-        { CommandIDs::stemTrackSolo3, 99, true, "MM-", 2 },
-        { CommandIDs::stemTrackSolo3, 99, false, "---", -1 },
-        { CommandIDs::stemTrackMute6, 0, false, "---", -1 },     // no sixth stem
+        { CommandIDs::stemTrackMute1, {}, "MM-", -1 },    // toggles
+        { CommandIDs::stemTrackMute1, {}, "-M-", -1 },
+        { CommandIDs::stemTrackMute2, true, "-M-", -1 },  // explicit state
+        { CommandIDs::stemTrackMute2, true, "-M-", -1 },
+        { CommandIDs::stemTrackMute2, false, "---", -1 },
+        { CommandIDs::stemTrackSolo3, true, "MM-", 2 },
+        { CommandIDs::stemTrackSolo3, true, "MM-", 2 },
+        { CommandIDs::stemTrackSolo3, false, "---", -1 },
+        { CommandIDs::stemTrackMute6, {}, "---", -1 },     // no sixth stem
     };
     for (const auto& c : cases)
     {
-        EXPECT_TRUE (perform (c.id, c.method, c.state));
+        EXPECT_TRUE (perform (c.id, c.state));
         EXPECT_EQ (mutes(), c.mutes) << std::hex << c.id;
         EXPECT_EQ (stems.getSoloStemIndex(), c.solo) << std::hex << c.id;
     }

@@ -11,6 +11,7 @@
 #include "document/TransportModel.h"
 #include "document/core/CommandIDs.h"
 #include "document/core/DataModelStore.h"
+#include "document/core/ExplicitCommandState.h"
 #include "document/core/UserPrompt.h"
 #include "models/BeatsDataModel.h"
 #include "models/ChordNames.h"
@@ -351,9 +352,7 @@ bool Analyzers::perform (const juce::ApplicationCommandTarget::InvocationInfo& i
         case toggleStemActivation:
             if (auto* stems = findModel<StemsDataModel> ("Stems"))
             {
-                const bool wanted = info.invocationMethod == (juce::ApplicationCommandTarget::InvocationInfo::InvocationMethod) 99
-                                      ? info.isKeyDown
-                                      : ! stems->stemsEnabled.get();
+                const bool wanted = ExplicitCommandState::requested (info).value_or (! stems->stemsEnabled.get());
                 stems->setStemsEnabled (wanted, false, true);
             }
             break;

@@ -179,7 +179,9 @@ TEST_F (BrowserComponentTest, AScanJobLaysTheVeilAndACentredGaugeOverTheBrowser)
     EXPECT_EQ (veil.getBounds(), browser->getLocalBounds());
     EXPECT_EQ (browser->getGauge()->getBounds(), juce::Rectangle<int> (70, 185, 360, 30));
     EXPECT_EQ (browser->getIndexOfChildComponent (browser->getGauge().get()), browser->getNumChildComponents() - 1);
-    auto* gauge = dynamic_cast<ProgressGaugeGuiAttachment*> (browser->getGauge().get());
+    // Held, since the browser lets go of its gauge when a later job replaces it.
+    const auto firstGauge = browser->getGauge();
+    auto* gauge = dynamic_cast<ProgressGaugeGuiAttachment*> (firstGauge.get());
     ASSERT_NE (gauge, nullptr);
     EXPECT_TRUE (gauge->abortButton.isVisible());
     EXPECT_EQ (gauge->titleLabel.getText(), "Scanning directories");

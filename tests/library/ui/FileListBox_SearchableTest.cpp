@@ -157,7 +157,9 @@ TEST_F (FileListBoxTest, AStaleCacheWithASearchAsksTheOwnerToClearIt)
 
 TEST_F (FileListBoxTest, RowsAreDefaultRowsUnlessTheFactoryMakesOne)
 {
-    auto* row = box->refreshComponentForRow (0, true, nullptr);
+    // A row made for the list belongs to whoever asked for it.
+    std::unique_ptr<juce::Component> ownedRow (box->refreshComponentForRow (0, true, nullptr));
+    auto* row = ownedRow.get();
     auto* item = dynamic_cast<FileListBoxItem*> (row);
     ASSERT_NE (item, nullptr);
     EXPECT_EQ (item->getFile(), root.getChildFile ("a").getFullPathName());
