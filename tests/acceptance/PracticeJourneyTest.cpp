@@ -23,6 +23,7 @@
 #include "views/WaveformWorkArea.h"
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -319,10 +320,12 @@ TEST_F (PracticeJourney, LoopSlowerLowerTrainedPlaysAndReopensAsLeft)
 
     // 5. Played with the space bar: two passes at each tempo, the engine
     //    following each step, the device sounding inside the loop.
-    PassLog log (trainer, transport);
+    // It listens to the trainer of this run of the application: gone before the restart below.
+    std::optional<PassLog> log;
+    log.emplace (trainer, transport);
     ASSERT_TRUE (press (juce::KeyPress (juce::KeyPress::spaceKey)));
     ASSERT_EQ (transport.playState.get(), PlayState::playing);
-    log.entries.clear();
+    log->entries.clear();
     Seen seen;
     ASSERT_TRUE (playUntil ([&] { return playSeconds() > twoBars.getStart() + 0.3; }, seen, 10000));
     seen = {};
@@ -333,11 +336,11 @@ TEST_F (PracticeJourney, LoopSlowerLowerTrainedPlaysAndReopensAsLeft)
 
     // The speed sliders bound to the speed hold it to their 0.01 steps.
     const float sliderStep = 0.005f + 1e-5f;
-    ASSERT_TRUE (playUntil ([&] { return log.entries.size() >= 2; }, seen, 90000));
+    ASSERT_TRUE (playUntil ([&] { return log->entries.size() >= 2; }, seen, 90000));
     EXPECT_NEAR (dsp.speed.get(), speedFor (start + 5.0), sliderStep);
     EXPECT_TRUE (runUntil ([&] { return std::abs (processor.getSpeed() - dsp.speed.get()) < 1e-6f; }, 5000))
         << processor.getSpeed();
-    ASSERT_TRUE (playUntil ([&] { return log.entries.size() >= 4; }, seen, 90000));
+    ASSERT_TRUE (playUntil ([&] { return log->entries.size() >= 4; }, seen, 90000));
     EXPECT_NEAR (dsp.speed.get(), speedFor (start + 10.0), sliderStep);
     EXPECT_TRUE (runUntil ([&] { return std::abs (processor.getSpeed() - dsp.speed.get()) < 1e-6f; }, 5000))
         << processor.getSpeed();
@@ -351,13 +354,13 @@ TEST_F (PracticeJourney, LoopSlowerLowerTrainedPlaysAndReopensAsLeft)
         int step;
     };
     const Expected passes[] = { { 2, start, 0 }, { 1, start + 5.0, 1 }, { 2, start + 5.0, 1 }, { 1, start + 10.0, 2 } };
-    ASSERT_GE (log.entries.size(), 4u);
+    ASSERT_GE (log->entries.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
     {
         SCOPED_TRACE ("pass " + std::to_string (i + 1));
-        EXPECT_EQ (log.entries[i].repeat, passes[i].repeat);
-        EXPECT_NEAR (log.entries[i].bpm, passes[i].bpm, 1e-3);
-        EXPECT_EQ (log.entries[i].step, passes[i].step);
+        EXPECT_EQ (log->entries[i].repeat, passes[i].repeat);
+        EXPECT_NEAR (log->entries[i].bpm, passes[i].bpm, 1e-3);
+        EXPECT_EQ (log->entries[i].step, passes[i].step);
     }
     EXPECT_GE (seen.first, twoBars.getStart() - 0.05);
     EXPECT_LE (seen.last, twoBars.getEnd() + 0.05);
@@ -377,6 +380,7 @@ TEST_F (PracticeJourney, LoopSlowerLowerTrainedPlaysAndReopensAsLeft)
         << songFile.getFullPathName();
     EXPECT_FALSE (current()->hasChangedSinceSaved());
     song.reset();
+    log.reset();
     restart();
     if (HasFatalFailure())
         return;
