@@ -132,8 +132,6 @@ protected:
         return current();
     }
 
-    bool invoke (juce::CommandID id) { return app->getCommandManager().invokeDirectly (id, false); }
-
     // Opens the track's context menu at x and chooses an item of it.
     bool fromMenu (juce::Component& track, float x, const juce::String& item)
     {
@@ -187,13 +185,9 @@ TEST_F (EditingJourney, CorrectionsUndoRedoAndComeBackThroughTheirFiles)
 
     auto song = openThroughCommand (first);
     ASSERT_NE (song, nullptr);
+    showChordAndSectionTracks();
     auto* area = app->workArea;
     ASSERT_NE (area, nullptr);
-    for (auto [type, command] : { std::pair { (int) WaveformWorkArea::chordTrack, CommandIDs::toggleChordTrack },
-                                  std::pair { (int) WaveformWorkArea::sectionTrack, CommandIDs::toggleSectionTrack } })
-        if (! area->isTrackVisible (type))
-            invoke (command);
-    runFor (200);
     auto* barTrack = area->getBarTrack();
     auto* chordTrack = dynamic_cast<ChordMarkerTrack*> (area->getMarkerTrack (WaveformWorkArea::chordTrack));
     auto* sectionTrack = dynamic_cast<SectionMarkerTrack*> (area->getMarkerTrack (WaveformWorkArea::sectionTrack));

@@ -12,6 +12,7 @@
 #include "document/core/CommandIDs.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "settings/SettingsDialog.h"
+#include "views/WaveformWorkArea.h"
 
 #include <atomic>
 #include <map>
@@ -198,6 +199,21 @@ namespace journey
 class Journey : public RunningApp
 {
 protected:
+    // A command as its menu item or key runs it.
+    bool invoke (juce::CommandID id) { return app->getCommandManager().invokeDirectly (id, false); }
+
+    // The chord and section tracks shown, as their View menu items show them.
+    void showChordAndSectionTracks()
+    {
+        auto* area = app->workArea;
+        ASSERT_NE (area, nullptr);
+        for (auto [type, command] : { std::pair { (int) WaveformWorkArea::chordTrack, CommandIDs::toggleChordTrack },
+                                      std::pair { (int) WaveformWorkArea::sectionTrack, CommandIDs::toggleSectionTrack } })
+            if (! area->isTrackVisible (type))
+                invoke (command);
+        runFor (200);
+    }
+
     // Closes the application as the user does and starts it again in the same
     // home, settings and song folders; whileClosed runs in between.
     void restart (const std::function<void()>& whileClosed = {})

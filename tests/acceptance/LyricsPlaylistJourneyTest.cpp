@@ -43,8 +43,6 @@ protected:
         prompt.yesNoCancelAnswers.assign (8, UserPrompt::Answer::no);
     }
 
-    bool invoke (juce::CommandID id) { return app->getCommandManager().invokeDirectly (id, false); }
-
     // The modal dialog window that holds a T, once it is up.
     template <typename T>
     T* modalContent (DialogPanelWithOkClose*& panel)

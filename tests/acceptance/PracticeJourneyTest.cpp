@@ -208,13 +208,9 @@ TEST_F (PracticeJourney, LoopSlowerLowerTrainedPlaysAndReopensAsLeft)
     // 1. The MP3 opened from the menu command; the analysis fills the tracks.
     auto song = openThroughCommand (CommandIDs::openAudioFile, mp3);
     ASSERT_NE (song, nullptr);
+    showChordAndSectionTracks();
     auto* area = app->workArea;
     ASSERT_NE (area, nullptr);
-    for (auto [type, command] : { std::pair { (int) WaveformWorkArea::chordTrack, CommandIDs::toggleChordTrack },
-                                  std::pair { (int) WaveformWorkArea::sectionTrack, CommandIDs::toggleSectionTrack } })
-        if (! area->isTrackVisible (type))
-            app->getCommandManager().invokeDirectly (command, false);
-    runFor (200);
     auto* chordTrack = area->getMarkerTrack (WaveformWorkArea::chordTrack);
     auto* sectionTrack = area->getMarkerTrack (WaveformWorkArea::sectionTrack);
     ASSERT_TRUE (chordTrack != nullptr && sectionTrack != nullptr && area->getBarTrack() != nullptr);

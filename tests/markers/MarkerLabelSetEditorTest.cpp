@@ -176,7 +176,7 @@ TEST_F (MarkerLabelSetEditorTest, ColourTools)
     EXPECT_EQ (MarkerSetListboxData::subdued (juce::Colour (0xFF000000), 0.2f).getARGB(), 0xFF333333u);
     EXPECT_EQ (MarkerSetListboxData::subdued (juce::Colour (0xFFFFFFFF), -0.1f).getARGB(), 0xFFE4E4E4u);
 
-    auto& e = makeEditor();
+    makeEditor();
     setLabels (*sets.sectionLabelSet, { "a", "b" });
     sets.sectionLabelSet->setColours ({ juce::Colour (0xFFFF0000), juce::Colour (0xFF808080) });
     choose (MarkerLabelSetEditor::increaseSaturationId);
@@ -232,7 +232,7 @@ TEST_F (MarkerLabelSetEditorTest, QuickImportListsPresetFilesCaseInsensitively)
 
 TEST_F (MarkerLabelSetEditorTest, ExportThenImportRoundTrips)
 {
-    auto& e = makeEditor();
+    makeEditor();
     ScriptedPrompt prompt;
     ScopedUserPrompt scoped (prompt);
     const auto original = labelsOf (*sets.sectionLabelSet);
