@@ -360,7 +360,9 @@ TEST_F (BarTrackTest, BarsAreAddedOnlyBetweenBarLinesAndAwayFromThem)
     auto& t = makeTrack();
     auto enabled = [&] (int pressX)
     {
-        for (juce::PopupMenu::MenuItemIterator it (t.buildContextMenu (pressX)); it.next();)
+        // The iterator keeps a reference: the menu must outlive the loop.
+        const auto menu = t.buildContextMenu (pressX);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             if (it.getItem().itemID == BarTrack::addBarItem)
                 return it.getItem().isEnabled;
         return false;
