@@ -456,15 +456,7 @@ void ChordMarkerTrack::alignChords (bool undoable)
     closeGaps (m_undoManager);
     requestMarkerLayout (true, true);
     if (clearAfter && (m_currentMarker != nullptr || ! getSelectedMarkers().empty()))
-    {
-        setCurrentMarker (nullptr);
-        m_selectedMarkers.clear();
-        for (auto* m : objects)
-        {
-            m->selected = false;
-            m->markerChanged();
-        }
-    }
+        clearSelection();
     if (undoable && m_undoManager != nullptr)
         m_undoManager->beginNewTransaction();
     repaint();

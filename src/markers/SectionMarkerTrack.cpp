@@ -19,18 +19,6 @@ namespace
     float endOf (const GenericMarker* m) { return juce::jmax (m->startTime.get(), m->endTime.get()); }
 
     MarkerTrack* hostTrack (const std::function<MarkerTrack*()>& f) { return f ? f() : nullptr; }
-
-    void clearCurrentAndSelection (MarkerTrack& track)
-    {
-        track.setCurrentMarker (nullptr);
-        track.getSelectedMarkers().clear();
-        for (int i = 0; i < track.getNumMarkers(); ++i)
-        {
-            auto* m = track.getMarker (i);
-            m->selected = false;
-            m->markerChanged();
-        }
-    }
 }
 
 SectionMarkerTrack::SectionMarkerTrack (const juce::ValueTree& tree, const juce::String& typeName, ViewAreaDataModel* viewArea,
@@ -112,7 +100,7 @@ void SectionMarkerTrack::copyToAllNamedSections (MarkerTrack* target, GenericMar
     if (m_undoManager != nullptr)
         m_undoManager->beginNewTransaction (undoName);
     target->copyMarkersInRange (rangeMode, startOf (section), endOf (section));
-    clearCurrentAndSelection (*target);
+    target->clearSelection();
     const auto name = section->markerText.get();
     for (int i = 0; i < getNumMarkers(); ++i)
     {
@@ -121,7 +109,7 @@ void SectionMarkerTrack::copyToAllNamedSections (MarkerTrack* target, GenericMar
         if (other == section || other->markerText.get().compare (name) != 0)
             continue;
         target->pasteMarkersAt ({}, startOf (other), endOf (other));
-        clearCurrentAndSelection (*target);
+        target->clearSelection();
     }
     if (m_undoManager != nullptr)
         m_undoManager->beginNewTransaction();

@@ -51,18 +51,6 @@ namespace
         float start;
         juce::String label;
     };
-
-    void deselectAll (MarkerTrack& track)
-    {
-        track.setCurrentMarker (nullptr);
-        track.getSelectedMarkers().clear();
-        for (int i = 0; i < track.getNumMarkers(); ++i)
-        {
-            auto* m = track.getMarker (i);
-            m->selected = false;
-            m->markerChanged();
-        }
-    }
 }
 
 bool isExtensionBeyondOctave (const std::string& item)
@@ -183,7 +171,7 @@ void SimplifyChords (MarkerTrack* track, bool undoable, bool allMarkers)
 
     track->requestMarkerLayout (true, true);
     if (clearAfter && (track->getCurrentMarker() != nullptr || ! track->getSelectedMarkers().empty()))
-        deselectAll (*track);
+        track->clearSelection();
     if (undoable && um != nullptr)
         um->beginNewTransaction();
     track->repaint();

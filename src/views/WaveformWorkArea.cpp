@@ -735,14 +735,7 @@ void WaveformWorkArea::deselectMarkersExcept (juce::Component* except)
             continue;
         if (track->getCurrentMarker() == nullptr && track->getSelectedMarkers().empty())
             continue;
-        track->setCurrentMarker (nullptr);
-        track->getSelectedMarkers().clear();
-        for (int i = 0; i < track->getNumMarkers(); ++i)
-        {
-            auto* m = track->getMarker (i);
-            m->selected = false;
-            m->markerChanged();
-        }
+        track->clearSelection();
     }
 }
 
