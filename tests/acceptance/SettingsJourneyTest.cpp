@@ -148,6 +148,11 @@ TEST_F (SettingsJourney, ChosenThemeAndChangedKeyMappingPersistAcrossARestart)
         << "the new key was not assigned";
     EXPECT_EQ (mappings->findCommandForKeyPress (oldKey), 0) << "the page replaced the old key";
 
+    // The page rebuilds its rows after a change: the items found before are gone.
+    tools = subItemNamed (*tree->getRootItem(), "Tools_cat");
+    ASSERT_NE (tools, nullptr);
+    item = subItemNamed (*tools, juce::String ((int) CommandIDs::setSpeed075) + "_id");
+    ASSERT_NE (item, nullptr);
     tree->scrollToKeepItemVisible (tree->getRootItem()->getSubItem (0));
     tree->scrollToKeepItemVisible (item);
     runFor (100);
