@@ -221,11 +221,7 @@ void ChordMarkerTrack::applyLabel (const juce::String&, const juce::String& colo
 
 void ChordMarkerTrack::initialiseNewMarker (juce::ValueTree& marker, float)
 {
-    juce::String name, colour;
-    if (m_labelSet != nullptr)
-        m_labelSet->getFirstLabel (name, colour);
-    marker.setProperty (IDs::markerText, "C", nullptr);
-    marker.setProperty (IDs::markerColor, colour, nullptr);
+    initialiseNewMarkerWithText (marker, "C");
 }
 
 void ChordMarkerTrack::handleContextMenuResult (int itemId)

@@ -84,19 +84,7 @@ void AppThemeEditPanel::showThemeEditor (AppTheme& theme, std::function<void (bo
     content->setSize (500, 600);
     auto* dialogPanel = new DialogPanelWithOkClose (content, 10, juce::Colours::black, false, true);
 
-    auto* mainWindow = SettingsDialogHost::getMainWindow();
-    auto& windowLook = mainWindow != nullptr ? mainWindow->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = "Theme Editor";
-    options.dialogBackgroundColour = windowLook.findColour (juce::ResizableWindow::backgroundColourId);
-    options.content.setOwned (dialogPanel);
-    options.componentToCentreAround = mainWindow;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = true;
-    options.useBottomRightCornerResizer = false;
-
-    auto* window = options.create();
+    auto* window = SettingsDialogHost::createWindow ("Theme Editor", dialogPanel, true);
     window->setResizeLimits (200, 300, 600, 1000);
     openEditor = window;
     window->enterModalState (true, juce::ModalCallbackFunction::create ([safePanel, onClosed] (int result)

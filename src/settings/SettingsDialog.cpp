@@ -129,18 +129,7 @@ void SettingsDialog::showSettings()
     auto* panel = new DialogPanelWithOkClose (tabs, 0, tabs->findColour (ThemeColourTable::colourId (ThemeColourTable::surface2)),
                                               false, true);
 
-    auto& windowLook = mainWindow != nullptr ? mainWindow->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = "Settings";
-    options.dialogBackgroundColour = windowLook.findColour (juce::ResizableWindow::backgroundColourId);
-    options.content.setOwned (panel);
-    options.componentToCentreAround = mainWindow;
-    options.escapeKeyTriggersCloseButton = false;
-    options.useNativeTitleBar = false;
-    options.resizable = true;
-    options.useBottomRightCornerResizer = false;
-
-    auto* window = options.create();
+    auto* window = SettingsDialogHost::createWindow ("Settings", panel, false);
     window->setResizeLimits (300, 300, 800, 1000);
 
     juce::String state;

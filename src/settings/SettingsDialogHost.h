@@ -29,6 +29,24 @@ struct SettingsDialogHost
     static SongAudioPlayer* getPlayer() { return player ? player() : nullptr; }
     static WaveformWorkArea* getWorkArea() { return workArea ? workArea() : nullptr; }
 
+    // A resizable window in the main window's colours, centred on it, that
+    // owns content; the settings window and the theme editor look alike.
+    static juce::DialogWindow* createWindow (const juce::String& title, juce::Component* content, bool escapeCloses)
+    {
+        auto* main = getMainWindow();
+        auto& look = main != nullptr ? main->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
+        juce::DialogWindow::LaunchOptions options;
+        options.dialogTitle = title;
+        options.dialogBackgroundColour = look.findColour (juce::ResizableWindow::backgroundColourId);
+        options.content.setOwned (content);
+        options.componentToCentreAround = main;
+        options.escapeKeyTriggersCloseButton = escapeCloses;
+        options.useNativeTitleBar = false;
+        options.resizable = true;
+        options.useBottomRightCornerResizer = false;
+        return options.create();
+    }
+
     static void clear()
     {
         settings = nullptr;

@@ -227,6 +227,9 @@ public:
     static constexpr double sameTimeTolerance = 1e-5;
 
 protected:
+    // A new marker with text and the label set's first colour.
+    void initialiseNewMarkerWithText (juce::ValueTree& marker, const juce::String& text);
+
     std::unique_ptr<juce::Component> m_editDialog;
     ViewAreaDataModel* m_viewArea = nullptr;
     SnappingInterface* m_snapping = nullptr;

@@ -13,10 +13,15 @@ namespace
 
 void MarkerTrack::initialiseNewMarker (juce::ValueTree& marker, float)
 {
+    initialiseNewMarkerWithText (marker, "A");
+}
+
+void MarkerTrack::initialiseNewMarkerWithText (juce::ValueTree& marker, const juce::String& text)
+{
     juce::String name, colour;
     if (m_labelSet != nullptr)
         m_labelSet->getFirstLabel (name, colour);
-    marker.setProperty (IDs::markerText, "A", nullptr);
+    marker.setProperty (IDs::markerText, text, nullptr);
     marker.setProperty (IDs::markerColor, colour, nullptr);
 }
 

@@ -85,11 +85,7 @@ void LyricMarkerTrack::applyLabel (const juce::String& name, const juce::String&
 
 void LyricMarkerTrack::initialiseNewMarker (juce::ValueTree& marker, float)
 {
-    juce::String name, colour;
-    if (m_labelSet != nullptr)
-        m_labelSet->getFirstLabel (name, colour);
-    marker.setProperty (IDs::markerText, "text", nullptr);
-    marker.setProperty (IDs::markerColor, colour, nullptr);
+    initialiseNewMarkerWithText (marker, "text");
 }
 
 MarkerEditControl* LyricMarkerTrack::CreateMarkerEditor (MarkerTrack* track)
