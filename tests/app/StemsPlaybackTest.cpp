@@ -1,6 +1,7 @@
 // Stems end to end in the running application on the JACK dummy device: a
 // WAV is opened, its stems are generated with the exact-gain test model and
 // played, and muting the drums lowers what the device is sent.
+#include "analysis/beats/AlgoController.h"
 #include "app/MainComponent.h"
 #include "RunningAppFixture.h"
 
@@ -86,6 +87,9 @@ TEST_F (StemsPlayback, SavingTheSongWritesItsStemsAndReopeningLoadsThemWithTheir
     ASSERT_TRUE (app->openAudioFile (wav, false));
     ASSERT_TRUE (waitForSwitch());
     ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 1.9; }));
+    // The automatic analysis changes the song when it ends: the save comes after it.
+    auto song = current();
+    ASSERT_TRUE (runUntil ([&] { return song->getAlgoController() != nullptr && ! song->getAlgoController()->running; }, 60000));
     stems.GenerateStems ({ "Drums", "Bass", "the rest", "Vocals" }, 4);
     ASSERT_TRUE (runUntil ([&] { return ! stems.isGeneratingStems(); }, 30000));
     ASSERT_NE (stems.getStemMixer(), nullptr);
