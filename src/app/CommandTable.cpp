@@ -1,7 +1,5 @@
 #include "app/CommandTable.h"
 
-#include "document/core/ExplicitCommandState.h"
-
 namespace
 {
 using namespace CommandIDs;
@@ -506,14 +504,4 @@ void CommandTable::getCommandInfo (juce::CommandID id, const CommandState& state
 {
     describe (id, info);
     applyState (id, state, info);
-}
-
-bool CommandTable::performWithState (juce::ApplicationCommandTarget& target, juce::CommandID id, bool wanted)
-{
-    return ExplicitCommandState::perform (target, id, wanted);
-}
-
-std::optional<bool> CommandTable::requestedState (const juce::ApplicationCommandTarget::InvocationInfo& info)
-{
-    return ExplicitCommandState::requested (info);
 }

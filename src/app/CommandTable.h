@@ -98,18 +98,4 @@ public:
     // Only the state part: isDisabled and isTicked of a described command, the
     // undo/redo names, and the count-in rule.
     static void applyState (juce::CommandID id, const CommandState& state, juce::ApplicationCommandInfo& info);
-
-    // Performs a switch command asking for an explicit on/off state instead of
-    // a toggle. The framework's invocation record has no field for it (its
-    // invocation method allows only its own four values), so the wanted state
-    // rides beside it for the length of this synchronous call.
-    static bool performWithState (juce::ApplicationCommandTarget& target, juce::CommandID id, bool wanted);
-    // The explicit state asked for by performWithState for this invocation, if any.
-    static std::optional<bool> requestedState (const juce::ApplicationCommandTarget::InvocationInfo& info);
-    // The state a switch command asks for: the explicitly requested one,
-    // otherwise the opposite of the current one.
-    static bool wantedState (const juce::ApplicationCommandTarget::InvocationInfo& info, bool current)
-    {
-        return requestedState (info).value_or (! current);
-    }
 };

@@ -6,6 +6,7 @@
 
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
+#include "document/core/ExplicitCommandState.h"
 #include "document/song/SongDocument.h"
 
 #include <cmath>
@@ -150,7 +151,7 @@ bool MainComponent::performPanels (const InvocationInfo& info)
     if (workspace == nullptr)
         return true;
 
-    const auto requested = CommandTable::requestedState (info);
+    const auto requested = ExplicitCommandState::requested (info);
     auto& ws = *workspace;
     switch (id)
     {
@@ -158,13 +159,13 @@ bool MainComponent::performPanels (const InvocationInfo& info)
             if (ws.sidePanelDocked.get())
                 ws.setSidePanelSliding (requested ? ! *requested : true);
             else
-                ws.slidingPanel.setShowing (CommandTable::wantedState (info, ws.slidingPanel.isPanelShowing()));
+                ws.slidingPanel.setShowing (ExplicitCommandState::wanted (info, ws.slidingPanel.isPanelShowing()));
             break;
         case dockSidePanel:
             ws.setSidePanelSliding (requested ? ! *requested : false);
             break;
         case toggleBottomPanel:
-            ws.setBottomPanelVisible (CommandTable::wantedState (info, ws.bottomPanelVisible.get()));
+            ws.setBottomPanelVisible (ExplicitCommandState::wanted (info, ws.bottomPanelVisible.get()));
             break;
         case showWaveform:
         case showStems:
@@ -188,7 +189,7 @@ bool MainComponent::performPanels (const InvocationInfo& info)
             break;
         case toggleOnscreenPiano:
         {
-            pianoBar.setShown (CommandTable::wantedState (info, pianoBar.shown.get()));
+            pianoBar.setShown (ExplicitCommandState::wanted (info, pianoBar.shown.get()));
             break;
         }
         default:
@@ -213,7 +214,7 @@ bool MainComponent::performTracks (const InvocationInfo& info)
     if (auto* workArea = getWorkArea())
     {
         const bool visible = workArea->isTrackVisible (type);
-        const bool wanted = CommandTable::wantedState (info, visible);
+        const bool wanted = ExplicitCommandState::wanted (info, visible);
         if (wanted != visible)
             workArea->setTrackVisible (type, wanted);
     }

@@ -3,6 +3,7 @@
 #include "models/BarLineSearch.h"
 #include "app/MainComponent.h"
 #include "app/TheApp.h"
+#include "document/core/ExplicitCommandState.h"
 
 #include <cmath>
 
@@ -129,7 +130,7 @@ void MainComponent::loopFallbackAtPlayhead()
 
 void MainComponent::toggleLooping (const InvocationInfo& info)
 {
-    const bool wanted = CommandTable::wantedState (info, transport.isLooping.get());
+    const bool wanted = ExplicitCommandState::wanted (info, transport.isLooping.get());
     const auto outer = transport.loopRegion.get();
     const auto list = bars.bars();
     if (! transport.isLooping.get() && outer.getStart() == outer.getEnd() && list != nullptr && ! list->empty())
@@ -197,7 +198,7 @@ void MainComponent::toggleLoopUnit (const InvocationInfo& info, int unit)
     const auto inner = transport.loopInnerRegion.get();
     const bool matches = hasSpan && transport.isLooping.get() && inner.getStart() == (float) start
                          && inner.getEnd() == (float) end;
-    const bool wanted = CommandTable::wantedState (info, matches);
+    const bool wanted = ExplicitCommandState::wanted (info, matches);
 
     if (wanted)
     {

@@ -6,6 +6,7 @@
 #include "app/WebLinks.h"
 
 #include "document/AppSettings.h"
+#include "document/core/ExplicitCommandState.h"
 #include "document/song/SongDocument.h"
 #include "document/core/UserPrompt.h"
 #include "lyrics/ui/LyricImportDialog.h"
@@ -70,7 +71,7 @@ bool MainComponent::performMarkers (const InvocationInfo& info)
             const auto& key = id == playChordWhenClicked ? SettingsKeys::ClickPlaysChords
                             : id == autoPlayChords       ? SettingsKeys::AutoPlayChords
                                                          : IDs::AutoTidyChords;
-            const bool value = CommandTable::wantedState (info, settingFlag (key, id == playChordWhenClicked));
+            const bool value = ExplicitCommandState::wanted (info, settingFlag (key, id == playChordWhenClicked));
             setSettingFlag (key, value);
             if (id == autoPlayChords && ! value)
                 pianoBar.playChord ({}, 0, false);

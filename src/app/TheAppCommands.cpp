@@ -14,6 +14,7 @@
 #include "app/WebLinks.h"
 #include "audio/rt/TfSynth.h"
 #include "document/AppSettings.h"
+#include "document/core/ExplicitCommandState.h"
 #include "document/song/SongDocument.h"
 #include "lyrics/ui/KaraokeWindow.h"
 #include "lyrics/ui/LyricDialogHost.h"
@@ -118,19 +119,19 @@ bool TheApp::perform (const InvocationInfo& info)
             return true;
 
         case CommandIDs::toggleMetronome:
-            metronomeModel.setMetronomeEnabled (CommandTable::wantedState (info, metronomeModel.enabled.get()));
+            metronomeModel.setMetronomeEnabled (ExplicitCommandState::wanted (info, metronomeModel.enabled.get()));
             return true;
         case CommandIDs::togglePhraseTrainer:
-            phraseTrainerModel.setEnabled (CommandTable::wantedState (info, phraseTrainerModel.enabled.get()));
+            phraseTrainerModel.setEnabled (ExplicitCommandState::wanted (info, phraseTrainerModel.enabled.get()));
             return true;
         case CommandIDs::toggleKeyTrainer:
-            keyTrainerModel.setEnabled (CommandTable::wantedState (info, keyTrainerModel.enabled.get()));
+            keyTrainerModel.setEnabled (ExplicitCommandState::wanted (info, keyTrainerModel.enabled.get()));
             return true;
         case CommandIDs::toggleCountIn:
-            metronomeModel.setCountIn (CommandTable::wantedState (info, metronomeModel.countInEnabled));
+            metronomeModel.setCountIn (ExplicitCommandState::wanted (info, metronomeModel.countInEnabled));
             return true;
         case CommandIDs::metronomeOnPlay:
-            metronomeModel.setAutoOnPlay (CommandTable::wantedState (info, metronomeModel.autoOnPlay.get()));
+            metronomeModel.setAutoOnPlay (ExplicitCommandState::wanted (info, metronomeModel.autoOnPlay.get()));
             return true;
         case CommandIDs::metronomeOptions:
             showMetronomeOptions();

@@ -7,6 +7,7 @@
 #include "app/MainComponent.h"
 #include "app/TheApp.h"
 #include "document/AppSettings.h"
+#include "document/core/ExplicitCommandState.h"
 #include "document/song/SongDocument.h"
 #include "support/MessageLoop.h"
 
@@ -140,7 +141,7 @@ protected:
 
     bool invokeWithState (juce::CommandID id, bool wanted)
     {
-        return CommandTable::performWithState (*component, id, wanted);
+        return ExplicitCommandState::perform (*component, id, wanted);
     }
 
     void setPlayhead (double t) { transport().SetPlayheadTime (false, t); }

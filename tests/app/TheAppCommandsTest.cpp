@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/TheApp.h"
 #include "document/AppSettings.h"
+#include "document/core/ExplicitCommandState.h"
 #include "document/song/SongDocument.h"
 #include "lyrics/ui/KaraokeWindow.h"
 #include "settings/myAudioDeviceSelectorComponent.h"
@@ -71,7 +72,7 @@ struct AppHarness
 
     bool performWithState (juce::CommandID id, bool on)
     {
-        return CommandTable::performWithState (app, id, on);
+        return ExplicitCommandState::perform (app, id, on);
     }
 
     juce::ApplicationCommandInfo infoFor (juce::CommandID id)

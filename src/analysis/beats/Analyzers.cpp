@@ -352,7 +352,7 @@ bool Analyzers::perform (const juce::ApplicationCommandTarget::InvocationInfo& i
         case toggleStemActivation:
             if (auto* stems = findModel<StemsDataModel> ("Stems"))
             {
-                const bool wanted = ExplicitCommandState::requested (info).value_or (! stems->stemsEnabled.get());
+                const bool wanted = ExplicitCommandState::wanted (info, stems->stemsEnabled.get());
                 stems->setStemsEnabled (wanted, false, true);
             }
             break;

@@ -14,4 +14,9 @@ public:
     static bool perform (juce::ApplicationCommandTarget& target, juce::CommandID id, bool wanted);
     // The state asked for by a perform call running now for this invocation, if any.
     static std::optional<bool> requested (const juce::ApplicationCommandTarget::InvocationInfo& info);
+    // The state a switch command goes to: the one asked for, else the opposite of the current one.
+    static bool wanted (const juce::ApplicationCommandTarget::InvocationInfo& info, bool current)
+    {
+        return requested (info).value_or (! current);
+    }
 };
