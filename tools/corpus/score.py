@@ -2,13 +2,13 @@
 """Score analysis results against the corpus truth with mir_eval.
 
   tools/corpus/score.py [--corpus DIR] [--est DIR] [--run TF_ANALYSE] [--only LIST]
-                        [--aubio] [--bss] [--songs a,b] [--repeat N] [--md FILE]
+                        [--section-method fusion|reindex|chroma] [--aubio] [--bss] [--songs a,b] [--repeat N] [--md FILE]
 
 --est DIR      folder of results named like the truth (NAME.beats, NAME.tuning,
                NAME.lab, NAME.key, NAME.sections, NAME/<stem>.wav); only the files
                present are scored.
---run BIN      first run BIN [--only LIST] CORPUS/NAME.wav EST for every song
-               (EST defaults to CORPUS/../tuneforge-corpus-est) and time it.
+--run BIN      first run BIN [--only LIST] [--section-method M] CORPUS/NAME.wav EST
+               for every song (EST defaults to CORPUS/../tuneforge-corpus-est) and time it.
 --aubio        also run `aubio beat` on every song: its F-measure and wall time.
 --bss          add mir_eval's bss_eval SDR for stems (mono, 11025 Hz: slow).
 
@@ -220,7 +220,8 @@ def score_song(args):
     res = {"name": name, "drums": meta.get("drums")}
     ref_t, ref_n = read_beats(base + ".beats")
     if opts["run"]:
-        cmd = [opts["run"]] + (["--only", opts["only"]] if opts["only"] else []) + [base + ".wav", est]
+        cmd = [opts["run"]] + (["--only", opts["only"]] if opts["only"] else []) \
+            + (["--section-method", opts["section_method"]] if opts["section_method"] else []) + [base + ".wav", est]
         res["tf wall"] = float("inf")
         for _ in range(max(1, opts["repeat"])):
             t0 = time.perf_counter()
@@ -402,6 +403,7 @@ def main():
     ap.add_argument("--est", default="")
     ap.add_argument("--run", default="", help="tf_analyse to run on every song first")
     ap.add_argument("--only", default="", help="passed to tf_analyse --only")
+    ap.add_argument("--section-method", default="", help="passed to tf_analyse --section-method")
     ap.add_argument("--aubio", action="store_true")
     ap.add_argument("--bss", action="store_true")
     ap.add_argument("--stems", action="store_true", help="score the trivial stem estimate even without results")
@@ -428,7 +430,7 @@ def main():
         os.makedirs(a.est, exist_ok=True)
     if a.est and os.path.realpath(a.est) == os.path.realpath(a.corpus):
         sys.exit("results must not go into the corpus folder: they would overwrite the truth")
-    opts = dict(run=a.run, only=a.only, aubio=a.aubio, bss=a.bss, stems=a.stems, peak_tuning=a.peak_tuning,
+    opts = dict(run=a.run, only=a.only, section_method=a.section_method, aubio=a.aubio, bss=a.bss, stems=a.stems, peak_tuning=a.peak_tuning,
                 repeat=a.repeat)
     if a.aubio and not shutil.which("aubio"):
         sys.exit("aubio not found: run tools/corpus/setup.sh")

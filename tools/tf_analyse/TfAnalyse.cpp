@@ -1,7 +1,7 @@
 // tf_analyse: runs the application's analysis jobs on one audio file and writes
 // their results beside each other, for measuring them against known answers.
 //
-//   tf_analyse [--only tuning,beats,chords,key,sections,stems,...] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR
+//   tf_analyse [--only tuning,beats,chords,key,sections,stems,...] [--section-method fusion|reindex|chroma] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR
 //
 // For AUDIO named NAME it writes OUTDIR/NAME.tuning (the reference frequency in
 // Hz; 440 when the song gives no estimate), OUTDIR/NAME.beats (one beat a
@@ -9,13 +9,15 @@
 // the chords, the bars are those the chord changes give), OUTDIR/NAME.lab (start,
 // end and chord label a line), OUTDIR/NAME.key (e.g. "A minor") and
 // OUTDIR/NAME.sections (the section level shown by default, its starts on the
-// bar lines as the application tidies them: start end label). Each output is
+// bar lines as the application tidies them: start end label; --section-method
+// picks the algorithm, "fusion" by default as in the application). Each output is
 // written to a temporary file and renamed, so nothing partial is left.
 #include "analysis/beats/BarDetectorJob.h"
 #include "analysis/beats/BarsFromChordChanges.h"
 #include "analysis/beats/BeatDetector.h"
 #include "analysis/beats/DownbeatEstimator.h"
 #include "analysis/harmony/ChordEstimatorJob.h"
+#include "analysis/harmony/SectionDetectJob.h"
 #include "analysis/harmony/TuningEstimatorJob.h"
 #include "analysis/sections/SectionLsdJob.h"
 #include "audio/AudioDataModel.h"
@@ -45,9 +47,18 @@
 
 namespace
 {
+    // The application's three section algorithms, as its analyzer panel names them.
+    enum class SectionMethod
+    {
+        fusion,
+        reindex,
+        chroma
+    };
+
     struct Options
     {
         std::set<std::string> only;
+        SectionMethod sectionMethod = SectionMethod::fusion;
         juce::File audio, outDir, beatModel, stemModel;
     };
 
@@ -62,6 +73,7 @@ namespace
         std::shared_ptr<std::vector<double>> beats;
         int beatsPerBar = 4;
         int firstDownbeat = 0;
+        SectionMethod sectionMethod = SectionMethod::fusion;
         double tuningHz = 440.0;
         bool tuningKnown = false;
         juce::ValueTree chords;
@@ -322,32 +334,58 @@ namespace
                 tempo = (float) (60.0 / intervals[intervals.size() / 2]);
         }
 
-        ProgressMonitoredThreadPool pool;
-        SectionLsdJob::setThreadPool (&pool);
-        std::optional<SectionLsdDetectTask::CallbackStatus> status;
-        juce::ValueTree hierarchy;
-        SectionLsdJob::startJob (song.mono11k, song.beats, song.beatsPerBar, 0.0f, -1.0f, SectionLsdParams {}, {}, {},
-                                 [&] (juce::ValueTree& tree, SectionLsdDetectTask::CallbackStatus s) {
-                                     hierarchy = tree;
-                                     status = s;
-                                 },
-                                 tempo, song.tuningHz, 0.0f);
-        while (! status.has_value())
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        SectionLsdJob::setThreadPool (nullptr);
-        if (*status != SectionLsdDetectTask::Completed)
-        {
-            error = "section analysis failed";
-            return false;
-        }
-
-        juce::ValueTree sections ("Sections");
-        SectionsDataModel model (sections);
-        model.setHierarchy (hierarchy, nullptr);
-        const auto level = model.getHierarchy().getChild (std::max (0, model.getDefaultMainLevel()));
-        const auto times = juce::StringArray::fromTokens (level["Times"].toString(), ",", "");
-        const auto labels = SectionsDataModel::splitLabels (level["Labels"].toString());
+        std::vector<double> times;
+        juce::StringArray labels;
         const double songEnd = (double) song.mono11k->size() / 11025.0;
+        if (song.sectionMethod == SectionMethod::chroma)
+        {
+            const auto markers = SectionDetectJob::analyse (*song.mono11k, *song.beats, songEnd, song.tuningHz,
+                                                            (float) (12.0 * std::log2 (song.tuningHz / 440.0)),
+                                                            [] (int) { return false; });
+            for (const auto& m : markers)
+            {
+                times.push_back ((double) m["startTime"]);
+                labels.add (m["markerText"].toString());
+            }
+            if (times.empty())
+            {
+                // Too short for the method: nothing to find, one section over the song.
+                std::fprintf (stderr, "tf_analyse: sections: none found, one section over the whole song\n");
+                times.push_back (0.0);
+                labels.add ("A");
+            }
+        }
+        else
+        {
+            ProgressMonitoredThreadPool pool;
+            SectionLsdJob::setThreadPool (&pool);
+            std::optional<SectionLsdDetectTask::CallbackStatus> status;
+            juce::ValueTree hierarchy;
+            SectionLsdParams params;
+            params.fuseLevels = song.sectionMethod == SectionMethod::fusion;
+            SectionLsdJob::startJob (song.mono11k, song.beats, song.beatsPerBar, 0.0f, -1.0f, params, {}, {},
+                                     [&] (juce::ValueTree& tree, SectionLsdDetectTask::CallbackStatus s) {
+                                         hierarchy = tree;
+                                         status = s;
+                                     },
+                                     tempo, song.tuningHz, 0.0f);
+            while (! status.has_value())
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            SectionLsdJob::setThreadPool (nullptr);
+            if (*status != SectionLsdDetectTask::Completed)
+            {
+                error = "section analysis failed";
+                return false;
+            }
+
+            juce::ValueTree sections ("Sections");
+            SectionsDataModel model (sections);
+            model.setHierarchy (hierarchy, nullptr);
+            const auto level = model.getHierarchy().getChild (std::max (0, model.getDefaultMainLevel()));
+            for (const auto& t : juce::StringArray::fromTokens (level["Times"].toString(), ",", ""))
+                times.push_back (t.getDoubleValue());
+            labels = SectionsDataModel::splitLabels (level["Labels"].toString());
+        }
 
         // The application tidies the section starts onto the nearest bar line
         // once the bars from the chord changes are in.
@@ -359,9 +397,9 @@ namespace
             if (DownbeatEstimator::beatNumber (bars, (int) i) == 1)
                 barLines.push_back ((*song.beats)[i]);
         std::vector<double> starts;
-        for (int i = 0; i < times.size(); ++i)
+        for (size_t i = 0; i < times.size(); ++i)
         {
-            double start = times[i].getDoubleValue();
+            double start = times[i];
             if (i > 0 && ! barLines.empty())
             {
                 start = *std::min_element (barLines.begin(), barLines.end(), [start] (double a, double b)
@@ -372,10 +410,10 @@ namespace
             starts.push_back (start);
         }
         std::string text;
-        for (int i = 0; i < times.size(); ++i)
+        for (size_t i = 0; i < starts.size(); ++i)
         {
-            const double end = i + 1 < times.size() ? starts[(size_t) i + 1] : songEnd;
-            text += fixed (starts[(size_t) i], 3) + " " + fixed (end, 3) + " " + labels[i].toStdString() + "\n";
+            const double end = i + 1 < starts.size() ? starts[i + 1] : songEnd;
+            text += fixed (starts[i], 3) + " " + fixed (end, 3) + " " + labels[(int) i].toStdString() + "\n";
         }
         return writeAtomically (song.outDir.getChildFile (song.name + ".sections"), text, error);
     }
@@ -513,10 +551,24 @@ namespace
         for (int i = 1; i < argc; ++i)
         {
             const std::string a = argv[i];
-            if ((a == "--only" || a == "--beat-model" || a == "--stem-model") && i + 1 < argc)
+            if ((a == "--only" || a == "--beat-model" || a == "--stem-model" || a == "--section-method") && i + 1 < argc)
             {
                 const std::string value = argv[++i];
-                if (a == "--beat-model")
+                if (a == "--section-method")
+                {
+                    if (value == "fusion")
+                        o.sectionMethod = SectionMethod::fusion;
+                    else if (value == "reindex")
+                        o.sectionMethod = SectionMethod::reindex;
+                    else if (value == "chroma")
+                        o.sectionMethod = SectionMethod::chroma;
+                    else
+                    {
+                        error = "unknown section method \"" + value + "\" (fusion, reindex or chroma)";
+                        return {};
+                    }
+                }
+                else if (a == "--beat-model")
                     o.beatModel = juce::File::getCurrentWorkingDirectory().getChildFile (value);
                 else if (a == "--stem-model")
                     o.stemModel = juce::File::getCurrentWorkingDirectory().getChildFile (value);
@@ -535,7 +587,7 @@ namespace
         }
         if (positional.size() != 2)
         {
-            error = "usage: tf_analyse [--only tuning,beats,chords,key,sections,stems,...] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR";
+            error = "usage: tf_analyse [--only tuning,beats,chords,key,sections,stems,...] [--section-method fusion|reindex|chroma] [--beat-model FILE.onnx] [--stem-model FILE] AUDIO OUTDIR";
             return {};
         }
         o.audio = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
@@ -577,6 +629,7 @@ int main (int argc, char** argv)
     song.name = options->audio.getFileNameWithoutExtension();
     song.outDir = options->outDir;
     song.audio = options->audio;
+    song.sectionMethod = options->sectionMethod;
     // The application's stem model lies in the Resources folder beside the executable.
     song.stemModel = options->stemModel != juce::File()
                          ? options->stemModel

@@ -3,6 +3,7 @@
 
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -33,6 +34,39 @@ namespace
         p.waitForProcessToFinish (60000);
         r.exitCode = (int) p.getExitCode();
         return r;
+    }
+
+    // The synthetic form song (16-second sections) as a mono 11025 Hz WAV.
+    bool writeFormWav (const juce::File& file, const std::string& form)
+    {
+        const auto song = makeSyntheticForm (form);
+        juce::AudioBuffer<float> buffer (1, (int) song.audio.size());
+        buffer.copyFrom (0, 0, song.audio.data(), (int) song.audio.size());
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (file), 11025.0, 1, 16, {}, 0));
+        return writer != nullptr && writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+
+    struct Section
+    {
+        double start, end;
+        juce::String label;
+    };
+
+    std::vector<Section> readSections (const juce::File& file)
+    {
+        juce::StringArray lines;
+        file.readLines (lines);
+        lines.removeEmptyStrings();
+        std::vector<Section> sections;
+        for (const auto& line : lines)
+        {
+            const auto parts = juce::StringArray::fromTokens (line, " ", "");
+            if (parts.size() == 3)
+                sections.push_back ({ parts[0].getDoubleValue(), parts[1].getDoubleValue(), parts[2] });
+        }
+        return sections;
     }
 
     std::vector<std::pair<double, int>> readBeats (const juce::File& f)
@@ -100,37 +134,15 @@ TEST (TfAnalyse, WritesTheDefaultSectionLevel)
     const auto out = outName.getFile();
 
     // A song of four 16-second sections, A B A B, analysed with its own beats.
-    const auto song = makeSyntheticForm ("ABAB");
     juce::TemporaryFile wavName (".wav");
-    {
-        juce::AudioBuffer<float> buffer (1, (int) song.audio.size());
-        buffer.copyFrom (0, 0, song.audio.data(), (int) song.audio.size());
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::FileOutputStream (wavName.getFile()), 11025.0, 1, 16, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
-    }
+    ASSERT_TRUE (writeFormWav (wavName.getFile(), "ABAB"));
     const auto r = run ({ "--only", "sections", wavName.getFile().getFullPathName(), out.getFullPathName() });
     ASSERT_EQ (r.exitCode, 0) << r.output;
     EXPECT_TRUE (r.output.contains ("sections: ")) << r.output;
 
-    juce::StringArray lines;
-    out.getChildFile (wavName.getFile().getFileNameWithoutExtension() + ".sections").readLines (lines);
-    lines.removeEmptyStrings();
-    ASSERT_GE (lines.size(), 4) << lines.joinIntoString ("\n");
-    struct Section
-    {
-        double start, end;
-        juce::String label;
-    };
-    std::vector<Section> sections;
-    for (const auto& line : lines)
-    {
-        const auto parts = juce::StringArray::fromTokens (line, " ", "");
-        ASSERT_EQ (parts.size(), 3) << line;
-        sections.push_back ({ parts[0].getDoubleValue(), parts[1].getDoubleValue(), parts[2] });
-    }
+    const auto sectionsFile = out.getChildFile (wavName.getFile().getFileNameWithoutExtension() + ".sections");
+    const auto sections = readSections (sectionsFile);
+    ASSERT_GE (sections.size(), 4u) << sectionsFile.loadFileAsString();
     EXPECT_EQ (sections.front().start, 0.0);
     EXPECT_EQ (sections.back().end, 64.0);
     // Every section boundary of the form starts a section; repeats share a label.
@@ -181,6 +193,48 @@ TEST (TfAnalyse, WritesTheDefaultSectionLevel)
     const auto clip = run ({ "--only", "sections", dataDir().getChildFile ("corpus/pop_c_120.wav").getFullPathName(),
                              out.getFullPathName() });
     ASSERT_EQ (clip.exitCode, 0) << clip.output;
+    EXPECT_EQ (out.getChildFile ("pop_c_120.sections").loadFileAsString(), "0.000 4.000 A\n");
+    out.deleteRecursively();
+}
+
+// The chroma method through the same tool: the form's changes found, the
+// outer parts named alike and apart from the inner ones; too short a clip gives
+// one section over the whole clip.
+TEST (TfAnalyse, WritesTheChromaMethodsSections)
+{
+    ASSERT_TRUE (program().existsAsFile()) << program().getFullPathName();
+    juce::TemporaryFile outName;
+    const auto out = outName.getFile();
+    juce::TemporaryFile wavName (".wav");
+    ASSERT_TRUE (writeFormWav (wavName.getFile(), "DABABCBD"));
+    const auto r = run ({ "--only", "sections", "--section-method", "chroma", wavName.getFile().getFullPathName(),
+                          out.getFullPathName() });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    const auto sectionsFile = out.getChildFile (wavName.getFile().getFileNameWithoutExtension() + ".sections");
+    const auto sections = readSections (sectionsFile);
+    ASSERT_GE (sections.size(), 5u) << sectionsFile.loadFileAsString();
+    EXPECT_EQ (sections.front().start, 0.0);
+    EXPECT_EQ (sections.back().end, 128.0);
+    auto labelAt = [&] (double t) {
+        for (const auto& s : sections)
+            if (s.start <= t && t < s.end)
+                return s.label;
+        return juce::String();
+    };
+    EXPECT_EQ (labelAt (2.0), labelAt (126.0)) << sectionsFile.loadFileAsString();
+    for (double t : { 24.0, 40.0, 88.0 })
+        EXPECT_NE (labelAt (2.0), labelAt (t)) << t;
+    // The smoothing across time is about fourteen beats wide: a change lands within four beats, and
+    // an A-B pair inside a longer form may pass for one part.
+    int found = 0;
+    for (double boundary : { 16.0, 32.0, 48.0, 64.0, 80.0, 96.0, 112.0 })
+        found += std::any_of (sections.begin(), sections.end(), [boundary] (const Section& s) { return std::abs (s.start - boundary) <= 2.0; });
+    EXPECT_GE (found, 5) << sectionsFile.loadFileAsString();
+
+    const auto clip = run ({ "--only", "sections", "--section-method", "chroma",
+                             dataDir().getChildFile ("corpus/pop_c_120.wav").getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (clip.exitCode, 0) << clip.output;
+    EXPECT_TRUE (clip.output.contains ("none found")) << clip.output;
     EXPECT_EQ (out.getChildFile ("pop_c_120.sections").loadFileAsString(), "0.000 4.000 A\n");
     out.deleteRecursively();
 }
@@ -239,6 +293,7 @@ TEST (TfAnalyse, RefusesUnreadableAudioAndBadArguments)
         { { notAudio.getFile().getFullPathName(), out.getFullPathName() }, 1, "cannot read audio" },
         { { out.getSiblingFile ("missing.wav").getFullPathName(), out.getFullPathName() }, 1, "no such audio file" },
         { { "--only", "beets", notAudio.getFile().getFullPathName(), out.getFullPathName() }, 2, "beets" },
+        { { "--section-method", "lsd", notAudio.getFile().getFullPathName(), out.getFullPathName() }, 2, "unknown section method" },
         { { notAudio.getFile().getFullPathName() }, 2, "usage" },
     };
     for (const auto& c : cases)
