@@ -69,6 +69,22 @@ namespace
         return sections;
     }
 
+    juce::String labelAt (const std::vector<Section>& sections, double t)
+    {
+        for (const auto& s : sections)
+            if (s.start <= t && t < s.end)
+                return s.label;
+        return {};
+    }
+
+    double distanceToNearestStart (const std::vector<Section>& sections, double t)
+    {
+        double nearest = 1e9;
+        for (const auto& s : sections)
+            nearest = std::min (nearest, std::abs (s.start - t));
+        return nearest;
+    }
+
     std::vector<std::pair<double, int>> readBeats (const juce::File& f)
     {
         std::vector<std::pair<double, int>> beats;
@@ -146,22 +162,11 @@ TEST (TfAnalyse, WritesTheDefaultSectionLevel)
     EXPECT_EQ (sections.front().start, 0.0);
     EXPECT_EQ (sections.back().end, 64.0);
     // Every section boundary of the form starts a section; repeats share a label.
-    auto labelAt = [&] (double t) {
-        for (const auto& s : sections)
-            if (s.start <= t && t < s.end)
-                return s.label;
-        return juce::String();
-    };
     for (double boundary : { 16.0, 32.0, 48.0 })
-    {
-        double nearest = 1e9;
-        for (const auto& s : sections)
-            nearest = std::min (nearest, std::abs (s.start - boundary));
-        EXPECT_LE (nearest, 0.5) << boundary;
-    }
-    EXPECT_EQ (labelAt (2.0), labelAt (34.0));
-    EXPECT_EQ (labelAt (18.0), labelAt (50.0));
-    EXPECT_NE (labelAt (2.0), labelAt (18.0));
+        EXPECT_LE (distanceToNearestStart (sections, boundary), 0.5) << boundary;
+    EXPECT_EQ (labelAt (sections, 2.0), labelAt (sections, 34.0));
+    EXPECT_EQ (labelAt (sections, 18.0), labelAt (sections, 50.0));
+    EXPECT_NE (labelAt (sections, 2.0), labelAt (sections, 18.0));
     // Only the sections: the beats it needed are not written.
     EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 
@@ -215,20 +220,14 @@ TEST (TfAnalyse, WritesTheChromaMethodsSections)
     ASSERT_GE (sections.size(), 5u) << sectionsFile.loadFileAsString();
     EXPECT_EQ (sections.front().start, 0.0);
     EXPECT_EQ (sections.back().end, 128.0);
-    auto labelAt = [&] (double t) {
-        for (const auto& s : sections)
-            if (s.start <= t && t < s.end)
-                return s.label;
-        return juce::String();
-    };
-    EXPECT_EQ (labelAt (2.0), labelAt (126.0)) << sectionsFile.loadFileAsString();
+    EXPECT_EQ (labelAt (sections, 2.0), labelAt (sections, 126.0)) << sectionsFile.loadFileAsString();
     for (double t : { 24.0, 40.0, 88.0 })
-        EXPECT_NE (labelAt (2.0), labelAt (t)) << t;
+        EXPECT_NE (labelAt (sections, 2.0), labelAt (sections, t)) << t;
     // The smoothing across time is about fourteen beats wide: a change lands within four beats, and
     // an A-B pair inside a longer form may pass for one part.
     int found = 0;
     for (double boundary : { 16.0, 32.0, 48.0, 64.0, 80.0, 96.0, 112.0 })
-        found += std::any_of (sections.begin(), sections.end(), [boundary] (const Section& s) { return std::abs (s.start - boundary) <= 2.0; });
+        found += distanceToNearestStart (sections, boundary) <= 2.0;
     EXPECT_GE (found, 5) << sectionsFile.loadFileAsString();
 
     const auto clip = run ({ "--only", "sections", "--section-method", "chroma",
