@@ -14,6 +14,8 @@
 #include "views/TrackHeader.h"
 #include "views/WaveformWorkArea.h"
 
+#include "support/NestedXml.h"
+
 using journey::hashTree;
 
 namespace
@@ -39,19 +41,6 @@ namespace
         return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
 
-    // Deeper than the framework's recursive XML parser survives.
-    juce::String nestedXml (const juce::String& root, int levels = 60000)
-    {
-        juce::MemoryOutputStream out;
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" << root << ">";
-        for (int i = 0; i < levels; ++i)
-            out << "<a>";
-        for (int i = 0; i < levels; ++i)
-            out << "</a>";
-        out << "</" << root << ">\n";
-        return out.toString();
-    }
-
     // Every file below the folders, by path.
     std::map<juce::String, juce::String> hashFolders (std::initializer_list<juce::File> folders)
     {
@@ -59,11 +48,6 @@ namespace
         for (const auto& f : folders)
             all.merge (hashTree (f));
         return all;
-    }
-
-    juce::uint32 colourInForce (int index)
-    {
-        return juce::LookAndFeel::getDefaultLookAndFeel().findColour (ThemeColourTable::colourId (index)).getARGB();
     }
 
     // The first half of a file, as an interrupted copy leaves it.
@@ -234,9 +218,9 @@ TEST_F (BadInput, BrokenSchemesAndThemesAreRefusedWhereTheUserImportsThem)
     };
     const Case cases[] {
         { "garbage label-colour scheme", user.getChildFile ("Noise.mset"), garbage (3000), importScheme },
-        { "deeply nested label-colour scheme", user.getChildFile ("Deep.mset"), textBytes (nestedXml ("ChordLabelSet")), importScheme },
+        { "deeply nested label-colour scheme", user.getChildFile ("Deep.mset"), textBytes (nestedXml ("<ChordLabelSet>", "</ChordLabelSet>\n")), importScheme },
         { "garbage theme", themes.getChildFile ("Noise.theme"), garbage (3000), loadTheme },
-        { "deeply nested theme", themes.getChildFile ("Deep.theme"), textBytes (nestedXml ("ColorTheme")), loadTheme },
+        { "deeply nested theme", themes.getChildFile ("Deep.theme"), textBytes (nestedXml ("<ColorTheme>", "</ColorTheme>\n")), loadTheme },
     };
 
     for (const auto& c : cases)
@@ -246,7 +230,7 @@ TEST_F (BadInput, BrokenSchemesAndThemesAreRefusedWhereTheUserImportsThem)
         const auto before = hashFolders ({ user, themes, presets });
         const auto labelSets = settings.markerLabelSetsTree.createCopy();
         const auto colours = settings.theme.themeTree.createCopy();
-        const auto surface0 = colourInForce (ThemeColourTable::surface0);
+        const auto surface0 = journey::colourInForce (ThemeColourTable::surface0);
         prompt.asked.clear();
 
         c.import (c.file);
@@ -259,7 +243,7 @@ TEST_F (BadInput, BrokenSchemesAndThemesAreRefusedWhereTheUserImportsThem)
         EXPECT_EQ (hashFolders ({ user, themes, presets }), before);
         EXPECT_TRUE (settings.markerLabelSetsTree.isEquivalentTo (labelSets));
         EXPECT_TRUE (settings.theme.themeTree.isEquivalentTo (colours));
-        EXPECT_EQ (colourInForce (ThemeColourTable::surface0), surface0);
+        EXPECT_EQ (journey::colourInForce (ThemeColourTable::surface0), surface0);
         expectMessageAndAppAlive (c.name);
         c.file.deleteFile();
     }
@@ -318,7 +302,7 @@ TEST_F (BadInput, AStartWithABrokenSettingsFileUsesDefaultsAndKeepsTheUsersFiles
                 AppTheme::getFallbackThemeText().replace ("FF0D0D0D", "FF123456") + "<!-- my own -->\r\n");
             presets.getChildFile ("Chords/CoolChords.mset")
                 .replaceWithText ("<ChordLabelSet><Label name=\"*\" color=\"FF010203\"/></ChordLabelSet>\n");
-            themes.getChildFile ("Deep.theme").replaceWithText (nestedXml ("ColorTheme"));
+            themes.getChildFile ("Deep.theme").replaceWithText (nestedXml ("<ColorTheme>", "</ColorTheme>\n"));
             writeBytes (settingsFile, c.bytes.getData(), c.bytes.getSize());
             settingsHash = juce::SHA256 (settingsFile).toHexString();
             before = hashFolders ({ themes, presets });
@@ -354,7 +338,7 @@ TEST_F (BadInput, AStartWithABrokenSettingsFileUsesDefaultsAndKeepsTheUsersFiles
         else
         {
             EXPECT_TRUE (backups().isEmpty());
-            EXPECT_EQ (colourInForce (ThemeColourTable::surface0), 0xFF0D0D0Du) << "the fallback theme is in force";
+            EXPECT_EQ (journey::colourInForce (ThemeColourTable::surface0), 0xFF0D0D0Du) << "the fallback theme is in force";
             // What is written back holds the repaired values, not the bad ones.
             ASSERT_NE (settings.getPropertiesFile(), nullptr);
             settings.Save();

@@ -19,53 +19,27 @@
 #include "views/WaveformWorkArea.h"
 
 using journey::findChild;
+using journey::marks;
 
 namespace
 {
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
     const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
 
-    juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods, juce::Point<float> down,
-                              int clicks = 1)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods,
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down, now,
-                                 clicks, at != down);
-    }
-
     void rightClick (juce::Component& c, juce::Point<float> at)
     {
-        c.mouseDown (mouseAt (c, at, right, at));
-        c.mouseUp (mouseAt (c, at, right, at));
+        c.mouseDown (journey::mouseEvent (c, at, right));
+        c.mouseUp (journey::mouseEvent (c, at, right));
     }
 
     void doubleClick (juce::Component& c, juce::Point<float> at)
     {
-        c.mouseDown (mouseAt (c, at, left, at));
-        c.mouseUp (mouseAt (c, at, {}, at));
+        c.mouseDown (journey::mouseEvent (c, at, left));
+        c.mouseUp (journey::mouseEvent (c, at, {}));
         // The order juce delivers them in: the double click comes after the second release.
-        c.mouseDown (mouseAt (c, at, left, at, 2));
-        c.mouseUp (mouseAt (c, at, {}, at, 2));
-        c.mouseDoubleClick (mouseAt (c, at, {}, at, 2));
-    }
-
-    // Chooses an item of the open pop-up menu by its text, the way assistive
-    // technology presses it; false when no open menu shows it enabled.
-    bool chooseMenuItem (const juce::String& text)
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-        {
-            auto* menu = desktop.getComponent (i);
-            if (menu == nullptr || menu->getName() != "menu" || ! menu->isVisible())
-                continue;
-            for (auto* item : menu->getChildren())
-                if (auto* handler = item->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
-                    if (auto& press = handler->getActions(); press.contains (juce::AccessibilityActionType::press))
-                        return press.invoke (juce::AccessibilityActionType::press);
-        }
-        return false;
+        c.mouseDown (journey::mouseEvent (c, at, left, 2));
+        c.mouseUp (journey::mouseEvent (c, at, {}, 2));
+        c.mouseDoubleClick (journey::mouseEvent (c, at, {}, 2));
     }
 
     template <typename T>
@@ -87,21 +61,6 @@ namespace
             for (const auto& b : *list)
                 times.push_back (b.time);
         return times;
-    }
-
-    // Start, end and text of each marker, as the exported files hold them.
-    struct Mark
-    {
-        double start, end;
-        juce::String text;
-    };
-
-    std::vector<Mark> marks (const juce::ValueTree& parent)
-    {
-        std::vector<Mark> out;
-        for (const auto& m : parent)
-            out.push_back ({ (double) m[IDs::startTime], (double) m[IDs::endTime], m[IDs::markerText].toString() });
-        return out;
     }
 }
 
@@ -136,7 +95,7 @@ protected:
     bool fromMenu (juce::Component& track, float x, const juce::String& item)
     {
         rightClick (track, { x, (float) track.getHeight() * 0.5f });
-        const bool chosen = runUntil ([&item] { return chooseMenuItem (item); }, 5000);
+        const bool chosen = journey::chooseFromOpenMenu ({ item });
         juce::PopupMenu::dismissAllActiveMenus();
         runFor (100);
         return chosen;
@@ -207,12 +166,13 @@ TEST_F (EditingJourney, CorrectionsUndoRedoAndComeBackThroughTheirFiles)
     const float dropX = grabX + (float) (barTrack->positionOf (barsBefore[moved] + 0.3) - barTrack->positionOf (barsBefore[moved]));
     const float y = (float) barTrack->getHeight() * 0.75f;
     const auto shiftLeft = left.withFlags (juce::ModifierKeys::shiftModifier);
-    barTrack->mouseMove (mouseAt (*barTrack, { grabX, y }, {}, { grabX, y }));
+    const juce::Point<float> grab { grabX, y };
+    barTrack->mouseMove (journey::mouseEvent (*barTrack, grab, {}));
     ASSERT_TRUE (barTrack->hoverOnBarLine);
-    barTrack->mouseDown (mouseAt (*barTrack, { grabX, y }, shiftLeft, { grabX, y }));
-    barTrack->mouseDrag (mouseAt (*barTrack, { (grabX + dropX) * 0.5f, y }, shiftLeft, { grabX, y }));
-    barTrack->mouseDrag (mouseAt (*barTrack, { dropX, y }, shiftLeft, { grabX, y }));
-    barTrack->mouseUp (mouseAt (*barTrack, { dropX, y }, shiftLeft, { grabX, y }));
+    barTrack->mouseDown (journey::mouseEvent (*barTrack, grab, shiftLeft));
+    barTrack->mouseDrag (journey::mouseEvent (*barTrack, { (grabX + dropX) * 0.5f, y }, shiftLeft, 1, grab));
+    barTrack->mouseDrag (journey::mouseEvent (*barTrack, { dropX, y }, shiftLeft, 1, grab));
+    barTrack->mouseUp (journey::mouseEvent (*barTrack, { dropX, y }, shiftLeft, 1, grab));
     runFor (100);
     const auto barsAfter = barTimes (app->beatsModel);
     ASSERT_EQ (barsAfter.size(), barsBefore.size());

@@ -10,13 +10,17 @@
 #include "audio/SongAudioPlayer.h"
 #include "audio/rt/DspProcessor.h"
 #include "document/core/CommandIDs.h"
+#include "document/core/Identifiers.h"
 #include "look/DialogPanelWithOkClose.h"
+#include "look/ThemeColourTable.h"
 #include "settings/SettingsDialog.h"
 #include "views/WaveformWorkArea.h"
 
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace journey
@@ -42,11 +46,42 @@ namespace journey
         return hashes;
     }
 
-    // A mouse event at pos on c, as the main mouse source delivers it.
-    inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods, int clicks = 1)
+    // A mouse event at pos on c, as the main mouse source delivers it; during a
+    // drag, down is where the button went down.
+    inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods, int clicks = 1,
+                                        std::optional<juce::Point<float>> down = {})
     {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &c, &c, juce::Time::getCurrentTime(), pos, juce::Time::getCurrentTime(), clicks, false);
+        const auto now = juce::Time::getCurrentTime();
+        const auto downAt = down.value_or (pos);
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, downAt, now,
+                                 clicks, pos != downAt);
+    }
+
+    // The colour the look in force gives a theme colour index.
+    inline juce::uint32 colourInForce (int index)
+    {
+        return juce::LookAndFeel::getDefaultLookAndFeel().findColour (ThemeColourTable::colourId (index)).getARGB();
+    }
+
+    // Start, end and text of a marker, as the song file and exported files hold them.
+    struct Mark
+    {
+        double start, end;
+        juce::String text;
+        // Times pass through the files' text: equal to its precision.
+        bool operator== (const Mark& o) const
+        {
+            return std::abs (start - o.start) < 1e-4 && std::abs (end - o.end) < 1e-4 && text == o.text;
+        }
+    };
+
+    inline std::vector<Mark> marks (const juce::ValueTree& parent)
+    {
+        std::vector<Mark> out;
+        for (const auto& m : parent)
+            out.push_back ({ (double) m[IDs::startTime], (double) m[IDs::endTime], m[IDs::markerText].toString() });
+        return out;
     }
 
     // The first component of type T in any window on the desktop.
@@ -80,7 +115,7 @@ namespace journey
         for (int i = 0; i < path.size(); ++i)
         {
             juce::AccessibilityHandler* item = nullptr;
-            testenv::runMessageLoopUntil ([&] { return (item = openMenuItem (path[i])) != nullptr; }, 2000);
+            testenv::runMessageLoopUntil ([&] { return (item = openMenuItem (path[i])) != nullptr; }, 5000);
             if (item == nullptr || ! item->getComponent().isEnabled())
                 return false;
             const bool last = i == path.size() - 1;

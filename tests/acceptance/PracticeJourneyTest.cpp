@@ -25,17 +25,12 @@
 #include <cmath>
 #include <optional>
 
+using journey::Mark;
+using journey::marks;
+
 namespace
 {
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-
-    juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods, juce::Point<float> down)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods,
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down, now,
-                                 1, at != down);
-    }
 
     // A value typed into a field and confirmed, as the user does.
     void type (juce::Label& field, const juce::String& text)
@@ -48,17 +43,6 @@ namespace
         }
     }
 
-    struct Mark
-    {
-        double start, end;
-        juce::String text;
-        // Times pass through the song file's text: equal to its precision.
-        bool operator== (const Mark& o) const
-        {
-            return std::abs (start - o.start) < 1e-4 && std::abs (end - o.end) < 1e-4 && text == o.text;
-        }
-    };
-
     // The first difference of two marker lists, for the failure message.
     juce::String firstDifference (const std::vector<Mark>& a, const std::vector<Mark>& b)
     {
@@ -67,14 +51,6 @@ namespace
                 return "marker " + juce::String ((int) i) + ": " + juce::String (a[i].start, 6) + " " + juce::String (a[i].end, 6)
                        + " " + a[i].text + " / " + juce::String (b[i].start, 6) + " " + juce::String (b[i].end, 6) + " " + b[i].text;
         return "sizes " + juce::String ((int) a.size()) + " / " + juce::String ((int) b.size());
-    }
-
-    std::vector<Mark> marks (const juce::ValueTree& parent)
-    {
-        std::vector<Mark> out;
-        for (const auto& m : parent)
-            out.push_back ({ (double) m[IDs::startTime], (double) m[IDs::endTime], m[IDs::markerText].toString() });
-        return out;
     }
 
     // What the trainer looked like after each pass the practice controller handled.
@@ -267,10 +243,10 @@ TEST_F (PracticeJourney, LoopSlowerLowerTrainedPlaysAndReopensAsLeft)
     ASSERT_FALSE (slider.thumbArea.isEmpty());
     const auto grab = slider.thumbArea.getCentre();
     const juce::Point<float> drop ((float) slider.getPositionOfValue (0.75), grab.y);
-    slider.mouseDown (mouseAt (slider, grab, left, grab));
-    slider.mouseDrag (mouseAt (slider, (grab + drop) * 0.5f, left, grab));
-    slider.mouseDrag (mouseAt (slider, drop, left, grab));
-    slider.mouseUp (mouseAt (slider, drop, {}, grab));
+    slider.mouseDown (journey::mouseEvent (slider, grab, left));
+    slider.mouseDrag (journey::mouseEvent (slider, (grab + drop) * 0.5f, left, 1, grab));
+    slider.mouseDrag (journey::mouseEvent (slider, drop, left, 1, grab));
+    slider.mouseUp (journey::mouseEvent (slider, drop, {}, 1, grab));
     auto& dsp = app->dspModel;
     EXPECT_FLOAT_EQ (dsp.speed.get(), 0.75f);
 

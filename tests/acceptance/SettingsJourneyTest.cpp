@@ -26,11 +26,6 @@ namespace
         return colours;
     }
 
-    juce::uint32 colourInForce (int index)
-    {
-        return juce::LookAndFeel::getDefaultLookAndFeel().findColour (ThemeColourTable::colourId (index)).getARGB();
-    }
-
     // The first button at or below root whose text (its name, for the key buttons) is text.
     juce::Button* buttonWithText (juce::Component& root, const juce::String& text)
     {
@@ -101,7 +96,7 @@ TEST_F (SettingsJourney, ChosenThemeAndChangedKeyMappingPersistAcrossARestart)
     const auto chosenFile = themes->theme.themeFiles[row];
     const auto expected = coloursOf (chosenFile);
     ASSERT_EQ ((int) expected.size(), ThemeColourTable::numColours);
-    ASSERT_NE (colourInForce (ThemeColourTable::surface0), expected.at (ThemeColourTable::surface0))
+    ASSERT_NE (journey::colourInForce (ThemeColourTable::surface0), expected.at (ThemeColourTable::surface0))
         << "the chosen theme must differ from the one in force";
 
     juce::Component* rowComponent = nullptr;
@@ -109,7 +104,7 @@ TEST_F (SettingsJourney, ChosenThemeAndChangedKeyMappingPersistAcrossARestart)
     journey::click (*rowComponent);
     ASSERT_EQ (themes->list.getSelectedRow(), row);
     themes->loadButton.triggerClick();
-    ASSERT_TRUE (runUntil ([&] { return colourInForce (ThemeColourTable::surface0) == expected.at (ThemeColourTable::surface0); }))
+    ASSERT_TRUE (runUntil ([&] { return journey::colourInForce (ThemeColourTable::surface0) == expected.at (ThemeColourTable::surface0); }))
         << "Load did not apply the theme";
     runFor (100);
     EXPECT_TRUE (journey::saveSnapshot (*dialog, "settings-themes-page").existsAsFile());
@@ -165,7 +160,7 @@ TEST_F (SettingsJourney, ChosenThemeAndChangedKeyMappingPersistAcrossARestart)
 
     EXPECT_EQ (TheApp::GetAppSettings()->settingsTree[IDs::ThemeFilename].toString(), chosenFile.getFileName());
     for (auto& [index, colour] : expected)
-        EXPECT_EQ (colourInForce (index), colour) << ThemeColourTable::name (index);
+        EXPECT_EQ (journey::colourInForce (index), colour) << ThemeColourTable::name (index);
 
     mappings = app->getCommandManager().getKeyMappings();
     EXPECT_EQ (mappings->findCommandForKeyPress (newKey), CommandIDs::setSpeed075);

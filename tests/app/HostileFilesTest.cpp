@@ -9,23 +9,12 @@
 #include "document/core/SafeXmlReader.h"
 #include "lyrics/LyricDataModel.h"
 
+#include "support/NestedXml.h"
+
 #include <csignal>
 
 namespace
 {
-    // Deeper than the framework's recursive parser survives on an 8 MB stack.
-    juce::String nestedXml (const juce::String& openRoot, const juce::String& closeRoot, int levels = 60000)
-    {
-        juce::MemoryOutputStream out;
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << openRoot;
-        for (int i = 0; i < levels; ++i)
-            out << "<a>";
-        for (int i = 0; i < levels; ++i)
-            out << "</a>";
-        out << closeRoot;
-        return out.toString();
-    }
-
     juce::String sha256 (const juce::File& file)
     {
         return juce::SHA256 (file).toHexString();

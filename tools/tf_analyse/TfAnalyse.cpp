@@ -86,6 +86,27 @@ namespace
         std::function<bool (Song&, std::string& error)> run;
     };
 
+    // Runs the message loop until a job's answer has come.
+    template <typename Status>
+    void awaitAnswer (const std::optional<Status>& status)
+    {
+        while (! status.has_value())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    // The tempo of the median beat interval; 120 without one.
+    float medianTempo (const std::vector<double>& beats)
+    {
+        std::vector<double> intervals;
+        for (size_t i = 1; i < beats.size(); ++i)
+            intervals.push_back (beats[i] - beats[i - 1]);
+        if (intervals.empty())
+            return 120.0f;
+        std::nth_element (intervals.begin(), intervals.begin() + (long) intervals.size() / 2, intervals.end());
+        const double median = intervals[intervals.size() / 2];
+        return median > 0.0 ? (float) (60.0 / median) : 120.0f;
+    }
+
     int fail (const std::string& message, int code = 1)
     {
         std::fprintf (stderr, "tf_analyse: %s\n", message.c_str());
@@ -188,8 +209,7 @@ namespace
             beats = b;
             status = s;
         });
-        while (! status.has_value())
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        awaitAnswer (status);
         BarDetectorJob::setThreadPool (nullptr);
 
         if (*status != BarDetectorTask::Completed || beats == nullptr)
@@ -248,8 +268,7 @@ namespace
             tree = t;
             status = s;
         }, frequency, offset);
-        while (! status.has_value())
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        awaitAnswer (status);
         ChordEstimatorJob::setThreadPool (nullptr);
         if (*status != ChordEstimatorTask::Completed)
         {
@@ -323,17 +342,6 @@ namespace
         if (song.beats == nullptr && ! detectBeats (song, error))
             return false;
 
-        std::vector<double> intervals;
-        for (size_t i = 1; i < song.beats->size(); ++i)
-            intervals.push_back ((*song.beats)[i] - (*song.beats)[i - 1]);
-        float tempo = 120.0f;
-        if (! intervals.empty())
-        {
-            std::nth_element (intervals.begin(), intervals.begin() + (long) intervals.size() / 2, intervals.end());
-            if (intervals[intervals.size() / 2] > 0.0)
-                tempo = (float) (60.0 / intervals[intervals.size() / 2]);
-        }
-
         std::vector<double> times;
         juce::StringArray labels;
         const double songEnd = (double) song.mono11k->size() / 11025.0;
@@ -368,9 +376,8 @@ namespace
                                          hierarchy = tree;
                                          status = s;
                                      },
-                                     tempo, song.tuningHz, 0.0f);
-            while (! status.has_value())
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+                                     medianTempo (*song.beats), song.tuningHz, 0.0f);
+            awaitAnswer (status);
             SectionLsdJob::setThreadPool (nullptr);
             if (*status != SectionLsdDetectTask::Completed)
             {
@@ -521,8 +528,7 @@ namespace
             frequency = f;
             status = s;
         }));
-        while (! status.has_value())
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        awaitAnswer (status);
         if (*status == TuningEstimator::Aborted)
         {
             error = "tuning analysis aborted";
