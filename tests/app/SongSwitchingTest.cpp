@@ -41,7 +41,9 @@ protected:
         auto song = openSong (name);
         EXPECT_NE (song, nullptr);
         if (song != nullptr)
+        {
             EXPECT_EQ (song->save (false, false), juce::FileBasedDocument::savedOk);
+        }
         return song;
     }
 };

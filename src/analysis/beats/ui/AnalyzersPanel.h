@@ -24,7 +24,7 @@ public:
     class SectionButton : public juce::TextButton
     {
     public:
-        SectionButton (AnalyzersPanel& owner, const juce::String& text) : juce::TextButton (text), panel (owner) {}
+        SectionButton (AnalyzersPanel& owner, const juce::String& buttonText) : juce::TextButton (buttonText), panel (owner) {}
         void enablementChanged() override;
 
     private:
