@@ -76,3 +76,19 @@ void DialogPanelWithOkClose::resized()
         remaining -= s;
     }
 }
+
+juce::DialogWindow* DialogPanelWithOkClose::createWindow (const juce::String& title, DialogPanelWithOkClose* panel,
+                                                          juce::Component* centreAround, juce::Colour background,
+                                                          bool escapeCloses)
+{
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = title;
+    options.dialogBackgroundColour = background;
+    options.content.setOwned (panel);
+    options.componentToCentreAround = centreAround;
+    options.escapeKeyTriggersCloseButton = escapeCloses;
+    options.useNativeTitleBar = false;
+    options.resizable = true;
+    options.useBottomRightCornerResizer = false;
+    return options.create();
+}

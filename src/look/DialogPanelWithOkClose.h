@@ -15,6 +15,11 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 
+    // A resizable window with the framework's title bar that owns the panel,
+    // centred on centreAround (the screen without one).
+    static juce::DialogWindow* createWindow (const juce::String& title, DialogPanelWithOkClose* panel,
+                                             juce::Component* centreAround, juce::Colour background, bool escapeCloses);
+
     std::function<bool (bool)> onButtonClicked;
     std::unique_ptr<juce::Component> content;
     juce::TextButton okButton { "Ok" };

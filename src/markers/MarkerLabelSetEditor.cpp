@@ -120,16 +120,9 @@ juce::DialogWindow* MarkerLabelSetEditor::ShowModalState (const juce::String& ti
 
     auto* panel = new DialogPanelWithOkClose (editor, 10, juce::Colour (0xff000000), true, true);
 
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = title;
-    options.dialogBackgroundColour = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-    options.content.setOwned (panel);
-    options.componentToCentreAround = centreAround;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = true;
-    options.useBottomRightCornerResizer = false;
-    auto* window = options.create();
+    auto* window = DialogPanelWithOkClose::createWindow (
+        title, panel, centreAround,
+        juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId), true);
 
     const auto state = windowPosTree().getProperty (windowStateKey).toString();
     if (state.isNotEmpty())

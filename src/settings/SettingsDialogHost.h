@@ -4,6 +4,8 @@
 // and clears it at shut-down; tests fill their own.
 #pragma once
 
+#include "look/DialogPanelWithOkClose.h"
+
 #include <JuceHeader.h>
 #include <functional>
 
@@ -30,21 +32,13 @@ struct SettingsDialogHost
     static WaveformWorkArea* getWorkArea() { return workArea ? workArea() : nullptr; }
 
     // A resizable window in the main window's colours, centred on it, that
-    // owns content; the settings window and the theme editor look alike.
-    static juce::DialogWindow* createWindow (const juce::String& title, juce::Component* content, bool escapeCloses)
+    // owns the panel; the settings window and the theme editor look alike.
+    static juce::DialogWindow* createWindow (const juce::String& title, DialogPanelWithOkClose* panel, bool escapeCloses)
     {
         auto* main = getMainWindow();
         auto& look = main != nullptr ? main->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
-        juce::DialogWindow::LaunchOptions options;
-        options.dialogTitle = title;
-        options.dialogBackgroundColour = look.findColour (juce::ResizableWindow::backgroundColourId);
-        options.content.setOwned (content);
-        options.componentToCentreAround = main;
-        options.escapeKeyTriggersCloseButton = escapeCloses;
-        options.useNativeTitleBar = false;
-        options.resizable = true;
-        options.useBottomRightCornerResizer = false;
-        return options.create();
+        return DialogPanelWithOkClose::createWindow (title, panel, main,
+                                                     look.findColour (juce::ResizableWindow::backgroundColourId), escapeCloses);
     }
 
     static void clear()
