@@ -39,7 +39,7 @@ RightSidebarContent::RightSidebarContent()
     browserPage.currentSongFile = []
     {
         auto& playlists = TheApp::getModels().Get<PlaylistsDataModel> ("Playlists");
-        return playlists.services.currentSongFile ? playlists.services.currentSongFile() : juce::File();
+        return playlists.currentSongFile();
     };
 
     // Opened one message-loop turn later, never inside the browser's mouse handling.

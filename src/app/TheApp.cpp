@@ -515,49 +515,6 @@ void TheApp::createMainWindow()
     }
     settings->keyMappings = commandManager.getKeyMappings();
     settings->m_keyMappingsRestored = true;
-
-    connectSongDocumentHost();
-}
-
-void TheApp::connectSongDocumentHost()
-{
-    auto& host = SongDocument::host();
-    host.settings = settings.get();
-    host.models = &models;
-    host.commandPlay = [this] { commandManager.invokeDirectly (CommandIDs::playResume, true); };
-    host.showWaveform = [this] { commandManager.invokeDirectly (CommandIDs::showWaveform, true); };
-    host.grabKeyboardFocus = [this]
-    {
-        if (mainWindow != nullptr && mainWindow->getMainComponent() != nullptr)
-            mainWindow->getMainComponent()->grabKeyboardFocus();
-    };
-    host.setPlayerSource = [this] (bool isStems)
-    {
-        if (player != nullptr)
-            player->SetAudioSource (isStems);
-    };
-    host.playerPosition = [this] (juce::int64& position, juce::int64& length)
-    {
-        if (player == nullptr || player->getSource() == nullptr)
-            return false;
-        position = (juce::int64) player->getProcessor().getPosition();
-        length = player->getSource()->getTotalLength();
-        return true;
-    };
-    host.isLyricTrackVisible = [this]
-    {
-        return workArea != nullptr && workArea->isTrackVisible (WaveformWorkArea::lyricTrack);
-    };
-    host.showLyricTrack = [this]
-    {
-        if (workArea != nullptr)
-            workArea->setTrackVisible (WaveformWorkArea::lyricTrack, true);
-    };
-    host.setTracksEnabled = [this] (bool beats, bool chords, bool sections, bool key, bool enableLast)
-    {
-        if (workArea != nullptr)
-            workArea->setTracksEnabled (beats, chords, sections, key, enableLast);
-    };
 }
 
 void TheApp::connectAnalyzersHost()
@@ -804,7 +761,7 @@ void TheApp::openFiles (const juce::File& file)
                                                UserPrompt::Icon::warning);
                 break;
             }
-            const auto songFile = shiftHeld ? juce::File() : SongDocument::GetSongFileForAudioFile (path);
+            const auto songFile = shiftHeld ? juce::File() : SongDocument::GetSongFileForAudioFile (path, settings.get());
             if (songFile != juce::File() && songFile.existsAsFile())
             {
                 if (openSongFile (songFile, 3) != nullptr)
@@ -812,7 +769,7 @@ void TheApp::openFiles (const juce::File& file)
             }
             else if (mainWindow != nullptr)
             {
-                auto document = std::make_shared<SongDocument> (audioModel, nullptr, startsPlayingOnLoad() ? 2 : 0);
+                auto document = std::make_shared<SongDocument> (appContext, audioModel, nullptr, startsPlayingOnLoad() ? 2 : 0);
                 document->CreateSongFileForExternalStems (files);
                 mainWindow->EditDocument (document);
                 pendingTabRequest = 1;
@@ -878,13 +835,13 @@ bool TheApp::openAudioFile (const juce::File& audioFile, bool lookForSongFile)
         || audioEngine->findFormatForFile (audioFile) == nullptr)
         return false;
 
-    const auto songFile = lookForSongFile ? SongDocument::GetSongFileForAudioFile (audioFile) : juce::File();
+    const auto songFile = lookForSongFile ? SongDocument::GetSongFileForAudioFile (audioFile, settings.get()) : juce::File();
     if (songFile != juce::File() && songFile.existsAsFile())
         return openSongFile (songFile, 3) != nullptr;
 
     if (mainWindow == nullptr)
         return false;
-    auto document = std::make_shared<SongDocument> (audioModel, nullptr, startsPlayingOnLoad() ? 2 : 0);
+    auto document = std::make_shared<SongDocument> (appContext, audioModel, nullptr, startsPlayingOnLoad() ? 2 : 0);
     document->CreateSongFileForAudio (audioFile);
     mainWindow->EditDocument (document);
     return true;
@@ -903,7 +860,7 @@ std::shared_ptr<SongDocument> TheApp::openSongFile (const juce::File& songFile, 
 
     if (startPlayingMode == 3)
         startPlayingMode = startsPlayingOnLoad() ? 1 : 0;
-    auto document = std::make_shared<SongDocument> (audioModel, &file, startPlayingMode);
+    auto document = std::make_shared<SongDocument> (appContext, audioModel, &file, startPlayingMode);
     return mainWindow->EditDocument (document) ? document : nullptr;
 }
 
@@ -1120,7 +1077,6 @@ void TheApp::shutdown()
     closeApplicationWindows();
     mainWindow.reset();
     menuModel.reset();
-    SongDocument::host() = {};
     MarkerTrackHost::get() = {};
     MarkerEditorHooks::uninstall();
     BarTrackHost::get() = {};
@@ -1145,7 +1101,6 @@ void TheApp::shutdown()
     stemController.reset();
 
     playlistsModel.setPlayer (nullptr);
-    playlistsModel.services = {};
     LibraryDialogHost::mainWindow = nullptr;
     PlaylistExtListboxData::revealFile = nullptr;
     LibraryDialogHost::windowPositions = {};
@@ -1208,28 +1163,6 @@ void TheApp::shutdown()
 void TheApp::wirePlaylistServices()
 {
     PlaylistSelectDialog::playlistsModel = &playlistsModel;
-    auto& services = playlistsModel.services;
-    services.readSongFileInfo = [] (const juce::File& songFile, juce::StringArray& names)
-    {
-        SongFileInfo info;
-        const auto audio = SongDocument::ReadSongFileInfo (songFile, &info);
-        if (audio == juce::File())
-            return juce::String();
-        while (names.size() < 3)
-            names.add ({});
-        names.set (0, info.songName);
-        names.set (1, info.albumNameMeta);
-        names.set (2, info.artistNameMeta);
-        return audio.getFullPathName();
-    };
-    services.openSongFile = [this] (const juce::File& songFile, int mode) { return openSongFile (songFile, mode) != nullptr; };
-    services.currentSongFile = [this]
-    {
-        auto song = getCurrentSongDocument();
-        return song != nullptr ? song->getFile() : juce::File();
-    };
-    services.isSongLoadPending = [this] { return mainWindow != nullptr && mainWindow->isSongPending(); };
-    services.commandPlay = [this] { commandManager.invokeDirectly (CommandIDs::playResume, true); };
     LibraryDialogHost::mainWindow = [this] { return static_cast<juce::Component*> (mainWindow.get()); };
     // Files are shown by opening their folder with the desktop's opener.
     PlaylistExtListboxData::revealFile = [] (const juce::File& file) { WebLinks::openFolder (file.getParentDirectory()); };

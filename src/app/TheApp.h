@@ -3,6 +3,7 @@
 // runs start-up and shut-down.
 #pragma once
 
+#include "app/AppContext.h"
 #include "app/CommandTable.h"
 #include "document/core/DataModelStore.h"
 #include "app/FloatingToolWindow.h"
@@ -104,6 +105,7 @@ public:
     // The main window's current song; none while shutting down.
     std::shared_ptr<SongDocument> getCurrentSongDocument() const;
     MainMenuModel* getMenuModel() const { return menuModel.get(); }
+    AppContext& getContext() { return appContext; }
     AudioEngine* getAudioEngine() const { return audioEngine.get(); }
     SongAudioPlayer* getPlayer() const { return player.get(); }
     AudioStemController* getStemController() const { return stemController.get(); }
@@ -131,13 +133,16 @@ private:
     void startAudio();
     bool startPlayer();
     void createMainWindow();
-    void connectSongDocumentHost();
     void connectWaveformViewHost();
     void wirePlaylistServices();
     void wireSettingsDialogHost();
     void connectAnalyzersHost();
     bool startsPlayingOnLoad() const;
     void reportUnrecognisedFile (const juce::File& file);
+
+    friend class AppContext;
+    // First: the models below receive it when they are made.
+    AppContext appContext { *this };
 
     std::unique_ptr<MetronomeAudioSource> metronomeSource;
     std::unique_ptr<juce::FileLogger> logger;
@@ -159,7 +164,7 @@ public:
     AudioThumbnailDataModel audioThumbnailModel { juce::ValueTree (IDs::AudioThumbnails) };
     AudioDataModel audioModel { audioThumbnailModel };
     SongInfoDataModel songInfoModel;
-    PlaylistsDataModel playlistsModel;
+    PlaylistsDataModel playlistsModel { appContext };
     DspDataModel dspModel { juce::ValueTree (IDs::DspData) };
     BeatsDataModel beatsModel { juce::ValueTree (IDs::Beats) };
     ChordsDataModel chordsModel { juce::ValueTree (IDs::Tonal) };

@@ -311,16 +311,7 @@ void TheApp::showAudioSettings (juce::String title)
     if (deviceManager == nullptr)
         return;
 
-    std::unique_ptr<myAudioDeviceSelectorComponent> page;
-    try
-    {
-        page = std::make_unique<myAudioDeviceSelectorComponent> (*deviceManager, 256, &models);
-    }
-    catch (const char* error)
-    {
-        juce::Logger::writeToLog (error);
-        return;
-    }
+    auto page = std::make_unique<myAudioDeviceSelectorComponent> (*deviceManager, 256, pianoBarModel);
     auto* content = page.release();
     content->setSize (500, 450);
 

@@ -56,7 +56,7 @@ juce::File PlaylistsDataModel::getSongFolder() const
 
 juce::String PlaylistsDataModel::readSongFileInfo (const juce::File& songFile, juce::StringArray& names) const
 {
-    return services.readSongFileInfo ? services.readSongFileInfo (songFile, names) : juce::String();
+    return host.readSongFileInfo (songFile, names);
 }
 
 //==============================================================================
@@ -288,14 +288,14 @@ bool PlaylistsDataModel::playRandomSong()
 
 juce::File PlaylistsDataModel::openSongPath() const
 {
-    return services.currentSongFile ? services.currentSongFile() : juce::File();
+    return host.currentSongFile();
 }
 
 bool PlaylistsDataModel::loadSongAtIndex (int index, bool startPlaying, bool fromPlaylist)
 {
     if (index < 0 || activePlaylist == nullptr || index >= getNumActiveSongs())
         return false;
-    if (services.isSongLoadPending && services.isSongLoadPending())
+    if (host.isSongLoadPending())
         return false;
 
     const juce::ScopedValueSetter<bool> loading (loadingSong, true);
@@ -325,7 +325,7 @@ bool PlaylistsDataModel::loadSongAtIndex (int index, bool startPlaying, bool fro
     const auto openPath = openSongPath();
     if (! openPath.getFullPathName().equalsIgnoreCase (path.getFullPathName()))
     {
-        if (! services.openSongFile || ! services.openSongFile (path, startPlaying ? 2 : 0))
+        if (! host.openSongFile (path, startPlaying ? 2 : 0))
             return false;
         listeners.call ([index, startPlaying] (Listener& l) { l.currentSongChanged (index, startPlaying); });
         currentIndex = index;
@@ -339,8 +339,8 @@ bool PlaylistsDataModel::loadSongAtIndex (int index, bool startPlaying, bool fro
             transport->SetPlayState (PlayState::paused);
         transport->SetPlayheadTime (true, 0.0);
     }
-    if (startPlaying && services.commandPlay)
-        services.commandPlay();
+    if (startPlaying)
+        host.commandPlay();
     currentIndex = index;
     playingFromPlaylist = fromPlaylist;
     return true;

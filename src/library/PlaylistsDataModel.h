@@ -33,26 +33,30 @@ public:
         virtual void autoAdvanceChanged (bool on) = 0;
     };
 
-    // What the model needs of the song document and the main window, which
-    // live in higher layers; the application fills these in at start-up.
-    struct Services
+    // What the model needs of the song documents and the main window, which
+    // live in higher layers. The application implements it.
+    class Host
     {
+    public:
+        virtual ~Host() = default;
         // The song document's names (song, album, artist) into names, and the
         // absolute path of its audio file; empty when it cannot be read.
-        std::function<juce::String (const juce::File& songFile, juce::StringArray& names)> readSongFileInfo;
+        virtual juce::String readSongFileInfo (const juce::File& songFile, juce::StringArray& names) = 0;
         // Opens a song document for the main window's deferred load (start
         // mode 2 plays after loading, 0 does not); true when a document came back.
-        std::function<bool (const juce::File& songFile, int startPlayingMode)> openSongFile;
+        virtual bool openSongFile (const juce::File& songFile, int startPlayingMode) = 0;
         // The file of the open song document; empty when none or shutting down.
-        std::function<juce::File()> currentSongFile;
+        virtual juce::File currentSongFile() = 0;
         // True while the main window waits to load a song.
-        std::function<bool()> isSongLoadPending;
+        virtual bool isSongLoadPending() = 0;
         // The play command (counts in when the count-in is on).
-        std::function<void()> commandPlay;
+        virtual void commandPlay() = 0;
+        // The song document of an audio file or a folder of stems: the one it
+        // already has, else a new one written for it; none when that fails.
+        virtual juce::File songFileForAudio (const juce::File& audio) = 0;
     };
-    Services services;
 
-    PlaylistsDataModel() = default;
+    explicit PlaylistsDataModel (Host& host) : host (host) {}
     ~PlaylistsDataModel() override;
 
     // Wiring done by the application; all may be left unset in tests.
@@ -104,6 +108,8 @@ public:
                                                   std::function<void (std::shared_ptr<MusicTrackInfo>)> callback);
     std::shared_ptr<MusicTrackInfo> getCachedTrackInfo (const juce::String& audioPath) const;
     juce::String readSongFileInfo (const juce::File& songFile, juce::StringArray& names) const;
+    juce::File currentSongFile() const { return host.currentSongFile(); }
+    juce::File songFileForAudio (const juce::File& audio) const { return host.songFileForAudio (audio); }
 
     void addToRecentPlaylists (const juce::File& file);
     std::vector<std::shared_ptr<Playlist>> getRecentPlaylists();
@@ -122,6 +128,7 @@ public:
     void audioFileChanged (juce::String path) override;
 
 private:
+    Host& host;
     int playStateValue() const;
     juce::File openSongPath() const;
     void saveSettingsLists();

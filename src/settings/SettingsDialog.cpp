@@ -1,5 +1,8 @@
 #include "settings/SettingsDialog.h"
 
+#include "document/core/DataModelStore.h"
+#include "models/PianoBarDataModel.h"
+
 #include "audio/AudioEngine.h"
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
@@ -25,17 +28,10 @@ namespace
     juce::Component* createAudioPage()
     {
         auto* engine = AudioEngine::getInstance();
-        if (auto* deviceManager = engine != nullptr ? engine->getDeviceManager() : nullptr)
-        {
-            try
-            {
-                return new myAudioDeviceSelectorComponent (*deviceManager, 4);
-            }
-            catch (const char* error)
-            {
-                juce::Logger::writeToLog (error);
-            }
-        }
+        auto* models = SettingsDialogHost::models;
+        if (auto* deviceManager = engine != nullptr ? engine->getDeviceManager() : nullptr;
+            deviceManager != nullptr && models != nullptr && models->Contains ("PianoBar"))
+            return new myAudioDeviceSelectorComponent (*deviceManager, 4, models->Get<PianoBarDataModel> ("PianoBar"));
         return new juce::Component();
     }
 

@@ -1,22 +1,8 @@
 #include "settings/myAudioDeviceSelectorComponent.h"
 
 #include "audio/TfAudioDeviceManager.h"
-#include "document/core/DataModelStore.h"
-#include "document/song/SongDocument.h"
 #include "models/PianoBarDataModel.h"
 #include "settings/myAudioDeviceSettingsPanel.h"
-
-namespace
-{
-    PianoBarDataModel& findPianoModel (DataModelStore* models)
-    {
-        if (models == nullptr)
-            models = SongDocument::host().models;
-        if (models == nullptr)
-            throw "DataModelStore::Get: data model name was not found.";
-        return models->Get<PianoBarDataModel> ("PianoBar");
-    }
-}
 
 //==============================================================================
 std::function<juce::Array<juce::MidiDeviceInfo>()>&
@@ -124,7 +110,7 @@ void myAudioDeviceSelectorComponent::PianoBarMidiInputSelectorComponentListBox::
 
 //==============================================================================
 myAudioDeviceSelectorComponent::myAudioDeviceSelectorComponent (TfAudioDeviceManager& manager, int maxOutputs,
-                                                                DataModelStore* models)
+                                                                PianoBarDataModel& piano)
     : deviceManager (manager), maxOutputChannels (maxOutputs)
 {
     const auto& types = deviceManager.getAvailableDeviceTypes();
@@ -142,7 +128,6 @@ myAudioDeviceSelectorComponent::myAudioDeviceSelectorComponent (TfAudioDeviceMan
         deviceTypeLabel->attachToComponent (deviceTypeBox.get(), true);
     }
 
-    auto& piano = findPianoModel (models);
     midiInputList = std::make_unique<PianoBarMidiInputSelectorComponentListBox> (
         piano, "(" + juce::String ("No MIDI inputs available") + ")");
     addAndMakeVisible (*midiInputList);

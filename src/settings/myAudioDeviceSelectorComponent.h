@@ -11,7 +11,6 @@
 
 class TfAudioDeviceManager;
 class PianoBarDataModel;
-class DataModelStore;
 class myAudioDeviceSettingsPanel;
 
 class myAudioDeviceSelectorComponent : public juce::Component, public juce::ChangeListener
@@ -50,10 +49,8 @@ public:
         JUCE_DECLARE_NON_COPYABLE (PianoBarMidiInputSelectorComponentListBox)
     };
 
-    // Throws "DataModelStore::Get: data model name was not found." without a
-    // "PianoBar" model in the registry (the song documents' one when none is given).
-    myAudioDeviceSelectorComponent (TfAudioDeviceManager& manager, int maxOutputChannels,
-                                    DataModelStore* models = nullptr);
+    // piano: the piano bar whose external keyboard the MIDI list chooses.
+    myAudioDeviceSelectorComponent (TfAudioDeviceManager& manager, int maxOutputChannels, PianoBarDataModel& piano);
     ~myAudioDeviceSelectorComponent() override;
 
     virtual void updateAllControls();

@@ -10,6 +10,7 @@
 #include "document/core/ExplicitCommandState.h"
 #include "document/song/SongDocument.h"
 #include "support/MessageLoop.h"
+#include "support/TestSongHost.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,8 @@ protected:
         app->registerModels();
         wireModels();
 
-        auto& host = SongDocument::host();
-        host = {};
-        host.settings = settings.get();
-        host.models = &app->models;
-        song = std::make_unique<SongDocument> (app->audioModel, nullptr, 0);
+        songHost = std::make_unique<TestSongHost> (settings.get(), app->models);
+        song = std::make_unique<SongDocument> (*songHost, app->audioModel, nullptr, 0);
         song->BindTree();
         // A song whose analyses have run: nothing more is requested.
         auto analyzers = song->getSongTree().getChildWithName (IDs::Analyzers);
@@ -53,7 +51,7 @@ protected:
         commands().setFirstCommandTarget (nullptr);
         component.reset();
         song.reset();
-        SongDocument::host() = {};
+        songHost.reset();
         app.reset();
         settings.reset();
     }
@@ -155,6 +153,7 @@ protected:
 
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<TheApp> app;
+    std::unique_ptr<TestSongHost> songHost;
     std::unique_ptr<SongDocument> song;
     std::unique_ptr<MainComponent> component;
     juce::ValueTree notesTree;

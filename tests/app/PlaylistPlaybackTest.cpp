@@ -22,7 +22,7 @@ protected:
         juce::String text = header + "# Name=Two\r\n";
         for (const auto& wav : wavs)
         {
-            SongDocument document (app->audioModel, nullptr, 0);
+            SongDocument document (app->getContext(), app->audioModel, nullptr, 0);
             document.CreateSongFileForAudio (wav);
             EXPECT_TRUE (document.SaveTreeToFile().wasOk());
             songs.push_back (document.getFile());

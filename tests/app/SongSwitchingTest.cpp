@@ -167,7 +167,7 @@ TEST_F (SongSwitching, AMissingSongFileLeavesNoSongAndTheBareTitle)
 {
     savedSongFor ("before");
     const auto missing = folder.getChildFile ("gone.song");
-    auto document = std::make_shared<SongDocument> (app->audioModel, &missing, 0);
+    auto document = std::make_shared<SongDocument> (app->getContext(), app->audioModel, &missing, 0);
 
     ASSERT_TRUE (window().EditDocument (document));
     ASSERT_TRUE (waitForSwitch());

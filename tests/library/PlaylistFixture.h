@@ -8,6 +8,7 @@
 #include "document/core/Identifiers.h"
 #include "library/Playlist.h"
 #include "library/PlaylistsDataModel.h"
+#include "library/PlaylistsTestHost.h"
 
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
@@ -29,7 +30,7 @@ protected:
         transport.audioDeviceAvailable = true;
         model.setSettings (settings.get());
         model.setTransport (&transport);
-        model.services.readSongFileInfo = [] (const juce::File& songFile, juce::StringArray& names)
+        host.onReadSongFileInfo = [] (const juce::File& songFile, juce::StringArray& names)
         {
             juce::StringArray lines;
             lines.addLines (songFile.loadFileAsString());
@@ -78,5 +79,6 @@ protected:
     std::unique_ptr<AppSettings> settings;
     TransportModel transport { juce::ValueTree (IDs::Transport) };
     juce::TimeSliceThread thread { "tslice" };
-    PlaylistsDataModel model;
+    PlaylistsTestHost host;
+    PlaylistsDataModel model { host };
 };

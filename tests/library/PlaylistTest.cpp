@@ -1,3 +1,4 @@
+#include "library/PlaylistsTestHost.h"
 #include "PlaylistFixture.h"
 #include "TrackFixtures.h"
 
@@ -33,7 +34,8 @@ TEST_F (PlaylistFile, IsWrittenByteExactWithCrLfAndTheBundledLineOnlyWhenBundled
                                           "# IsBundled=1 \r\nPop/A.song\r\nPop/A.song\r\nB.song\r\n");
 
     // Read back: the same fields and paths.
-    PlaylistsDataModel fresh;
+    PlaylistsTestHost freshHost;
+    PlaylistsDataModel fresh { freshHost };
     fresh.setSettings (settings.get());
     auto again = Playlist::readFromFile (source, &fresh);
     ASSERT_NE (again, nullptr);

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         PlaylistFixture::SetUp();
-        model.services.openSongFile = [this] (const juce::File& song, int mode)
+        host.onOpenSongFile = [this] (const juce::File& song, int mode)
         {
             opened.push_back ({ song, mode });
             if (refuseOpen)
@@ -37,9 +37,8 @@ protected:
             openSong = song;
             return true;
         };
-        model.services.currentSongFile = [this] { return openSong; };
-        model.services.isSongLoadPending = [this] { return loadPending; };
-        model.services.commandPlay = [this] { ++playCommands; };
+        host.onCurrentSongFile = [this] { return openSong; };
+        host.onIsSongLoadPending = [this] { return loadPending; };
         model.addListener (&recorder);
     }
 
@@ -67,7 +66,7 @@ protected:
     juce::File openSong;
     bool loadPending = false;
     bool refuseOpen = false;
-    int playCommands = 0;
+    int& playCommands = host.playCommands;
     ModelRecorder recorder;
     ScriptedPrompt prompt;
     ScopedUserPrompt scopedPrompt { prompt };

@@ -1,3 +1,4 @@
+#include "library/PlaylistsTestHost.h"
 #include "library/PlaylistsDataModel.h"
 #include "library/SongInfoDataModel.h"
 #include "look/AppLookAndFeel.h"
@@ -119,7 +120,8 @@ TEST_F (SongInfoDataModelTest, ReusesThePlaylistsFinishedRecordButNotAnUnfinishe
     const auto f = song ("p.flac", "Playlist Song", stripedCover());
     juce::TimeSliceThread thread ("tslice");
     thread.startThread();
-    PlaylistsDataModel playlists;
+    PlaylistsTestHost playlistsHost;
+    PlaylistsDataModel playlists { playlistsHost };
     playlists.setTagReader (std::make_unique<MusicTrackInfoReader> (thread));
     model.setPlaylistsModel (&playlists);
 
@@ -134,7 +136,8 @@ TEST_F (SongInfoDataModelTest, ReusesThePlaylistsFinishedRecordButNotAnUnfinishe
 
     // A record the reader has not finished yet is replaced by a fresh read.
     juce::TimeSliceThread idle ("tslice");
-    PlaylistsDataModel waiting;
+    PlaylistsTestHost waitingHost;
+    PlaylistsDataModel waiting { waitingHost };
     waiting.setTagReader (std::make_unique<MusicTrackInfoReader> (idle));
     model.setPlaylistsModel (&waiting);
     const auto g = song ("q.flac", "Other");

@@ -5,7 +5,6 @@
 #include "SettingsPagesFixture.h"
 #include "audio/AudioEngine.h"
 #include "audio/TfAudioDeviceManager.h"
-#include "document/song/SongDocument.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "models/PianoBarDataModel.h"
 #include "settings/GeneralSettingsComponent.h"
@@ -54,11 +53,9 @@ protected:
         // The device page on a fake device, with the piano it lists MIDI inputs for.
         fakeaudio::devices().clear();
         fakeaudio::devices()["Desk"] = {};
-        previousModels = SongDocument::host().models;
         pianoSettings = juce::ValueTree (IDs::PianoBar);
         piano.setSettingsTree (pianoSettings);
-        pianoModels.Add ("PianoBar", piano);
-        SongDocument::host().models = &pianoModels;
+        models.Add ("PianoBar", piano);
         engine = std::make_unique<AudioEngine>();
         auto manager = std::make_unique<TfAudioDeviceManager>();
         manager->addAudioDeviceType (std::make_unique<fakeaudio::Type> ("Fake", true));
@@ -72,7 +69,6 @@ protected:
         SettingsDialog::closeOpenDialog();
         runFor (20);
         engine.reset();
-        SongDocument::host().models = previousModels;
         fakeaudio::devices().clear();
         mainWindow.reset();
         SettingsPagesTest::TearDown();
@@ -116,8 +112,6 @@ protected:
     Target target;
     std::unique_ptr<juce::DocumentWindow> mainWindow;
     std::unique_ptr<AudioEngine> engine;
-    DataModelStore pianoModels;
-    DataModelStore* previousModels = nullptr;
     PianoBarDataModel piano;
     juce::ValueTree pianoSettings;
 };

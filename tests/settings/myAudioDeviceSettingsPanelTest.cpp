@@ -6,7 +6,6 @@
 #include "audio/TfAudioDeviceManager.h"
 #include "document/core/DataModelStore.h"
 #include "document/core/Identifiers.h"
-#include "document/song/SongDocument.h"
 #include "models/PianoBarDataModel.h"
 #include "settings/myAudioDeviceSelectorComponent.h"
 #include "settings/myAudioDeviceSettingsPanel.h"
@@ -45,11 +44,8 @@ protected:
     {
         fakeaudio::devices().clear();
         fakeaudio::devices()["Desk"] = {};
-        previousModels = SongDocument::host().models;
         pianoSettings = juce::ValueTree (IDs::PianoBar);
         piano.setSettingsTree (pianoSettings);
-        models.Add ("PianoBar", piano);
-        SongDocument::host().models = &models;
         MidiList::availableDevices() = [this] { return midiInputs; };
     }
 
@@ -57,7 +53,6 @@ protected:
     {
         page.reset();
         engine.reset();
-        SongDocument::host().models = previousModels;
         MidiList::availableDevices() = [] { return juce::MidiInput::getAvailableDevices(); };
         fakeaudio::devices().clear();
     }
@@ -80,15 +75,13 @@ protected:
 
     myAudioDeviceSelectorComponent& openPage (int maxOutputs = 4, int width = 500, int height = 450)
     {
-        page = std::make_unique<myAudioDeviceSelectorComponent> (*engine->getDeviceManager(), maxOutputs);
+        page = std::make_unique<myAudioDeviceSelectorComponent> (*engine->getDeviceManager(), maxOutputs, piano);
         page->setSize (width, height);
         return *page;
     }
 
     Panel& panel() { return *page->getSettingsPanel(); }
 
-    DataModelStore models;
-    DataModelStore* previousModels = nullptr;
     PianoBarDataModel piano;
     juce::ValueTree pianoSettings;
     juce::Array<juce::MidiDeviceInfo> midiInputs;

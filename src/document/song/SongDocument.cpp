@@ -32,11 +32,8 @@ namespace
             std::cerr << text << std::endl;
     }
 
-    AppSettings* settings() { return SongDocument::host().settings; }
-
-    juce::File settingsDir (const juce::Identifier& which)
+    juce::File settingsDir (const AppSettings* s, const juce::Identifier& which)
     {
-        auto* s = settings();
         if (s == nullptr)
             return {};
         const auto path = which == IDs::SongDir    ? s->GetSongDir()
@@ -46,9 +43,8 @@ namespace
         return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
     }
 
-    bool settingOn (const juce::Identifier& key, bool dflt)
+    bool settingOn (const AppSettings* s, const juce::Identifier& key, bool dflt)
     {
-        auto* s = settings();
         return s != nullptr ? (bool) s->settingsTree.getProperty (key, dflt) : dflt;
     }
 
@@ -111,24 +107,18 @@ juce::File resolveSongPackageFile (const juce::File& packageFolder)
 
 juce::String SongDocument::s_lastAudioBrowseFolder;
 
-SongDocument::Host& SongDocument::host()
-{
-    static Host h;
-    return h;
-}
-
 template <typename T>
 T& SongDocument::model (const char* name)
 {
-    if (host().models == nullptr)
-        throw "DataModelStore::Get: data model name was not found.";
-    return host().models->Get<T> (name);
+    return m_host.models().Get<T> (name);
 }
 
 //==============================================================================
-SongDocument::SongDocument (AudioDataModel& audioData, const juce::File* songFile, int startPlayingMode)
+SongDocument::SongDocument (SongDocumentHost& host, AudioDataModel& audioData, const juce::File* songFile,
+                            int startPlayingMode)
     : juce::FileBasedDocument (".song", "*.song", "Load Song", "Save Song"),
       m_startPlayingMode (startPlayingMode),
+      m_host (host),
       m_audioDataModel (audioData)
 {
     if (s_lastAudioBrowseFolder.isEmpty() && settings() != nullptr)
@@ -147,14 +137,6 @@ SongDocument::~SongDocument()
 {
     *m_self = nullptr;
     cancelPendingUpdate();
-    if (host().models == nullptr)
-    {
-        // The registry is already gone (shut-down): nothing left to detach from.
-        m_songTree.removeListener (this);
-        m_audioDataModel.removeListener (this);
-        return;
-    }
-
     model<PitchDataModel> ("Pitch").removeListener (this);
     model<SongInfoDataModel> ("SongInfo").removeListener (this);
     model<StemsDataModel> ("Stems").removeListener (this);
@@ -266,7 +248,7 @@ void SongDocument::BindTree()
     m_pitchViewer = m_songTree.getOrCreateChildWithName (IDs::PitchViewer, nullptr);
     m_waveView = m_workspace.getOrCreateChildWithName (IDs::WaveView, nullptr);
 
-    const double masterVolume = host().models != nullptr && host().models->Contains ("Dsp")
+    const double masterVolume = m_host.models().Contains ("Dsp")
                                     ? (double) model<DspDataModel> ("Dsp").masterVolume.get()
                                     : 1.0;
     m_dspData.setProperty (IDs::masterVolume, masterVolume, nullptr);
@@ -303,7 +285,7 @@ juce::Result SongDocument::SaveTreeToFile()
     return writeTreeReplacing (m_songTree, file, 60);
 }
 
-juce::File SongDocument::ReadSongFileInfo (const juce::File& songFile, SongFileInfo* info)
+juce::File SongDocument::ReadSongFileInfo (const juce::File& songFile, SongFileInfo* info, const AppSettings* settings)
 {
     auto xml = SafeXmlReader::parse (songFile);
     if (xml == nullptr || ! xml->hasTagName (IDs::SongData.toString()))
@@ -315,7 +297,7 @@ juce::File SongDocument::ReadSongFileInfo (const juce::File& songFile, SongFileI
         info->albumNameMeta = xml->getStringAttribute (IDs::albumNameMeta.toString());
         info->artistNameMeta = xml->getStringAttribute (IDs::artistNameMeta.toString());
     }
-    const auto resolved = ResolveAudioPath (audio, songFile);
+    const auto resolved = ResolveAudioPath (audio, songFile, settings);
     return resolved.isEmpty() ? juce::File() : juce::File (resolved);
 }
 
@@ -364,7 +346,7 @@ juce::Result SongDocument::saveDocument (const juce::File& file)
     {
         stems.SaveStems();
     }
-    else if (settingOn (IDs::SaveStemsToSongFolder, SettingsDefaults::SaveStemsToSongFolder))
+    else if (settingOn (settings(), IDs::SaveStemsToSongFolder, SettingsDefaults::SaveStemsToSongFolder))
     {
         const auto songStems = target.getSiblingFile ("stems");
         if (! (songStems.isDirectory() && ! stems.findStemFilesForTracks (songStems.getFullPathName().toStdString()).empty()))
@@ -387,7 +369,7 @@ juce::Result SongDocument::saveDocument (const juce::File& file)
 
     // Only audio that this song actually loaded is copied: a song file from
     // elsewhere may name any file on the machine.
-    if (settingOn (IDs::CopyAudioToSongFolder, SettingsDefaults::CopyAudioToSongFolder) && m_audioLoadStatus == 2)
+    if (settingOn (settings(), IDs::CopyAudioToSongFolder, SettingsDefaults::CopyAudioToSongFolder) && m_audioLoadStatus == 2)
     {
         const juce::File audio (GetAudioFile());
         auto* engine = AudioEngine::getInstance();
@@ -402,7 +384,7 @@ juce::Result SongDocument::saveDocument (const juce::File& file)
     if (m_viewReset)
     {
         juce::int64 position = 0, length = 0;
-        const bool hasSource = host().playerPosition && host().playerPosition (position, length);
+        const bool hasSource = m_host.playerPosition (position, length);
         if (! hasSource || position == length)
             model<TransportModel> ("Transport").SetPlayheadTime (true, 0.0);
     }
@@ -410,7 +392,7 @@ juce::Result SongDocument::saveDocument (const juce::File& file)
     if (m_isNewSong)
     {
         createFolder (target.getParentDirectory());
-        const auto songDir = settingsDir (IDs::SongDir);
+        const auto songDir = settingsDir (settings(), IDs::SongDir);
         if (! target.isAChildOf (songDir) && ! m_viewReset)
         {
             auto chosen = UserPrompt::get().chooseFileToSave ("Save Song", target, "*.song");
@@ -659,8 +641,7 @@ void SongDocument::Activate()
 
     FillLyricTags();
 
-    if (host().grabKeyboardFocus)
-        host().grabKeyboardFocus();
+    m_host.grabKeyboardFocus();
 
     LoadAudio();
 
@@ -784,12 +765,12 @@ void SongDocument::audioSourceChanged (std::shared_ptr<juce::PositionableAudioSo
     if (m_stemsToLoad)
         return;
 
-    if (m_isNewSong && host().showWaveform)
-        host().showWaveform();
+    if (m_isNewSong)
+        m_host.showWaveform();
 
     post ([isStems] (SongDocument& doc) {
-        if (doc.m_isActive && host().setPlayerSource)
-            host().setPlayerSource (isStems);
+        if (doc.m_isActive)
+            doc.m_host.setPlayerSource (isStems);
     });
 }
 
@@ -855,8 +836,8 @@ void SongDocument::startStep()
     }
     else if (m_startPlayingMode == 1 || m_startPlayingMode == 2)
     {
-        if ((m_startPlayingMode == 2 || m_isNewSong) && host().commandPlay)
-            host().commandPlay();
+        if (m_startPlayingMode == 2 || m_isNewSong)
+            m_host.commandPlay();
         m_startPlayingMode = 0;
     }
     if (m_justActivated && ! m_stemsToLoad)
@@ -888,14 +869,14 @@ void SongDocument::stemsLoaded (std::shared_ptr<MultiMixer> mixer)
         if ((doc.m_startPlayingMode == 1 || doc.m_startPlayingMode == 2) && mixer != nullptr)
         {
             if (doc.m_startPlayingMode == 2)
-                model<TransportModel> ("Transport").SetPlayheadTime (false, 0.0);
-            if ((doc.m_startPlayingMode == 2 || doc.m_isNewSong) && host().commandPlay)
-                host().commandPlay();
+                doc.model<TransportModel> ("Transport").SetPlayheadTime (false, 0.0);
+            if (doc.m_startPlayingMode == 2 || doc.m_isNewSong)
+                doc.m_host.commandPlay();
             doc.m_startPlayingMode = 0;
         }
         // The stems did not come: the song's own recording plays.
-        if (mixer == nullptr && doc.m_stemsToLoad && host().setPlayerSource)
-            host().setPlayerSource (false);
+        if (mixer == nullptr && doc.m_stemsToLoad)
+            doc.m_host.setPlayerSource (false);
         if (doc.m_justActivated && doc.m_stemsToLoad)
             doc.firstLoadCompletion();
         doc.m_stemsToLoad = false;
@@ -942,14 +923,14 @@ bool SongDocument::BrowseForAudioFile (const juce::String& title)
 }
 
 //==============================================================================
-juce::File SongDocument::GetSongFileForAudioFile (const juce::File& audio)
+juce::File SongDocument::GetSongFileForAudioFile (const juce::File& audio, const AppSettings* settings)
 {
-    auto songs = settingsDir (IDs::SongDir);
-    if (settings() == nullptr || settings()->GetMirrorAudioDirForSongs())
+    auto songs = settingsDir (settings, IDs::SongDir);
+    if (settings == nullptr || settings->GetMirrorAudioDirForSongs())
     {
-        const auto stemCache = settingsDir (IDs::StemCacheDir);
-        const auto audioDir = settingsDir (IDs::AudioDir);
-        const auto otherDir = settingsDir (IDs::OtherDir);
+        const auto stemCache = settingsDir (settings, IDs::StemCacheDir);
+        const auto audioDir = settingsDir (settings, IDs::AudioDir);
+        const auto otherDir = settingsDir (settings, IDs::OtherDir);
         const auto folder = audio.getParentDirectory();
 
         if (audio.isDirectory() && stemCache != juce::File() && audio.isAChildOf (stemCache))
@@ -981,7 +962,7 @@ juce::Result SongDocument::CreateSongFileForAudio (const juce::File& audio)
     m_isNewSong = true;
     m_externalStem = false;
     SetAudioFilename (audio.getFullPathName());
-    setFile (GetSongFileForAudioFile (audio));
+    setFile (GetSongFileForAudioFile (audio, settings()));
     changed();
     log ("\nCreated Song file: '" + getFile().getFullPathName() + "'");
     return juce::Result::ok();
@@ -994,7 +975,7 @@ juce::Result SongDocument::CreateSongFileForExternalStems (const std::vector<juc
     m_externalStem = true;
     const auto folder = stems.empty() ? juce::File() : stems.front().getParentDirectory();
     SetAudioFilename (folder.getFullPathName());
-    setFile (GetSongFileForAudioFile (folder));
+    setFile (GetSongFileForAudioFile (folder, settings()));
     changed();
     log ("\nCreated Song file for external stems: '" + getFile().getFullPathName() + "'");
     return juce::Result::ok();
@@ -1002,10 +983,11 @@ juce::Result SongDocument::CreateSongFileForExternalStems (const std::vector<juc
 
 juce::String SongDocument::GetAudioFile()
 {
-    return ResolveAudioPath (m_audioFilename.get().toString(), getFile());
+    return ResolveAudioPath (m_audioFilename.get().toString(), getFile(), settings());
 }
 
-juce::String SongDocument::ResolveAudioPath (const juce::String& audioFilename, const juce::File& songFile)
+juce::String SongDocument::ResolveAudioPath (const juce::String& audioFilename, const juce::File& songFile,
+                                            const AppSettings* settings)
 {
     if (audioFilename.isEmpty())
         return {};
@@ -1017,7 +999,7 @@ juce::String SongDocument::ResolveAudioPath (const juce::String& audioFilename, 
     if (songFile != juce::File() && lastComponent.isNotEmpty())
         candidates.add (songFile.getParentDirectory().getChildFile (lastComponent));
     for (auto which : { IDs::AudioDir, IDs::OtherDir })
-        if (const auto dir = settingsDir (which); dir != juce::File())
+        if (const auto dir = settingsDir (settings, which); dir != juce::File())
             candidates.add (dir.getChildFile (audioFilename));
 
     for (const auto& c : candidates)
@@ -1034,7 +1016,7 @@ void SongDocument::SetAudioFilename (const juce::String& path)
         const juce::File file (path);
         for (auto which : { IDs::AudioDir, IDs::OtherDir })
         {
-            const auto dir = settingsDir (which);
+            const auto dir = settingsDir (settings(), which);
             if (dir == juce::File())
                 continue;
             const auto rel = file.getRelativePathFrom (dir);
@@ -1196,13 +1178,11 @@ void SongDocument::RunAllAlgorithms (bool asUndoTransaction)
 
 void SongDocument::UpdateAnalyzerControls()
 {
-    if (! host().setTracksEnabled)
-        return;
     const auto bars = model<BeatsDataModel> ("Bars").bars();
     if ((m_algoController != nullptr && m_algoController->running) || bars == nullptr || bars->size() <= 1)
-        host().setTracksEnabled (true, true, true, true, false);
+        m_host.setTracksEnabled (true, true, true, true, false);
     else
-        host().setTracksEnabled (isTreeOn (m_computeBeats), isTreeOn (m_computeChords), isTreeOn (m_computeSections),
+        m_host.setTracksEnabled (isTreeOn (m_computeBeats), isTreeOn (m_computeChords), isTreeOn (m_computeSections),
                                  isTreeOn (m_computeKey), true);
 }
 
@@ -1230,12 +1210,12 @@ void SongDocument::runPostLoadSteps (double length)
             if (lrc.existsAsFile())
             {
                 const bool imported = model<LyricDataModel> ("Lyric").ImportLrcLyrics (lrc.loadFileAsString(), (float) length);
-                if (imported && host().isLyricTrackVisible && ! host().isLyricTrackVisible() && host().showLyricTrack)
-                    host().showLyricTrack();
+                if (imported && ! m_host.isLyricTrackVisible())
+                    m_host.showLyricTrack();
             }
         }
-        if (m_lyric.isValid() && m_lyric.getNumChildren() > 0 && host().showLyricTrack)
-            host().showLyricTrack();
+        if (m_lyric.isValid() && m_lyric.getNumChildren() > 0)
+            m_host.showLyricTrack();
     }
 
     auto& lyric = model<LyricDataModel> ("Lyric");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "audio/AudioDataModel.h"
+#include "document/song/SongDocumentHost.h"
 #include "document/NotesDataModel.h"
 #include "library/SongInfoDataModel.h"
 #include "lyrics/LyricDataModel.h"
@@ -51,29 +52,11 @@ class SongDocument : public juce::FileBasedDocument,
                      public PitchDataModel::Listener
 {
 public:
-    // What the application gives every song document: the settings, the model
-    // registry, and the few window, player and work-area actions a document
-    // triggers. An empty action means that part of the application is not there.
-    struct Host
-    {
-        AppSettings* settings = nullptr;
-        DataModelStore* models = nullptr;
-        std::function<void()> commandPlay;
-        std::function<void()> showWaveform;
-        std::function<void()> grabKeyboardFocus;
-        std::function<void (bool isStems)> setPlayerSource;
-        // The player's current source position and length; false without a source.
-        std::function<bool (juce::int64& position, juce::int64& length)> playerPosition;
-        std::function<void (bool beats, bool chords, bool sections, bool key, bool enableLast)> setTracksEnabled;
-        std::function<bool()> isLyricTrackVisible;
-        std::function<void()> showLyricTrack;
-    };
-    static Host& host();
 
     static constexpr const char* currentVersion = "5.0.03";
     static constexpr const char* currentFormatVersion = "1.0";
 
-    SongDocument (AudioDataModel& audioData, const juce::File* songFile, int startPlayingMode);
+    SongDocument (SongDocumentHost& host, AudioDataModel& audioData, const juce::File* songFile, int startPlayingMode);
     ~SongDocument() override;
 
     // juce::FileBasedDocument
@@ -86,7 +69,8 @@ public:
     // Reading, binding and the plain writer.
     void BindTree();
     juce::Result SaveTreeToFile();
-    static juce::File ReadSongFileInfo (const juce::File& songFile, SongFileInfo* info);
+    // settings may be null: a relative audio name is then looked for beside the song only.
+    static juce::File ReadSongFileInfo (const juce::File& songFile, SongFileInfo* info, const AppSettings* settings);
 
     // Activation.
     void Activate();
@@ -99,11 +83,13 @@ public:
     bool BrowseForAudioFile (const juce::String& title);
 
     // Song file location, creation and the audio reference.
-    static juce::File GetSongFileForAudioFile (const juce::File& audio);
+    // settings may be null (no song folders set: beside the audio).
+    static juce::File GetSongFileForAudioFile (const juce::File& audio, const AppSettings* settings);
     juce::Result CreateSongFileForAudio (const juce::File& audio);
     juce::Result CreateSongFileForExternalStems (const std::vector<juce::File>& stems);
     juce::String GetAudioFile();
-    static juce::String ResolveAudioPath (const juce::String& audioFilename, const juce::File& songFile);
+    static juce::String ResolveAudioPath (const juce::String& audioFilename, const juce::File& songFile,
+                                          const AppSettings* settings);
     void SetAudioFilename (const juce::String& path);
     juce::String GetSongName();
     void SetSongName (const juce::String& text, bool markChanged);
@@ -159,7 +145,8 @@ public:
 
 private:
     template <typename T>
-    static T& model (const char* name);
+    T& model (const char* name);
+    AppSettings* settings() { return m_host.settings(); }
     void markChangedOnce() { setChangedFlag (true); }
     void post (std::function<void (SongDocument&)> step);
     void firstLoadCompletion();
@@ -190,6 +177,7 @@ private:
     bool m_justActivated = false;
     int m_audioLoadStatus = 6;
     bool m_saveCancelled = false;
+    SongDocumentHost& m_host;
     AudioDataModel& m_audioDataModel;
 
     // Posted steps hold this, never the document itself.

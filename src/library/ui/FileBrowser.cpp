@@ -507,7 +507,7 @@ void FileBrowser::contextMenuCallback (int result, FileBrowser* panel)
                 {
                     if (PlaylistMenuHelpers::confirmAddingFolders (files, asStems))
                         for (const auto& f : files)
-                            PlaylistMenuHelpers::addFileToPlaylist (f, recent[(size_t) (index - recentPlaylistBase)],
+                            PlaylistMenuHelpers::addFileToPlaylist (p.playlistsModel, f, recent[(size_t) (index - recentPlaylistBase)],
                                                                     asStems, songsOnly);
                 }
                 else if (index == recentPlaylistBase + allPlaylistsOffset)

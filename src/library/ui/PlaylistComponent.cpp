@@ -104,7 +104,7 @@ void PlaylistComponent::playlistChanged (int changeKind, int index)
 
 juce::File PlaylistComponent::openSongFile() const
 {
-    return playlists.services.currentSongFile ? playlists.services.currentSongFile() : juce::File();
+    return playlists.currentSongFile();
 }
 
 bool PlaylistComponent::playSongAtIndex (int index, bool startPlaying, bool playlistPlayback)

@@ -135,7 +135,7 @@ void PlaylistExtListboxData::addPopupMenuItems (juce::PopupMenu& menu, const juc
     menu.addItem (showSong, "Show song in Finder", one);
     menu.addItem (showAudio, "Show audio in Finder", one);
     menu.addSeparator();
-    const auto openFile = playlists.services.currentSongFile ? playlists.services.currentSongFile() : juce::File();
+    const auto openFile = playlists.currentSongFile();
     menu.addItem (addLoadedSong, "Add Loaded Song to Playlist",
                   openFile != juce::File() && openFile.existsAsFile() && playlist != nullptr);
 
@@ -191,7 +191,7 @@ bool PlaylistExtListboxData::handlePopupMenuResult (int itemId, const juce::Spar
         }
         case addLoadedSong:
         {
-            const auto openFile = playlists.services.currentSongFile ? playlists.services.currentSongFile() : juce::File();
+            const auto openFile = playlists.currentSongFile();
             if (playlist == nullptr || openFile == juce::File() || ! openFile.existsAsFile())
                 return false;
             auto path = openFile.getFullPathName();
@@ -224,7 +224,7 @@ bool PlaylistExtListboxData::handlePopupMenuResult (int itemId, const juce::Spar
             return false;
         if (PlaylistMenuHelpers::confirmAddingFolders (files, false))
             for (const auto& f : files)
-                PlaylistMenuHelpers::addFileToPlaylist (f, target, false, songsOnly);
+                PlaylistMenuHelpers::addFileToPlaylist (playlists, f, target, false, songsOnly);
     }
     return false;
 }

@@ -2,9 +2,7 @@
 
 #include "audio/AudioEngine.h"
 #include "document/AppSettings.h"
-#include "document/core/DataModelStore.h"
 #include "document/core/UserPrompt.h"
-#include "document/song/SongDocument.h"
 #include "library/LegalFileName.h"
 #include "library/ui/PlaylistSelectDialog.h"
 
@@ -34,30 +32,11 @@ namespace
         playlist.save();
     }
 
-    void addAudio (const juce::File& audio, Playlist& playlist)
+    void addAudio (PlaylistsDataModel& model, const juce::File& audio, Playlist& playlist)
     {
-        auto song = SongDocument::GetSongFileForAudioFile (audio);
-        if (! song.existsAsFile())
-        {
-            auto* models = SongDocument::host().models;
-            if (models == nullptr)
-                return;
-            SongDocument document (models->Get<AudioDataModel> ("Audio"), nullptr, 0);
-            if (audio.isDirectory())
-            {
-                const auto stems = PlaylistMenuHelpers::findAudioFilesInFolder (audio);
-                if (stems.empty())
-                    return;
-                document.CreateSongFileForExternalStems (stems);
-            }
-            else
-            {
-                document.CreateSongFileForAudio (audio);
-            }
-            document.SaveTreeToFile();
-            song = document.getFile();
-        }
-        addSongDocument (song, playlist);
+        const auto song = model.songFileForAudio (audio);
+        if (song.existsAsFile())
+            addSongDocument (song, playlist);
     }
 }
 
@@ -140,7 +119,7 @@ void PlaylistMenuHelpers::createNewPlaylist (PlaylistsDataModel* model, juce::Fi
         model->openPlaylist (target);
         if (auto playlist = model->getActivePlaylist())
             for (const auto& file : files)
-                addFileToPlaylist (file, playlist, asStems, songsOnly);
+                addFileToPlaylist (*model, file, playlist, asStems, songsOnly);
         juce::MouseCursor::hideWaitCursor();
     }, false);
 }
@@ -162,11 +141,12 @@ void PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (PlaylistsDataModel* mode
         model->addToRecentPlaylists (juce::File (path));
         if (auto playlist = model->getOrLoadPlaylist (juce::File (path)))
             for (const auto& file : files)
-                addFileToPlaylist (file, playlist, asStems, songsOnly);
+                addFileToPlaylist (*model, file, playlist, asStems, songsOnly);
     });
 }
 
-void PlaylistMenuHelpers::addFileToPlaylist (juce::File file, std::shared_ptr<Playlist> playlist, bool asStems, bool songsOnly)
+void PlaylistMenuHelpers::addFileToPlaylist (PlaylistsDataModel& model, juce::File file, std::shared_ptr<Playlist> playlist,
+                                             bool asStems, bool songsOnly)
 {
     if (playlist == nullptr || ! file.exists())
         return;
@@ -177,7 +157,7 @@ void PlaylistMenuHelpers::addFileToPlaylist (juce::File file, std::shared_ptr<Pl
         if (isSong && file.existsAsFile())
             addSongDocument (file, *playlist);
         else
-            addAudio (file, *playlist);
+            addAudio (model, file, *playlist);
         return;
     }
 
@@ -186,11 +166,11 @@ void PlaylistMenuHelpers::addFileToPlaylist (juce::File file, std::shared_ptr<Pl
         // noCycles: a symbolic link back up the tree must not make the scan endless.
         for (const auto& found : file.findChildFiles (juce::File::findFiles, true, songsOnly ? "*.song" : "*.*",
                                                       juce::File::FollowSymlinks::noCycles))
-            addFileToPlaylist (found, playlist, false, songsOnly);
+            addFileToPlaylist (model, found, playlist, false, songsOnly);
         return;
     }
     if (isSong)
         addSongDocument (file, *playlist);
     else if (isReadableAudio (file))
-        addAudio (file, *playlist);
+        addAudio (model, file, *playlist);
 }

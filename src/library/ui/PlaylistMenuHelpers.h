@@ -27,8 +27,9 @@ public:
                                               bool asStems, bool songsOnly);
 
     // Adds one file or folder to a playlist and saves it; audio gets a song
-    // document of its own when it has none yet.
-    static void addFileToPlaylist (juce::File file, std::shared_ptr<Playlist> playlist, bool asStems, bool songsOnly);
+    // document of its own (through the model) when it has none yet.
+    static void addFileToPlaylist (PlaylistsDataModel& model, juce::File file, std::shared_ptr<Playlist> playlist,
+                                   bool asStems, bool songsOnly);
 
     // The audio files directly in a folder; none when there are more than 20.
     static std::vector<juce::File> findAudioFilesInFolder (const juce::File& folder);

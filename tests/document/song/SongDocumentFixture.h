@@ -32,7 +32,8 @@
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
 
-class SongDocumentFixture : public MessageLoopTest
+// The fixture is the documents' host: it records what they ask of the application.
+class SongDocumentFixture : public MessageLoopTest, public SongDocumentHost
 {
 protected:
     void SetUp() override
@@ -46,17 +47,17 @@ protected:
             d.createDirectory();
 
         AppSettings::getDefaultFileOptions().getDefaultFile().deleteFile(); // each test starts from defaults
-        settings = std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
-        settings->settingsTree.setProperty (IDs::SongDir, songDir.getFullPathName(), nullptr);
-        settings->settingsTree.setProperty (IDs::AudioDir, audioDir.getFullPathName(), nullptr);
-        settings->settingsTree.setProperty (IDs::OtherDir, otherDir.getFullPathName(), nullptr);
-        settings->settingsTree.setProperty (IDs::StemCacheDir, stemCacheDir.getFullPathName(), nullptr);
+        appSettings = std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
+        appSettings->settingsTree.setProperty (IDs::SongDir, songDir.getFullPathName(), nullptr);
+        appSettings->settingsTree.setProperty (IDs::AudioDir, audioDir.getFullPathName(), nullptr);
+        appSettings->settingsTree.setProperty (IDs::OtherDir, otherDir.getFullPathName(), nullptr);
+        appSettings->settingsTree.setProperty (IDs::StemCacheDir, stemCacheDir.getFullPathName(), nullptr);
 
         AudioFileLoader::setThreadPool (&pool);
         ChordsDataModel::Neighbours neighbours;
         neighbours.dsp = &dsp;
         chords.setNeighbours (neighbours);
-        stems.settings = settings.get();
+        stems.settings = appSettings.get();
 
         store.Add ("Dsp", dsp);
         store.Add ("Transport", transport);
@@ -81,32 +82,33 @@ protected:
         store.Add ("Audio", *audio);
         audio->addListener (&loads);
 
-        auto& h = SongDocument::host();
-        h = {};
-        h.settings = settings.get();
-        h.models = &store;
-        h.commandPlay = [this] { ++playCommands; };
-        h.showWaveform = [this] { ++showWaveformCalls; };
-        h.setPlayerSource = [this] (bool) { ++playerSourceCalls; };
-        h.setTracksEnabled = [this] (bool b, bool c, bool s, bool k, bool last) { tracksEnabled = { b, c, s, k, last }; };
-        h.isLyricTrackVisible = [this] { return lyricTrackShown; };
-        h.showLyricTrack = [this] { lyricTrackShown = true; };
     }
+
+    // SongDocumentHost
+    AppSettings* settings() override { return appSettings.get(); }
+    DataModelStore& models() override { return store; }
+    void commandPlay() override { ++playCommands; }
+    void showWaveform() override { ++showWaveformCalls; }
+    void grabKeyboardFocus() override {}
+    void setPlayerSource (bool) override { ++playerSourceCalls; }
+    bool playerPosition (juce::int64&, juce::int64&) override { return false; }
+    void setTracksEnabled (bool b, bool c, bool s, bool k, bool last) override { tracksEnabled = { b, c, s, k, last }; }
+    bool isLyricTrackVisible() override { return lyricTrackShown; }
+    void showLyricTrack() override { lyricTrackShown = true; }
 
     void TearDown() override
     {
         pool.StopAllJobs ({});
         runFor (30);
         audio->removeListener (&loads);
-        SongDocument::host() = {};
         AudioFileLoader::setThreadPool (nullptr);
         audio.reset();
-        settings.reset();
+        appSettings.reset();
     }
 
     std::unique_ptr<SongDocument> makeDocument (int startMode = 0)
     {
-        return std::make_unique<SongDocument> (*audio, nullptr, startMode);
+        return std::make_unique<SongDocument> (*this, *audio, nullptr, startMode);
     }
 
     static bool writeWav (const juce::File& file, double seconds, double rate = 44100.0)
@@ -137,7 +139,7 @@ protected:
     }
 
     juce::File root, songDir, audioDir, otherDir, stemCacheDir;
-    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<AppSettings> appSettings;
     AudioEngine engine;
     ProgressMonitoredThreadPool pool;
     DataModelStore store;

@@ -137,8 +137,8 @@ TEST_F (SongDocumentTest, SongFileLocationMirrorsAudioFolders)
     };
     for (const auto& c : cases)
     {
-        settings->uiStateTree.setProperty (SettingsKeys::MirrorAudioDirForSongs, c.mirror, nullptr);
-        EXPECT_EQ (SongDocument::GetSongFileForAudioFile (c.audio).getFullPathName(), c.expected.getFullPathName())
+        appSettings->uiStateTree.setProperty (SettingsKeys::MirrorAudioDirForSongs, c.mirror, nullptr);
+        EXPECT_EQ (SongDocument::GetSongFileForAudioFile (c.audio, appSettings.get()).getFullPathName(), c.expected.getFullPathName())
             << c.audio.getFullPathName() << " mirror " << c.mirror;
     }
     EXPECT_FALSE (songDir.getChildFile ("Jazz").exists()); // nothing is created on disk
@@ -164,23 +164,23 @@ TEST_F (SongDocumentTest, AudioReferenceIsStoredRelativeAndResolvedInOrder)
 
     // Beside the song first, then under the audio folder, then the other folder.
     const auto song = songDir.getChildFile ("s.song");
-    EXPECT_EQ (SongDocument::ResolveAudioPath ("Sub/x.wav", song), juce::String());
+    EXPECT_EQ (SongDocument::ResolveAudioPath ("Sub/x.wav", song, appSettings.get()), juce::String());
     writeText (otherDir.getChildFile ("Sub/x.wav"), "o");
-    EXPECT_EQ (SongDocument::ResolveAudioPath ("Sub/x.wav", song), otherDir.getChildFile ("Sub/x.wav").getFullPathName());
+    EXPECT_EQ (SongDocument::ResolveAudioPath ("Sub/x.wav", song, appSettings.get()), otherDir.getChildFile ("Sub/x.wav").getFullPathName());
     writeText (audioDir.getChildFile ("Sub/x.wav"), "a");
-    EXPECT_EQ (SongDocument::ResolveAudioPath ("Sub/x.wav", song), audioDir.getChildFile ("Sub/x.wav").getFullPathName());
+    EXPECT_EQ (SongDocument::ResolveAudioPath ("Sub/x.wav", song, appSettings.get()), audioDir.getChildFile ("Sub/x.wav").getFullPathName());
     writeText (songDir.getChildFile ("x.wav"), "s");
-    EXPECT_EQ (SongDocument::ResolveAudioPath ("Sub/x.wav", song), songDir.getChildFile ("x.wav").getFullPathName());
-    EXPECT_EQ (SongDocument::ResolveAudioPath ("/abs/y.wav", song), "/abs/y.wav");
+    EXPECT_EQ (SongDocument::ResolveAudioPath ("Sub/x.wav", song, appSettings.get()), songDir.getChildFile ("x.wav").getFullPathName());
+    EXPECT_EQ (SongDocument::ResolveAudioPath ("/abs/y.wav", song, appSettings.get()), "/abs/y.wav");
 
     // The quick reader: names without audio, and nothing for a foreign file.
     SongFileInfo info;
     const auto peek = writeText (songDir.getChildFile ("peek.song"),
                                  "<SongData songName=\"T\" albumNameMeta=\"A\" artistNameMeta=\"R\"/>");
-    EXPECT_EQ (SongDocument::ReadSongFileInfo (peek, &info), juce::File());
+    EXPECT_EQ (SongDocument::ReadSongFileInfo (peek, &info, appSettings.get()), juce::File());
     EXPECT_EQ (info.songName + info.albumNameMeta + info.artistNameMeta, "TAR");
     SongFileInfo untouched { "keep", {}, {} };
-    EXPECT_EQ (SongDocument::ReadSongFileInfo (writeText (songDir.getChildFile ("n.song"), "<Other/>"), &untouched), juce::File());
+    EXPECT_EQ (SongDocument::ReadSongFileInfo (writeText (songDir.getChildFile ("n.song"), "<Other/>"), &untouched, appSettings.get()), juce::File());
     EXPECT_EQ (untouched.songName, "keep");
 }
 
@@ -261,7 +261,7 @@ TEST_F (SongDocumentTest, ShortAudioSkipsAnalysesAndPicksUpLyricsBesideIt)
     const auto wav = audioDir.getChildFile ("clip.wav");
     ASSERT_TRUE (writeWav (wav, 0.5));
     writeText (audioDir.getChildFile ("clip.lrc"), "[ti:Clip]\n[00:00.10]first line\n[00:00.30]second line\n");
-    settings->settingsTree.setProperty (SettingsKeys::DownloadLyrics, true, nullptr);
+    appSettings->settingsTree.setProperty (SettingsKeys::DownloadLyrics, true, nullptr);
 
     auto doc = makeDocument();
     doc->CreateSongFileForAudio (wav);
@@ -324,8 +324,8 @@ TEST_F (SongDocumentTest, MissingAndUnreadableAudioAskTheUser)
 TEST_F (SongDocumentTest, LegacySongMigratesIntoPackageAndOldFileGoesToTrash)
 {
     const auto legacy = writeText (songDir.getChildFile ("Old/old.song"), "<SongData songName=\"Old\"/>");
-    settings->recentFiles.addFile (root.getChildFile ("other.song"));
-    settings->recentFiles.addFile (legacy);
+    appSettings->recentFiles.addFile (root.getChildFile ("other.song"));
+    appSettings->recentFiles.addFile (legacy);
 
     auto doc = makeDocument();
     ASSERT_TRUE (doc->loadFrom (legacy, false).wasOk());
@@ -345,9 +345,9 @@ TEST_F (SongDocumentTest, LegacySongMigratesIntoPackageAndOldFileGoesToTrash)
             trashed = trash.getChildFile ("files").getChildFile (record.getFileNameWithoutExtension());
     EXPECT_TRUE (trashed.existsAsFile());
     EXPECT_EQ (trashed.loadFileAsString(), "<SongData songName=\"Old\"/>");
-    EXPECT_FALSE (settings->recentFiles.getAllFilenames().contains (legacy.getFullPathName()));
-    EXPECT_TRUE (settings->recentFiles.getAllFilenames().contains (root.getChildFile ("other.song").getFullPathName()));
-    EXPECT_EQ (settings->recentFiles.getFile (0), packaged);
+    EXPECT_FALSE (appSettings->recentFiles.getAllFilenames().contains (legacy.getFullPathName()));
+    EXPECT_TRUE (appSettings->recentFiles.getAllFilenames().contains (root.getChildFile ("other.song").getFullPathName()));
+    EXPECT_EQ (appSettings->recentFiles.getFile (0), packaged);
 
     // A second save stays in the package and trashes nothing more.
     const int trashCount = trash.getChildFile ("files").getNumberOfChildFiles (juce::File::findFilesAndDirectories);
@@ -421,7 +421,7 @@ TEST_F (SongDocumentTest, CancelledFirstSaveIsACancelAndLeavesNoPackage)
 
 TEST_F (SongDocumentTest, OnlyLoadedAudioIsCopiedIntoThePackage)
 {
-    settings->settingsTree.setProperty (IDs::CopyAudioToSongFolder, true, nullptr);
+    appSettings->settingsTree.setProperty (IDs::CopyAudioToSongFolder, true, nullptr);
     const auto secret = writeText (root.getChildFile ("private/secret.txt"), "not for sharing");
     const auto file = writeText (songDir.getChildFile ("got.tfsong/got.song"),
                                  "<SongData audioFilename=\"" + secret.getFullPathName() + "\"/>");
@@ -482,7 +482,7 @@ TEST_F (SongDocumentTest, ChangeTrackingIgnoresViewOnlyProperties)
     EXPECT_EQ (tree.getProperty (IDs::albumNameMeta).toString(), "A");
 
     // Prompt-to-save off drops the edits without a question.
-    settings->settingsTree.setProperty (IDs::PromptToSave, 0, nullptr);
+    appSettings->settingsTree.setProperty (IDs::PromptToSave, 0, nullptr);
     EXPECT_EQ (doc->SaveIfNeededAndUserAgrees(), juce::FileBasedDocument::savedOk);
     EXPECT_TRUE (prompt.asked.empty());
     EXPECT_FALSE (doc->hasChangedSinceSaved());
@@ -623,6 +623,6 @@ TEST_F (SongDocumentTest, PlainWriterMakesTheFolderAndStampsTheVersions)
     EXPECT_LE (rootLine.length(), 60 + 45);
 
     SongFileInfo info;
-    EXPECT_EQ (SongDocument::ReadSongFileInfo (file, &info), juce::File());
+    EXPECT_EQ (SongDocument::ReadSongFileInfo (file, &info, appSettings.get()), juce::File());
     EXPECT_EQ (info.songName, "A title long enough to wrap");
 }

@@ -1,3 +1,4 @@
+#include "../PlaylistsTestHost.h"
 #include "library/ui/FileBrowser.h"
 #include "library/ui/GroupListBoxItem.h"
 #include "library/ui/PlaylistListBoxItem.h"
@@ -104,7 +105,8 @@ namespace
         ProgressMonitoredThreadPool pool;
         juce::File root, songs, music, other, lists;
         std::unique_ptr<AppSettings> settings;
-        PlaylistsDataModel playlists;
+        PlaylistsTestHost playlistsHost;
+        PlaylistsDataModel playlists { playlistsHost };
         ScriptedPrompt scripted;
         std::unique_ptr<ScopedUserPrompt> prompt;
     };

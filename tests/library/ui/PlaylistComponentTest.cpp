@@ -1,6 +1,7 @@
 // The playlist panel over real song documents of tagged audio: the list and the
 // playlist file kept in step, the tool bar, the header's cover, the row texts
 // and menu; the panel is rendered to a PNG under the test display.
+#include "../PlaylistsTestHost.h"
 #include "library/ui/PlaylistComponent.h"
 #include "library/ui/SongInPlaylistItem.h"
 #include "look/AppLookAndFeel.h"
@@ -48,17 +49,17 @@ protected:
             GTEST_SKIP() << "needs a display";
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
         transport.audioDeviceAvailable = true;
-        playlists.setSettings (settings.get());
+        playlists.setSettings (appSettings.get());
         playlists.setTransport (&transport);
-        playlists.services.readSongFileInfo = [] (const juce::File& songFile, juce::StringArray& names)
+        playlistsHost.onReadSongFileInfo = [this] (const juce::File& songFile, juce::StringArray& names)
         {
             SongFileInfo info;
-            const auto audioFile = SongDocument::ReadSongFileInfo (songFile, &info);
+            const auto audioFile = SongDocument::ReadSongFileInfo (songFile, &info, appSettings.get());
             names = { info.songName, info.albumNameMeta, info.artistNameMeta };
             return audioFile == juce::File() ? juce::String() : audioFile.getFullPathName();
         };
-        playlists.services.currentSongFile = [this] { return openSong; };
-        playlists.services.openSongFile = [this] (const juce::File& f, int) { openSong = f; return true; };
+        playlistsHost.onCurrentSongFile = [this] { return openSong; };
+        playlistsHost.onOpenSongFile = [this] (const juce::File& f, int) { openSong = f; return true; };
         thread.startThread();
         playlists.setTagReader (std::make_unique<MusicTrackInfoReader> (thread));
     }
@@ -117,7 +118,8 @@ protected:
 
     AppLookAndFeel lnf;
     juce::TimeSliceThread thread { "tslice" };
-    PlaylistsDataModel playlists;
+    PlaylistsTestHost playlistsHost;
+    PlaylistsDataModel playlists { playlistsHost };
     std::unique_ptr<PlaylistComponent> panel;
     juce::File openSong;
 };
@@ -279,9 +281,8 @@ TEST_F (PlaylistPanel, HeaderComposesACoverFromTheSongsAndWritesItBeside)
     ASSERT_TRUE (PlaylistHeader::writeCoverFile (coverFile, own));
     panel.reset();
     playlists.setActivePlaylist (nullptr);
-    PlaylistsDataModel fresh;
-    fresh.setSettings (settings.get());
-    fresh.services = playlists.services;
+    PlaylistsDataModel fresh { playlistsHost };
+    fresh.setSettings (appSettings.get());
     auto again = fresh.getOrLoadPlaylist (playlistFile ({ red, red2, blue }, "Two covers"));
     ASSERT_NE (again, nullptr);
     EXPECT_FALSE (PlaylistHeader::updateCover (*again));
@@ -301,7 +302,7 @@ TEST_F (PlaylistPanel, RenamingFromTheHeaderMovesTheFileAndKeepsTheModelInStep)
     EXPECT_FALSE (list.exists());
     EXPECT_TRUE (playlist->file.loadFileAsString().contains ("# Name=New name\r\n# Description=Changed\r\n"));
     EXPECT_EQ (playlists.getOrLoadPlaylist (playlist->file), playlist);
-    EXPECT_EQ (settings->getPropertiesFile()->getValue ("ActivePlaylist"), playlist->file.getFullPathName());
+    EXPECT_EQ (appSettings->getPropertiesFile()->getValue ("ActivePlaylist"), playlist->file.getFullPathName());
 
     panel->header.applyProperties (0, "Ignored", "Ignored");
     EXPECT_EQ (playlist->name, "New name");

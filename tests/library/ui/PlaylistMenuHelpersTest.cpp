@@ -1,3 +1,4 @@
+#include "../PlaylistsTestHost.h"
 #include "library/ui/PlaylistMenuHelpers.h"
 
 #include "../../document/song/SongDocumentFixture.h"
@@ -15,13 +16,33 @@ protected:
     void SetUp() override
     {
         SongDocumentFixture::SetUp();
-        playlists.setSettings (settings.get());
-        playlists.services.readSongFileInfo = [] (const juce::File& songFile, juce::StringArray& names)
+        playlists.setSettings (appSettings.get());
+        playlistsHost.onReadSongFileInfo = [this] (const juce::File& songFile, juce::StringArray& names)
         {
             SongFileInfo info;
-            const auto audioFile = SongDocument::ReadSongFileInfo (songFile, &info);
+            const auto audioFile = SongDocument::ReadSongFileInfo (songFile, &info, appSettings.get());
             names = { info.songName, info.albumNameMeta, info.artistNameMeta };
             return audioFile == juce::File() ? juce::String() : audioFile.getFullPathName();
+        };
+        // The application's answer: the song file beside the audio's folders, written when missing.
+        playlistsHost.onSongFileForAudio = [this] (const juce::File& audio)
+        {
+            const auto existing = songFor (audio);
+            if (existing.existsAsFile())
+                return existing;
+            auto document = makeDocument();
+            if (audio.isDirectory())
+            {
+                const auto stems = PlaylistMenuHelpers::findAudioFilesInFolder (audio);
+                if (stems.empty())
+                    return juce::File();
+                document->CreateSongFileForExternalStems (stems);
+            }
+            else
+            {
+                document->CreateSongFileForAudio (audio);
+            }
+            return document->SaveTreeToFile().wasOk() ? document->getFile() : juce::File();
         };
         PlaylistMenuHelpers::showPropertiesDialog = [this] (juce::String title, const juce::String& name,
                                                             const juce::String& description,
@@ -37,7 +58,7 @@ protected:
             callback (chosenPlaylist.isEmpty() ? 0 : 1, chosenPlaylist);
         };
         playlistDir = root.getChildFile ("Playlists");
-        settings->settingsTree.setProperty (IDs::PlaylistDir, playlistDir.getFullPathName(), nullptr);
+        appSettings->settingsTree.setProperty (IDs::PlaylistDir, playlistDir.getFullPathName(), nullptr);
         playlistDir.createDirectory();
     }
 
@@ -56,7 +77,7 @@ protected:
         return playlists.getOrLoadPlaylist (f);
     }
 
-    juce::File songFor (const juce::File& audioFile) const { return SongDocument::GetSongFileForAudioFile (audioFile); }
+    juce::File songFor (const juce::File& audioFile) const { return SongDocument::GetSongFileForAudioFile (audioFile, appSettings.get()); }
 
     juce::StringArray pathsOf (const Playlist& p) const
     {
@@ -66,7 +87,8 @@ protected:
         return paths;
     }
 
-    PlaylistsDataModel playlists;
+    PlaylistsTestHost playlistsHost;
+    PlaylistsDataModel playlists { playlistsHost };
     juce::File playlistDir;
     std::vector<juce::String> dialogs;
     int dialogResult = 1;
@@ -113,7 +135,7 @@ TEST_F (PlaylistMenuHelpersTest, ANewPlaylistIsNamedWrittenOpenedAndFilled)
     ASSERT_TRUE (created.existsAsFile());
     ASSERT_NE (playlists.getActivePlaylist(), nullptr);
     EXPECT_EQ (playlists.getActivePlaylist()->file, created);
-    EXPECT_EQ (settings->recentPlaylists.getFile (0), created);
+    EXPECT_EQ (appSettings->recentPlaylists.getFile (0), created);
     EXPECT_EQ (created.loadFileAsString(),
                header + "# Name=playlist(2)\r\n# Description=\r\n# Duration=0 mins 0 secs\r\nPop/A.song\r\n");
 
@@ -150,30 +172,30 @@ TEST_F (PlaylistMenuHelpersTest, FoldersAddEverySongDocumentAndAudioGetsSongsOfI
     tree.getChildFile ("readme.txt").replaceWithText ("not audio");
 
     auto songsOnly = emptyPlaylist ("songs.tfpl");
-    PlaylistMenuHelpers::addFileToPlaylist (tree, songsOnly, false, true);
+    PlaylistMenuHelpers::addFileToPlaylist (playlists, tree, songsOnly, false, true);
     EXPECT_EQ (songsOnly->getNumSongs(), 3);
     EXPECT_FALSE (songFor (wav).exists());
 
     auto everything = emptyPlaylist ("all.tfpl");
-    PlaylistMenuHelpers::addFileToPlaylist (tree, everything, false, false);
+    PlaylistMenuHelpers::addFileToPlaylist (playlists, tree, everything, false, false);
     EXPECT_EQ (everything->getNumSongs(), 4);
     const auto created = songFor (wav);
     ASSERT_TRUE (created.existsAsFile());
-    EXPECT_EQ (SongDocument::ReadSongFileInfo (created, nullptr), wav);
+    EXPECT_EQ (SongDocument::ReadSongFileInfo (created, nullptr, appSettings.get()), wav);
     EXPECT_TRUE (pathsOf (*everything).contains (created.getRelativePathFrom (songDir)));
 
     // An audio file whose song exists adds that song; nothing is created again.
     const auto before = created.getLastModificationTime();
     auto again = emptyPlaylist ("again.tfpl");
-    PlaylistMenuHelpers::addFileToPlaylist (wav, again, false, false);
+    PlaylistMenuHelpers::addFileToPlaylist (playlists, wav, again, false, false);
     ASSERT_EQ (again->getNumSongs(), 1);
     EXPECT_EQ (again->getSongFile (0), created);
     EXPECT_EQ (created.getLastModificationTime(), before);
 
     // A text file and a vanished file change nothing, not even the file on disk.
     const auto text = again->file.loadFileAsString();
-    PlaylistMenuHelpers::addFileToPlaylist (tree.getChildFile ("readme.txt"), again, false, false);
-    PlaylistMenuHelpers::addFileToPlaylist (tree.getChildFile ("gone.song"), again, false, false);
+    PlaylistMenuHelpers::addFileToPlaylist (playlists, tree.getChildFile ("readme.txt"), again, false, false);
+    PlaylistMenuHelpers::addFileToPlaylist (playlists, tree.getChildFile ("gone.song"), again, false, false);
     EXPECT_EQ (again->getNumSongs(), 1);
     EXPECT_EQ (again->file.loadFileAsString(), text);
 }
@@ -184,16 +206,16 @@ TEST_F (PlaylistMenuHelpersTest, AsStemsAFolderBecomesOneSongOfItsAudioFiles)
     ASSERT_TRUE (writeWav (stemsFolder.getChildFile ("bass.wav"), 0.2));
     ASSERT_TRUE (writeWav (stemsFolder.getChildFile ("drums.wav"), 0.2));
     auto playlist = emptyPlaylist();
-    PlaylistMenuHelpers::addFileToPlaylist (stemsFolder, playlist, true, false);
+    PlaylistMenuHelpers::addFileToPlaylist (playlists, stemsFolder, playlist, true, false);
     ASSERT_EQ (playlist->getNumSongs(), 1);
     const auto song = playlist->getSongFile (0);
     ASSERT_TRUE (song.existsAsFile());
-    EXPECT_EQ (SongDocument::ReadSongFileInfo (song, nullptr), stemsFolder);
+    EXPECT_EQ (SongDocument::ReadSongFileInfo (song, nullptr, appSettings.get()), stemsFolder);
 
     // A folder without audio adds nothing.
     const auto empty = root.getChildFile ("NoAudio");
     empty.createDirectory();
-    PlaylistMenuHelpers::addFileToPlaylist (empty, playlist, true, false);
+    PlaylistMenuHelpers::addFileToPlaylist (playlists, empty, playlist, true, false);
     EXPECT_EQ (playlist->getNumSongs(), 1);
 }
 
@@ -211,7 +233,7 @@ TEST_F (PlaylistMenuHelpersTest, SelectingAPlaylistAddsToItAndRemembersIt)
     chosenPlaylist = playlist->file.getFullPathName();
     PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&playlists, { song, song }, false, true);
     EXPECT_EQ (playlist->getNumSongs(), 2);
-    EXPECT_EQ (settings->recentPlaylists.getFile (0), playlist->file);
+    EXPECT_EQ (appSettings->recentPlaylists.getFile (0), playlist->file);
     EXPECT_TRUE (playlist->file.loadFileAsString().endsWith ("S.song\r\nS.song\r\n"));
 
     chosenPlaylist = root.getChildFile ("not-there.tfpl").getFullPathName();
@@ -219,10 +241,10 @@ TEST_F (PlaylistMenuHelpersTest, SelectingAPlaylistAddsToItAndRemembersIt)
     EXPECT_EQ (playlist->getNumSongs(), 2);
 
     // OK on a clicked folder names no playlist: nothing is added or remembered.
-    const auto recentBefore = settings->recentPlaylists.getNumFiles();
+    const auto recentBefore = appSettings->recentPlaylists.getNumFiles();
     chosenPlaylist = playlistDir.getFullPathName();
     PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&playlists, { song }, false, true);
     EXPECT_EQ (playlist->getNumSongs(), 2);
-    EXPECT_EQ (settings->recentPlaylists.getNumFiles(), recentBefore);
-    EXPECT_FALSE (settings->recentPlaylists.getAllFilenames().contains (playlistDir.getFullPathName()));
+    EXPECT_EQ (appSettings->recentPlaylists.getNumFiles(), recentBefore);
+    EXPECT_FALSE (appSettings->recentPlaylists.getAllFilenames().contains (playlistDir.getFullPathName()));
 }

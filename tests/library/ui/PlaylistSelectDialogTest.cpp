@@ -1,3 +1,4 @@
+#include "../PlaylistsTestHost.h"
 #include "library/ui/PlaylistSelectDialog.h"
 #include "library/PlaylistsDataModel.h"
 #include "library/ui/GroupListBoxItem.h"
@@ -52,7 +53,8 @@ namespace
 
         AppLookAndFeel lnf;
         ProgressMonitoredThreadPool pool;
-        PlaylistsDataModel playlists;
+        PlaylistsTestHost playlistsHost;
+        PlaylistsDataModel playlists { playlistsHost };
         juce::File folder;
     };
 }

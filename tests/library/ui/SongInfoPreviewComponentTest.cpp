@@ -1,3 +1,4 @@
+#include "../PlaylistsTestHost.h"
 #include "library/ui/SongInfoPreviewComponent.h"
 #include "library/PlaylistsDataModel.h"
 #include "look/AppLookAndFeel.h"
@@ -50,7 +51,8 @@ protected:
     AppLookAndFeel lnf;
     juce::TimeSliceThread thread { "tags" };
     juce::File root;
-    PlaylistsDataModel playlists;
+    PlaylistsTestHost playlistsHost;
+    PlaylistsDataModel playlists { playlistsHost };
 };
 
 TEST_F (SongInfoPreviewTest, OnlySongsAudioAndFoldersHoldingThemGetARecord)
