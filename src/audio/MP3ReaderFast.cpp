@@ -75,8 +75,8 @@ bool MP3ReaderFast::open()
         return false;
 
     mpg123_param (decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    // Raw frames: see the header for why the start offset matters.
-    mpg123_param (decoder, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
+    // Gapless decoding: see the header for why the start offset matters.
+    mpg123_param (decoder, MPG123_ADD_FLAGS, MPG123_GAPLESS, 0);
     mpg123_format_none (decoder);
     const long* rates = nullptr;
     size_t numRates = 0;

@@ -1,9 +1,10 @@
 // A sequential MP3 reader over libmpg123 for loading a whole file once, from
 // the start, in order. Every read continues where the previous one ended.
 //
-// Start offset: frames are delivered raw (encoder delay and padding kept), the
-// same as the general MP3 reader does, so a song's sample positions do not
-// depend on which reader decoded it.
+// Gapless: the encoder's delay and padding, as its info frame records them,
+// are cut off, so sample n of the decoded song is sample n of the recording
+// the MP3 was made from, and the length is the recording's. Markers, loops
+// and stems then line up with that recording wherever it is opened.
 #pragma once
 
 #include <JuceHeader.h>

@@ -18,12 +18,68 @@ namespace
         return b;
     }
 
-    int firstAbove (const juce::AudioBuffer<float>& b, int ch, float threshold)
+    // Encodes a WAV file as the common encoder does by default (its info
+    // frame records the delay and padding it adds).
+    bool encodeWithLame (const juce::File& wav, const juce::File& mp3)
     {
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (std::abs (b.getSample (ch, i)) > threshold)
-                return i;
-        return -1;
+        juce::ChildProcess lame;
+        if (! lame.start (juce::StringArray { TF_LAME_EXECUTABLE, "--quiet", wav.getFullPathName(), mp3.getFullPathName() }))
+            return false;
+        lame.waitForProcessToFinish (60000);
+        return lame.getExitCode() == 0 && mp3.getSize() > 0;
+    }
+
+    // The shift of b against a (b[i + lag] ~ a[i]) with the greatest correlation, within +-range.
+    int bestLag (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int ch, int range)
+    {
+        int best = 0;
+        double bestSum = -1.0e300;
+        for (int lag = -range; lag <= range; ++lag)
+        {
+            double sum = 0.0;
+            for (int i = juce::jmax (0, -lag); i < a.getNumSamples() && i + lag < b.getNumSamples(); ++i)
+                sum += (double) a.getSample (ch, i) * b.getSample (ch, i + lag);
+            if (sum > bestSum)
+            {
+                bestSum = sum;
+                best = lag;
+            }
+        }
+        return best;
+    }
+
+    // Signal to error ratio in dB of b against a, sample by sample.
+    double snrDb (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int ch)
+    {
+        double sig = 0.0, err = 0.0;
+        for (int i = 0; i < juce::jmin (a.getNumSamples(), b.getNumSamples()); ++i)
+        {
+            const double d = (double) b.getSample (ch, i) - a.getSample (ch, i);
+            err += d * d;
+            sig += (double) a.getSample (ch, i) * a.getSample (ch, i);
+        }
+        return 10.0 * std::log10 (sig / juce::jmax (err, 1.0e-30));
+    }
+
+    // A chord of three partials whose loudness steps every 0.1 s: no period
+    // short enough for a wrong shift to correlate as well as the right one.
+    juce::AudioBuffer<float> steppedChord (int channels, int length)
+    {
+        juce::AudioBuffer<float> b (channels, length);
+        juce::Random rng (7);
+        float gain = 0.3f;
+        for (int i = 0; i < length; ++i)
+        {
+            if (i % 4410 == 0)
+                gain = 0.1f + 0.3f * rng.nextFloat();
+            const double t = i / 44100.0;
+            const float v = gain * (float) (std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t)
+                                            + 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 277.2 * t)
+                                            + 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 329.6 * t));
+            for (int ch = 0; ch < channels; ++ch)
+                b.setSample (ch, i, v / (float) (ch + 1));
+        }
+        return b;
     }
 }
 
@@ -39,57 +95,49 @@ protected:
     static inline juce::File folder;
 };
 
-TEST_F (MP3ReaderFastTest, AgreesWithTheGeneralReaderToTheSample)
+// An MP3 made from a WAV decodes to that WAV's length, and every sample lies
+// where it lay in the WAV: no encoder delay in front, no padding behind.
+TEST_F (MP3ReaderFastTest, DecodesToTheSourceWavSampleForSample)
 {
-    const auto file = folder.getChildFile ("impulses.mp3");
-    auto fast = openFast (file);
-    ASSERT_NE (fast, nullptr);
-    double rate = 0;
-    auto general = fixtures::readAll (file, &rate);
-    ASSERT_GT (general.getNumSamples(), 0);
-
-    EXPECT_EQ (fast->sampleRate, rate);
-    EXPECT_EQ ((int) fast->numChannels, 2);
-    EXPECT_EQ (fast->lengthInSamples, general.getNumSamples());
-    auto ours = readWith (*fast);
-
-    // The same start offset: every impulse peaks at the same sample in both.
-    // (Around transients the two decoders differ in detail; the sine test
-    // below checks that they otherwise decode alike.)
-    const int n = juce::jmin (ours.getNumSamples(), general.getNumSamples());
-    for (int ch = 0; ch < 2; ++ch)
+    struct Case
     {
-        const int a = firstAbove (ours, ch, 0.2f), b = firstAbove (general, ch, 0.2f);
-        ASSERT_GE (a, 0);
-        EXPECT_EQ (a, b) << "channel " << ch;
-        for (int start = 0; start + 11025 <= n; start += 11025)
+        const char* name;
+        juce::AudioBuffer<float> source;
+    };
+    const std::vector<Case> cases { { "chord-stereo", steppedChord (2, 44100 * 3 + 123) },
+                                    { "chord-mono", steppedChord (1, 44100 * 2 + 7) },
+                                    { "impulses", fixtures::makeImpulses (2, 44100 * 2, 11025, 3000) } };
+    for (const auto& c : cases)
+    {
+        const auto wav = folder.getChildFile (juce::String (c.name) + ".wav");
+        const auto mp3 = folder.getChildFile (juce::String (c.name) + "-lame.mp3");
+        ASSERT_TRUE (fixtures::writeAudio (wav, c.source, 44100.0)) << c.name;
+        ASSERT_TRUE (encodeWithLame (wav, mp3)) << c.name;
+        const auto source = fixtures::readAll (wav);
+
+        auto reader = openFast (mp3);
+        ASSERT_NE (reader, nullptr) << c.name;
+        EXPECT_EQ (reader->sampleRate, 44100.0);
+        EXPECT_EQ ((int) reader->numChannels, source.getNumChannels()) << c.name;
+        EXPECT_EQ (reader->lengthInSamples, source.getNumSamples()) << c.name;
+        const auto decoded = readWith (*reader);
+        for (int ch = 0; ch < source.getNumChannels(); ++ch)
         {
-            auto peakOf = [&] (const juce::AudioBuffer<float>& buf) {
+            EXPECT_EQ (bestLag (source, decoded, ch, 2000), 0) << c.name << " channel " << ch;
+            if (juce::String (c.name).startsWith ("chord"))
+                EXPECT_GT (snrDb (source, decoded, ch), 20.0) << c.name << " channel " << ch;
+        }
+        // Each impulse peaks on its own sample.
+        if (juce::String (c.name) == "impulses")
+            for (int start = 0; start + 11025 <= decoded.getNumSamples(); start += 11025)
+            {
                 int best = start;
                 for (int i = start; i < start + 11025; ++i)
-                    if (std::abs (buf.getSample (ch, i)) > std::abs (buf.getSample (ch, best)))
+                    if (std::abs (decoded.getSample (0, i)) > std::abs (decoded.getSample (0, best)))
                         best = i;
-                return best;
-            };
-            EXPECT_EQ (peakOf (ours), peakOf (general)) << "channel " << ch << " block " << start;
-        }
+                EXPECT_EQ (best, start + 3000) << "block " << start;
+            }
     }
-}
-
-TEST_F (MP3ReaderFastTest, SineDecodesLikeTheGeneralReader)
-{
-    const auto file = folder.getChildFile ("mono.mp3");
-    auto ours = readWith (*openFast (file));
-    auto general = fixtures::readAll (file);
-    ASSERT_EQ (ours.getNumSamples(), general.getNumSamples());
-    double err = 0, sig = 0;
-    for (int i = 0; i < ours.getNumSamples(); ++i)
-    {
-        const double d = ours.getSample (0, i) - general.getSample (0, i);
-        err += d * d;
-        sig += (double) general.getSample (0, i) * general.getSample (0, i);
-    }
-    EXPECT_LT (err / sig, 1e-4);
 }
 
 TEST_F (MP3ReaderFastTest, ReadsContinueWhereThePreviousOneEnded)
