@@ -16,6 +16,7 @@ DEBIAN_PACKAGES=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libharfbuzz-dev
   libtag1-dev librubberband-dev nlohmann-json3-dev xtensor-dev libeigen3-dev
   libspeexdsp-dev libutfcpp-dev libmpg123-dev libfftw3-dev lame mpg123
+  xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils openbox wmctrl xdotool
   nodejs npm

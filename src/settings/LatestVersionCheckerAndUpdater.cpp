@@ -235,7 +235,7 @@ void LatestVersionCheckerAndUpdater::askUserAboutNewVersion (const juce::String&
         auto* checker = self.get();
         if (checker == nullptr)
             return;
-        if (result == 1 && ! DesktopOpener::open (UpdateDialog::downloadPageAddress()))
+        if (result == 1 && ! DesktopOpener::open (UpdateDialog::downloadPageAddress(), true))
             UserPrompt::get().showMessageAsync ("App Update",
                                                 "Unable to open the download page.\nPlease visit "
                                                     + UpdateDialog::downloadPageAddress().fromFirstOccurrenceOf ("://", false, false)

@@ -3,6 +3,7 @@
 // without the post-start steps, and shut down after each test.
 #pragma once
 
+#include "app/MainComponent.h"
 #include "app/MainWindow.h"
 #include "app/TheApp.h"
 #include "document/AppSettings.h"

@@ -1,5 +1,6 @@
 #include "stems/ui/MixPanel.h"
 
+#include "document/core/DesktopOpener.h"
 #include "document/core/Identifiers.h"
 #include "look/AppLookAndFeel.h"
 #include "look/ProgressGaugeGuiAttachment.h"
@@ -17,8 +18,7 @@ namespace
     // The folder goes to the file manager as one argument: no shell sees it.
     void openInFileManager (const juce::File& folder)
     {
-        juce::ChildProcess process;
-        process.start (juce::StringArray { "xdg-open", folder.getFullPathName() }, 0);
+        DesktopOpener::open (folder.getFullPathName());
     }
 }
 
