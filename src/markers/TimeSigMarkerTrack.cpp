@@ -169,6 +169,13 @@ void TimeSigMarkerTrack::insertMarker (juce::ValueTree& newMarker)
     MarkerTrack::insertMarker (newMarker);
 }
 
+void TimeSigMarkerTrack::deleteAllMarkers()
+{
+    MarkerTrack::deleteAllMarkers();
+    requestMarkerLayout (true, true);
+    repaint();
+}
+
 void TimeSigMarkerTrack::markerAdded (GenericMarker* marker, bool)
 {
     if (marker != nullptr)
@@ -264,6 +271,30 @@ void TimeSigMarkerTrack::mouseUp (const juce::MouseEvent& e)
     if (e.mods.isLeftButtonDown())
         if (auto* bars = getBarsModel())
             bars->setSnapping ((SnappingValue) m_savedSnapping, nullptr);
+}
+
+void TimeSigMarkerTrack::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (isIgnoredDoubleClick (e))
+        return;
+    m_mouseDownPos = e.getPosition();
+    const auto hit = findMarkerAt (m_mouseDownPos);
+    if (hit.marker == nullptr || hit.zone < MarkerHitZone::startEdge)
+    {
+        double t = xToTime (m_mouseDownPos.x);
+        if (m_snapping != nullptr)
+        {
+            const auto setting = m_snapping->getSnapping();
+            if (setting == SnappingValue::Auto || setting == SnappingValue::FromSetting)
+                t = m_snapping->snapTime (t, SnappingValue::Beat, m_timeTolerance);
+        }
+        addMarker (-1, -1, nullptr, (float) t);
+        return;
+    }
+    auto selection = getSelectedMarkers();
+    if (selection.empty())
+        selection.push_back (hit.marker);
+    editMarkerInDialog (selection, 0);
 }
 
 void TimeSigMarkerTrack::beginMarkerDrag (GenericMarker* marker, float, float)

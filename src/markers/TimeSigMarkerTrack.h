@@ -16,8 +16,11 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    // Off the markers a new signature goes on the nearest beat; on one, its edit window opens.
+    void mouseDoubleClick (const juce::MouseEvent&) override;
 
     void insertMarker (juce::ValueTree& newMarker) override;
+    void deleteAllMarkers() override;
     void handleMarkerDrag (const juce::Point<int>& position, const juce::ModifierKeys& mods, juce::UndoManager* um) override;
     void newObjectAdded (GenericMarker* marker) override;
     void objectRemoved (GenericMarker* marker) override;

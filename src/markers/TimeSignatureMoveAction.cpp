@@ -2,6 +2,7 @@
 
 #include "document/core/Identifiers.h"
 #include "markers/TimeSigMarkerTrack.h"
+#include "models/BeatsDataModel.h"
 #include "models/TimeSignatureDataModel.h"
 
 TimeSignatureMoveAction::TimeSignatureMoveAction (BeatsDataModel* beats, TimeSignatureDataModel* timeSignatures,
@@ -11,26 +12,28 @@ TimeSignatureMoveAction::TimeSignatureMoveAction (BeatsDataModel* beats, TimeSig
 {
 }
 
-void TimeSignatureMoveAction::move (float from, float to, bool addedBar)
-{
-    const int i = m_timeSignatures->getIndexAt (from);
-    auto tree = m_timeSignatures->getTree().getChild (i);
-    if (! tree.isValid())
-        return;
-    tree.setProperty (IDs::addedBar, addedBar, nullptr);
-    tree.setProperty (IDs::startTime, to, nullptr);
-    m_track->markerMoved (tree, nullptr, from, to);
-    m_addedBarAfterMove = (bool) tree.getProperty (IDs::addedBar, false);
-}
-
 bool TimeSignatureMoveAction::perform()
 {
-    move (m_fromTime, m_toTime, m_addedBar);
+    auto tree = m_timeSignatures->getTree().getChild (m_timeSignatures->getIndexAt (m_fromTime));
+    // No marker there: moving "nothing" would tie an empty tree to a bar line.
+    if (! tree.isValid())
+        return false;
+    m_barsBefore = m_beats->bars();
+    m_addedBarBefore = (bool) tree.getProperty (IDs::addedBar, false);
+    tree.setProperty (IDs::addedBar, m_addedBar, nullptr);
+    tree.setProperty (IDs::startTime, m_toTime, nullptr);
+    m_track->markerMoved (tree, nullptr, m_fromTime, m_toTime);
     return true;
 }
 
 bool TimeSignatureMoveAction::undo()
 {
-    move (m_toTime, m_fromTime, m_addedBarAfterMove);
+    auto tree = m_timeSignatures->getTree().getChild (m_timeSignatures->getIndexAt (m_toTime));
+    if (! tree.isValid() || m_barsBefore == nullptr)
+        return false;
+    tree.setProperty (IDs::addedBar, m_addedBarBefore, nullptr);
+    tree.setProperty (IDs::startTime, m_fromTime, nullptr);
+    m_beats->replaceBarTimings (m_barsBefore, false, nullptr, true);
+    m_timeSignatures->sendTimeSignaturesChanged();
     return true;
 }

@@ -1,6 +1,10 @@
 // One undoable move of a time-signature marker together with the bar lines it
-// takes along.
+// takes along. Its undo puts back the bar list and the marker exactly as they
+// were: re-anchoring the marker instead would mark a bar line the analysis
+// found as one the marker added, and a later deletion would take it away.
 #pragma once
+
+#include "document/core/BeatTimings.h"
 
 #include <JuceHeader.h>
 
@@ -19,12 +23,13 @@ public:
     int getSizeInUnits() override { return 1; }
 
 private:
-    void move (float from, float to, bool addedBar);
 
     BeatsDataModel* m_beats;
     TimeSignatureDataModel* m_timeSignatures;
     TimeSigMarkerTrack* m_track;
     float m_fromTime, m_toTime;
     bool m_addedBar;
-    bool m_addedBarAfterMove = true;
+    // The state before the last perform, for its undo.
+    BeatTimingsPtr m_barsBefore;
+    bool m_addedBarBefore = false;
 };

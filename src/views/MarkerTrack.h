@@ -270,6 +270,8 @@ protected:
     BarTrack* m_barTrack = nullptr;
     Kind m_kind = Kind::generic;
 
+    // A double-click the track does not answer: disabled, a pop-up menu click or a scroll gesture.
+    bool isIgnoredDoubleClick (const juce::MouseEvent& e) const;
     // The snap mode of the "Bars" model with "Auto" replaced by the track's default.
     int getTrackSnapMode() const;
     float snapWithTrackMode (double time) const;

@@ -304,9 +304,14 @@ void MarkerTrack::mouseUp (const juce::MouseEvent& e)
     m_blockDrag = false;
 }
 
+bool MarkerTrack::isIgnoredDoubleClick (const juce::MouseEvent& e) const
+{
+    return isDisabled (*this) || isPopupClick (e.mods) || isScrollGesture (e.mods);
+}
+
 void MarkerTrack::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (isDisabled (*this) || isPopupClick (e.mods) || isScrollGesture (e.mods))
+    if (isIgnoredDoubleClick (e))
         return;
     m_mouseDownPos = e.getPosition();
     const auto hit = findMarkerAt (m_mouseDownPos);

@@ -7,6 +7,7 @@
 #include "views/MarkerTrackHost.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace
 {
@@ -168,4 +169,126 @@ TEST_F (TimeSigMarkerTrackTest, FirstMarkerStaysAndTextReadsAsASignature)
     juce::File ("/tmp/timesigtrack.png").deleteFile();
     juce::FileOutputStream out (juce::File ("/tmp/timesigtrack.png"));
     juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+namespace
+{
+    juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods, int clicks = 1,
+                              std::optional<juce::Point<float>> down = {})
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const auto downAt = down.value_or (pos);
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, downAt, now,
+                                 clicks, pos != downAt);
+    }
+
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+
+    // The colour painted at a point of the track.
+    juce::Colour pixelAt (juce::Component& c, juce::Point<int> p)
+    {
+        return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f).getPixelAt (p.x, p.y);
+    }
+}
+
+// The marker is moved with the mouse as the user does: press on it, drag, release.
+class TimeSigMarkerTrackMouseTest : public TimeSigMarkerTrackTest
+{
+protected:
+    float xOf (double t) const { return (float) track->timeToX (t); }
+
+    void press (double t, juce::ModifierKeys mods = left)
+    {
+        pressedAt = { xOf (t) + 3.0f, 15.0f };
+        track->mouseDown (mouseAt (*track, pressedAt, mods));
+    }
+    void dragTo (double t, juce::ModifierKeys mods = left)
+    {
+        track->mouseDrag (mouseAt (*track, { xOf (t) + 3.0f, 15.0f }, mods, 1, pressedAt));
+    }
+    void release (double t, juce::ModifierKeys mods = left)
+    {
+        track->mouseUp (mouseAt (*track, { xOf (t) + 3.0f, 15.0f }, mods, 1, pressedAt));
+    }
+
+    juce::Point<float> pressedAt;
+};
+
+// A drag onto another analysed bar line takes the marker's own bar line along;
+// its undo brings that line back as the analysis found it, so deleting all the
+// time signatures afterwards keeps every analysed bar line.
+TEST_F (TimeSigMarkerTrackMouseTest, UndoneDragLosesNoAnalysedBarLine)
+{
+    const auto analysed = barTimes (bars);
+    press (9.0);
+    ASSERT_TRUE (track->isDragging());
+    dragTo (11.0);
+    dragTo (13.0);
+    release (13.0);
+    EXPECT_FLOAT_EQ (track->getMarker (1)->startTime.get(), 13.0f);
+    EXPECT_EQ (barTimes (bars), "0.0 1.0 3.0 5.0 7.0 11.0 13.0 15.0 17.0 19.0 21.0 23.0");
+    EXPECT_EQ (undo.getUndoDescription(), "Time Signature Move");
+
+    ASSERT_TRUE (undo.undo());
+    EXPECT_FLOAT_EQ (track->getMarker (1)->startTime.get(), 9.0f);
+    EXPECT_EQ (barTimes (bars), analysed);
+    EXPECT_FALSE ((bool) track->getMarker (1)->state[IDs::addedBar]);
+
+    // Redone and undone again: the same two states.
+    ASSERT_TRUE (undo.redo());
+    EXPECT_EQ (barTimes (bars), "0.0 1.0 3.0 5.0 7.0 11.0 13.0 15.0 17.0 19.0 21.0 23.0");
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (barTimes (bars), analysed);
+
+    track->handleContextMenuResult (MarkerTrack::deleteAllId);
+    EXPECT_EQ (track->getNumMarkers(), 1);
+    EXPECT_EQ (barTimes (bars), analysed);
+}
+
+// While dragged over a place where it may not start the marker is drawn with
+// a red overlay; where it may, it is not.
+TEST_F (TimeSigMarkerTrackMouseTest, RefusedPlaceShowsRedWhileDragging)
+{
+    timeSignatures.getTree().appendChild (tsMarker (15.0, "4", 8), nullptr);
+    press (9.0);
+    dragTo (11.0, left.withFlags (juce::ModifierKeys::shiftModifier));
+    auto* marker = track->getMarker (1);
+    EXPECT_EQ (marker->highlightState, 1);
+    const auto inside = juce::Point<int> (juce::roundToInt (xOf (11.0)) + 4, 15);
+    const auto allowed = pixelAt (*track, inside);
+
+    dragTo (15.05, left.withFlags (juce::ModifierKeys::shiftModifier));   // 0.05 s from the signature at 15 s
+    EXPECT_EQ (marker->highlightState, 3);
+    const auto refused = pixelAt (*track, juce::Point<int> (juce::roundToInt (xOf (15.05)) + 4, 15));
+    EXPECT_GT (refused.getRed() - refused.getBlue(), 60) << refused.toString();
+    EXPECT_LT (std::abs (allowed.getRed() - allowed.getBlue()), 60) << allowed.toString();
+    release (15.05, left.withFlags (juce::ModifierKeys::shiftModifier));
+    EXPECT_FLOAT_EQ (marker->startTime.get(), 9.0f);
+}
+
+// The opening signature of a song with a pickup lies before the song's start:
+// its box is drawn from 0 s, so the meter can be seen and opened there.
+TEST_F (TimeSigMarkerTrackMouseTest, OpeningSignatureBeforeTheStartIsDrawnAtZero)
+{
+    auto list = std::make_shared<BeatTimings> (*bars.bars());
+    (*list)[0].time = -0.6f;
+    bars.setBarTimings (list, false, nullptr, false);
+    track->getMarker (0)->state.setProperty (IDs::startTime, -0.6, nullptr);
+    track->repaint();
+    const auto image = track->createComponentSnapshot (track->getLocalBounds(), true, 1.0f);
+
+    auto* opening = track->getMarker (0);
+    EXPECT_FLOAT_EQ (opening->bounds.getX(), 0.0f);
+    // As wide as "4/4" in the track's font, plus 2.
+    const auto font = track->getMarkerFont ((int) opening->getLabelFontHeight());
+    EXPECT_EQ ((int) opening->bounds.getWidth(), (int) std::ceil (font.getStringWidthFloat ("4/4")) + 2);
+    EXPECT_EQ (image.getPixelAt (1, 1), juce::Colour (0xffd0d0ff));
+    EXPECT_EQ (opening->hitTest ({ 3, 15 }).zone, MarkerHitZone::body);
+    EXPECT_EQ (opening->hitTest ({ 1, 15 }).zone, MarkerHitZone::body);   // no edge zones: never resized
+
+    // A press there selects it.
+    track->mouseDown (mouseAt (*track, { 3.0f, 15.0f }, left));
+    track->mouseUp (mouseAt (*track, { 3.0f, 15.0f }, left));
+    EXPECT_TRUE (opening->selected);
 }
