@@ -1,6 +1,7 @@
 #include "markers/MarkerEditControl.h"
 
 #include "document/MarkerLabelSet.h"
+#include "document/core/Identifiers.h"
 #include "document/core/UserPrompt.h"
 #include "look/AppLookAndFeel.h"
 #include "look/ThemeColourTable.h"
@@ -193,6 +194,27 @@ void MarkerEditControl::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree
         closeEditor (true);
 }
 
+void MarkerEditControl::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (m_writingMarkers || m_closed || (property != IDs::markerText && property != IDs::markerColor)
+        || m_markerTrees.empty() || tree != m_markerTrees.back())
+        return;
+    auto* shown = findMarker (tree);
+    if (shown == nullptr)
+        return;
+    const bool sameText = m_textValue.toString() == shown->markerText.get();
+    const bool sameColour = parseColourText (m_colourValue.toString()) == shown->markerColor.get().getARGB()
+                            || (m_colourValue.toString().isEmpty() && m_loadedColour == shown->markerColor.get().getARGB());
+    if (sameText && sameColour)
+        return;
+    // Reloaded as if newly opened on the same markers; what changed them was
+    // a step of its own, so the panel's next edit starts another.
+    m_lastChangedValue = nullptr;
+    auto markers = getMarkers();
+    const juce::ScopedValueSetter<bool> keepFocus (m_takesFocusOnLoad, false);
+    setMarkers (markers, m_editFlags);
+}
+
 //==============================================================================
 void MarkerEditControl::setMarkers (std::vector<GenericMarker*>& markers, int editFlags)
 {
@@ -241,7 +263,7 @@ void MarkerEditControl::setMarkers (std::vector<GenericMarker*>& markers, int ed
     }
 
     if (m_labelEditor->isShowing())
-        m_labelEditor->selectAllText (true);
+        m_labelEditor->selectAllText (m_takesFocusOnLoad);
 
     auto loaded = resolve (m_markerTrees);
     m_labelEditor->markersLoaded (*this, loaded, editFlags);
@@ -274,6 +296,7 @@ void MarkerEditControl::valueChanged (juce::Value& value)
 
     const bool changeAll = m_changeAllToggle.isEnabled() && m_changeAllToggle.getToggleState();
     const auto targets = resolve (changeAll ? m_sameTextTrees : m_markerTrees);
+    const juce::ScopedValueSetter<bool> writing (m_writingMarkers, true);
 
     if (changed == &m_textValue)
     {

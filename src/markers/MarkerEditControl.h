@@ -97,11 +97,16 @@ private:
     void stepMarker (int delta);
     void listenToParent (bool listen);
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
+    // An undo, a redo or another view changing the shown marker: the panel
+    // shows it as it now is, so its next edit builds on that.
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     std::vector<juce::ValueTree> m_markerTrees;
     std::vector<juce::ValueTree> m_sameTextTrees;
     juce::ValueTree m_listenedParent;
     bool m_showPrevNext = false, m_showOkCancel = false, m_showChangeAll = false;
+    bool m_writingMarkers = false;   // the panel's own writes, which it already shows
+    bool m_takesFocusOnLoad = true;  // a reload after an undo leaves the keyboard where it is
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarkerEditControl)
 };
