@@ -21,6 +21,43 @@
 
 #include <iostream>
 
+namespace
+{
+    // The chain alone: no work area, settings or song document around it.
+    struct BenchHost : AnalysisHost, AlgoController::Document
+    {
+        explicit BenchHost (DataModelStore& m) : store (m) {}
+        DataModelStore& models() override { return store; }
+        AppSettings* settings() override { return nullptr; }
+        MarkerLabelSets* labelSets() override { return nullptr; }
+        juce::ApplicationCommandManager& commandManager() override { return commands; }
+        juce::UndoManager* currentUndoManager() override { return nullptr; }
+        void runAllAlgorithms() override {}
+        void updateAnalyzerControls() override {}
+        bool isTrackVisible (int) override { return false; }
+        void tidyUpTimings (int, int, bool) override {}
+        void simplifyChords (bool, bool) override {}
+        void deleteSelectedTimeSignatures() override {}
+        void addTrack (std::shared_ptr<ExtraMarkerTrack>, const juce::String&) override {}
+        void removeTrack (ExtraMarkerTrack*) override {}
+        BarTrackState barTrackState() override { return {}; }
+        void toggleEditBarTimes() override {}
+        void toggleEditFixedBpm() override {}
+        void editBarsInLoopRegion (const juce::String&) override {}
+        void makeBarTrack (BarReferenceMarkerTrack&) override {}
+        void makeChordTrack (ChordReferenceMarkerTrack&) override {}
+        void makeSectionTrack (ExtraSectionMarkerTrack&) override {}
+        void showGenerateStemsDialog() override {}
+        void revealStemFolder() override {}
+        juce::UndoManager& documentUndoManager() override { return undo; }
+        void markUnchanged() override {}
+
+        DataModelStore& store;
+        juce::ApplicationCommandManager commands;
+        juce::UndoManager undo;
+    };
+}
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -39,9 +76,6 @@ int main (int argc, char** argv)
     const int runs = argc > 2 ? std::max (1, std::atoi (argv[2])) : 3;
 
     ProgressMonitoredThreadPool pool;
-    BarDetectorJob::setThreadPool (&pool);
-    SectionLsdJob::setThreadPool (&pool);
-    ChordEstimatorJob::setThreadPool (&pool);
     DataModelStore models;
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     AudioDataModel audioModel { thumbnails };
@@ -56,11 +90,10 @@ int main (int argc, char** argv)
     models.Add ("Dsp", dsp);
     models.Add ("Bars", bars);
     models.Add ("TimeSignatures", timeSigs);
-    Analyzers::host().models = &models;
-    Analyzers::host().pool = &pool;
+    BenchHost host { models };
 
     // The application's jobs, given the song's analysis audio.
-    const auto application = AnalysisSteps::application();
+    const auto application = AnalysisSteps::application (pool, models);
     AnalysisSteps steps = application;
     steps.startTuning = [&] (AnalysisSteps::Audio, AnalysisSteps::TuningDone done) { return application.startTuning (audio, done); };
     steps.startBeats = [&] (AnalysisSteps::Audio, AnalysisSteps::BeatsDone done) { return application.startBeats (audio, done); };
@@ -72,6 +105,7 @@ int main (int argc, char** argv)
                                    int algorithm, AnalysisSteps::SectionsDone done)
         { return application.startSections (audio, b, m, bpm, hz, off, algorithm, done); };
 
+    Analyzers analyzers { host, steps };
     BeatDetector::instance().loadModel();
     std::cout << "song " << seconds << " s; analyses in this build: tuning, beats"
               << (application.startChords ? ", chords, key" : "") << (application.startSections ? ", sections" : "")
@@ -79,8 +113,8 @@ int main (int argc, char** argv)
     for (int run = 0; run < runs; ++run)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        AlgoController controller (nullptr, chords, sections, bars, audioModel, AlgoController::all, steps);
-        Analyzers::setCommandsEnabled (false);
+        AlgoController controller (analyzers, host, nullptr, chords, sections, bars, audioModel, AlgoController::all);
+        analyzers.setCommandsEnabled (false);
         controller.running = true;
         controller.runPendingAlgorithms();
         while (controller.running)
@@ -91,9 +125,5 @@ int main (int argc, char** argv)
                   << chords.estimatedTuning.get() << " Hz, " << chords.chordsTree.getNumChildren() << " chords, key "
                   << chords.key.get() << ", " << sections.getHierarchy().getNumChildren() << " section levels\n";
     }
-    BarDetectorJob::setThreadPool (nullptr);
-    SectionLsdJob::setThreadPool (nullptr);
-    ChordEstimatorJob::setThreadPool (nullptr);
-    Analyzers::host() = {};
     return 0;
 }

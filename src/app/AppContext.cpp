@@ -3,16 +3,21 @@
 #include "app/MainComponent.h"
 #include "app/MainWindow.h"
 #include "app/TheApp.h"
+#include "app/WebLinks.h"
+#include "app/WorkspaceComponent.h"
 #include "audio/SongAudioPlayer.h"
 #include "document/core/CommandIDs.h"
 #include "document/song/SongDocument.h"
 #include "library/ui/PlaylistMenuHelpers.h"
+#include "views/BarTrack.h"
+#include "views/MarkerTrack.h"
 #include "views/WaveformWorkArea.h"
 
 //==============================================================================
 // SongDocumentHost
 AppSettings* AppContext::settings() { return TheApp::GetAppSettings(); }
 DataModelStore& AppContext::models() { return app.models; }
+Analyzers& AppContext::analyzers() { return app.analyzers; }
 
 void AppContext::commandPlay()
 {
@@ -114,4 +119,109 @@ juce::File AppContext::songFileForAudio (const juce::File& audio)
         document.CreateSongFileForAudio (audio);
     }
     return document.SaveTreeToFile().wasOk() ? document.getFile() : juce::File();
+}
+
+//==============================================================================
+// AnalysisHost
+MarkerLabelSets* AppContext::labelSets() { return &app.markerLabelSets; }
+juce::ApplicationCommandManager& AppContext::commandManager() { return app.getCommandManager(); }
+
+juce::UndoManager* AppContext::currentUndoManager()
+{
+    auto* song = app.currentSongDocument();
+    return song != nullptr ? &song->getUndoManager() : nullptr;
+}
+
+void AppContext::runAllAlgorithms()
+{
+    if (auto* song = app.currentSongDocument())
+        song->RunAllAlgorithms (true);
+}
+
+void AppContext::updateAnalyzerControls()
+{
+    if (auto* song = app.currentSongDocument())
+        song->UpdateAnalyzerControls();
+}
+
+bool AppContext::isTrackVisible (int trackType)
+{
+    return app.workArea != nullptr && app.workArea->isTrackVisible (trackType);
+}
+
+void AppContext::tidyUpTimings (int trackType, int resolution, bool undoable)
+{
+    if (app.workArea != nullptr)
+        app.workArea->tidyUpTimings (trackType, resolution, undoable);
+}
+
+void AppContext::simplifyChords (bool undoable, bool allChords)
+{
+    if (app.workArea != nullptr)
+        app.workArea->simplifyChords (undoable, allChords);
+}
+
+void AppContext::deleteSelectedTimeSignatures()
+{
+    if (auto* track = app.workArea != nullptr ? app.workArea->getMarkerTrack (WaveformWorkArea::timeSignatureTrack) : nullptr)
+        track->deleteSelection();
+}
+
+void AppContext::addTrack (std::shared_ptr<ExtraMarkerTrack> track, const juce::String& title)
+{
+    if (app.workArea != nullptr)
+        app.workArea->addTrack (std::move (track), title);
+}
+
+void AppContext::removeTrack (ExtraMarkerTrack* track)
+{
+    if (app.workArea != nullptr)
+        app.workArea->removeTrack (track);
+}
+
+AnalysisHost::BarTrackState AppContext::barTrackState()
+{
+    BarTrackState state;
+    if (auto* bars = app.workArea != nullptr ? app.workArea->getBarTrack() : nullptr)
+        state = { true, bars->editBarTimesMode, bars->editFixedBpmMode };
+    return state;
+}
+
+// The bar track's own menu items switch the modes as the commands do.
+void AppContext::toggleEditBarTimes()
+{
+    if (auto* bars = app.workArea != nullptr ? app.workArea->getBarTrack() : nullptr)
+        bars->handleMenuResult (BarTrack::editBarTimesItem);
+}
+
+void AppContext::toggleEditFixedBpm()
+{
+    if (auto* bars = app.workArea != nullptr ? app.workArea->getBarTrack() : nullptr)
+        bars->handleMenuResult (BarTrack::editFixedBpmItem);
+}
+
+void AppContext::editBarsInLoopRegion (const juce::String&)
+{
+    if (auto* bars = app.workArea != nullptr ? app.workArea->getBarTrack() : nullptr)
+        bars->ShowBarEditorForLoopedRegions();
+}
+
+void AppContext::makeBarTrack (BarReferenceMarkerTrack& reference) { app.referenceTracks.makeBarTrack (reference); }
+void AppContext::makeChordTrack (ChordReferenceMarkerTrack& reference) { app.referenceTracks.makeChordTrack (reference); }
+void AppContext::makeSectionTrack (ExtraSectionMarkerTrack& reference) { app.referenceTracks.makeSectionTrack (reference); }
+
+void AppContext::showGenerateStemsDialog()
+{
+    // The same dialog as the mixer page's.
+    auto* window = app.getMainWindow();
+    if (auto* main = window != nullptr ? window->getMainComponent() : nullptr; main != nullptr && main->workspace != nullptr)
+        main->workspace->mainPanels.bottomPanel.mixPanel.ShowGenerateStemsDialog();
+}
+
+void AppContext::revealStemFolder()
+{
+    // The stem cache when it holds this song's stems, else the folder beside the song.
+    const juce::String folder (app.stemsModel.getStemFolder (true));
+    if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder))
+        WebLinks::openFolder (juce::File (folder));
 }

@@ -4,13 +4,15 @@
 // make is a compile error when it is missing, not a silent no-op.
 #pragma once
 
+#include "analysis/beats/AnalysisHost.h"
 #include "document/song/SongDocumentHost.h"
 #include "library/PlaylistsDataModel.h"
 
 class TheApp;
 
 class AppContext : public SongDocumentHost,
-                   public PlaylistsDataModel::Host
+                   public PlaylistsDataModel::Host,
+                   public AnalysisHost
 {
 public:
     explicit AppContext (TheApp& application) : app (application) {}
@@ -18,6 +20,7 @@ public:
     // SongDocumentHost
     AppSettings* settings() override;
     DataModelStore& models() override;
+    Analyzers& analyzers() override;
     void commandPlay() override;
     void showWaveform() override;
     void grabKeyboardFocus() override;
@@ -33,6 +36,28 @@ public:
     juce::File currentSongFile() override;
     bool isSongLoadPending() override;
     juce::File songFileForAudio (const juce::File& audio) override;
+
+    // AnalysisHost (settings and models are the song documents' above)
+    MarkerLabelSets* labelSets() override;
+    juce::ApplicationCommandManager& commandManager() override;
+    juce::UndoManager* currentUndoManager() override;
+    void runAllAlgorithms() override;
+    void updateAnalyzerControls() override;
+    bool isTrackVisible (int trackType) override;
+    void tidyUpTimings (int trackType, int resolution, bool undoable) override;
+    void simplifyChords (bool undoable, bool allChords) override;
+    void deleteSelectedTimeSignatures() override;
+    void addTrack (std::shared_ptr<ExtraMarkerTrack> track, const juce::String& title) override;
+    void removeTrack (ExtraMarkerTrack* track) override;
+    BarTrackState barTrackState() override;
+    void toggleEditBarTimes() override;
+    void toggleEditFixedBpm() override;
+    void editBarsInLoopRegion (const juce::String& title) override;
+    void makeBarTrack (BarReferenceMarkerTrack& reference) override;
+    void makeChordTrack (ChordReferenceMarkerTrack& reference) override;
+    void makeSectionTrack (ExtraSectionMarkerTrack& reference) override;
+    void showGenerateStemsDialog() override;
+    void revealStemFolder() override;
 
 private:
     TheApp& app;

@@ -12,7 +12,8 @@ BottomPanelContent::BottomPanelContent (DspDataModel& dsp)
                   TheApp::getModels().Get<KeyTrainerDataModel> ("KeyTrainer"),
                   TheApp::getModels().Get<ChordsDataModel> ("Chords")),
       mixPanel (TheApp::getInstance() != nullptr ? &TheApp::getInstance()->getThreadPool() : nullptr,
-                TheApp::getModels().Get<MetronomeDataModel> ("Metronome").tree)
+                TheApp::getModels().Get<MetronomeDataModel> ("Metronome").tree),
+      analyzersPanel (TheApp::getInstance()->analyzers)
 {
     setName ("BottomPanelContent");
     setOutline (0);

@@ -30,6 +30,7 @@ MainComponent::MainComponent (juce::ApplicationCommandManager& manager, SongAudi
       stems (TheApp::getModels().Get<StemsDataModel> ("Stems")),
       songSheet (TheApp::getModels().Get<SongSheetDataModel> ("SongSheet")),
       lyric (TheApp::getModels().Get<LyricDataModel> ("Lyric")),
+      analyzers (TheApp::getInstance()->analyzers),
       controlBar (dspModel, transportModel, barsModel, chords, manager),
       commandManager (manager)
 {
@@ -149,9 +150,9 @@ CommandState MainComponent::getCommandState() const
         s.redoDescription = undo.getRedoDescription();
     }
     // The analysis commands are given back only when no analysis run is active.
-    s.analysisRunning = ! Analyzers::areCommandsEnabled();
+    s.analysisRunning = ! analyzers.areCommandsEnabled();
     s.autoAnalysisActive = s.analysisRunning;
-    s.sectionAnalysisRunning = Analyzers::isSectionAnalysisRunning();
+    s.sectionAnalysisRunning = analyzers.isSectionAnalysisRunning();
 
     s.sectionsAutoExpand = sections.getAutoExpand();
     s.chordNotation = chords.chordNotationFormat.get();

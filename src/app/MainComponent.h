@@ -22,6 +22,7 @@ class SongInfoDataModel;
 class SongSheetDataModel;
 class StemsDataModel;
 class SongAudioPlayer;
+class Analyzers;
 class SongDocument;
 class TransportModel;
 class ViewAreaDataModel;
@@ -97,6 +98,7 @@ public:
     StemsDataModel& stems;
     SongSheetDataModel& songSheet;
     LyricDataModel& lyric;
+    Analyzers& analyzers;
     SongDocument* currentSong = nullptr;
     bool keysControlNotes = false;
     ControlBar controlBar;

@@ -265,9 +265,6 @@ void TheApp::connectModels()
 
     // Song and stem loading run as jobs on the application's pool.
     AudioFileLoader::setThreadPool (threadPool.get());
-    BarDetectorJob::setThreadPool (threadPool.get());
-    SectionLsdJob::setThreadPool (threadPool.get());
-    ChordEstimatorJob::setThreadPool (threadPool.get());
     DirectoryList_Searchable::setThreadPool (threadPool.get());
 
     transportModel.barsModel = &beatsModel;
@@ -490,8 +487,6 @@ void TheApp::createMainWindow()
     menuModel = std::make_unique<MainMenuModel> (commandManager, settings->recentFiles,
                                                  [this] (const juce::File& song) { openSongFile (song, 3); });
     connectWaveformViewHost();
-    // The analyzer panel attaches its buttons to the commands as the window is built.
-    connectAnalyzersHost();
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), commandManager, player.get());
     log ("    ...created");
     // Tool windows and tips keep their state in the settings and forward keys to this window.
@@ -515,94 +510,6 @@ void TheApp::createMainWindow()
     }
     settings->keyMappings = commandManager.getKeyMappings();
     settings->m_keyMappingsRestored = true;
-}
-
-void TheApp::connectAnalyzersHost()
-{
-    auto& analysis = Analyzers::host();
-    analysis.models = &models;
-    analysis.commandManager = &commandManager;
-    analysis.pool = threadPool.get();
-    analysis.settings = settings.get();
-    analysis.labelSets = &markerLabelSets;
-    ReferenceTrackBuilder::install (viewAreaModel, transportModel, beatsModel);
-    analysis.currentUndoManager = [this]() -> juce::UndoManager*
-    {
-        auto* song = currentSongDocument();
-        return song != nullptr ? &song->getUndoManager() : nullptr;
-    };
-    analysis.runAllAlgorithms = [this]
-    {
-        if (auto* song = currentSongDocument())
-            song->RunAllAlgorithms (true);
-    };
-    analysis.updateAnalyzerControls = [this]
-    {
-        if (auto* song = currentSongDocument())
-            song->UpdateAnalyzerControls();
-    };
-    analysis.tidyUpTimings = [this] (int trackType, int resolution, bool undoable)
-    {
-        if (workArea != nullptr)
-            workArea->tidyUpTimings (trackType, resolution, undoable);
-    };
-    analysis.isTrackVisible = [this] (int trackType) { return workArea != nullptr && workArea->isTrackVisible (trackType); };
-    analysis.simplifyChords = [this] (bool undoable, bool allChords)
-    {
-        if (workArea != nullptr)
-            workArea->simplifyChords (undoable, allChords);
-    };
-    analysis.deleteSelectedTimeSignatures = [this]
-    {
-        if (auto* track = workArea != nullptr ? workArea->getMarkerTrack (WaveformWorkArea::timeSignatureTrack) : nullptr)
-            track->deleteSelection();
-    };
-    analysis.addTrack = [this] (std::shared_ptr<ExtraMarkerTrack> track, const juce::String& title)
-    {
-        if (workArea != nullptr)
-            workArea->addTrack (std::move (track), title);
-    };
-    analysis.removeTrack = [this] (ExtraMarkerTrack* track)
-    {
-        if (workArea != nullptr)
-            workArea->removeTrack (track);
-    };
-    analysis.barTrackState = [this]
-    {
-        Analyzers::Host::BarTrackState state;
-        if (auto* bars = workArea != nullptr ? workArea->getBarTrack() : nullptr)
-            state = { true, bars->editBarTimesMode, bars->editFixedBpmMode };
-        return state;
-    };
-    // The bar track's own menu items switch the modes as the commands do.
-    analysis.toggleEditBarTimes = [this]
-    {
-        if (auto* bars = workArea != nullptr ? workArea->getBarTrack() : nullptr)
-            bars->handleMenuResult (BarTrack::editBarTimesItem);
-    };
-    analysis.toggleEditFixedBpm = [this]
-    {
-        if (auto* bars = workArea != nullptr ? workArea->getBarTrack() : nullptr)
-            bars->handleMenuResult (BarTrack::editFixedBpmItem);
-    };
-    analysis.editBarsInLoopRegion = [this] (const juce::String&)
-    {
-        if (auto* bars = workArea != nullptr ? workArea->getBarTrack() : nullptr)
-            bars->ShowBarEditorForLoopedRegions();
-    };
-    analysis.showGenerateStemsDialog = [this]
-    {
-        // The same dialog as the mixer page's.
-        if (auto* main = mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr; main != nullptr && main->workspace != nullptr)
-            main->workspace->mainPanels.bottomPanel.mixPanel.ShowGenerateStemsDialog();
-    };
-    analysis.revealStemFolder = [this]
-    {
-        // The stem cache when it holds this song's stems, else the folder beside the song.
-        const juce::String folder (stemsModel.getStemFolder (true));
-        if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder))
-            WebLinks::openFolder (juce::File (folder));
-    };
 }
 
 void TheApp::connectWaveformViewHost()
@@ -656,7 +563,7 @@ void TheApp::connectWaveformViewHost()
             workArea->trackDeleted (track);
     };
     barTracks.waveformView = [this] { return workArea != nullptr ? (juce::Component*) workArea->getWaveformView() : nullptr; };
-    barTracks.barEditingAllowed = [] { return Analyzers::areCommandsEnabled() && ! Analyzers::isBeatAnalysisRunning(); };
+    barTracks.barEditingAllowed = [this] { return analyzers.areCommandsEnabled() && ! analyzers.isBeatAnalysisRunning(); };
 
     // The marker kinds the work area builds (the others stay plain marker tracks).
     for (auto kind : { WorkAreaTrackFactory::Kind::section, WorkAreaTrackFactory::Kind::subSection })
@@ -805,11 +712,11 @@ void TheApp::openFiles (const juce::File& file)
             break;
 
         case OpenPathRules::Kind::labelFile:
-            Analyzers::importLabFile (path);
+            analyzers.importLabFile (path);
             break;
 
         case OpenPathRules::Kind::beatFile:
-            Analyzers::importBeatsFile (path);
+            analyzers.importBeatsFile (path);
             break;
 
         case OpenPathRules::Kind::notRecognised:
@@ -1085,7 +992,6 @@ void TheApp::shutdown()
     MidiKeyboardOptionsComponent::showAudioSettings = nullptr;
     TimeAndOverviewItem::editTimeSignatureAt = nullptr;
     WorkAreaHost::get() = {};
-    Analyzers::host() = {};
 
     // The piano's own output leaves the device manager before the engine
     // deletes it, so the model never reaches a deleted manager.
@@ -1135,9 +1041,6 @@ void TheApp::shutdown()
     if (! threadPool->getTasks().empty())
         threadPool->StopAllJobs ({});
     AudioFileLoader::setThreadPool (nullptr);
-    BarDetectorJob::setThreadPool (nullptr);
-    SectionLsdJob::setThreadPool (nullptr);
-    ChordEstimatorJob::setThreadPool (nullptr);
     DirectoryList_Searchable::setThreadPool (nullptr);
     // The pool has stopped, so no beat job uses the network any more.
     BeatDetector::instance().release();

@@ -3,6 +3,8 @@
 // runs start-up and shut-down.
 #pragma once
 
+#include "analysis/beats/Analyzers.h"
+#include "analysis/beats/ui/ReferenceTrackBuilder.h"
 #include "app/AppContext.h"
 #include "app/CommandTable.h"
 #include "document/core/DataModelStore.h"
@@ -136,7 +138,6 @@ private:
     void connectWaveformViewHost();
     void wirePlaylistServices();
     void wireSettingsDialogHost();
-    void connectAnalyzersHost();
     bool startsPlayingOnLoad() const;
     void reportUnrecognisedFile (const juce::File& file);
 
@@ -182,6 +183,13 @@ public:
 private:
     std::unique_ptr<Tessera_Backend> stemBackend;
     std::unique_ptr<ProgressMonitoredThreadPool> threadPool = std::make_unique<ProgressMonitoredThreadPool>();
+
+public:
+    // The analysis commands and their jobs on the pool above.
+    Analyzers analyzers { appContext, AnalysisSteps::application (*threadPool, models) };
+    ReferenceTrackBuilder referenceTracks { viewAreaModel, transportModel, beatsModel, appContext };
+
+private:
     juce::TimeSliceThread timeSliceThread { "tslice" };
     juce::TooltipWindow tooltipWindow;
     bool shuttingDown = false;

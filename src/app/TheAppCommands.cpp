@@ -62,7 +62,7 @@ void TheApp::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommand
 {
     if (CommandTable::applicationCommands().contains (commandID))
         CommandTable::describe (commandID, result);
-    else if (! Analyzers::getCommandInfo (commandID, result) && ! stemsModel.getCommandInfo (commandID, result))
+    else if (! analyzers.getCommandInfo (commandID, result) && ! stemsModel.getCommandInfo (commandID, result))
         juce::JUCEApplication::getCommandInfo (commandID, result);
 
     // The own rows' state rules, then the count-in rule for every command.
@@ -155,7 +155,7 @@ bool TheApp::perform (const InvocationInfo& info)
             break;
     }
 
-    if (Analyzers::perform (info) || stemsModel.perform (info))
+    if (analyzers.perform (info) || stemsModel.perform (info))
         return true;
 
     if (info.commandID == juce::StandardApplicationCommandIDs::quit)

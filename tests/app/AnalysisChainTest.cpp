@@ -90,7 +90,7 @@ class AnalysisChain : public RunningApp
 protected:
     void TearDown() override
     {
-        Analyzers::host().sectionAlgorithm = 0;
+        app->analyzers.sectionAlgorithm = 0;
         RunningApp::TearDown();
     }
 
@@ -120,7 +120,7 @@ TEST_F (AnalysisChain, AnOpenedWavGetsItsBarsDetectedAndDrawn)
     // The chain starts when the audio is in and gives the commands back when done.
     ASSERT_TRUE (runUntil ([&] { return song->getAlgoController() != nullptr; }, 20000));
     ASSERT_TRUE (runUntil ([&] { return ! song->getAlgoController()->running; }, 60000));
-    EXPECT_TRUE (Analyzers::areCommandsEnabled());
+    EXPECT_TRUE (app->analyzers.areCommandsEnabled());
 
     const auto bars = app->beatsModel.bars();
     ASSERT_NE (bars, nullptr);
@@ -161,7 +161,7 @@ TEST_F (AnalysisChain, AFormSongGetsChordsKeyAndSectionsAndEachReAnalysisIsOneUn
 {
     auto song = openAndAnalyse (writeFormWav (folder.getChildFile ("form.wav"), "ABABCB", 4));
     ASSERT_NE (song, nullptr);
-    EXPECT_TRUE (Analyzers::areCommandsEnabled());
+    EXPECT_TRUE (app->analyzers.areCommandsEnabled());
 
     // Chords change with the sections; bars stay two seconds long in 4/4.
     auto& chords = app->chordsModel;
@@ -199,8 +199,8 @@ TEST_F (AnalysisChain, AFormSongGetsChordsKeyAndSectionsAndEachReAnalysisIsOneUn
     ASSERT_EQ (labels (chords.chordsTree), "E");
 
     ASSERT_TRUE (invoke (CommandIDs::reAnalyzeChords));
-    EXPECT_TRUE (Analyzers::isChordAnalysisRunning());
-    ASSERT_TRUE (runUntil ([] { return ! Analyzers::isChordAnalysisRunning(); }, 60000));
+    EXPECT_TRUE (app->analyzers.isChordAnalysisRunning());
+    ASSERT_TRUE (runUntil ([this] { return ! app->analyzers.isChordAnalysisRunning(); }, 60000));
     EXPECT_GE (chords.chordsTree.getNumChildren(), 6);
     EXPECT_EQ (undo.getUndoDescription(), "Analyze Chords");
     ASSERT_TRUE (undo.undo());
@@ -209,9 +209,9 @@ TEST_F (AnalysisChain, AFormSongGetsChordsKeyAndSectionsAndEachReAnalysisIsOneUn
     // The chroma section detector: its markers start on bar lines, follow
     // each other without gaps, and are one undo step.
     const auto sectionsBefore = app->sectionsModel.getSectionTimings().createCopy();
-    Analyzers::host().sectionAlgorithm = 2;
+    app->analyzers.sectionAlgorithm = 2;
     ASSERT_TRUE (invoke (CommandIDs::reAnalyzeSections));
-    ASSERT_TRUE (runUntil ([] { return ! Analyzers::isSectionAnalysisRunning(); }, 60000));
+    ASSERT_TRUE (runUntil ([this] { return ! app->analyzers.isSectionAnalysisRunning(); }, 60000));
     const auto found = app->sectionsModel.getSectionTimings();
     ASSERT_GE (found.getNumChildren(), 3) << found.toXmlString();
     EXPECT_EQ (undo.getUndoDescription(), "Analyze Sections");
@@ -244,7 +244,7 @@ TEST_F (AnalysisChain, AnAbortedJobEndsTheRunAndLeavesTheSongsData)
         if (task->name == "Chord 1")
             task->cancel();
     ASSERT_TRUE (runUntil ([&] { return ! controller->running; }, 60000));
-    EXPECT_TRUE (Analyzers::areCommandsEnabled());
+    EXPECT_TRUE (app->analyzers.areCommandsEnabled());
     EXPECT_TRUE (app->chordsModel.chordsTree.isEquivalentTo (chordsBefore));
     // Nothing after the chords ran: the key stays as it was.
     EXPECT_EQ (app->chordsModel.key.get(), keyBefore);
@@ -266,7 +266,7 @@ TEST_F (AnalysisChain, ResultsOfASongReplacedMidRunNeverReachTheNextSong)
     ASSERT_NE (second, nullptr);
     // Let any late completion of the first song arrive.
     runFor (500);
-    EXPECT_TRUE (Analyzers::areCommandsEnabled());
+    EXPECT_TRUE (app->analyzers.areCommandsEnabled());
     EXPECT_EQ (labels (app->chordsModel.chordsTree), "A");
     EXPECT_NEAR (app->audioModel.audioLength.get(), 12.0, 0.01);
     const auto bars = app->beatsModel.bars();

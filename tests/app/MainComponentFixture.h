@@ -27,7 +27,7 @@ protected:
         app->registerModels();
         wireModels();
 
-        songHost = std::make_unique<TestSongHost> (settings.get(), app->models);
+        songHost = std::make_unique<TestSongHost> (settings.get(), app->models, app->analyzers);
         song = std::make_unique<SongDocument> (*songHost, app->audioModel, nullptr, 0);
         song->BindTree();
         // A song whose analyses have run: nothing more is requested.

@@ -198,19 +198,17 @@ namespace
     bool detectBeats (Song& song, std::string& error)
     {
         ProgressMonitoredThreadPool pool;
-        BarDetectorJob::setThreadPool (&pool);
         std::optional<BarDetectorTask::CallbackStatus> status;
         juce::ValueTree tree;
         std::shared_ptr<std::vector<double>> beats;
         std::string name;
-        BarDetectorJob::startJob (song.mono11k, name, [&] (juce::ValueTree t, std::shared_ptr<std::vector<double>> b, float,
+        BarDetectorJob::startJob (pool, song.mono11k, name, [&] (juce::ValueTree t, std::shared_ptr<std::vector<double>> b, float,
                                                            BarDetectorTask::CallbackStatus s) {
             tree = t;
             beats = b;
             status = s;
         });
         awaitAnswer (status);
-        BarDetectorJob::setThreadPool (nullptr);
 
         if (*status != BarDetectorTask::Completed || beats == nullptr)
         {
@@ -256,7 +254,6 @@ namespace
     bool detectChords (Song& song, std::string& error)
     {
         ProgressMonitoredThreadPool pool;
-        ChordEstimatorJob::setThreadPool (&pool);
         std::optional<ChordEstimatorTask::CallbackStatus> status;
         juce::ValueTree tree;
         std::string name;
@@ -264,12 +261,11 @@ namespace
         // Without the tuning analysis the job estimates the tuning itself.
         const float frequency = song.tuningKnown ? (float) song.tuningHz : 0.0f;
         const float offset = song.tuningKnown ? (float) (12.0 * std::log2 (song.tuningHz / 440.0)) : 0.0f;
-        ChordEstimatorJob::startJob (song.mono11k, beats, name, [&] (const juce::ValueTree& t, ChordEstimatorTask::CallbackStatus s) {
+        ChordEstimatorJob::startJob (pool, song.mono11k, beats, name, [&] (const juce::ValueTree& t, ChordEstimatorTask::CallbackStatus s) {
             tree = t;
             status = s;
         }, frequency, offset);
         awaitAnswer (status);
-        ChordEstimatorJob::setThreadPool (nullptr);
         if (*status != ChordEstimatorTask::Completed)
         {
             error = "chord analysis failed";
@@ -366,19 +362,17 @@ namespace
         else
         {
             ProgressMonitoredThreadPool pool;
-            SectionLsdJob::setThreadPool (&pool);
             std::optional<SectionLsdDetectTask::CallbackStatus> status;
             juce::ValueTree hierarchy;
             SectionLsdParams params;
             params.fuseLevels = song.sectionMethod == SectionMethod::fusion;
-            SectionLsdJob::startJob (song.mono11k, song.beats, song.beatsPerBar, 0.0f, -1.0f, params, {}, {},
+            SectionLsdJob::startJob (pool, song.mono11k, song.beats, song.beatsPerBar, 0.0f, -1.0f, params, {}, {},
                                      [&] (juce::ValueTree& tree, SectionLsdDetectTask::CallbackStatus s) {
                                          hierarchy = tree;
                                          status = s;
                                      },
                                      medianTempo (*song.beats), song.tuningHz, 0.0f);
             awaitAnswer (status);
-            SectionLsdJob::setThreadPool (nullptr);
             if (*status != SectionLsdDetectTask::Completed)
             {
                 error = "section analysis failed";

@@ -21,19 +21,21 @@ namespace
     // The work area's track types that the last step tidies.
     constexpr int sectionTrackType = 1, chordTrackType = 2, subSectionTrackType = 5;
 
-    bool settingOn (const juce::Identifier& key, bool fallback)
+    bool settingOn (AnalysisHost& host, const juce::Identifier& key, bool fallback)
     {
-        auto* settings = Analyzers::host().settings;
+        auto* settings = host.settings();
         return settings == nullptr ? fallback : (bool) settings->settingsTree.getProperty (key, fallback);
     }
 }
 
-AlgoController::AlgoController (juce::UndoManager* um, ChordsDataModel& chords, SectionsDataModel& sections,
-                                BeatsDataModel& bars, AudioDataModel& audio, int requestMask, AnalysisSteps stepsToUse)
+AlgoController::AlgoController (Analyzers& analysisCommands, Document& owner, juce::UndoManager* um,
+                                ChordsDataModel& chords, SectionsDataModel& sections, BeatsDataModel& bars,
+                                AudioDataModel& audio, int requestMask)
     : requested ((juce::uint32) requestMask & all), undoManager (um), chordsModel (chords), sectionsModel (sections),
-      barsModel (bars), audioModel (audio), steps (std::move (stepsToUse))
+      barsModel (bars), audioModel (audio), analyzers (analysisCommands), document (owner), steps (analyzers.steps())
 {
     m_setDocNotDirtyTimer.callback = [this] { markDocumentClean(); };
+    undoStateAtStart = undoFingerprint();
 }
 
 AlgoController::~AlgoController()
@@ -41,20 +43,12 @@ AlgoController::~AlgoController()
     m_setDocNotDirtyTimer.stopTimer();
     // A controller replaced or dropped mid-run gives the commands back.
     if (running && ! aborted)
-        Analyzers::setCommandsEnabled (true);
-}
-
-void AlgoController::setDocumentLink (DocumentLink link)
-{
-    document = std::move (link);
-    undoStateAtStart = undoFingerprint();
+        analyzers.setCommandsEnabled (true);
 }
 
 juce::String AlgoController::undoFingerprint() const
 {
-    auto* um = document.documentUndoManager;
-    if (um == nullptr)
-        return {};
+    auto* um = &document.documentUndoManager();
     return um->getUndoDescriptions().joinIntoString ("\n") + "|" + juce::String (um->getRedoDescriptions().size()) + "|"
          + juce::String (um->getNumActionsInCurrentTransaction()) + "|"
          + juce::String (um->getNumberOfUnitsTakenUpByStoredCommands());
@@ -68,7 +62,7 @@ void AlgoController::AbortProcessing()
     if (running)
     {
         running = false;
-        Analyzers::setCommandsEnabled (true);
+        analyzers.setCommandsEnabled (true);
     }
 }
 
@@ -77,7 +71,7 @@ void AlgoController::runPendingAlgorithms()
 {
     if (requested == 0)
     {
-        if (running && ! Analyzers::areCommandsEnabled())
+        if (running && ! analyzers.areCommandsEnabled())
             endRun();
         return;
     }
@@ -187,15 +181,11 @@ void AlgoController::barsFromChordChanges()
     if (undoFingerprint() != undoStateAtStart)
         userEditedDuringRun = true;
 
-    auto& host = Analyzers::host();
-    if (host.tidyUpTimings)
-    {
-        host.tidyUpTimings (sectionTrackType, 2, true);
-        host.tidyUpTimings (subSectionTrackType, 2, true);
-    }
-    if (host.simplifyChords)
-        host.simplifyChords (false, true);
-    if (host.tidyUpTimings && settingOn (IDs::AutoTidyChords, true))
+    auto& host = analyzers.host();
+    host.tidyUpTimings (sectionTrackType, 2, true);
+    host.tidyUpTimings (subSectionTrackType, 2, true);
+    host.simplifyChords (false, true);
+    if (settingOn (host, IDs::AutoTidyChords, true))
         host.tidyUpTimings (chordTrackType, 7, true);
     undoStateAtStart = undoFingerprint();
 }
@@ -248,11 +238,11 @@ void AlgoController::tuningDone (double frequency, double offset, int status)
     started &= ~(juce::uint32) tuning;
     chordsModel.setEstimatedTuning ((float) frequency, tuningOffset, undoManager);
 
-    if (settingOn (SettingsKeys::AutoPitchNewSongs, true))
-        if (auto* models = Analyzers::host().models; models != nullptr && models->Contains ("Dsp"))
+    if (settingOn (analyzers.host(), SettingsKeys::AutoPitchNewSongs, true))
+        if (auto& models = analyzers.host().models(); models.Contains ("Dsp"))
         {
             const int cents = AutoPitch::correctionCents (chordsModel.estimatedTuning.get());
-            models->Get<DspDataModel> ("Dsp").setPitchShift (0, 0, cents);
+            models.Get<DspDataModel> ("Dsp").setPitchShift (0, 0, cents);
         }
     runPendingAlgorithms();
 }
@@ -295,7 +285,7 @@ void AlgoController::chordsDone (const juce::ValueTree& tree, int status, juce::
         return;
 
     chordsTree = tree.createCopy();
-    if (auto* sets = Analyzers::host().labelSets; sets != nullptr && sets->chordLabelSet != nullptr)
+    if (auto* sets = analyzers.host().labelSets(); sets != nullptr && sets->chordLabelSet != nullptr)
         sets->chordLabelSet->applyColoursToMarkers (chordsTree);
     chordsModel.setChordsTree (chordsTree.createCopy(), um);
     if ((requested & key) == 0)
@@ -332,9 +322,8 @@ void AlgoController::endRun()
         return;
     running = false;
     requested = 0;
-    Analyzers::setCommandsEnabled (true);
-    if (document.updateAnalyzerControls)
-        document.updateAnalyzerControls();
+    analyzers.setCommandsEnabled (true);
+    document.updateAnalyzerControls();
     if (undoManager == nullptr)
         m_setDocNotDirtyTimer.startTimer (300);
 }
@@ -344,6 +333,5 @@ void AlgoController::markDocumentClean()
     m_setDocNotDirtyTimer.stopTimer();
     if (userEditedDuringRun || undoFingerprint() != undoStateAtStart)
         return;
-    if (document.markUnchanged)
-        document.markUnchanged();
+    document.markUnchanged();
 }

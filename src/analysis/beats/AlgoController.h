@@ -9,7 +9,6 @@
 #include "document/core/LambdaTimer.h"
 
 #include <JuceHeader.h>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,25 +32,24 @@ public:
     };
 
     // What the controller needs of the song document that owns it.
-    struct DocumentLink
+    class Document
     {
+    public:
+        virtual ~Document() = default;
         // The document's own undo manager: user edits land there while an
         // automatic run (which records none) is going on.
-        juce::UndoManager* documentUndoManager = nullptr;
+        virtual juce::UndoManager& documentUndoManager() = 0;
         // Clears the undo history and the changed flag.
-        std::function<void()> markUnchanged;
+        virtual void markUnchanged() = 0;
         // Refreshes the work area's analysis tracks.
-        std::function<void()> updateAnalyzerControls;
+        virtual void updateAnalyzerControls() = 0;
     };
 
     // undoManager: the document's, for a run by command; none for the
-    // automatic run after loading. The steps default to the application's jobs.
-    AlgoController (juce::UndoManager* undoManager, ChordsDataModel& chords, SectionsDataModel& sections,
-                    BeatsDataModel& bars, AudioDataModel& audio, int requestMask = all,
-                    AnalysisSteps steps = AnalysisSteps::application());
+    // automatic run after loading. The steps are the analysis commands' own.
+    AlgoController (Analyzers& analyzers, Document& document, juce::UndoManager* undoManager, ChordsDataModel& chords,
+                    SectionsDataModel& sections, BeatsDataModel& bars, AudioDataModel& audio, int requestMask = all);
     ~AlgoController();
-
-    void setDocumentLink (DocumentLink link);
 
     // Advances the chain; called by the creator and by each completion.
     void runPendingAlgorithms();
@@ -92,8 +90,9 @@ private:
     SectionsDataModel& sectionsModel;
     BeatsDataModel& barsModel;
     AudioDataModel& audioModel;
-    AnalysisSteps steps;
-    DocumentLink document;
+    Analyzers& analyzers;
+    Document& document;
+    AnalysisSteps& steps;
     // The document's undo state after the chain's last own edit; a different
     // state later means the user edited during the run.
     juce::String undoStateAtStart;

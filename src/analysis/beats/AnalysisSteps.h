@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+class DataModelStore;
+class ProgressMonitoredThreadPool;
+
 struct AnalysisSteps
 {
     using Audio = std::shared_ptr<std::vector<double>>;
@@ -39,6 +42,7 @@ struct AnalysisSteps
     std::function<bool (const std::vector<double>& beats, const std::vector<int>& meters, const juce::ValueTree& chords,
                         juce::UndoManager* um)> barsFromChordChanges;
 
-    // The application's jobs, on Analyzers::host().pool.
-    static AnalysisSteps application();
+    // The application's jobs on its pool; the chord-change step writes into
+    // the models of the registry. Both must outlive the steps.
+    static AnalysisSteps application (ProgressMonitoredThreadPool& pool, DataModelStore& models);
 };

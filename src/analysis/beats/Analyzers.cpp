@@ -26,57 +26,16 @@
 
 namespace
 {
-    // Message thread only.
-    bool analysesIdle = true;
-    bool sectionsRunning = false;
-    bool chordsRunning = false;
-    bool beatsRunning = false;
-    bool keyRunning = false;
-
     constexpr int timeSignatureTrackType = 0, chordTrackType = 2;
 
-    void commandStatusChanged()
+    // The key of the chords, into the current undo transaction.
+    void storeKey (ChordsDataModel& chords, const juce::ValueTree& chordsTree, juce::UndoManager* um)
     {
-        if (auto* manager = Analyzers::host().commandManager)
-            manager->commandStatusChanged();
+        auto name = juce::String (chordIndexToName (estimateKeyFromChords (chordsTree)));
+        chords.setPitchTranspose (0, um);
+        chords.setKey (name, false, false, um);
     }
 
-    template <typename T>
-    T* findModel (const char* name)
-    {
-        auto* models = Analyzers::host().models;
-        return models != nullptr && models->Contains (name) ? &models->Get<T> (name) : nullptr;
-    }
-
-    juce::UndoManager* currentUndoManager()
-    {
-        auto& host = Analyzers::host();
-        return host.currentUndoManager ? host.currentUndoManager() : nullptr;
-    }
-
-    bool settingFlag (const juce::Identifier& key, bool fallback)
-    {
-        auto* settings = Analyzers::host().settings;
-        return settings == nullptr ? fallback : (bool) settings->settingsTree.getProperty (key, fallback);
-    }
-
-    int settingInt (const juce::Identifier& key, int fallback)
-    {
-        auto* settings = Analyzers::host().settings;
-        return settings == nullptr ? fallback : (int) settings->settingsTree.getProperty (key, fallback);
-    }
-
-    void addReferenceTrack (std::shared_ptr<ExtraMarkerTrack> track, const juce::String& title)
-    {
-        if (auto& add = Analyzers::host().addTrack)
-            add (std::move (track), title);
-    }
-
-    void removeReferenceTrack (const std::shared_ptr<ExtraMarkerTrack>& track)
-    {
-        if (track != nullptr && Analyzers::host().removeTrack)
-            Analyzers::host().removeTrack (track.get());
-    }
 
     juce::String trackName (const std::shared_ptr<ExtraMarkerTrack>& track)
     {
@@ -137,96 +96,14 @@ namespace
         return signatures != nullptr && signatures->getTree().isValid() ? signatures->getTree().getNumChildren() : -1;
     }
 
-    void runBarTrackEdit (const char* name, const std::function<void (juce::UndoManager*)>& edit)
-    {
-        auto* um = currentUndoManager();
-        if (um != nullptr)
-            um->beginNewTransaction (name);
-        edit (um);
-        // The model's actions name a step of their own; the command's name
-        // wins, and later edits do not join the step.
-        if (um != nullptr)
-        {
-            um->setCurrentTransactionName (name);
-            um->beginNewTransaction();
-        }
-    }
-
-    // Bars for the song from a beat re-analysis: the song's meter, the phase
-    // from its chord changes when that step exists, else from the job.
-    void placeSongBars (const std::vector<double>& beats, const juce::ValueTree& result, BeatsDataModel& bars,
-                        juce::UndoManager* um)
-    {
-        auto* signatures = bars.getTimeSignatureModel();
-        const auto all = signatures != nullptr ? signatures->getAllTimeSignatures() : std::vector<TimeSignature>();
-        const int meter = all.empty() ? 4 : juce::jmax (1, all.front().numerator);
-        auto* chords = findModel<ChordsDataModel> ("Chords");
-        if (auto& fromChords = Analyzers::steps().barsFromChordChanges;
-            fromChords && chords != nullptr && fromChords (beats, { meter }, chords->chordsTree, um))
-            return;
-        const int jobMeter = (int) result.getProperty ("beatsPerBar", 4);
-        const int phase = jobMeter == meter ? (int) result.getProperty ("firstDownbeat", 0) % meter : 0;
-        BarPlacement::placeBars (beats, meter, phase, bars, um);
-    }
 }
 
-namespace
+Analyzers::Analyzers (AnalysisHost& host, AnalysisSteps analysisSteps) : m_host (host), m_steps (std::move (analysisSteps)) {}
+
+void Analyzers::resetFlags()
 {
-    // A reference track's own model ends its markers where the song ends.
-    template <typename Model>
-    void followSongLength (Model& model)
-    {
-        if (auto* audio = findModel<AudioDataModel> ("Audio"))
-        {
-            typename Model::Neighbours n;
-            n.songLength = [audio] { return audio->audioLength.get(); };
-            model.setNeighbours (n);
-        }
-    }
-
-    // The key of the chords, into the current undo transaction.
-    void storeKey (ChordsDataModel& chords, const juce::ValueTree& chordsTree, juce::UndoManager* um)
-    {
-        auto name = juce::String (chordIndexToName (estimateKeyFromChords (chordsTree)));
-        chords.setPitchTranspose (0, um);
-        chords.setKey (name, false, false, um);
-    }
-
-    // The chroma detector's markers: starts on the song's bar lines, coloured,
-    // into the reference track's sections or the song's.
-    void applySectionMarkers (juce::ValueTree markers, ExtraSectionMarkerTrack* extra, SectionsDataModel& model,
-                              juce::UndoManager* undo)
-    {
-        markers = markers.createCopy();
-        if (auto* bars = findModel<BeatsDataModel> ("Bars"))
-            bars->snapMarkersToGrid (markers, SnappingValue::Bar, nullptr, 0.5);
-        // Snapping moves starts only: each section ends where the next begins.
-        for (int i = 0; i + 1 < markers.getNumChildren(); ++i)
-            markers.getChild (i).setProperty (IDs::endTime, markers.getChild (i + 1).getProperty (IDs::startTime), nullptr);
-        if (auto* sets = Analyzers::host().labelSets; sets != nullptr && sets->sectionLabelSet != nullptr)
-            sets->sectionLabelSet->applyColoursToMarkers (markers);
-        // A reference track keeps no history of its own (it may be removed).
-        if (extra != nullptr)
-        {
-            extra->sections.setSectionTimings (markers, nullptr);
-            return;
-        }
-        if (undo != nullptr)
-            undo->beginNewTransaction ("Analyze Sections");
-        model.setSectionTimings (markers, undo);
-    }
-}
-
-Analyzers::Host& Analyzers::host()
-{
-    static Host instance;
-    return instance;
-}
-
-AnalysisSteps& Analyzers::steps()
-{
-    static AnalysisSteps instance = AnalysisSteps::application();
-    return instance;
+    analysesIdle = true;
+    sectionsRunning = chordsRunning = beatsRunning = keyRunning = false;
 }
 
 void Analyzers::setCommandsEnabled (bool enabled)
@@ -235,16 +112,109 @@ void Analyzers::setCommandsEnabled (bool enabled)
     commandStatusChanged();
 }
 
-bool Analyzers::areCommandsEnabled() { return analysesIdle; }
-bool Analyzers::isBeatAnalysisRunning() { return beatsRunning; }
-bool Analyzers::isChordAnalysisRunning() { return chordsRunning; }
-bool Analyzers::isSectionAnalysisRunning() { return sectionsRunning; }
-bool Analyzers::isKeyAnalysisRunning() { return keyRunning; }
-
-void Analyzers::resetFlags()
+//==============================================================================
+template <typename T>
+T* Analyzers::findModel (const char* name)
 {
-    analysesIdle = true;
-    sectionsRunning = chordsRunning = beatsRunning = keyRunning = false;
+    auto& models = m_host.models();
+    return models.Contains (name) ? &models.Get<T> (name) : nullptr;
+}
+
+void Analyzers::commandStatusChanged()
+{
+    m_host.commandManager().commandStatusChanged();
+}
+
+bool Analyzers::settingFlag (const juce::Identifier& key, bool fallback)
+{
+    auto* settings = m_host.settings();
+    return settings == nullptr ? fallback : (bool) settings->settingsTree.getProperty (key, fallback);
+}
+
+int Analyzers::settingInt (const juce::Identifier& key, int fallback)
+{
+    auto* settings = m_host.settings();
+    return settings == nullptr ? fallback : (int) settings->settingsTree.getProperty (key, fallback);
+}
+
+void Analyzers::addReferenceTrack (std::shared_ptr<ExtraMarkerTrack> track, const juce::String& title)
+{
+    m_host.addTrack (std::move (track), title);
+}
+
+void Analyzers::removeReferenceTrack (const std::shared_ptr<ExtraMarkerTrack>& track)
+{
+    if (track != nullptr)
+        m_host.removeTrack (track.get());
+}
+
+// A reference track's own model ends its markers where the song ends.
+template <typename Model>
+void Analyzers::followSongLength (Model& model)
+{
+    if (auto* audio = findModel<AudioDataModel> ("Audio"))
+    {
+        typename Model::Neighbours n;
+        n.songLength = [audio] { return audio->audioLength.get(); };
+        model.setNeighbours (n);
+    }
+}
+
+
+void Analyzers::runBarTrackEdit (const char* name, const std::function<void (juce::UndoManager*)>& edit)
+{
+    auto* um = m_host.currentUndoManager();
+    if (um != nullptr)
+        um->beginNewTransaction (name);
+    edit (um);
+    // The model's actions name a step of their own; the command's name
+    // wins, and later edits do not join the step.
+    if (um != nullptr)
+    {
+        um->setCurrentTransactionName (name);
+        um->beginNewTransaction();
+    }
+}
+
+// Bars for the song from a beat re-analysis: the song's meter, the phase
+// from its chord changes when that step exists, else from the job.
+void Analyzers::placeSongBars (const std::vector<double>& beats, const juce::ValueTree& result, BeatsDataModel& bars,
+                    juce::UndoManager* um)
+{
+    auto* signatures = bars.getTimeSignatureModel();
+    const auto all = signatures != nullptr ? signatures->getAllTimeSignatures() : std::vector<TimeSignature>();
+    const int meter = all.empty() ? 4 : juce::jmax (1, all.front().numerator);
+    auto* chords = findModel<ChordsDataModel> ("Chords");
+    if (auto& fromChords = m_steps.barsFromChordChanges;
+        fromChords && chords != nullptr && fromChords (beats, { meter }, chords->chordsTree, um))
+        return;
+    const int jobMeter = (int) result.getProperty ("beatsPerBar", 4);
+    const int phase = jobMeter == meter ? (int) result.getProperty ("firstDownbeat", 0) % meter : 0;
+    BarPlacement::placeBars (beats, meter, phase, bars, um);
+}
+
+// The chroma detector's markers: starts on the song's bar lines, coloured,
+// into the reference track's sections or the song's.
+void Analyzers::applySectionMarkers (juce::ValueTree markers, ExtraSectionMarkerTrack* extra, SectionsDataModel& model,
+                          juce::UndoManager* undo)
+{
+    markers = markers.createCopy();
+    if (auto* bars = findModel<BeatsDataModel> ("Bars"))
+        bars->snapMarkersToGrid (markers, SnappingValue::Bar, nullptr, 0.5);
+    // Snapping moves starts only: each section ends where the next begins.
+    for (int i = 0; i + 1 < markers.getNumChildren(); ++i)
+        markers.getChild (i).setProperty (IDs::endTime, markers.getChild (i + 1).getProperty (IDs::startTime), nullptr);
+    if (auto* sets = m_host.labelSets(); sets != nullptr && sets->sectionLabelSet != nullptr)
+        sets->sectionLabelSet->applyColoursToMarkers (markers);
+    // A reference track keeps no history of its own (it may be removed).
+    if (extra != nullptr)
+    {
+        extra->sections.setSectionTimings (markers, nullptr);
+        return;
+    }
+    if (undo != nullptr)
+        undo->beginNewTransaction ("Analyze Sections");
+    model.setSectionTimings (markers, undo);
 }
 
 //==============================================================================
@@ -263,8 +233,8 @@ bool Analyzers::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo
     const bool noAudio = transport == nullptr || transport->playState.get() == PlayState::stopped;
     const bool anyRunning = sectionsRunning || chordsRunning || beatsRunning || keyRunning;
     const bool barEditsBlocked = ! analysesIdle || beatsRunning || noAudio || bars == nullptr;
-    const auto barTrack = host().barTrackState ? host().barTrackState() : Host::BarTrackState();
-    auto& s = steps();
+    const auto barTrack = m_host.barTrackState();
+    auto& s = m_steps;
 
     bool active = false;
     switch (id)
@@ -313,7 +283,6 @@ bool Analyzers::perform (const juce::ApplicationCommandTarget::InvocationInfo& i
         return false;
 
     auto* bars = findModel<BeatsDataModel> ("Bars");
-    auto& h = host();
     switch (info.commandID)
     {
         case reAnalyzeSections:
@@ -326,12 +295,12 @@ bool Analyzers::perform (const juce::ApplicationCommandTarget::InvocationInfo& i
             }
             break;
         case reAnalyzeBeats:
-            computeBeats (h.beatAlgorithm, bars != nullptr && bars->analyzeIntoNewTrack);
+            computeBeats (beatAlgorithm, bars != nullptr && bars->analyzeIntoNewTrack);
             break;
         case reAnalyzeChords:
         {
             auto* chords = findModel<ChordsDataModel> ("Chords");
-            computeChords (h.chordAlgorithm, chords != nullptr && chords->analyzeIntoNewTrack);
+            computeChords (chordAlgorithm, chords != nullptr && chords->analyzeIntoNewTrack);
             break;
         }
         case reAnalyzeKey:
@@ -346,8 +315,8 @@ bool Analyzers::perform (const juce::ApplicationCommandTarget::InvocationInfo& i
             }
             break;
         case reRunAllAlgorithms:
-            if (! sectionsRunning && h.runAllAlgorithms)
-                h.runAllAlgorithms();
+            if (! sectionsRunning)
+                m_host.runAllAlgorithms();
             break;
         case toggleStemActivation:
             if (auto* stems = findModel<StemsDataModel> ("Stems"))
@@ -357,16 +326,14 @@ bool Analyzers::perform (const juce::ApplicationCommandTarget::InvocationInfo& i
             }
             break;
         case generateStems:
-            if (h.showGenerateStemsDialog)
-                h.showGenerateStemsDialog();
+            m_host.showGenerateStemsDialog();
             break;
         case saveStems:
             if (auto* stems = findModel<StemsDataModel> ("Stems"))
                 stems->SaveStems();
             break;
         case openStemsFolder:
-            if (h.revealStemFolder)
-                h.revealStemFolder();
+            m_host.revealStemFolder();
             break;
         case halveBpm:
             if (bars != nullptr)
@@ -386,16 +353,13 @@ bool Analyzers::perform (const juce::ApplicationCommandTarget::InvocationInfo& i
             }
             break;
         case editBarTimes:
-            if (h.toggleEditBarTimes)
-                h.toggleEditBarTimes();
+            m_host.toggleEditBarTimes();
             break;
         case editAsFixedBpm:
-            if (h.toggleEditFixedBpm)
-                h.toggleEditFixedBpm();
+            m_host.toggleEditFixedBpm();
             break;
         case modifyBarsInLoop:
-            if (h.editBarsInLoopRegion)
-                h.editBarsInLoopRegion ("Modify Bars");
+            m_host.editBarsInLoopRegion ("Modify Bars");
             break;
         default: break;
     }
@@ -403,9 +367,9 @@ bool Analyzers::perform (const juce::ApplicationCommandTarget::InvocationInfo& i
 }
 
 //==============================================================================
-void Analyzers::computeBeats (int, bool toNewTrack, bool)
+void Analyzers::computeBeats (int, bool toNewTrack)
 {
-    auto& s = steps();
+    auto& s = m_steps;
     auto* audioModel = findModel<AudioDataModel> ("Audio");
     if (! s.startBeats || audioModel == nullptr)
         return;
@@ -413,23 +377,27 @@ void Analyzers::computeBeats (int, bool toNewTrack, bool)
     commandStatusChanged();
 
     auto audio = audioModel->GetMonoAudio11k();
-    auto* um = currentUndoManager();
+    auto* um = m_host.currentUndoManager();
     std::shared_ptr<BarReferenceMarkerTrack> extra;
-    if (toNewTrack && host().makeBarTrack)
+    if (toNewTrack)
     {
         extra = std::make_shared<BarReferenceMarkerTrack>();
         extra->bars.setSampleRate (44100.0f);
         extra->bars.audioLength = audioModel->audioLength.get();
-        host().makeBarTrack (*extra);
+        m_host.makeBarTrack (*extra);
         addReferenceTrack (extra, "bars");
     }
 
-    const bool started = s.startBeats (audio, [extra, um] (juce::ValueTree result, std::shared_ptr<std::vector<double>> beats,
-                                                           float, BarDetectorTask::CallbackStatus status)
+    const std::weak_ptr<Analyzers*> weak = self;
+    const bool started = s.startBeats (audio, [weak, extra, um] (juce::ValueTree result, std::shared_ptr<std::vector<double>> beats,
+                                                                 float, BarDetectorTask::CallbackStatus status)
     {
-        if (status != BarDetectorTask::Completed && status != BarDetectorTask::Aborted && status != BarDetectorTask::Failed)
+        const auto alive = weak.lock();
+        if (alive == nullptr
+            || (status != BarDetectorTask::Completed && status != BarDetectorTask::Aborted && status != BarDetectorTask::Failed))
             return;
-        auto* bars = findModel<BeatsDataModel> ("Bars");
+        auto& a = **alive;
+        auto* bars = a.findModel<BeatsDataModel> ("Bars");
         if (status == BarDetectorTask::Completed && beats != nullptr && ! beats->empty() && bars != nullptr)
         {
             if (extra != nullptr)
@@ -442,17 +410,16 @@ void Analyzers::computeBeats (int, bool toNewTrack, bool)
             {
                 if (um != nullptr)
                     um->beginNewTransaction ("Analyze Beats");
-                if (host().deleteSelectedTimeSignatures)
-                    host().deleteSelectedTimeSignatures();
-                placeSongBars (*beats, result, *bars, um);
+                a.m_host.deleteSelectedTimeSignatures();
+                a.placeSongBars (*beats, result, *bars, um);
             }
         }
         else if (status != BarDetectorTask::Completed)
         {
-            removeReferenceTrack (extra);
+            a.removeReferenceTrack (extra);
         }
-        beatsRunning = false;
-        commandStatusChanged();
+        a.beatsRunning = false;
+        a.commandStatusChanged();
     });
     if (! started)
     {
@@ -464,7 +431,7 @@ void Analyzers::computeBeats (int, bool toNewTrack, bool)
 
 void Analyzers::computeChords (int, bool toNewTrack)
 {
-    auto& s = steps();
+    auto& s = m_steps;
     auto* audioModel = findModel<AudioDataModel> ("Audio");
     auto* bars = findModel<BeatsDataModel> ("Bars");
     auto* chords = findModel<ChordsDataModel> ("Chords");
@@ -473,27 +440,30 @@ void Analyzers::computeChords (int, bool toNewTrack)
     chordsRunning = true;
     commandStatusChanged();
 
-    auto* um = currentUndoManager();
+    auto* um = m_host.currentUndoManager();
     std::shared_ptr<ChordReferenceMarkerTrack> extra;
-    if (toNewTrack && host().makeChordTrack)
+    if (toNewTrack)
     {
         extra = std::make_shared<ChordReferenceMarkerTrack>();
         followSongLength (extra->chords);
-        host().makeChordTrack (*extra);
+        m_host.makeChordTrack (*extra);
         addReferenceTrack (extra, "chords");
     }
 
-    const auto finish = [extra] (const juce::ValueTree& tree, int status, juce::UndoManager* undo)
+    const std::weak_ptr<Analyzers*> weak = self;
+    const auto finish = [weak, extra] (const juce::ValueTree& tree, int status, juce::UndoManager* undo)
     {
-        if (status < 1 || status > 3)
+        const auto alive = weak.lock();
+        if (alive == nullptr || status < 1 || status > 3)
             return;
-        auto* model = findModel<ChordsDataModel> ("Chords");
+        auto& a = **alive;
+        auto* model = a.findModel<ChordsDataModel> ("Chords");
         if (status == 1 && model != nullptr)
         {
             if (undo != nullptr)
                 undo->beginNewTransaction ("Analyze Chords");
             auto coloured = tree.createCopy();
-            if (auto* sets = host().labelSets; sets != nullptr && sets->chordLabelSet != nullptr)
+            if (auto* sets = a.m_host.labelSets(); sets != nullptr && sets->chordLabelSet != nullptr)
                 sets->chordLabelSet->applyColoursToMarkers (coloured);
             if (extra != nullptr)
             {
@@ -502,10 +472,10 @@ void Analyzers::computeChords (int, bool toNewTrack)
             else
             {
                 model->setChordsTree (coloured, undo);
-                if (settingInt (IDs::SimplifyChords, 2) <= 2 && host().simplifyChords)
-                    host().simplifyChords (false, true);
-                if (settingFlag (IDs::AutoTidyChords, true) && host().tidyUpTimings)
-                    host().tidyUpTimings (chordTrackType, 7, false);
+                if (a.settingInt (IDs::SimplifyChords, 2) <= 2)
+                    a.m_host.simplifyChords (false, true);
+                if (a.settingFlag (IDs::AutoTidyChords, true))
+                    a.m_host.tidyUpTimings (chordTrackType, 7, false);
             }
             // The key follows the new chords in both modes, in the same undo
             // step: the key edit closes the step, so it comes last.
@@ -513,10 +483,10 @@ void Analyzers::computeChords (int, bool toNewTrack)
         }
         else if (status != 1)
         {
-            removeReferenceTrack (extra);
+            a.removeReferenceTrack (extra);
         }
-        chordsRunning = false;
-        commandStatusChanged();
+        a.chordsRunning = false;
+        a.commandStatusChanged();
     };
 
     const bool started = s.startChords (audioModel->GetMonoAudio11k(), bars->getBeatTimes(), chords->estimatedTuning.get(),
@@ -528,7 +498,7 @@ void Analyzers::computeChords (int, bool toNewTrack)
 
 void Analyzers::computeSections (bool toNewTrack)
 {
-    auto& s = steps();
+    auto& s = m_steps;
     auto* audioModel = findModel<AudioDataModel> ("Audio");
     auto* bars = findModel<BeatsDataModel> ("Bars");
     auto* chords = findModel<ChordsDataModel> ("Chords");
@@ -540,26 +510,29 @@ void Analyzers::computeSections (bool toNewTrack)
     }
     sectionsRunning = true;
 
-    auto* um = currentUndoManager();
+    auto* um = m_host.currentUndoManager();
     std::shared_ptr<ExtraSectionMarkerTrack> extra;
-    if (toNewTrack && host().makeSectionTrack)
+    if (toNewTrack)
     {
         extra = std::make_shared<ExtraSectionMarkerTrack> (bars);
         followSongLength (extra->sections);
-        host().makeSectionTrack (*extra);
+        m_host.makeSectionTrack (*extra);
         addReferenceTrack (extra, "sections");
     }
 
-    const auto finish = [extra] (juce::ValueTree& hierarchy, int status, juce::UndoManager* undo)
+    const std::weak_ptr<Analyzers*> weak = self;
+    const auto finish = [weak, extra] (juce::ValueTree& hierarchy, int status, juce::UndoManager* undo)
     {
-        if (status < 1 || status > 3)
+        const auto alive = weak.lock();
+        if (alive == nullptr || status < 1 || status > 3)
             return;
-        auto* model = findModel<SectionsDataModel> ("Sections");
+        auto& a = **alive;
+        auto* model = a.findModel<SectionsDataModel> ("Sections");
         // An empty hierarchy or marker list is no result: nothing is replaced.
         if (status == 1 && hierarchy.hasType (IDs::SectionTimings))
         {
             if (hierarchy.getNumChildren() > 0 && model != nullptr)
-                applySectionMarkers (hierarchy, extra.get(), *model, undo);
+                a.applySectionMarkers (hierarchy, extra.get(), *model, undo);
         }
         else if (status == 1 && hierarchy.getNumChildren() > 0 && model != nullptr)
         {
@@ -573,17 +546,17 @@ void Analyzers::computeSections (bool toNewTrack)
         }
         else if (status != 1)
         {
-            removeReferenceTrack (extra);
+            a.removeReferenceTrack (extra);
         }
-        sectionsRunning = false;
-        commandStatusChanged();
+        a.sectionsRunning = false;
+        a.commandStatusChanged();
     };
 
     auto* signatures = bars->getTimeSignatureModel();
     const int beatsPerBar = signatures != nullptr ? signatures->getBeatsPerBarAt (1.0) : 4;
     const bool started = s.startSections (audioModel->GetMonoAudio11k(), bars->getBeatTimes(), beatsPerBar, bars->bpm.get(),
                                           chords->estimatedTuning.get(), chords->estimatedCentsOff.get(),
-                                          host().sectionAlgorithm,
+                                          sectionAlgorithm,
                                           [finish, um] (juce::ValueTree& h, int status) { finish (h, status, um); });
     if (! started)
     {
@@ -597,7 +570,7 @@ void Analyzers::analyzeKey (const juce::ValueTree& chordsTree)
     auto* chords = findModel<ChordsDataModel> ("Chords");
     if (chords == nullptr)
         return;
-    auto* um = currentUndoManager();
+    auto* um = m_host.currentUndoManager();
     if (um != nullptr)
         um->beginNewTransaction ("Analyze Key");
     storeKey (*chords, chordsTree, um);
@@ -654,7 +627,7 @@ bool Analyzers::importLabFile (const juce::File& file)
     for (auto marker : tree)
         marker.setProperty (IDs::markerColor, LabelFileImport::importColour, nullptr);
 
-    auto* um = currentUndoManager();
+    auto* um = m_host.currentUndoManager();
     // The import is one step of its own in the song's history.
     if (um != nullptr)
         um->beginNewTransaction (title);
@@ -663,8 +636,7 @@ bool Analyzers::importLabFile (const juce::File& file)
         auto track = std::make_shared<ExtraSectionMarkerTrack> (findModel<BeatsDataModel> ("Bars"));
         followSongLength (track->sections);
         track->sections.setSectionTimings (tree, um);
-        if (host().makeSectionTrack)
-            host().makeSectionTrack (*track);
+        m_host.makeSectionTrack (*track);
         addReferenceTrack (track, "sections");
     }
     else
@@ -672,8 +644,7 @@ bool Analyzers::importLabFile (const juce::File& file)
         auto track = std::make_shared<ChordReferenceMarkerTrack>();
         followSongLength (track->chords);
         track->chords.setChordsTree (tree, um);
-        if (host().makeChordTrack)
-            host().makeChordTrack (*track);
+        m_host.makeChordTrack (*track);
         addReferenceTrack (track, "chords");
     }
     if (um != nullptr)
@@ -721,8 +692,7 @@ bool Analyzers::importBeatsFile (const juce::File& file)
     track->bars.setBarTimings (list, false, nullptr, true);
     track->bars.beatsTree.setProperty (beatsFilenameId, file.getFullPathName(), nullptr);
 
-    if (host().makeBarTrack)
-        host().makeBarTrack (*track);
+    m_host.makeBarTrack (*track);
     addReferenceTrack (track, "bars");
     return true;
 }

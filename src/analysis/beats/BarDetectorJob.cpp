@@ -7,29 +7,13 @@
 #include <atomic>
 #include <iostream>
 
-namespace
-{
-    std::atomic<ProgressMonitoredThreadPool*> beatPool { nullptr };
-}
-
-void BarDetectorJob::setThreadPool (ProgressMonitoredThreadPool* pool) { beatPool = pool; }
-
-std::shared_ptr<ProgressMonitorTask> BarDetectorJob::startJob (std::shared_ptr<std::vector<double>> audio,
+std::shared_ptr<ProgressMonitorTask> BarDetectorJob::startJob (ProgressMonitoredThreadPool& pool,
+                                                               std::shared_ptr<std::vector<double>> audio,
                                                                std::string& jobName, Callback callback)
 {
     if (jobName.empty())
         jobName = "Bars 1";
-    auto* pool = beatPool.load();
-    if (pool == nullptr)
-    {
-        juce::MessageManager::callAsync ([cb = std::move (callback)] {
-            if (cb)
-                cb (juce::ValueTree ("BeatTimings"), std::make_shared<std::vector<double>>(), 0.0f,
-                    BarDetectorTask::Failed);
-        });
-        return {};
-    }
-    return pool->addJob (new BarDetectorJob (jobName, std::move (audio), std::move (callback)));
+    return pool.addJob (new BarDetectorJob (jobName, std::move (audio), std::move (callback)));
 }
 
 BarDetectorJob::BarDetectorJob (const std::string& name, std::shared_ptr<std::vector<double>> a, Callback cb)

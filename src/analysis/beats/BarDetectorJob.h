@@ -35,14 +35,11 @@ public:
     // onsets (the flux compares with two frames back); measured on synthesised songs.
     static constexpr double beatTimeOffset = -0.015;
 
-    // Queues a job on the pool set with setThreadPool; an empty name becomes
-    // "Bars 1". The callback runs once, on the message thread. Returns the
-    // job's task (none when no pool is set: then the callback gets Failed).
-    static std::shared_ptr<ProgressMonitorTask> startJob (std::shared_ptr<std::vector<double>> audio,
+    // Queues a job on the pool; an empty name becomes "Bars 1". The callback
+    // runs once, on the message thread. Returns the job's task.
+    static std::shared_ptr<ProgressMonitorTask> startJob (ProgressMonitoredThreadPool& pool,
+                                                          std::shared_ptr<std::vector<double>> audio,
                                                           std::string& jobName, Callback callback);
-
-    // The application's pool, handed down at start-up (nullptr at shut-down).
-    static void setThreadPool (ProgressMonitoredThreadPool* pool);
 
     struct Result
     {

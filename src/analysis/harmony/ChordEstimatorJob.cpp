@@ -11,33 +11,18 @@
 #include <cmath>
 #include <iostream>
 
-namespace
-{
-    std::atomic<ProgressMonitoredThreadPool*> chordPool { nullptr };
-}
-
-void ChordEstimatorJob::setThreadPool (ProgressMonitoredThreadPool* pool) { chordPool = pool; }
-
 const char* ChordEstimatorJob::builtInModels() { return BinaryData::ChordModels_bin; }
 size_t ChordEstimatorJob::builtInModelsSize() { return (size_t) BinaryData::ChordModels_binSize; }
 
-std::shared_ptr<ProgressMonitorTask> ChordEstimatorJob::startJob (std::shared_ptr<const std::vector<double>> audio,
+std::shared_ptr<ProgressMonitorTask> ChordEstimatorJob::startJob (ProgressMonitoredThreadPool& pool,
+                                                                  std::shared_ptr<const std::vector<double>> audio,
                                                                   std::shared_ptr<std::vector<double>> beatTimes,
                                                                   std::string& trackName, Callback callback,
                                                                   float tuningFrequency, float tuningOffset)
 {
     if (trackName.empty())
         trackName = "Chord 1";
-    auto* pool = chordPool.load();
-    if (pool == nullptr)
-    {
-        juce::MessageManager::callAsync ([cb = std::move (callback)] {
-            if (cb)
-                cb (juce::ValueTree ("Chords"), ChordEstimatorTask::Failed);
-        });
-        return {};
-    }
-    return pool->addJob (new ChordEstimatorJob (trackName, std::move (audio), std::move (beatTimes),
+    return pool.addJob (new ChordEstimatorJob (trackName, std::move (audio), std::move (beatTimes),
                                                 std::move (callback), tuningFrequency, tuningOffset));
 }
 

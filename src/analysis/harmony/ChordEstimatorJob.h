@@ -29,16 +29,15 @@ class ChordEstimatorJob : public JobWithTaskMonitoring
 public:
     using Callback = std::function<void (const juce::ValueTree&, ChordEstimatorTask::CallbackStatus)>;
 
-    // Queues a job on the pool set with setThreadPool; an empty name becomes
-    // "Chord 1". A tuning frequency of 0 makes the job estimate the tuning.
-    // The callback runs once, on the message thread (Failed when no pool is set).
-    static std::shared_ptr<ProgressMonitorTask> startJob (std::shared_ptr<const std::vector<double>> audio,
+    // Queues a job on the pool; an empty name becomes "Chord 1". A tuning
+    // frequency of 0 makes the job estimate the tuning. The callback runs
+    // once, on the message thread.
+    static std::shared_ptr<ProgressMonitorTask> startJob (ProgressMonitoredThreadPool& pool,
+                                                          std::shared_ptr<const std::vector<double>> audio,
                                                           std::shared_ptr<std::vector<double>> beatTimes,
                                                           std::string& trackName, Callback callback,
                                                           float tuningFrequency, float tuningOffset);
 
-    // The application's pool, handed down at start-up (nullptr at shut-down).
-    static void setThreadPool (ProgressMonitoredThreadPool* pool);
 
     struct Result
     {

@@ -13,32 +13,19 @@
 
 namespace
 {
-    std::atomic<ProgressMonitoredThreadPool*> sectionPool { nullptr };
-
     const juce::Identifier hierarchyType ("Hierarchy"), levelType ("Level"), idProperty ("Id"), timesProperty ("Times"),
         labelsProperty ("Labels");
 }
 
-void SectionLsdJob::setThreadPool (ProgressMonitoredThreadPool* pool) { sectionPool = pool; }
-
-std::shared_ptr<ProgressMonitorTask> SectionLsdJob::startJob (std::shared_ptr<std::vector<double>> mono11k,
+std::shared_ptr<ProgressMonitorTask> SectionLsdJob::startJob (ProgressMonitoredThreadPool& pool,
+                                                              std::shared_ptr<std::vector<double>> mono11k,
                                                               std::shared_ptr<std::vector<double>> beatTimes,
                                                               int beatsPerBar, float, float, const SectionLsdParams& params,
                                                               const std::string& debugFolder, const juce::String& trackName,
                                                               Callback callback, float tempo, double, float)
 {
     const auto name = trackName.isEmpty() ? juce::String ("Section 1") : trackName;
-    auto* pool = sectionPool.load();
-    if (pool == nullptr)
-    {
-        juce::MessageManager::callAsync ([cb = std::move (callback)] {
-            auto tree = fallbackHierarchy();
-            if (cb)
-                cb (tree, SectionLsdDetectTask::Failed);
-        });
-        return {};
-    }
-    return pool->addJob (new SectionLsdJob (name, std::move (mono11k), std::move (beatTimes), beatsPerBar, params,
+    return pool.addJob (new SectionLsdJob (name, std::move (mono11k), std::move (beatTimes), beatsPerBar, params,
                                             debugFolder, tempo, std::move (callback)));
 }
 

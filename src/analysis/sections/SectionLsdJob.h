@@ -35,15 +35,14 @@ public:
     static constexpr int minClusters = 2;
     static constexpr int maxClusters = 13;
 
-    // The application's pool, handed down at start-up (nullptr at shut-down).
-    static void setThreadPool (ProgressMonitoredThreadPool* pool);
 
     // Queues a job on the pool. mono11k: the song's analysis audio at 11025 Hz;
     // beatTimes in seconds. An empty track name becomes "Section 1", the name
     // of the job and its task. The callback runs once, on the message thread.
     // The two floats and the tuning are carried for the callers and not read.
-    // Returns the job's task (none when no pool is set: then the callback gets Failed).
-    static std::shared_ptr<ProgressMonitorTask> startJob (std::shared_ptr<std::vector<double>> mono11k,
+    // Returns the job's task.
+    static std::shared_ptr<ProgressMonitorTask> startJob (ProgressMonitoredThreadPool& pool,
+                                                          std::shared_ptr<std::vector<double>> mono11k,
                                                           std::shared_ptr<std::vector<double>> beatTimes, int beatsPerBar,
                                                           float, float, const SectionLsdParams& params,
                                                           const std::string& debugFolder, const juce::String& trackName,

@@ -1146,34 +1146,24 @@ void SongDocument::RunAllAlgorithms (bool asUndoTransaction)
         m_undoManager.beginNewTransaction ("Run All Algorithms");
         um = &m_undoManager;
     }
-    auto controller = std::make_unique<AlgoController> (um, model<ChordsDataModel> ("Chords"), model<SectionsDataModel> ("Sections"),
-                                                        model<BeatsDataModel> ("Bars"), m_audioDataModel, AlgoController::all);
-    AlgoController::DocumentLink link;
-    link.documentUndoManager = &m_undoManager;
-    std::weak_ptr<SongDocument*> weak = m_self;
-    link.markUnchanged = [weak]
-    {
-        if (auto doc = weak.lock(); doc != nullptr && *doc != nullptr)
-        {
-            (*doc)->m_undoManager.clearUndoHistory();
-            (*doc)->m_undoManager.beginNewTransaction();
-            (*doc)->setChangedFlag (false);
-        }
-    };
-    link.updateAnalyzerControls = [weak]
-    {
-        if (auto doc = weak.lock(); doc != nullptr && *doc != nullptr)
-            (*doc)->UpdateAnalyzerControls();
-    };
-    controller->setDocumentLink (std::move (link));
+    auto controller = std::make_unique<AlgoController> (m_host.analyzers(), static_cast<AlgoController::Document&> (*this), um, model<ChordsDataModel> ("Chords"),
+                                                        model<SectionsDataModel> ("Sections"), model<BeatsDataModel> ("Bars"),
+                                                        m_audioDataModel, AlgoController::all);
     m_algoController = std::move (controller);
     if (! m_algoController->running)
     {
-        Analyzers::setCommandsEnabled (false);
+        m_host.analyzers().setCommandsEnabled (false);
         m_algoController->running = true;
         m_algoController->runPendingAlgorithms();
     }
     UpdateAnalyzerControls();
+}
+
+void SongDocument::markUnchanged()
+{
+    m_undoManager.clearUndoHistory();
+    m_undoManager.beginNewTransaction();
+    setChangedFlag (false);
 }
 
 void SongDocument::UpdateAnalyzerControls()
@@ -1199,7 +1189,7 @@ void SongDocument::runPostLoadSteps (double length)
     if (IsAnyAnalysisRequested())
         RunAllAlgorithms (false);
     else
-        Analyzers::setCommandsEnabled (true);
+        m_host.analyzers().setCommandsEnabled (true);
 
     if (m_lyric.getNumChildren() <= 1)
     {

@@ -3,6 +3,7 @@
 // loads the song's audio and gathers the models' state back when it is saved.
 #pragma once
 
+#include "analysis/beats/AlgoController.h"
 #include "audio/AudioDataModel.h"
 #include "document/song/SongDocumentHost.h"
 #include "document/NotesDataModel.h"
@@ -19,7 +20,6 @@
 #include <memory>
 #include <vector>
 
-class AlgoController;
 class AppSettings;
 class DataModelStore;
 class ProgressMonitorTask;
@@ -49,7 +49,8 @@ class SongDocument : public juce::FileBasedDocument,
                      public AudioDataModel::Listener,
                      public StemsDataModel::Listener,
                      public SongInfoDataModel::Listener,
-                     public PitchDataModel::Listener
+                     public PitchDataModel::Listener,
+                     private AlgoController::Document
 {
 public:
 
@@ -153,6 +154,11 @@ private:
     void startStep();
     void runPostLoadSteps (double lengthSeconds);
     void replaceChild (juce::ValueTree& member, juce::ValueTree replacement);
+
+    // AlgoController::Document
+    juce::UndoManager& documentUndoManager() override { return m_undoManager; }
+    void markUnchanged() override;
+    void updateAnalyzerControls() override { UpdateAnalyzerControls(); }
 
     juce::UndoManager m_undoManager;
     juce::ValueTree m_songTree { "SongData" };

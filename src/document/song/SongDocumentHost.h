@@ -5,6 +5,7 @@
 
 #include <JuceHeader.h>
 
+class Analyzers;
 class AppSettings;
 class DataModelStore;
 
@@ -17,6 +18,8 @@ public:
     virtual AppSettings* settings() = 0;
     // The registry that holds every model a song binds.
     virtual DataModelStore& models() = 0;
+    // The analysis commands: the document's analysis chain runs their steps and holds them back meanwhile.
+    virtual Analyzers& analyzers() = 0;
 
     // The "Play/Resume" command, the waveform view and the main window's keyboard focus.
     virtual void commandPlay() = 0;

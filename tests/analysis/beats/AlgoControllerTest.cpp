@@ -4,20 +4,19 @@
 
 #include <optional>
 
-class AlgoControllerTest : public AnalysisFixture
+// The fixture is the song document that owns the controller.
+class AlgoControllerTest : public AnalysisFixture, public AlgoController::Document
 {
 public:
+    juce::UndoManager& documentUndoManager() override { return undo; }
+    void markUnchanged() override { ++markedUnchanged; }
+    void updateAnalyzerControls() override { ++controlUpdates; }
+
     // Starts a run the way the song document does.
     void start (juce::UndoManager* um = nullptr)
     {
-        controller = std::make_unique<AlgoController> (um, chords, sections, bars, audio, AlgoController::all,
-                                                       Analyzers::steps());
-        AlgoController::DocumentLink link;
-        link.documentUndoManager = &undo;
-        link.markUnchanged = [this] { ++markedUnchanged; };
-        link.updateAnalyzerControls = [this] { ++controlUpdates; };
-        controller->setDocumentLink (std::move (link));
-        Analyzers::setCommandsEnabled (false);
+        controller = std::make_unique<AlgoController> (analyzers, *this, um, chords, sections, bars, audio, AlgoController::all);
+        analyzers.setCommandsEnabled (false);
         controller->running = true;
         controller->runPendingAlgorithms();
     }
@@ -53,7 +52,7 @@ TEST_F (AlgoControllerTest, RunsTheAnalysesInTheOrderTheirInputsAllow)
 {
     start();
     EXPECT_EQ (log, juce::StringArray ({ "start tuning" }));
-    EXPECT_FALSE (Analyzers::areCommandsEnabled());
+    EXPECT_FALSE (analyzers.areCommandsEnabled());
 
     // 446 Hz is about 23 cents sharp: stored, and the pitch is brought back.
     deliverTuning (446.0, 0);
@@ -85,7 +84,7 @@ TEST_F (AlgoControllerTest, RunsTheAnalysesInTheOrderTheirInputsAllow)
     EXPECT_EQ (log.joinIntoString ("; ", 4),
                "bars from chords 24 beats, meters 2, 4 chords; tidy 1 2 1; tidy 5 2 1; simplify 0 1; tidy 2 7 1");
     EXPECT_FALSE (controller->running);
-    EXPECT_TRUE (Analyzers::areCommandsEnabled());
+    EXPECT_TRUE (analyzers.areCommandsEnabled());
     EXPECT_EQ (controlUpdates, 1);
 
     // An automatic run marks the song unchanged a moment after it ends.
@@ -131,7 +130,7 @@ TEST_F (AlgoControllerTest, AnAbortedFailedOrLateResultLeavesTheSongAsItWas)
         c.act (*this);
         EXPECT_EQ (bars.bars(), barsBefore);
         EXPECT_FALSE (log.contains ("start chords 16 beats at 440.0 Hz"));
-        EXPECT_TRUE (Analyzers::areCommandsEnabled());
+        EXPECT_TRUE (analyzers.areCommandsEnabled());
         if (controller != nullptr)
             EXPECT_FALSE (controller->running);
     }
@@ -158,7 +157,7 @@ TEST_F (AlgoControllerTest, TuningOutcomes)
     deliverTuning (446.0, 1);
     EXPECT_FALSE (log.contains ("start beats"));
     EXPECT_FALSE (controller->running);
-    EXPECT_TRUE (Analyzers::areCommandsEnabled());
+    EXPECT_TRUE (analyzers.areCommandsEnabled());
     EXPECT_NEAR (chords.estimatedTuning.get(), 441.0f, 1e-3f);
 }
 
@@ -172,7 +171,7 @@ TEST_F (AlgoControllerTest, UserEditsDuringAnAutomaticRunKeepTheSongChanged)
         deliverChords (chordTree ({ { 0.5, "C" }, { 2.5, "G" } }), 1);
     };
     // The chain's own tidy steps open transactions of their own; they do not count.
-    Analyzers::host().tidyUpTimings = [this] (int, int, bool)
+    host.onTidyUpTimings = [this] (int, int, bool)
     {
         undo.beginNewTransaction ("Tidy up timings");
         chords.tonalTree.setProperty ("tidied", juce::Random().nextInt(), &undo);

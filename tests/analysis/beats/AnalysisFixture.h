@@ -1,6 +1,6 @@
 // The models an analysis run writes into, registered under their names for
-// the analysis commands, and fake analysis steps whose completions the test
-// delivers through the message loop.
+// the analysis commands, the commands on a test host, and fake analysis steps
+// whose completions the test delivers through the message loop.
 #pragma once
 
 #include "analysis/beats/Analyzers.h"
@@ -17,6 +17,7 @@
 #include "models/TimeSignatureDataModel.h"
 #include "stems/StemsDataModel.h"
 #include "support/MessageLoop.h"
+#include "support/TestAnalysisHost.h"
 
 #include <vector>
 
@@ -40,23 +41,15 @@ public:
         models.Add ("Transport", transport);
         models.Add ("Metronome", metronome);
         models.Add ("Stems", stems);
-        Analyzers::resetFlags();
-        Analyzers::host() = {};
-        Analyzers::host().models = &models;
-        Analyzers::host().currentUndoManager = [this] { return &undo; };
-        Analyzers::host().tidyUpTimings = [this] (int type, int resolution, bool undoable)
+        host.undo = &undo;
+        host.onTidyUpTimings = [this] (int type, int resolution, bool undoable)
         { log.add ("tidy " + juce::String (type) + " " + juce::String (resolution) + " " + juce::String ((int) undoable)); };
-        Analyzers::host().simplifyChords = [this] (bool undoable, bool all)
+        host.onSimplifyChords = [this] (bool undoable, bool all)
         { log.add ("simplify " + juce::String ((int) undoable) + " " + juce::String ((int) all)); };
-        savedSteps = Analyzers::steps();
-        Analyzers::steps() = fakeSteps();
     }
 
     ~AnalysisFixture() override
     {
-        Analyzers::steps() = savedSteps;
-        Analyzers::host() = {};
-        Analyzers::resetFlags();
         sections.setBarsModel (nullptr);
         bars.setTimeSignatureModel (nullptr);
     }
@@ -173,5 +166,6 @@ public:
     AnalysisSteps::ChordsDone chordsDone;
     AnalysisSteps::SectionsDone sectionsDone;
     int sectionAlgorithm = -1;
-    AnalysisSteps savedSteps;
+    TestAnalysisHost host { models };
+    Analyzers analyzers { host, fakeSteps() };
 };

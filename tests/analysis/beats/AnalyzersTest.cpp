@@ -4,6 +4,7 @@
 #include "analysis/beats/ExtraSectionMarkerTrack.h"
 #include "support/ScriptedPrompt.h"
 #include "document/core/CommandIDs.h"
+#include "document/core/ProgressMonitoredThreadPool.h"
 
 #include "AnalysisFixture.h"
 
@@ -25,7 +26,7 @@ public:
     bool active (juce::CommandID id)
     {
         juce::ApplicationCommandInfo info (id);
-        EXPECT_TRUE (Analyzers::getCommandInfo (id, info));
+        EXPECT_TRUE (analyzers.getCommandInfo (id, info));
         return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
     }
 
@@ -34,7 +35,7 @@ public:
         juce::ApplicationCommandTarget::InvocationInfo info (id);
         info.invocationMethod = (juce::ApplicationCommandTarget::InvocationInfo::InvocationMethod) method;
         info.isKeyDown = keyDown;
-        return Analyzers::perform (info);
+        return analyzers.perform (info);
     }
 
     static const std::vector<juce::CommandID>& allCommands()
@@ -51,15 +52,15 @@ public:
 TEST_F (AnalyzersTest, DescribesOnlyItsOwnCommands)
 {
     juce::ApplicationCommandInfo info (CommandIDs::halveBpm);
-    ASSERT_TRUE (Analyzers::getCommandInfo (CommandIDs::halveBpm, info));
+    ASSERT_TRUE (analyzers.getCommandInfo (CommandIDs::halveBpm, info));
     EXPECT_EQ (info.shortName, "Halve BPM");
     EXPECT_EQ (info.description, "Cut in half the current bpm rate");
     EXPECT_EQ (info.categoryName, "Analyzers");
-    ASSERT_TRUE (Analyzers::getCommandInfo (CommandIDs::toggleStemActivation, info));
+    ASSERT_TRUE (analyzers.getCommandInfo (CommandIDs::toggleStemActivation, info));
     EXPECT_EQ (info.categoryName, "Tools");
     for (juce::CommandID id : { 0x301009, 0x30101F, 0x301027, 0x300000 })
     {
-        EXPECT_FALSE (Analyzers::getCommandInfo (id, info)) << std::hex << id;
+        EXPECT_FALSE (analyzers.getCommandInfo (id, info)) << std::hex << id;
         EXPECT_FALSE (perform (id)) << std::hex << id;
     }
 }
@@ -84,8 +85,8 @@ TEST_F (AnalyzersTest, EnablementTable)
           [] (AnalyzersTest& t) { t.perform (reAnalyzeBeats); }, reRunAllAlgorithms, false },
         { "bar edits while a beat analysis runs",
           [] (AnalyzersTest& t) { t.perform (reAnalyzeBeats); }, shiftBeatsRight, false },
-        { "chords while the chain runs", [] (AnalyzersTest&) { Analyzers::setCommandsEnabled (false); }, reAnalyzeChords, false },
-        { "stem toggle while the chain runs", [] (AnalyzersTest&) { Analyzers::setCommandsEnabled (false); },
+        { "chords while the chain runs", [] (AnalyzersTest& t) { t.analyzers.setCommandsEnabled (false); }, reAnalyzeChords, false },
+        { "stem toggle while the chain runs", [] (AnalyzersTest& t) { t.analyzers.setCommandsEnabled (false); },
           toggleStemActivation, true },
         { "halve at 40", [] (AnalyzersTest& t) { t.bars.bpm = 40.0f; }, halveBpm, true },
         { "halve at 39.99", [] (AnalyzersTest& t) { t.bars.bpm = 39.99f; }, halveBpm, false },
@@ -101,18 +102,18 @@ TEST_F (AnalyzersTest, EnablementTable)
         { "loop bars without looping", [] (AnalyzersTest& t) { t.transport.isLooping = false; }, modifyBarsInLoop, false },
         { "loop bars while looping", [] (AnalyzersTest& t) { t.transport.isLooping = true; }, modifyBarsInLoop, true },
         { "bar edit mode without a bar track", {}, editBarTimes, false },
-        { "bar edit mode with a bar track", [] (AnalyzersTest&)
-          { Analyzers::host().barTrackState = [] { return Analyzers::Host::BarTrackState { true, false, false }; }; },
+        { "bar edit mode with a bar track", [] (AnalyzersTest& t)
+          { t.host.onBarTrackState = [] { return AnalysisHost::BarTrackState { true, false, false }; }; },
           editBarTimes, true },
         { "shift left past the song's start", {}, shiftBeatsLeft, true },
         { "sections without a section analysis in this build",
-          [] (AnalyzersTest&) { Analyzers::steps().startSections = {}; }, reAnalyzeSections, false },
+          [] (AnalyzersTest& t) { t.analyzers.steps().startSections = {}; }, reAnalyzeSections, false },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        Analyzers::resetFlags();
-        Analyzers::steps() = fakeSteps();
+        analyzers.resetFlags();
+        analyzers.steps() = fakeSteps();
         if (c.setUp)
             c.setUp (*this);
         EXPECT_EQ (active (c.id), c.expected);
@@ -120,7 +121,7 @@ TEST_F (AnalyzersTest, EnablementTable)
         bars.bpm = 120.0f;
         while (timeSigs.getTree().getNumChildren() > 1)
             timeSigs.getTree().removeChild (1, nullptr);
-        Analyzers::host().barTrackState = {};
+        host.onBarTrackState = {};
         if (beatsDone)
             beatsDone (beatResult (4, 0), beatList (0), 0.0f, BarDetectorTask::Aborted);
         beatsDone = {};
@@ -163,7 +164,7 @@ TEST_F (AnalyzersTest, ReAnalyzeKeyNeedsTwoChords)
     const auto keyBefore = chords.key.get();
     EXPECT_TRUE (perform (CommandIDs::reAnalyzeKey));
     EXPECT_EQ (chords.key.get(), keyBefore);
-    EXPECT_FALSE (Analyzers::isKeyAnalysisRunning());
+    EXPECT_FALSE (analyzers.isKeyAnalysisRunning());
     EXPECT_TRUE (active (CommandIDs::reAnalyzeKey));
 
     chords.setChordsTree (chordTree ({ { 0.0, "G:maj" }, { 2.0, "D:maj" }, { 4.0, "E:min" }, { 6.0, "C:maj" } }), nullptr);
@@ -175,16 +176,16 @@ TEST_F (AnalyzersTest, ReAnalyzeKeyNeedsTwoChords)
 TEST_F (AnalyzersTest, BeatReAnalysis)
 {
     std::vector<std::shared_ptr<ExtraMarkerTrack>> added;
-    Analyzers::host().addTrack = [&added] (std::shared_ptr<ExtraMarkerTrack> t, const juce::String& title)
+    host.onAddTrack = [&added] (std::shared_ptr<ExtraMarkerTrack> t, const juce::String& title)
     {
         EXPECT_EQ (title, "bars");
         added.push_back (t);
     };
-    Analyzers::host().removeTrack = [&added] (ExtraMarkerTrack* t)
+    host.onRemoveTrack = [&added] (ExtraMarkerTrack* t)
     {
         std::erase_if (added, [t] (auto& a) { return a.get() == t; });
     };
-    Analyzers::host().makeBarTrack = [] (BarReferenceMarkerTrack& t) { t.trackComponent = std::make_unique<juce::Component> ("Bars 2"); };
+    host.onMakeBarTrack = [] (BarReferenceMarkerTrack& t) { t.trackComponent = std::make_unique<juce::Component> ("Bars 2"); };
     const auto songBars = bars.bars();
 
     // On a new track: the reference track takes the result, the song's bars stay.
@@ -194,13 +195,13 @@ TEST_F (AnalyzersTest, BeatReAnalysis)
     auto reference = std::dynamic_pointer_cast<BarReferenceMarkerTrack> (added[0]);
     ASSERT_NE (reference, nullptr);
     EXPECT_EQ (reference->timeSignatures.getAllTimeSignatures().size(), 1u);
-    EXPECT_TRUE (Analyzers::isBeatAnalysisRunning());
+    EXPECT_TRUE (analyzers.isBeatAnalysisRunning());
     auto done = beatsDone;
     deliver ([done] { done (beatResult (4, 0), beatList (17), 0.0f, BarDetectorTask::Completed); });
     EXPECT_EQ (bars.bars(), songBars);
     ASSERT_NE (reference->bars.bars(), nullptr);
     EXPECT_GE (reference->bars.bars()->size(), 5u);
-    EXPECT_FALSE (Analyzers::isBeatAnalysisRunning());
+    EXPECT_FALSE (analyzers.isBeatAnalysisRunning());
 
     // Cancelled: the new track goes again.
     EXPECT_TRUE (perform (CommandIDs::reAnalyzeBeats));
@@ -214,7 +215,7 @@ TEST_F (AnalyzersTest, BeatReAnalysis)
     bars.analyzeIntoNewTrack = false;
     EXPECT_TRUE (perform (CommandIDs::reAnalyzeBeats));
     done = beatsDone;
-    Analyzers::steps().barsFromChordChanges = {};
+    analyzers.steps().barsFromChordChanges = {};
     deliver ([done] { done (beatResult (4, 1), beatList (17), 0.0f, BarDetectorTask::Completed); });
     ASSERT_NE (bars.bars(), songBars);
     EXPECT_EQ (undo.getUndoDescription(), "Analyze Beats");
@@ -258,7 +259,7 @@ TEST_F (AnalyzersTest, ChromaSectionsLandOnBarLinesAsOneUndoStep)
     sections.setNeighbours (n);
     sections.setSectionTimings (sectionMarkers ({ { 0.0, "A" } }, 60.0), nullptr);
     const auto before = startsOf (sections.getSectionTimings());
-    Analyzers::host().sectionAlgorithm = 2;
+    analyzers.sectionAlgorithm = 2;
 
     // Bar lines lie at 1, 3, 5, ... 15 s: starts move to the nearest, two on one
     // bar line are kept apart, and every section ends where the next begins.
@@ -272,7 +273,7 @@ TEST_F (AnalyzersTest, ChromaSectionsLandOnBarLinesAsOneUndoStep)
     });
     EXPECT_EQ (startsOf (sections.getSectionTimings()),
                "0.00-5.00 Intro, 5.00-9.00 Verse, 9.00-9.50 A, 9.50-13.00 B, 13.00-60.00 Outro");
-    EXPECT_FALSE (Analyzers::isSectionAnalysisRunning());
+    EXPECT_FALSE (analyzers.isSectionAnalysisRunning());
     EXPECT_EQ (undo.getUndoDescription(), "Analyze Sections");
     undo.undo();
     EXPECT_EQ (startsOf (sections.getSectionTimings()), before);
@@ -289,15 +290,15 @@ TEST_F (AnalyzersTest, ChromaSectionsLandOnBarLinesAsOneUndoStep)
             done (t, status);
         });
         EXPECT_EQ (startsOf (sections.getSectionTimings()), before);
-        EXPECT_FALSE (Analyzers::isSectionAnalysisRunning());
+        EXPECT_FALSE (analyzers.isSectionAnalysisRunning());
     }
 
     // On a new track: the reference track takes them (ending with the
     // song's audio), the song's stay.
     audio.audioLength = 60.0;
     std::vector<std::shared_ptr<ExtraMarkerTrack>> added;
-    Analyzers::host().addTrack = [&added] (std::shared_ptr<ExtraMarkerTrack> t, const juce::String&) { added.push_back (t); };
-    Analyzers::host().makeSectionTrack = [] (ExtraSectionMarkerTrack& t) { t.trackComponent = std::make_unique<juce::Component>(); };
+    host.onAddTrack = [&added] (std::shared_ptr<ExtraMarkerTrack> t, const juce::String&) { added.push_back (t); };
+    host.onMakeSectionTrack = [] (ExtraSectionMarkerTrack& t) { t.trackComponent = std::make_unique<juce::Component>(); };
     sections.analyzeIntoNewTrack = true;
     EXPECT_TRUE (perform (CommandIDs::reAnalyzeSections));
     ASSERT_EQ (added.size(), 1u);
@@ -321,10 +322,10 @@ TEST_F (AnalyzersTest, ChordReAnalysisWithItsKeyIsOneUndoStep)
     undo.clearUndoHistory();
 
     EXPECT_TRUE (perform (CommandIDs::reAnalyzeChords));
-    EXPECT_TRUE (Analyzers::isChordAnalysisRunning());
+    EXPECT_TRUE (analyzers.isChordAnalysisRunning());
     auto done = chordsDone;
     deliver ([done] { done (chordTree ({ { 0.0, "F:maj" }, { 2.0, "C:maj" }, { 4.0, "D:min" }, { 6.0, "B:maj" } }), 1); });
-    EXPECT_FALSE (Analyzers::isChordAnalysisRunning());
+    EXPECT_FALSE (analyzers.isChordAnalysisRunning());
     EXPECT_EQ (chords.chordsTree.getChild (0)[IDs::markerText].toString(), "F:maj");
     EXPECT_EQ (chords.realKey.get(), "F");
     EXPECT_EQ (undo.getUndoDescription(), "Analyze Chords");
@@ -337,7 +338,8 @@ TEST_F (AnalyzersTest, ChordReAnalysisWithItsKeyIsOneUndoStep)
 
 TEST_F (AnalyzersTest, BarsFollowChordChangesOnlyWhereThereAreSome)
 {
-    const auto fromChords = AnalysisSteps::application().barsFromChordChanges;
+    ProgressMonitoredThreadPool pool;
+    const auto fromChords = AnalysisSteps::application (pool, models).barsFromChordChanges;
     ASSERT_TRUE (fromChords);
     std::vector<double> beats;
     for (int i = 0; i < 24; ++i)
@@ -366,7 +368,7 @@ TEST_F (AnalyzersTest, ImportsCheckTheWholeFileAndAddOneReferenceTrack)
     ScriptedPrompt prompt;
     ScopedUserPrompt scoped (prompt);
     std::vector<std::pair<std::shared_ptr<ExtraMarkerTrack>, juce::String>> added;
-    Analyzers::host().addTrack = [&added] (std::shared_ptr<ExtraMarkerTrack> t, const juce::String& title) { added.push_back ({ t, title }); };
+    host.onAddTrack = [&added] (std::shared_ptr<ExtraMarkerTrack> t, const juce::String& title) { added.push_back ({ t, title }); };
     const auto folder = juce::File::createTempFile ("imports");
     folder.createDirectory();
     const auto write = [&folder] (const char* name, const char* text)
@@ -377,18 +379,18 @@ TEST_F (AnalyzersTest, ImportsCheckTheWholeFileAndAddOneReferenceTrack)
     };
 
     // A bad line anywhere refuses the file, naming the line; nothing is added.
-    EXPECT_FALSE (Analyzers::importLabFile (write ("bad.lab", "0 1 C\n1 2 G\nthree 4 D\n")));
+    EXPECT_FALSE (analyzers.importLabFile (write ("bad.lab", "0 1 C\n1 2 G\nthree 4 D\n")));
     ASSERT_EQ (prompt.asked.size(), 1u);
     EXPECT_TRUE (prompt.asked[0].message.contains ("line 3")) << prompt.asked[0].message;
-    EXPECT_FALSE (Analyzers::importBeatsFile (write ("bad.beats", "0.5 1\n1.0 2\n1.5 x\n")));
+    EXPECT_FALSE (analyzers.importBeatsFile (write ("bad.beats", "0.5 1\n1.0 2\n1.5 x\n")));
     EXPECT_TRUE (prompt.asked.back().message.contains ("line 3"));
-    EXPECT_FALSE (Analyzers::importBeatsFile (write ("empty.txt", "\n\n")));
-    EXPECT_FALSE (Analyzers::importLabFile (folder.getChildFile ("missing.lab")));
+    EXPECT_FALSE (analyzers.importBeatsFile (write ("empty.txt", "\n\n")));
+    EXPECT_FALSE (analyzers.importLabFile (folder.getChildFile ("missing.lab")));
     EXPECT_TRUE (added.empty());
 
     // A good chord file: one step in the song's history, beige markers, the file's path.
     chords.tonalTree.setProperty ("earlier", 1, &undo);
-    EXPECT_TRUE (Analyzers::importLabFile (write ("song.lab", "0 1 C\n1 2 C\n2 3 G:maj\n")));
+    EXPECT_TRUE (analyzers.importLabFile (write ("song.lab", "0 1 C\n1 2 C\n2 3 G:maj\n")));
     ASSERT_EQ (added.size(), 1u);
     EXPECT_EQ (added[0].second, "chords");
     auto chordTrack = std::dynamic_pointer_cast<ChordReferenceMarkerTrack> (added[0].first);
@@ -401,7 +403,7 @@ TEST_F (AnalyzersTest, ImportsCheckTheWholeFileAndAddOneReferenceTrack)
     EXPECT_EQ (chords.chordsTree.getNumChildren(), 0) << "the song's own chords stay";
 
     // A section file goes to a section track.
-    EXPECT_TRUE (Analyzers::importLabFile (write ("song.sections", "0 10 Verse\n10 20 Verse\n")));
+    EXPECT_TRUE (analyzers.importLabFile (write ("song.sections", "0 10 Verse\n10 20 Verse\n")));
     ASSERT_EQ (added.size(), 2u);
     EXPECT_EQ (added[1].second, "sections");
     auto sectionTrack = std::dynamic_pointer_cast<ExtraSectionMarkerTrack> (added[1].first);
@@ -410,7 +412,7 @@ TEST_F (AnalyzersTest, ImportsCheckTheWholeFileAndAddOneReferenceTrack)
 
     // A numbered beat file: its own meter on the reference bars, the song's bars untouched.
     const auto songBars = bars.bars();
-    EXPECT_TRUE (Analyzers::importBeatsFile (write ("song.beats", "1 3\n1.5 1\n2 2\n2.5 3\n3 1\n3.5 2\n4 3\n4.5 1\n")));
+    EXPECT_TRUE (analyzers.importBeatsFile (write ("song.beats", "1 3\n1.5 1\n2 2\n2.5 3\n3 1\n3.5 2\n4 3\n4.5 1\n")));
     ASSERT_EQ (added.size(), 3u);
     EXPECT_EQ (added[2].second, "bars");
     auto barTrack = std::dynamic_pointer_cast<BarReferenceMarkerTrack> (added[2].first);

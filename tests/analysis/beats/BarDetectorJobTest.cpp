@@ -50,17 +50,12 @@ namespace
 class BarDetectorJobTest : public MessageLoopTest
 {
 protected:
-    void SetUp() override { BarDetectorJob::setThreadPool (&pool); }
-    void TearDown() override
-    {
-        BarDetectorJob::setThreadPool (nullptr);
-        BeatDetector::instance().setModelData ({});
-    }
+    void TearDown() override { BeatDetector::instance().setModelData ({}); }
 
     std::shared_ptr<ProgressMonitorTask> start (std::shared_ptr<std::vector<double>> audio, std::string& name,
                                                 std::optional<Outcome>& outcome)
     {
-        return BarDetectorJob::startJob (std::move (audio), name, [&outcome] (juce::ValueTree t, std::shared_ptr<std::vector<double>> b,
+        return BarDetectorJob::startJob (pool, std::move (audio), name, [&outcome] (juce::ValueTree t, std::shared_ptr<std::vector<double>> b,
                                                                                float, BarDetectorTask::CallbackStatus s) {
             ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
             ASSERT_FALSE (outcome.has_value());
@@ -131,14 +126,6 @@ TEST_F (BarDetectorJobTest, NamesCancelFailureAndSharedSession)
     ASSERT_TRUE (runUntil ([&] { return failed.has_value(); }, 30000));
     EXPECT_EQ (failed->status, BarDetectorTask::Failed);
     EXPECT_TRUE (failed->beats->empty());
-
-    // No pool (the application is shutting down): a failure too.
-    BarDetectorJob::setThreadPool (nullptr);
-    std::optional<Outcome> nopool;
-    std::string name5;
-    EXPECT_EQ (start (drumLoop (100, 1, 0.5), name5, nopool), nullptr);
-    ASSERT_TRUE (runUntil ([&] { return nopool.has_value(); }));
-    EXPECT_EQ (nopool->status, BarDetectorTask::Failed);
 }
 
 TEST_F (BarDetectorJobTest, SilenceAndTinyInputGiveNoBeats)

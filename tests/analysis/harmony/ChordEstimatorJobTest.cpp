@@ -77,8 +77,6 @@ class ChordEstimatorJobTest : public MessageLoopTest
 {
 protected:
     ProgressMonitoredThreadPool pool;
-    void SetUp() override { ChordEstimatorJob::setThreadPool (&pool); }
-    void TearDown() override { ChordEstimatorJob::setThreadPool (nullptr); }
 };
 
 TEST_F (ChordEstimatorJobTest, RecognisesTheChordsOfAClip)
@@ -88,7 +86,7 @@ TEST_F (ChordEstimatorJobTest, RecognisesTheChordsOfAClip)
     std::optional<ChordEstimatorTask::CallbackStatus> status;
     juce::ValueTree chords;
     std::string name;
-    auto task = ChordEstimatorJob::startJob (audio, std::make_shared<std::vector<double>> (std::vector<double> { 0.25, 0.75 }),
+    auto task = ChordEstimatorJob::startJob (pool, audio, std::make_shared<std::vector<double>> (std::vector<double> { 0.25, 0.75 }),
                                              name, [&] (const juce::ValueTree& t, ChordEstimatorTask::CallbackStatus s) {
                                                  chords = t;
                                                  status = s;
@@ -144,17 +142,6 @@ TEST_F (ChordEstimatorJobTest, CancelledOrWithoutPoolGivesNoChords)
         EXPECT_EQ (result.status, ChordEstimatorTask::Aborted) << stopAt;
         EXPECT_TRUE (result.segments.empty()) << stopAt;
     }
-
-    ChordEstimatorJob::setThreadPool (nullptr);
-    status.reset();
-    std::string name = "mine";
-    EXPECT_EQ (ChordEstimatorJob::startJob (audio, {}, name, [&] (const juce::ValueTree& t, ChordEstimatorTask::CallbackStatus s) {
-        chords = t;
-        status = s;
-    }, 440.0f, 0.0f), nullptr);
-    ASSERT_TRUE (runUntil ([&] { return status.has_value(); }));
-    EXPECT_EQ (*status, ChordEstimatorTask::Failed);
-    EXPECT_EQ (name, "mine");
 }
 
 TEST_F (ChordEstimatorJobTest, UnreadableModelsAndSilence)

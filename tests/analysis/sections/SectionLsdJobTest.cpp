@@ -36,8 +36,6 @@ namespace
     class SectionLsdJobTest : public MessageLoopTest
     {
     protected:
-        SectionLsdJobTest() { SectionLsdJob::setThreadPool (&pool); }
-        ~SectionLsdJobTest() override { SectionLsdJob::setThreadPool (nullptr); }
 
         struct Delivery
         {
@@ -48,7 +46,7 @@ namespace
 
         std::shared_ptr<ProgressMonitorTask> start (const SyntheticForm& song, Delivery& d, const juce::String& name = {})
         {
-            return SectionLsdJob::startJob (monoOf (song), std::make_shared<std::vector<double>> (song.beats), 4, 0.0f, -1.0f,
+            return SectionLsdJob::startJob (pool, monoOf (song), std::make_shared<std::vector<double>> (song.beats), 4, 0.0f, -1.0f,
                                             SectionLsdParams {}, {}, name,
                                             [&d] (juce::ValueTree& tree, SectionLsdDetectTask::CallbackStatus s) {
                                                 d.tree = tree;
@@ -201,13 +199,3 @@ TEST (SectionLsdAnalyse, StopAtEachCheckpointIsAnAbort)
     EXPECT_GT (tidy.hierarchy.getNumChildren(), 0);
 }
 
-TEST (SectionLsdAnalyse, WithoutAPoolTheCallbackHearsOfTheFailure)
-{
-    std::optional<SectionLsdDetectTask::CallbackStatus> status;
-    SectionLsdJob::setThreadPool (nullptr);
-    EXPECT_EQ (SectionLsdJob::startJob ({}, {}, 4, 0, -1, {}, {}, {}, [&] (juce::ValueTree&, SectionLsdDetectTask::CallbackStatus s) { status = s; },
-                                        120.0f, 440.0, 0.0f),
-               nullptr);
-    ASSERT_TRUE (testenv::runMessageLoopUntil ([&] { return status.has_value(); }));
-    EXPECT_EQ (*status, SectionLsdDetectTask::Failed);
-}

@@ -29,6 +29,7 @@
 #include "models/TimeSignatureDataModel.h"
 #include "stems/StemsDataModel.h"
 #include "support/MessageLoop.h"
+#include "support/TestAnalysisHost.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
 
@@ -87,6 +88,7 @@ protected:
     // SongDocumentHost
     AppSettings* settings() override { return appSettings.get(); }
     DataModelStore& models() override { return store; }
+    Analyzers& analyzers() override { return analysisCommands; }
     void commandPlay() override { ++playCommands; }
     void showWaveform() override { ++showWaveformCalls; }
     void grabKeyboardFocus() override {}
@@ -143,6 +145,9 @@ protected:
     AudioEngine engine;
     ProgressMonitoredThreadPool pool;
     DataModelStore store;
+    // The analysis chain of these documents starts no jobs.
+    TestAnalysisHost analysisHost { store };
+    Analyzers analysisCommands { analysisHost, {} };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
     TransportModel transport { juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView) };

@@ -248,7 +248,7 @@ TEST_F (SongDocumentTest, ActivationLoadsAudioOnThePoolAndLeavesTheSongUnchanged
     const auto analyzers = doc->getSongTree().getChildWithName (IDs::Analyzers);
     for (auto id : { IDs::computeBeats, IDs::computeSections, IDs::computeChords, IDs::computeKey })
         EXPECT_TRUE ((bool) analyzers.getProperty (id)) << id.toString();
-    EXPECT_TRUE (Analyzers::areCommandsEnabled());
+    EXPECT_TRUE (analysisCommands.areCommandsEnabled());
     EXPECT_EQ (playCommands, 0);
 
     doc->Deactivate();
@@ -276,7 +276,7 @@ TEST_F (SongDocumentTest, ShortAudioSkipsAnalysesAndPicksUpLyricsBesideIt)
     EXPECT_TRUE (lyricTrackShown);
     // Without bars every analysis-driven track stays disabled.
     EXPECT_EQ (tracksEnabled, (std::vector<bool> { true, true, true, true, false }));
-    EXPECT_TRUE (Analyzers::areCommandsEnabled());
+    EXPECT_TRUE (analysisCommands.areCommandsEnabled());
     // Lyrics are in, so the lyric service is not asked, yet the attempt is recorded once.
     EXPECT_EQ (lyricFetches, 0);
     EXPECT_EQ (lyric.tree, doc->getSongTree().getChildWithName (IDs::Lyric));
@@ -533,10 +533,11 @@ TEST_F (SongDocumentTest, NotesTreeHandedOverReplacesMarkersInPlaceUndoably)
 class SongDocumentTestAccess
 {
 public:
-    static void startChain (SongDocument& doc, ChordsDataModel& chords, SectionsDataModel& sections, BeatsDataModel& bars,
-                            AudioDataModel& audio)
+    static void startChain (SongDocument& doc, Analyzers& analyzers, ChordsDataModel& chords, SectionsDataModel& sections,
+                            BeatsDataModel& bars, AudioDataModel& audio)
     {
-        doc.m_algoController = std::make_unique<AlgoController> (nullptr, chords, sections, bars, audio, AlgoController::all);
+        doc.m_algoController = std::make_unique<AlgoController> (analyzers, static_cast<AlgoController::Document&> (doc),
+                                                                 nullptr, chords, sections, bars, audio, AlgoController::all);
         doc.m_algoController->running = true;
     }
 };
@@ -585,7 +586,7 @@ TEST_F (SongDocumentTest, ClosingWhileAnalysesRunStillAsksAboutTheUsersEdits)
 {
     auto doc = makeDocument();
     doc->CreateSongFileForAudio (audioDir.getChildFile ("x.wav"));
-    SongDocumentTestAccess::startChain (*doc, chords, sections, bars, *audio);
+    SongDocumentTestAccess::startChain (*doc, analysisCommands, chords, sections, bars, *audio);
     ASSERT_TRUE (doc->hasChangedSinceSaved());
     prompt.yesNoCancelAnswers = { UserPrompt::Answer::cancel };
     EXPECT_EQ (doc->SaveIfNeededAndUserAgrees(), juce::FileBasedDocument::userCancelledSave);

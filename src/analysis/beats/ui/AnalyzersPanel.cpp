@@ -21,13 +21,13 @@ namespace
         return button;
     }
 
-    void attach (juce::Button& button, juce::CommandID id, const juce::String& name, juce::Component& parent)
+    void attach (Analyzers& analyzers, juce::Button& button, juce::CommandID id, const juce::String& name,
+                 juce::Component& parent)
     {
         button.setName (name);
         if (name == "btn")
             button.setWantsKeyboardFocus (false);
-        if (auto* manager = Analyzers::host().commandManager)
-            button.setCommandToTrigger (manager, id, true);
+        button.setCommandToTrigger (&analyzers.host().commandManager(), id, true);
         parent.addAndMakeVisible (button);
     }
 
@@ -61,9 +61,9 @@ namespace
         return k;
     }
 
-    int settingInt (const juce::Identifier& key, int fallback)
+    int settingInt (Analyzers& analyzers, const juce::Identifier& key, int fallback)
     {
-        auto* settings = Analyzers::host().settings;
+        auto* settings = analyzers.host().settings();
         return settings == nullptr ? fallback : (int) settings->settingsTree.getProperty (key, fallback);
     }
 }
@@ -107,16 +107,13 @@ void AnalyzersPanel::layOutComponentsInRow (juce::Rectangle<int> area, const juc
 }
 
 //==============================================================================
-AnalyzersPanel::AnalyzersPanel()
+AnalyzersPanel::AnalyzersPanel (Analyzers& analysisCommands) : analyzers (analysisCommands)
 {
     setName ("AnalyzersPanel");
-    auto& host = Analyzers::host();
-    if (host.models != nullptr)
-    {
-        sections = &host.models->Get<SectionsDataModel> ("Sections");
-        chords = &host.models->Get<ChordsDataModel> ("Chords");
-    }
-    developerMode = settingInt (IDs::DevMode, 0) != 0;
+    auto& models = analyzers.host().models();
+    sections = &models.Get<SectionsDataModel> ("Sections");
+    chords = &models.Get<ChordsDataModel> ("Chords");
+    developerMode = settingInt (analyzers, IDs::DevMode, 0) != 0;
 
     addAndMakeVisible (viewport);
     viewport.setViewedComponent (&content, false);
@@ -124,25 +121,25 @@ AnalyzersPanel::AnalyzersPanel()
     viewport.setScrollBarThickness (7);
 
     using namespace CommandIDs;
-    attach (reRunAll, reRunAllAlgorithms, "btn", content);
+    attach (analyzers, reRunAll, reRunAllAlgorithms, "btn", content);
     for (auto* group : { &beatsGroup, &sectionsGroup, &chordsGroup, &keyGroup })
         content.addAndMakeVisible (*group);
 
-    attach (analyzeBeats, reAnalyzeBeats, "btn", beatsGroup);
-    attach (shiftLeft, shiftBeatsLeft, "Text", beatsGroup);
-    attach (shiftRight, shiftBeatsRight, "Text", beatsGroup);
-    attach (halveBpm, CommandIDs::halveBpm, "Text", beatsGroup);
-    attach (doubleBpm, CommandIDs::doubleBpm, "Text", beatsGroup);
+    attach (analyzers, analyzeBeats, reAnalyzeBeats, "btn", beatsGroup);
+    attach (analyzers, shiftLeft, shiftBeatsLeft, "Text", beatsGroup);
+    attach (analyzers, shiftRight, shiftBeatsRight, "Text", beatsGroup);
+    attach (analyzers, halveBpm, CommandIDs::halveBpm, "Text", beatsGroup);
+    attach (analyzers, doubleBpm, CommandIDs::doubleBpm, "Text", beatsGroup);
     analyzeBeats.setBounds (15, 40, 195, 24);
     shiftLeft.setBounds (0, 80, 100, 24);
     shiftRight.setBounds (112, 80, 100, 24);
     halveBpm.setBounds (0, 110, 100, 24);
     doubleBpm.setBounds (112, 110, 100, 24);
 
-    attach (analyzeSections, reAnalyzeSections, "btn", sectionsGroup);
+    attach (analyzers, analyzeSections, reAnalyzeSections, "btn", sectionsGroup);
     analyzeSections.addListener (this);
-    attach (tidySections, tidySectionMarkers, "Text", sectionsGroup);
-    attach (deleteSections, deleteAllSectionMarkers, "Text", sectionsGroup);
+    attach (analyzers, tidySections, tidySectionMarkers, "Text", sectionsGroup);
+    attach (analyzers, deleteSections, deleteAllSectionMarkers, "Text", sectionsGroup);
     analyzeSections.setBounds (15, 40, 195, 24);
     tidySections.setBounds (15, 80, 90, 24);
     deleteSections.setBounds (tidySections.getRight() + 15, 80, 90, 24);
@@ -160,27 +157,27 @@ AnalyzersPanel::AnalyzersPanel()
     subLevel.setBounds (115, 151, 80, 22);
     setLevelRange();
 
-    attach (analyzeChords, reAnalyzeChords, "btn", chordsGroup);
-    attach (simplifyChords, simplifyChordsDialog, "", chordsGroup);
-    attach (tidyChords, tidyChordMarkers, "Text", chordsGroup);
-    attach (deleteChords, deleteAllChordMarkers, "Text", chordsGroup);
+    attach (analyzers, analyzeChords, reAnalyzeChords, "btn", chordsGroup);
+    attach (analyzers, simplifyChords, simplifyChordsDialog, "", chordsGroup);
+    attach (analyzers, tidyChords, tidyChordMarkers, "Text", chordsGroup);
+    attach (analyzers, deleteChords, deleteAllChordMarkers, "Text", chordsGroup);
     analyzeChords.setBounds (8, 40, 209, 24);
     simplifyChords.setBounds (8, 80, 209, 24);
     tidyChords.setBounds (8, 110, 100, 24);
     deleteChords.setBounds (116, 110, 100, 24);
     autoTidy = createToggleButton ("Auto Tidy When Computed", chordsGroup);
     autoTidy->setTooltip ("Automatically tidy up chord times after they are computed");
-    autoTidy->setToggleState (settingInt (IDs::AutoTidyChords, 1) != 0, juce::dontSendNotification);
+    autoTidy->setToggleState (settingInt (analyzers, IDs::AutoTidyChords, 1) != 0, juce::dontSendNotification);
     autoTidy->addListener (this);
     autoTidy->setBounds (15, developerMode ? 232 : 150, 165, 20);
 
-    attach (analyzeKey, reAnalyzeKey, "btn", keyGroup);
+    attach (analyzers, analyzeKey, reAnalyzeKey, "btn", keyGroup);
     analyzeKey.addListener (this);
     analyzeKey.setBounds (15, 40, 155, 24);
 
     if (developerMode)
     {
-        sectionAlgorithm = algorithmBox ({ "Fusion", "Reindex", "Tune Forge orig" }, host.sectionAlgorithm, sectionsGroup, this);
+        sectionAlgorithm = algorithmBox ({ "Fusion", "Reindex", "Tune Forge orig" }, analyzers.sectionAlgorithm, sectionsGroup, this);
         sectionAlgorithm->setBounds (80, 180, 155, 24);
         sectionAlgorithmLabel = std::make_unique<juce::Label> ("label", "Algorithm:");
         sectionAlgorithmLabel->attachToComponent (sectionAlgorithm.get(), true);
@@ -203,7 +200,7 @@ AnalyzersPanel::AnalyzersPanel()
         chordsNewTrack->setBounds (20, 208, 150, 24);
         chordsNewTrack->addListener (this);
 
-        keyAlgorithm = algorithmBox ({ "Tune Forge", "Algo 2" }, host.keyAlgorithm, keyGroup, this);
+        keyAlgorithm = algorithmBox ({ "Tune Forge", "Algo 2" }, analyzers.keyAlgorithm, keyGroup, this);
         keyAlgorithm->setBounds (80, 82, 155, 24);
         keyAlgorithmLabel = std::make_unique<juce::Label> ("label", "Algorithm:");
         keyAlgorithmLabel->attachToComponent (keyAlgorithm.get(), true);
@@ -252,10 +249,10 @@ void AnalyzersPanel::levelFieldChanged (bool main)
         sections->setSubLevel (level, nullptr);
 
     // Choosing a level shows its track.
-    auto& host = Analyzers::host();
+    auto& host = analyzers.host();
     const int trackType = main ? sectionTrackType : subSectionTrackType;
-    if (host.isTrackVisible && ! host.isTrackVisible (trackType) && host.commandManager != nullptr)
-        host.commandManager->invoke (juce::ApplicationCommandTarget::InvocationInfo (
+    if (! host.isTrackVisible (trackType))
+        host.commandManager().invoke (juce::ApplicationCommandTarget::InvocationInfo (
                                          main ? CommandIDs::toggleSectionTrack : CommandIDs::toggleSubSectionTrack),
                                      true);
 }
@@ -280,14 +277,13 @@ void AnalyzersPanel::resized()
 
 void AnalyzersPanel::buttonClicked (juce::Button* button)
 {
-    auto& host = Analyzers::host();
     if (button == &analyzeSections && sectionAlgorithm != nullptr)
-        host.sectionAlgorithm = sectionAlgorithm->getSelectedId() - 1;
+        analyzers.sectionAlgorithm = sectionAlgorithm->getSelectedId() - 1;
     else if (button == &analyzeKey && keyAlgorithm != nullptr)
-        host.keyAlgorithm = keyAlgorithm->getSelectedId() - 1;
+        analyzers.keyAlgorithm = keyAlgorithm->getSelectedId() - 1;
     else if (button == autoTidy.get())
     {
-        if (auto* settings = host.settings)
+        if (auto* settings = analyzers.host().settings())
             settings->settingsTree.setProperty (IDs::AutoTidyChords, autoTidy->getToggleState(), nullptr);
     }
     else if (button == restrictToBeats.get() && chords != nullptr)

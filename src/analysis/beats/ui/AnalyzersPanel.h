@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 
+class Analyzers;
 class ChordsDataModel;
 
 class AnalyzersPanel : public juce::Component,
@@ -31,7 +32,8 @@ public:
         AnalyzersPanel& panel;
     };
 
-    AnalyzersPanel();
+    // The panel's buttons run these commands and its choices go to them.
+    explicit AnalyzersPanel (Analyzers& analyzers);
     ~AnalyzersPanel() override;
 
     void paint (juce::Graphics& g) override;
@@ -84,6 +86,7 @@ private:
     void setLevelRange();
     void levelFieldChanged (bool main);
 
+    Analyzers& analyzers;
     SectionsDataModel* sections = nullptr;
     ChordsDataModel* chords = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "analysis/beats/ui/ReferenceTrackBuilder.h"
 
-#include "analysis/beats/Analyzers.h"
+#include "analysis/beats/AnalysisHost.h"
 #include "analysis/beats/BarReferenceMarkerTrack.h"
 #include "analysis/beats/ChordReferenceMarkerTrack.h"
 #include "analysis/beats/ExtraSectionMarkerTrack.h"
@@ -12,45 +12,92 @@
 
 namespace
 {
-    juce::UndoManager* songUndoManager()
+    // A chord track over a reference model of its own: when an analysis
+    // replaces the model's chords, the track shows the new tree.
+    class ReferenceChordTrack : public ChordMarkerTrack
     {
-        auto& host = Analyzers::host();
-        return host.currentUndoManager ? host.currentUndoManager() : nullptr;
-    }
+    public:
+        ReferenceChordTrack (ChordsDataModel& model, AnalysisHost& analysisHost, const juce::String& name,
+                             ViewAreaDataModel& viewArea, BeatsDataModel& songBars)
+            : ChordMarkerTrack (model.chordsTree, name, viewArea, songBars, createChordMarker, "Chord"),
+              follower (model, *this, analysisHost)
+        {
+        }
+
+    private:
+        struct Follower : ChordsDataModel::Listener
+        {
+            Follower (ChordsDataModel& m, MarkerTrack& t, AnalysisHost& h) : model (m), track (t), host (h)
+            {
+                model.addListener (this);
+            }
+            ~Follower() override { model.removeListener (this); }
+            void chordsChanged (juce::ValueTree& chords, juce::UndoManager* um) override
+            {
+                track.setMarkerParentTree (chords, um != nullptr ? um : host.currentUndoManager());
+            }
+            ChordsDataModel& model;
+            MarkerTrack& track;
+            AnalysisHost& host;
+        } follower;
+    };
+
+    // The same for a section track over reference sections.
+    class ReferenceSectionTrack : public SectionMarkerTrack
+    {
+    public:
+        ReferenceSectionTrack (SectionsDataModel& model, AnalysisHost& analysisHost, const juce::String& name,
+                               ViewAreaDataModel& viewArea, BeatsDataModel& songBars, TransportModel& transport)
+            : SectionMarkerTrack (model.getSectionTimings(), name, &viewArea, &songBars, &transport, SectionMarker::make,
+                                  "Section"),
+              follower (model, *this, analysisHost)
+        {
+        }
+
+    private:
+        struct Follower : SectionsDataModel::Listener
+        {
+            Follower (SectionsDataModel& m, MarkerTrack& t, AnalysisHost& h) : model (m), track (t), host (h)
+            {
+                model.addListener (this);
+            }
+            ~Follower() override { model.removeListener (this); }
+            void sectionsChanged (juce::ValueTree& sections, juce::UndoManager* um) override
+            {
+                track.setMarkerParentTree (sections, um != nullptr ? um : host.currentUndoManager());
+            }
+            SectionsDataModel& model;
+            MarkerTrack& track;
+            AnalysisHost& host;
+        } follower;
+    };
 }
 
-void ReferenceTrackBuilder::install (ViewAreaDataModel& viewArea, TransportModel& transport, BeatsDataModel& songBars)
+void ReferenceTrackBuilder::makeBarTrack (BarReferenceMarkerTrack& reference)
 {
-    auto& host = Analyzers::host();
-    host.makeBarTrack = [&viewArea, &transport] (BarReferenceMarkerTrack& reference)
-    {
-        static int number = 1;
-        auto track = std::make_unique<BarTrack> (&viewArea, &transport, &reference.bars);
-        track->setName ("Bars " + juce::String (++number));
-        // Edits of the reference bars go into the song's history.
-        track->undoManager = songUndoManager();
-        reference.trackComponent = std::move (track);
-    };
-    host.makeChordTrack = [&viewArea, &songBars] (ChordReferenceMarkerTrack& reference)
-    {
-        static int number = 1;
-        const auto name = "Chord " + juce::String (++number);
-        auto track = std::make_unique<ChordMarkerTrack> (reference.chords.chordsTree, name, viewArea, songBars,
-                                                         createChordMarker, "Chord");
-        track->setName (name);
-        track->initialiseTrack();
-        track->setMarkerParentTree (reference.chords.chordsTree, songUndoManager());
-        reference.trackComponent = std::move (track);
-    };
-    host.makeSectionTrack = [&viewArea, &transport, &songBars] (ExtraSectionMarkerTrack& reference)
-    {
-        static int number = 1;
-        const auto name = "Section " + juce::String (++number);
-        auto track = std::make_unique<SectionMarkerTrack> (reference.sections.getSectionTimings(), name, &viewArea,
-                                                           &songBars, &transport, SectionMarker::make, "Section");
-        track->setName (name);
-        track->initialiseTrack();
-        track->setMarkerParentTree (reference.sections.getSectionTimings(), songUndoManager());
-        reference.trackComponent = std::move (track);
-    };
+    auto track = std::make_unique<BarTrack> (&viewArea, &transport, &reference.bars);
+    track->setName ("Bars " + juce::String (++barTracks));
+    // Edits of the reference bars go into the song's history.
+    track->undoManager = host.currentUndoManager();
+    reference.trackComponent = std::move (track);
+}
+
+void ReferenceTrackBuilder::makeChordTrack (ChordReferenceMarkerTrack& reference)
+{
+    const auto name = "Chord " + juce::String (++chordTracks);
+    auto track = std::make_unique<ReferenceChordTrack> (reference.chords, host, name, viewArea, songBars);
+    track->setName (name);
+    track->initialiseTrack();
+    track->setMarkerParentTree (reference.chords.chordsTree, host.currentUndoManager());
+    reference.trackComponent = std::move (track);
+}
+
+void ReferenceTrackBuilder::makeSectionTrack (ExtraSectionMarkerTrack& reference)
+{
+    const auto name = "Section " + juce::String (++sectionTracks);
+    auto track = std::make_unique<ReferenceSectionTrack> (reference.sections, host, name, viewArea, songBars, transport);
+    track->setName (name);
+    track->initialiseTrack();
+    track->setMarkerParentTree (reference.sections.getSectionTimings(), host.currentUndoManager());
+    reference.trackComponent = std::move (track);
 }

@@ -1,15 +1,36 @@
 // Builds the track components of the reference tracks (a bar track over the
 // reference bars, a marker track over the reference chords or sections) for
-// the analysis commands and imports, which live in the layer below.
+// the analysis commands and imports, which live in the layer below. A marker
+// track follows its reference model: an analysis that replaces the model's
+// markers shows them.
 #pragma once
 
+class AnalysisHost;
+class BarReferenceMarkerTrack;
 class BeatsDataModel;
+class ChordReferenceMarkerTrack;
+class ExtraSectionMarkerTrack;
 class TransportModel;
 class ViewAreaDataModel;
 
 class ReferenceTrackBuilder
 {
 public:
-    // Fills the builders of Analyzers::host(); the models must outlive them.
-    static void install (ViewAreaDataModel& viewArea, TransportModel& transport, BeatsDataModel& songBars);
+    // The models and the host must outlive the builder and the tracks it builds.
+    ReferenceTrackBuilder (ViewAreaDataModel& viewArea, TransportModel& transport, BeatsDataModel& songBars,
+                           AnalysisHost& host)
+        : viewArea (viewArea), transport (transport), songBars (songBars), host (host)
+    {
+    }
+
+    void makeBarTrack (BarReferenceMarkerTrack& reference);
+    void makeChordTrack (ChordReferenceMarkerTrack& reference);
+    void makeSectionTrack (ExtraSectionMarkerTrack& reference);
+
+private:
+    ViewAreaDataModel& viewArea;
+    TransportModel& transport;
+    BeatsDataModel& songBars;
+    AnalysisHost& host;
+    int barTracks = 1, chordTracks = 1, sectionTracks = 1;
 };

@@ -8,6 +8,7 @@
 #include "look/AppLookAndFeel.h"
 #include "models/ChordsDataModel.h"
 #include "support/MessageLoop.h"
+#include "support/TestAnalysisHost.h"
 #include "support/TestEnvironment.h"
 
 namespace
@@ -29,6 +30,7 @@ namespace
     // A command target that answers the panel's commands, all enabled.
     struct Target : juce::ApplicationCommandTarget
     {
+        explicit Target (Analyzers& a) : analyzers (a) {}
         juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
         void getAllCommands (juce::Array<juce::CommandID>& c) override
         {
@@ -39,7 +41,7 @@ namespace
         }
         void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
         {
-            if (! Analyzers::getCommandInfo (id, info))
+            if (! analyzers.getCommandInfo (id, info))
                 info.setInfo ("Command " + juce::String::toHexString (id), {}, "Test", 0);
             info.setActive (! disabled.contains (id));
         }
@@ -48,6 +50,7 @@ namespace
             performed.add (info.commandID);
             return true;
         }
+        Analyzers& analyzers;
         juce::Array<juce::CommandID> disabled, performed;
     };
 }
@@ -65,15 +68,12 @@ public:
         models.Add ("Chords", chords);
         manager.registerAllCommandsForTarget (&target);
         manager.setFirstCommandTarget (&target);
-        Analyzers::host() = {};
-        Analyzers::host().models = &models;
-        Analyzers::host().commandManager = &manager;
-        Analyzers::host().settings = settings.get();
-        Analyzers::host().isTrackVisible = [this] (int type) { return type == 1 ? sectionShown : true; };
+        host.commands = &manager;
+        host.appSettings = settings.get();
+        host.onIsTrackVisible = [this] (int type) { return type == 1 ? sectionShown : true; };
     }
     void TearDown() override
     {
-        Analyzers::host() = {};
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
@@ -92,7 +92,9 @@ public:
     SectionsDataModel sections { juce::ValueTree (IDs::Sections) };
     ChordsDataModel chords { juce::ValueTree (IDs::Tonal) };
     juce::ApplicationCommandManager manager;
-    Target target;
+    TestAnalysisHost host { models };
+    Analyzers analyzers { host, {} };
+    Target target { analyzers };
     bool sectionShown = true;
 };
 
@@ -102,7 +104,7 @@ TEST_F (AnalyzersPanelTest, RowLayoutAndDeveloperControls)
     {
         SCOPED_TRACE (devMode);
         settings->settingsTree.setProperty (IDs::DevMode, devMode, nullptr);
-        AnalyzersPanel panel;
+        AnalyzersPanel panel { analyzers };
         panel.setBounds (0, 0, 1100, 240);
         EXPECT_EQ (panel.developerMode, devMode != 0);
         EXPECT_EQ (panel.sectionAlgorithm != nullptr, devMode != 0);
@@ -126,7 +128,7 @@ TEST_F (AnalyzersPanelTest, RowLayoutAndDeveloperControls)
 
 TEST_F (AnalyzersPanelTest, LevelFieldsFollowTheHierarchyAndTheSectionButton)
 {
-    AnalyzersPanel panel;
+    AnalyzersPanel panel { analyzers };
     panel.setBounds (0, 0, 1000, 240);
     for (auto [levels, top] : { std::pair { 1, 1 }, std::pair { 2, 1 }, std::pair { 5, 4 } })
     {
@@ -162,17 +164,17 @@ TEST_F (AnalyzersPanelTest, LevelFieldsFollowTheHierarchyAndTheSectionButton)
 TEST_F (AnalyzersPanelTest, OptionsWriteTheirSettingAndFlags)
 {
     settings->settingsTree.setProperty (IDs::DevMode, 1, nullptr);
-    AnalyzersPanel panel;
+    AnalyzersPanel panel { analyzers };
     panel.autoTidy->triggerClick();
     panel.chordsNewTrack->triggerClick();
     ASSERT_TRUE (runUntil ([&] { return chords.analyzeIntoNewTrack; }));
     EXPECT_FALSE ((bool) settings->settingsTree.getProperty (IDs::AutoTidyChords, true));
 
     panel.sectionAlgorithm->setSelectedId (3);
-    EXPECT_EQ (Analyzers::host().sectionAlgorithm, 0) << "a choice alone changes nothing";
+    EXPECT_EQ (analyzers.sectionAlgorithm, 0) << "a choice alone changes nothing";
     panel.analyzeSections.triggerClick();
     ASSERT_TRUE (runUntil ([this] { return target.performed.contains (CommandIDs::reAnalyzeSections); }));
-    EXPECT_EQ (Analyzers::host().sectionAlgorithm, 2);
+    EXPECT_EQ (analyzers.sectionAlgorithm, 2);
 
     panel.smallKnobs[2]->setValue (0.25, juce::sendNotificationSync);
     panel.wideKnob->setValue (0.5, juce::sendNotificationSync);

@@ -1,6 +1,7 @@
 #include "analysis/beats/ui/ReferenceTrackBuilder.h"
 
 #include "analysis/beats/Analyzers.h"
+#include "analysis/beats/BarReferenceMarkerTrack.h"
 #include "analysis/beats/ChordReferenceMarkerTrack.h"
 #include "analysis/beats/ExtraSectionMarkerTrack.h"
 #include "audio/AudioDataModel.h"
@@ -18,6 +19,7 @@
 #include "models/ChordsDataModel.h"
 #include "document/core/UserPrompt.h"
 #include "support/MessageLoop.h"
+#include "support/TestAnalysisHost.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
 #include "views/MarkerTrackHost.h"
@@ -51,11 +53,11 @@ public:
         MarkerTrackHost::get() = {};
         MarkerTrackHost::get().bars = &bars;
 
-        Analyzers::host() = {};
-        Analyzers::host().models = &models;
-        Analyzers::host().currentUndoManager = [this] { return &undo; };
-        Analyzers::host().addTrack = [this] (std::shared_ptr<ExtraMarkerTrack> t, const juce::String&) { added.push_back (t); };
-        ReferenceTrackBuilder::install (view, transport, bars);
+        host.undo = &undo;
+        host.onAddTrack = [this] (std::shared_ptr<ExtraMarkerTrack> t, const juce::String&) { added.push_back (t); };
+        host.onMakeChordTrack = [this] (ChordReferenceMarkerTrack& t) { builder.makeChordTrack (t); };
+        host.onMakeSectionTrack = [this] (ExtraSectionMarkerTrack& t) { builder.makeSectionTrack (t); };
+        host.onMakeBarTrack = [this] (BarReferenceMarkerTrack& t) { builder.makeBarTrack (t); };
 
         folder = juce::File::createTempFile ("reference-tracks");
         folder.createDirectory();
@@ -64,7 +66,6 @@ public:
     void TearDown() override
     {
         added.clear();
-        Analyzers::host() = {};
         MarkerTrackHost::get() = {};
         WaveformViewHost::get() = {};
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
@@ -76,7 +77,7 @@ public:
         auto file = folder.getChildFile (name);
         file.replaceWithText (text);
         const auto before = added.size();
-        if (! Analyzers::importLabFile (file) || added.size() != before + 1)
+        if (! analyzers.importLabFile (file) || added.size() != before + 1)
             return nullptr;
         auto* track = dynamic_cast<MarkerTrack*> (added.back()->getTrackComponent());
         if (track != nullptr)
@@ -102,6 +103,9 @@ public:
     ChordsDataModel songChords;
     DataModelStore models;
     juce::UndoManager undo;
+    TestAnalysisHost host { models };
+    Analyzers analyzers { host, {} };
+    ReferenceTrackBuilder builder { view, transport, bars, host };
     ScriptedPrompt prompt;
     ScopedUserPrompt scopedPrompt { prompt };
     std::vector<std::shared_ptr<ExtraMarkerTrack>> added;
@@ -137,4 +141,38 @@ TEST_F (ReferenceTrackBuilderTest, LabelImportsAreShownByTheirTrackKinds)
     png.deleteFile();
     if (auto out = png.createOutputStream())
         juce::PNGImageFormat().writeImageToStream (image, *out);
+}
+
+TEST_F (ReferenceTrackBuilderTest, AReferenceTrackShowsTheMarkersAnAnalysisPutsInItsModel)
+{
+    auto* chordTrack = importLabels ("first.lab", "0 10 C\n10 40 G\n");
+    ASSERT_NE (chordTrack, nullptr);
+    auto& chordReference = dynamic_cast<ChordReferenceMarkerTrack&> (*added.back());
+    juce::ValueTree analysed (IDs::Chords);
+    for (auto [start, label] : { std::pair { 0.0, "A:min" }, std::pair { 8.0, "F" }, std::pair { 16.0, "C" }, std::pair { 24.0, "G" } })
+    {
+        juce::ValueTree m (IDs::Marker);
+        m.setProperty (IDs::startTime, start, nullptr);
+        m.setProperty (IDs::endTime, start + 8.0, nullptr);
+        m.setProperty (IDs::markerText, label, nullptr);
+        analysed.appendChild (m, nullptr);
+    }
+    chordReference.chords.setChordsTree (analysed, &undo);
+    EXPECT_EQ (chordTrack->getNumMarkers(), 4);
+    EXPECT_EQ (chordTrack->getMarkerParent(), chordReference.chords.chordsTree);
+
+    auto* sectionTrack = importLabels ("first.sections", "0 20 Intro\n20 40 Verse\n");
+    ASSERT_NE (sectionTrack, nullptr);
+    auto& sectionReference = dynamic_cast<ExtraSectionMarkerTrack&> (*added.back());
+    juce::ValueTree sections (IDs::SectionTimings);
+    for (auto [start, label] : { std::pair { 0.0, "A" }, std::pair { 10.0, "B" }, std::pair { 30.0, "A" } })
+    {
+        juce::ValueTree m (IDs::Marker);
+        m.setProperty (IDs::startTime, start, nullptr);
+        m.setProperty (IDs::markerText, label, nullptr);
+        sections.appendChild (m, nullptr);
+    }
+    sectionReference.sections.setSectionTimings (sections, nullptr);
+    EXPECT_EQ (sectionTrack->getNumMarkers(), 3);
+    EXPECT_EQ (sectionTrack->getMarkerParent(), sectionReference.sections.getSectionTimings());
 }
