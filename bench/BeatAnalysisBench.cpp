@@ -131,7 +131,11 @@ int main (int argc, char** argv)
             times.push_back (nowMs() - t0);
         }
         if (! times.empty())
+        {
             std::printf ("  aubio beat (process) %8.1f ms\n", bench::median (times));
+            std::printf ("  aubio beat takes %.2f times as long as the whole beat analysis\n",
+                         bench::median (times) / bench::median (total));
+        }
     }
     else
         std::printf ("  aubio beat: /usr/bin/aubio not installed\n");

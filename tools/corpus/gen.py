@@ -27,7 +27,7 @@ from scipy.io import wavfile
 from scipy.signal import resample_poly
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from songs import SONGS, SOUNDFONTS, bench, cadences, forms  # noqa: E402
+from songs import SONGS, SOUNDFONTS, beat_train, bench, cadences, forms, heldout  # noqa: E402
 
 RATE = 44100
 LEAD_IN = 0.5      # seconds of silence before the first beat
@@ -72,15 +72,24 @@ def beat_times(song, n_beats):
     mode = song.get("tempo", "const")
     meter = song["meter"]
     rit_start = n_beats - song.get("rit_bars", 0) * meter
+    # rubato: each beat's length strays by a smoothed random factor (its own
+    # generator, so songs without rubato keep their draws)
+    rubato = song.get("rubato", 0.0)
+    wander = random.Random(song["seed"] * 7919 + 1)
+    drift = 0.0
     t = [LEAD_IN]
     for i in range(n_beats):
         if mode == "accel":
             bpm = bpm0 + (bpm1 - bpm0) * i / max(1, n_beats - 1)
         elif mode == "rit" and i >= rit_start:
             bpm = bpm0 + (bpm1 - bpm0) * (i - rit_start + 1) / (n_beats - rit_start)
+        elif mode == "step" and i >= n_beats // 2 - (n_beats // 2) % meter:
+            bpm = bpm1
         else:
             bpm = bpm0
-        t.append(t[-1] + 60.0 / bpm)
+        if rubato:
+            drift = 0.6 * drift + wander.gauss(0.0, rubato)
+        t.append(t[-1] + 60.0 / bpm * (1.0 + drift))
     return t
 
 
@@ -104,6 +113,7 @@ class Song:
         self.rng = random.Random(plan["seed"])
         self.meter = plan["meter"]
         self.pickup = plan["pickup"]
+        self.sub = plan.get("sub", 2)      # subdivisions of a beat: 3 in 6/8
         tonic, mode = plan["key"].split()
         self.tonic = pitch_class(tonic)
         self.scale = [(self.tonic + d) % 12 for d in (MAJOR if mode == "major" else MINOR)]
@@ -174,10 +184,11 @@ class Song:
         elif style == "arp":
             seq = v + [v[0] + 12] + v[1:][::-1]
             k, b = 0, start
+            step = 1.0 / self.sub
             while b < end - 1e-6:
-                self.add(ch, b, 0.5, seq[k % len(seq)], vel if k % 2 == 0 else vel - 10)
+                self.add(ch, b, step, seq[k % len(seq)], vel if k % self.sub == 0 else vel - 10)
                 k += 1
-                b += 0.5
+                b = start + k * step
         elif style == "waltz":     # the "pah pah" of a waltz; the bass plays the "oom"
             b = start
             while b < end - 1e-6:
@@ -186,10 +197,17 @@ class Song:
                         self.add(ch, b, 0.7, p, vel)
                 b += 1
         elif style == "stab":      # offbeat stabs (funk, shuffle)
-            b = start + 0.5
+            b = start + (0.5 if self.sub == 2 else 2.0 / 3.0)
             while b < end - 1e-6:
                 for p in v:
                     self.add(ch, b, 0.3, p, vel)
+                b += 1
+        elif style == "strum":     # a chord on every beat, low to high, the first of the bar louder
+            b = start
+            while b < end - 1e-6:
+                accent = 10 if (b - self.pickup) % self.meter == 0 else 0
+                for k, p in enumerate(v):
+                    self.add(ch, b + 0.012 * k, 0.9, p, vel - 8 + accent)
                 b += 1
 
     def bassline(self, style, start, end, label, next_label, vel):
@@ -211,9 +229,10 @@ class Song:
             else:
                 self.add(CH_BASS, start, dur * 0.95, r, vel)
         elif style == "drive":      # eighths on the root, an octave jump before each half bar
-            for k in range(int(round(dur * 2))):
-                self.add(CH_BASS, start + k * 0.5, 0.45, r + 12 if k % 4 == 3 else r,
-                         vel if k % 2 == 0 else vel - 12)
+            n = self.sub
+            for k in range(int(round(dur * n))):
+                self.add(CH_BASS, start + k / n, 0.9 / n, r + 12 if k % (2 * n) == 2 * n - 1 else r,
+                         vel if k % n == 0 else vel - 12)
         elif style == "walk":
             nroot = parse_chord(next_label)[0] if next_label else root
             target = 36 + (nroot - 36) % 12
@@ -234,6 +253,8 @@ class Song:
     def drums(self, style, start, first_in_section, last_bar):
         m = self.meter
         hits = []
+        if m == 2 or self.sub != 2:
+            return self.drums_two(style, start, first_in_section, last_bar)
         if style == "light":
             hits = [(b, CHH, 60) for b in range(m)]
         elif style == "basic":
@@ -260,14 +281,39 @@ class Song:
         for b, n, v in hits:
             self.add(CH_DRUMS, start + b, 0.25, n, v)
 
+    def drums_two(self, style, start, first_in_section, last_bar):
+        """Two-beat bars (2/4, 6/8) and compound time: kick, backbeat, hats on the subdivisions."""
+        m, n = self.meter, self.sub
+        hats = [(k / n, CHH, 76 if k % n == 0 else 56) for k in range(m * n)]
+        if style == "light":
+            hits = [(b, CHH, 60) for b in range(m)]
+        elif style == "basic":
+            hits = [(0, KICK, 100), (m - 1, SNARE, 92)] + hats
+        elif style == "full":
+            hits = [(0, KICK, 110), (m - 1, SNARE, 108), (m - 1.0 / n, KICK, 80)] + hats
+        else:
+            hits = [(0, KICK, 100), (m - 1, STICK, 88)] + [(b, RIDE, 76) for b in range(m)]
+        if first_in_section and style in ("full", "basic"):
+            hits.append((0, CRASH, 100))
+        if last_bar and style != "light":
+            hits += [(m - 1 + k / n, SNARE, 90 + 4 * k) for k in range(n)]
+        for b, note, v in hits:
+            self.add(CH_DRUMS, start + b, 0.25, note, v)
+
     # --- melody, one per section kind, repeated whenever the section recurs
     def melody_for(self, name, bars):
         if name in self.melodies:
             return self.melodies[name]
         rng = random.Random(self.s["seed"] * 1000 + sum(map(ord, name)))
         centre = {"chorus": 74, "bridge": 69}.get(name, 69)
-        if self.meter == 4:
+        third = 1.0 / 3.0
+        if self.sub == 3:
+            rhythms = [[1, 1], [2], [2 * third, third, 1], [third, third, third, 1], [1, 2 * third, third]]
+            rhythms = [r * (self.meter // 2) for r in rhythms]
+        elif self.meter == 4:
             rhythms = [[1, 1, 1, 1], [2, 1, 1], [1.5, 0.5, 2], [1, 0.5, 0.5, 2], [0.5, 0.5, 0.5, 0.5, 2], [3, 1]]
+        elif self.meter == 2:
+            rhythms = [[1, 1], [2], [0.5, 0.5, 1], [1.5, 0.5]]
         else:
             rhythms = [[1, 1, 1], [2, 1], [1.5, 0.5, 1], [3]]
         notes = []
@@ -279,7 +325,7 @@ class Song:
                 t = off
                 label = next(c[2] for c in chords if c[0] - bstart <= t < c[1] - bstart)
                 root, ivs = parse_chord(label)
-                if t == int(t):
+                if abs(t - round(t)) < 1e-6:
                     pcs = [(root + i) % 12 for i in ivs]
                 else:
                     pcs = self.scale
@@ -369,12 +415,17 @@ def write_midi(path, song, clock, channels, end_time):
     progs = {CH_REST[0]: s["rest"][0], CH_REST[1]: s["rest"][1], CH_REST[2]: s["rest"][2],
              CH_BASS: s["bass"], CH_VOCALS: s["vocals"]}
     cents = s.get("cents", 0.0)
+    volumes = s.get("volumes", {})     # channel: CC 7 volume, for varied mixes
     ev = []   # (time, order, message)
     for ch in channels:
+        if "reverb_send" in s:
+            ev.append((0.0, 0, mido.Message("control_change", channel=ch, control=91, value=s["reverb_send"])))
         if ch == CH_DRUMS:
+            if ch in volumes:
+                ev.append((0.0, 0, mido.Message("control_change", channel=ch, control=7, value=volumes[ch])))
             continue
         ev.append((0.0, 0, mido.Message("program_change", channel=ch, program=progs[ch])))
-        ev.append((0.0, 0, mido.Message("control_change", channel=ch, control=7, value=100)))
+        ev.append((0.0, 0, mido.Message("control_change", channel=ch, control=7, value=volumes.get(ch, 100))))
         # pitch-bend range of 2 semitones, then the tuning offset as a bend
         for cc, val in ((101, 0), (100, 0), (6, 2), (38, 0), (101, 127), (100, 127)):
             ev.append((0.0, 0, mido.Message("control_change", channel=ch, control=cc, value=val)))
@@ -401,9 +452,10 @@ def write_midi(path, song, clock, channels, end_time):
     mf.save(path)
 
 
-def render(midi, sf, wav):
-    subprocess.run(["fluidsynth", "-ni", "-q", "-C", "0", "-R", "1", "-g", "0.5",
-                    "-r", str(RATE), "-T", "wav", "-O", "float", "-F", wav, sf, midi],
+def render(midi, sf, wav, settings=()):
+    extra = [a for k, v in settings for a in ("-o", "%s=%s" % (k, v))]
+    subprocess.run(["fluidsynth", "-ni", "-q", "-C", "0", "-R", "1", "-g", "0.5"] + extra +
+                   ["-r", str(RATE), "-T", "wav", "-O", "float", "-F", wav, sf, midi],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")  # fluidsynth adds a LIST chunk
@@ -427,11 +479,20 @@ def build(plan, out):
     name = plan["name"]
     sf = SOUNDFONTS[plan["sf"]]
     tmp = tempfile.mkdtemp(prefix="tfcorpus-")
+    settings = sorted(plan.get("fluidsynth", {}).items())
     try:
         write_midi(os.path.join(out, name + ".mid"), song, clock,
                    CH_REST + [CH_BASS, CH_VOCALS, CH_DRUMS], end_time)
         stems = {}
-        for stem in STEMS:
+        if plan.get("mix_only"):
+            # one render of everything: the training songs need no stems
+            wav = os.path.join(tmp, "mix.wav")
+            x = render(os.path.join(out, name + ".mid"), sf, wav, settings)
+            y = np.zeros((n_samples, 2))
+            k = min(n_samples, len(x))
+            y[:k] = x[:k]
+            stems["mix"] = y
+        for stem in ([] if plan.get("mix_only") else STEMS):
             chans = STEM_CHANNELS[stem]
             if not any(n[0] in chans for n in song.notes):
                 stems[stem] = np.zeros((n_samples, 2))
@@ -439,7 +500,7 @@ def build(plan, out):
             mid = os.path.join(tmp, stem + ".mid")
             wav = os.path.join(tmp, stem + ".wav")
             write_midi(mid, song, clock, chans, end_time)
-            x = render(mid, sf, wav)
+            x = render(mid, sf, wav, settings)
             y = np.zeros((n_samples, 2))
             k = min(n_samples, len(x))
             y[:k] = x[:k]
@@ -449,12 +510,13 @@ def build(plan, out):
 
     # one gain for all stems, quantised first so the mix is their exact sum
     peak = np.max(np.abs(sum(stems.values())))
-    gain = 0.89 / peak
+    gain = 0.89 / peak * 10 ** (plan.get("level_db", 0.0) / 20)
     q = {k: np.round(v * gain * 32767).astype(np.int32) for k, v in stems.items()}
     mix = sum(q.values())
     assert np.max(np.abs(mix)) <= 32767
-    os.makedirs(os.path.join(out, name), exist_ok=True)
-    for k, v in q.items():
+    if not plan.get("mix_only"):
+        os.makedirs(os.path.join(out, name), exist_ok=True)
+    for k, v in ([] if plan.get("mix_only") else q.items()):
         wavfile.write(os.path.join(out, name, k + ".wav"), RATE, v.astype(np.int16))
     wavfile.write(os.path.join(out, name + ".wav"), RATE, mix.astype(np.int16))
 
@@ -531,7 +593,7 @@ def main():
     ap.add_argument("--clips", default="", help="also cut the short test clips into this folder")
     ap.add_argument("--cents", type=float, default=None,
                     help="tune every song this many cents off 440 Hz (overrides the songs' own)")
-    ap.add_argument("--set", default="songs", choices=["songs", "cadences", "bench", "forms"],
+    ap.add_argument("--set", default="songs", choices=["songs", "cadences", "bench", "forms", "beat-train", "beat-heldout"],
                     help="cadences: a short cadence in each of the 24 keys; bench: one "
                          "four-minute song (default folders ~/.cache/tuneforge-cadences, "
                          "~/.cache/tuneforge-bench)")
@@ -543,7 +605,8 @@ def main():
             sys.exit("missing soundfont %s: run tools/corpus/setup.sh" % sf)
     os.makedirs(a.out, exist_ok=True)
     only = set(filter(None, a.only.split(",")))
-    chosen = {"songs": SONGS, "cadences": cadences(), "bench": bench(), "forms": forms()}[a.set]
+    chosen = {"songs": SONGS, "cadences": cadences(), "bench": bench(), "forms": forms(),
+              "beat-train": beat_train(), "beat-heldout": heldout()}[a.set]
     plans = [s for s in chosen if not only or s["name"] in only]
     if a.cents is not None:
         plans = [dict(s, cents=a.cents) for s in plans]

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the corpus generator and the scorer need (not the build or CI):
-# fluidsynth with three General MIDI soundfonts, mir_eval, numpy, scipy, mido and aubio.
+# fluidsynth with three General MIDI soundfonts, mir_eval, numpy, scipy, mido and aubio;
+# for training and comparing the beat network (tools/beat_model) also torch, onnx,
+# sox and the real recordings of asc-music.
 # Idempotent: installs only what is missing.
 set -euo pipefail
 
 PACKAGES=(
   fluidsynth fluid-soundfont-gm timgm6mb-soundfont musescore-general-soundfont-small
   python3 python3-numpy python3-scipy python3-mido python3-mir-eval aubio-tools
+  python3-torch python3-onnx sox asc-music
 )
 
 missing=()
@@ -22,4 +25,4 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 # The tools run with Debian's interpreter, whose dist-packages hold these modules.
-/usr/bin/python3 -c "import mir_eval, mido, numpy, scipy" && echo "corpus tools ready"
+/usr/bin/python3 -c "import mir_eval, mido, numpy, onnx, scipy, torch" && echo "corpus tools ready"

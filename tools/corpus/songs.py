@@ -198,3 +198,163 @@ def bench():
     form = [("intro", 2)] + [("verse", 4), ("chorus", 4), ("verse", 4), ("chorus", 4), ("bridge", 4)] * 5
     form += [("verse", 4), ("chorus", 8), ("outro", 2)]
     return [dict(SONGS[0], name="bench_pop_4min", form=form)]
+
+
+# ---------------------------------------------------------------- beat sets
+# Songs for training the beat network and for measuring it on songs it never
+# heard. Training seeds start at 1000, held-out seeds at 9000; the measuring
+# songs above use 1-12 and the cadences 100-123. A held-out song's soundfont
+# and main instrument together never occur in training.
+
+FAMILIES = {   # General MIDI programs: comping, bass, melody
+    "piano": ([0, 1, 2, 4, 5], [0, 1, 32], [0, 1, 4, 73]),
+    "guitar": ([24, 25, 26, 27], [32, 33, 24], [24, 25, 73, 65]),
+    "strings": ([48, 49, 40, 41, 44, 45], [42, 43, 45, 32], [40, 41, 48, 68, 71]),
+    "organ": ([16, 17, 19, 20], [16, 19, 32], [16, 19, 73]),
+    "choir": ([52, 53, 54], [52, 53, 42], [52, 53, 73]),
+    "harp": ([46], [46, 32], [46, 73, 71]),
+    "mallets": ([11, 12, 8, 6, 21], [32, 33], [11, 12, 73, 56]),
+    "band": ([0, 4, 24, 25, 27, 29, 16, 48, 61, 62], [32, 33, 34, 35, 36, 38], [52, 53, 56, 65, 66, 73, 81, 80]),
+}
+DRUMLESS_FAMILIES = ["piano", "guitar", "strings", "organ", "choir", "harp", "mallets"]
+STYLES = ["sustain", "block", "arp", "waltz", "stab", "strum"]
+BASS_STYLES = ["roots", "drive", "long", "walk", "waltz"]
+DEGREES = {"major": [(0, "maj"), (2, "min"), (4, "min"), (5, "maj"), (7, "maj"), (7, "7"), (9, "min"),
+                     (2, "min7"), (5, "maj7"), (0, "maj7")],
+           "minor": [(0, "min"), (3, "maj"), (5, "min"), (7, "7"), (8, "maj"), (10, "maj"), (0, "min7"),
+                     (5, "min7"), (3, "maj7")]}
+
+
+def random_song(seed, name=None, seconds=30.0, **fixed):
+    """A song drawn from seed; any plan field in fixed is taken as given."""
+    import random
+    rng = random.Random(seed)
+    pick = fixed.get
+    kind = pick("time") or rng.choices(["4/4", "3/4", "2/4", "6/8"], [0.42, 0.25, 0.11, 0.22])[0]
+    meter, sub = {"4/4": (4, 2), "3/4": (3, 2), "2/4": (2, 2), "6/8": (2, 3)}[kind]
+    if kind == "6/8":
+        bpm = round(rng.uniform(50, 100))          # dotted quarters
+    else:
+        bpm = round(50 * 4 ** rng.random())         # 50-200, even on a log scale
+    drums = pick("drums") if "drums" in fixed else rng.random() < 0.4
+    family = pick("family") or ("band" if drums and rng.random() < 0.6 else rng.choice(DRUMLESS_FAMILIES))
+    comps, basses, leads = FAMILIES[family]
+    sf = rng.choice(sorted(SOUNDFONTS))
+    main = rng.choice(comps)
+    tonic = rng.choice(SHARPS if rng.random() < 0.5 else FLATS)
+    mode = rng.choice(["major", "minor"])
+    chords = DEGREES[mode]
+    names = FLATS if (tonic, mode) in FLAT_KEYS or "b" in tonic else SHARPS
+    t = NAMES_PC[tonic]
+
+    def prog(bars):
+        out = []
+        for _ in range(bars):
+            n = 2 if meter == 4 and rng.random() < 0.25 else 1
+            labs = []
+            for _ in range(n):
+                step, q = rng.choice(chords)
+                labs.append("%s:%s" % (names[(t + step) % 12], q))
+            out.append(labs if n > 1 else labs[0])
+        return out
+
+    tempo = rng.choices(["const", "rit", "accel", "step"], [0.55, 0.15, 0.15, 0.15])[0]
+    plan = dict(name=name or "beat_%05d" % seed, seed=seed, sf=sf, bpm=bpm, meter=meter, sub=sub,
+                pickup=rng.choice(range(meter)) if rng.random() < 0.4 else 0,
+                key="%s %s" % (tonic, mode), drums=drums,
+                rest=[main, rng.choice(comps), rng.choice(comps)], bass=rng.choice(basses),
+                vocals=rng.choice(leads), tempo=tempo,
+                rubato=rng.choice([0.0, 0.0, 0.01, 0.02, 0.035]) if not drums else rng.choice([0.0, 0.0, 0.01]),
+                comp={sec: rng.choice(STYLES if meter == 3 else [x for x in STYLES if x != "waltz"])
+                      for sec in ("intro", "verse", "chorus", "bridge")},
+                bass_style=rng.choice(BASS_STYLES if meter == 3 else BASS_STYLES[:4]),
+                volumes={0: rng.randint(60, 127), 1: rng.randint(40, 110), 2: rng.randint(50, 120),
+                         3: rng.randint(50, 127), 4: rng.randint(40, 127), 9: rng.randint(50, 127)},
+                reverb_send=rng.randint(0, 127),
+                fluidsynth={"synth.reverb.room-size": round(rng.uniform(0.1, 0.95), 2),
+                            "synth.reverb.level": round(rng.uniform(0.3, 1.0), 2)},
+                level_db=round(rng.uniform(-20, 0), 1))
+    if tempo == "rit":
+        plan.update(bpm_end=round(bpm * rng.uniform(0.6, 0.85)), rit_bars=rng.choice([2, 4]))
+    elif tempo in ("accel", "step"):
+        plan.update(bpm_end=round(bpm * rng.choice([rng.uniform(0.75, 0.9), rng.uniform(1.1, 1.35)])))
+    if meter != 3 and plan["bass_style"] == "walk" and sub == 3:
+        plan["bass_style"] = "roots"
+    plan.update({k: v for k, v in fixed.items() if k not in ("time", "family")})
+    meter = plan["meter"]
+    bars = max(6, int(round(seconds * plan["bpm"] / 60.0 / meter)))
+    plan["prog"] = dict(intro=prog(2), verse=prog(4), chorus=prog(4), bridge=prog(4), outro=prog(1))
+    form = [("intro", rng.choice([1, 2]))]
+    order = ["verse", "chorus", "verse", "chorus", "bridge", "chorus"]
+    k = 0
+    while sum(b for _, b in form) < bars - 1:
+        form.append((order[k % len(order)], 4))
+        k += 1
+    form.append(("outro", 1))
+    plan["form"] = form
+    return plan
+
+
+# Held out: drumless piano, strings, choir, guitar, harp and organ songs and
+# songs with drums, across tempos, meters and tempo changes.
+HELDOUT_SPECS = [
+    dict(name="ho_piano_72_nodrums", time="4/4", bpm=72, drums=False, family="piano", sf="musescore",
+         rest=[0, 0, 0], bass=0, vocals=0, comp=dict(intro="sustain", verse="arp", chorus="block", bridge="arp"),
+         pickup=1, rubato=0.01, tempo="const"),
+    dict(name="ho_piano_132_3-4_nodrums", time="3/4", bpm=132, drums=False, family="piano", sf="fluid",
+         rest=[1, 1, 1], bass=1, vocals=1, tempo="const", rubato=0.0,
+         comp=dict(intro="sustain", verse="waltz", chorus="block", bridge="arp")),
+    dict(name="ho_strings_96_nodrums", time="4/4", bpm=96, drums=False, family="strings", sf="timgm",
+         rest=[48, 49, 40], bass=45, vocals=40, tempo="rit", bpm_end=70, rit_bars=4, rubato=0.0,
+         comp=dict(intro="sustain", verse="block", chorus="strum", bridge="arp")),
+    dict(name="ho_strings_6-8_66_nodrums", time="6/8", bpm=66, drums=False, family="strings", sf="musescore",
+         rest=[45, 48, 45], bass=45, vocals=41, tempo="const", rubato=0.0,
+         comp=dict(intro="sustain", verse="arp", chorus="block", bridge="arp")),
+    dict(name="ho_choir_84_nodrums", time="4/4", bpm=84, drums=False, family="choir", sf="fluid",
+         rest=[52, 52, 53], bass=52, vocals=53, tempo="const", rubato=0.0, bass_style="roots",
+         comp=dict(intro="block", verse="block", chorus="strum", bridge="block")),
+    dict(name="ho_choir_3-4_108_nodrums", time="3/4", bpm=108, drums=False, family="choir", sf="timgm",
+         rest=[53, 52, 53], bass=53, vocals=52, tempo="const", rubato=0.0, bass_style="waltz",
+         comp=dict(intro="waltz", verse="waltz", chorus="block", bridge="waltz")),
+    dict(name="ho_guitar_6-8_58_nodrums", time="6/8", bpm=58, drums=False, family="guitar", sf="musescore",
+         rest=[24, 24, 25], bass=32, vocals=73, tempo="const", rubato=0.01,
+         comp=dict(intro="strum", verse="arp", chorus="strum", bridge="arp")),
+    dict(name="ho_guitar_112_accel_nodrums", time="4/4", bpm=104, drums=False, family="guitar", sf="fluid",
+         rest=[25, 25, 24], bass=33, vocals=25, tempo="accel", bpm_end=128, rubato=0.0,
+         comp=dict(intro="strum", verse="strum", chorus="block", bridge="arp")),
+    dict(name="ho_harp_2-4_150_nodrums", time="2/4", bpm=150, drums=False, family="harp", sf="timgm",
+         rest=[46, 46, 46], bass=46, vocals=73, tempo="const", rubato=0.0,
+         comp=dict(intro="arp", verse="arp", chorus="block", bridge="arp")),
+    dict(name="ho_organ_step_nodrums", time="4/4", bpm=92, drums=False, family="organ", sf="musescore",
+         rest=[19, 19, 16], bass=19, vocals=73, tempo="step", bpm_end=120, rubato=0.0,
+         comp=dict(intro="block", verse="block", chorus="strum", bridge="block")),
+    dict(name="ho_pop_126", time="4/4", bpm=126, drums=True, family="band", sf="timgm",
+         rest=[4, 48, 27], bass=33, vocals=53, tempo="const", rubato=0.0),
+    dict(name="ho_rock_2-4_176", time="2/4", bpm=176, drums=True, family="band", sf="fluid",
+         rest=[29, 49, 27], bass=34, vocals=65, tempo="const", rubato=0.0),
+    dict(name="ho_waltz_3-4_144", time="3/4", bpm=144, drums=True, family="band", sf="musescore",
+         rest=[21, 48, 24], bass=32, vocals=56, tempo="const", rubato=0.0),
+    dict(name="ho_shuffle_6-8_76", time="6/8", bpm=76, drums=True, family="band", sf="fluid",
+         rest=[16, 61, 0], bass=35, vocals=66, tempo="const", rubato=0.0),
+    dict(name="ho_ballad_64", time="4/4", bpm=64, drums=True, family="band", sf="musescore",
+         rest=[2, 89, 48], bass=32, vocals=52, tempo="rit", bpm_end=56, rit_bars=2, rubato=0.0),
+    dict(name="ho_drive_accel", time="4/4", bpm=100, drums=True, family="band", sf="timgm",
+         rest=[27, 50, 16], bass=34, vocals=80, tempo="accel", bpm_end=140, rubato=0.0),
+]
+
+
+def heldout():
+    return [random_song(9001 + i, seconds=50.0, **spec) for i, spec in enumerate(HELDOUT_SPECS)]
+
+
+def beat_train(count=600):
+    reserved = {(p["sf"], p["rest"][0]) for p in heldout()}
+    out = []
+    seed = 1000
+    while len(out) < count:
+        plan = random_song(seed, seconds=30.0)
+        seed += 1
+        if (plan["sf"], plan["rest"][0]) in reserved:
+            continue
+        out.append(dict(plan, mix_only=True))
+    return out
