@@ -15,6 +15,29 @@
 #include "views/MarkerTrack.h"
 #include "views/WaveformWorkArea.h"
 
+namespace
+{
+    // The test tone with a click on every beat at 120 BPM, so the analysis finds bars.
+    juce::File writeClickWav (const juce::File& file, double seconds)
+    {
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
+        juce::AudioBuffer<float> buffer (2, (int) (seconds * 44100.0));
+        juce::Random rng (3);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const double sinceBeat = std::fmod (i / 44100.0, 0.5);
+            const float click = (float) (0.6 * std::exp (-sinceBeat * 60.0)) * (rng.nextFloat() * 2.0f - 1.0f);
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i, 0.15f * std::sin ((float) i * 0.06f) + click);
+        }
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+        return file;
+    }
+}
+
 class ControlBarPlayback : public RunningApp
 {
 protected:
@@ -94,7 +117,7 @@ TEST_F (ControlBarPlayback, SpeedAndPitchItemsChangeWhatTheDevicePlays)
 
 TEST_F (ControlBarPlayback, TheTimeSignatureButtonEditsTheSignatureInForce)
 {
-    ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("sig.wav"), 4.0), false));
+    ASSERT_TRUE (app->openAudioFile (writeClickWav (folder.getChildFile ("sig.wav"), 4.0), false));
     ASSERT_TRUE (waitForSwitch());
     ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 3.9; }));
     // The tracks take edits once the automatic analysis is over.

@@ -92,7 +92,10 @@ def tempos(a, tmp):
         wav = os.path.join(tmp, name + ".wav")
         slow = os.path.join(tmp, name + "_slow.wav")
         pitched = os.path.join(tmp, name + "_pitched.wav")
-        subprocess.run(["sox", path, wav], check=True)
+        if path.lower().endswith(".mp3"):     # sox reads no mp3 without libsox-fmt-mp3
+            subprocess.run(["mpg123", "-q", "-w", wav, path], check=True)
+        else:
+            subprocess.run(["sox", path, wav], check=True)
         subprocess.run(["sox", wav, slow, "tempo", "0.9"], check=True)
         subprocess.run(["sox", wav, pitched, "pitch", "200"], check=True)
         t = tempo(tf_beats(a.tf, wav, "", tmp))

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
-"""Writes the built-in beat network: a fixed ONNX graph that turns the beat
-features (log-compressed constant-Q magnitudes, 81 bands, 86.13 frames per
-second) into a per-frame beat activation between 0 and 1.
+"""Writes the fixed-graph beat network, the built-in one before the trained
+network (train_beat_network.py) replaced it, kept so anyone can compare: an ONNX
+graph that turns the beat features (log-compressed constant-Q magnitudes, 81
+bands, 86.13 frames per second) into a per-frame beat activation between 0 and 1.
 
-  /usr/bin/python3 tools/beat_model/make_beat_network.py resources/binary/beats/BeatNetwork.onnx
+  /usr/bin/python3 tools/beat_model/make_beat_network.py tests/data/analysis/beats/FixedBeatNetwork.onnx
+  build/bin/tf_analyse --beat-model tests/data/analysis/beats/FixedBeatNetwork.onnx --only beats AUDIO OUT
 
 Needs Debian's python3-onnx and python3-numpy. The graph, in order:
   1. spectral flux against the frequency-max-filtered frame LAG frames earlier,
@@ -13,7 +15,7 @@ Needs Debian's python3-onnx and python3-numpy. The graph, in order:
   4. minus the local mean, positive part (a steady texture is not a beat);
   5. divided by the larger of the local maximum and a share of the song's maximum;
   6. a sigmoid that maps the normalised strength to an activation.
-tests/analysis/beats/BeatNetworkTest.cpp holds a C++ reference of the same
+tests/analysis/beats/BeatDetectorTest.cpp holds a C++ reference of the same
 function; keep its constants in step with these.
 """
 import sys

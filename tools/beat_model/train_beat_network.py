@@ -2,7 +2,7 @@
 """Makes the training songs, trains the built-in beat network and exports it.
 
   nice -n 10 /usr/bin/python3 tools/beat_model/train_beat_network.py \\
-      [--work DIR] [--threads 4] [--jobs 8] [--minutes 30] [--out resources/binary/beats/BeatNetwork.onnx]
+      [--work DIR] [--threads 4] [--jobs 8] [--epochs 75] [--out resources/binary/beats/BeatNetwork.onnx]
 
 Needs the project built (build/tools/beat_features), tools/corpus/setup.sh and
 Debian's python3-torch and python3-onnx. Steps, each skipped when its output
@@ -33,6 +33,9 @@ BANDS = 81
 SEED = 58
 CROP = 1600              # frames of a training example (about 18.6 s)
 BATCH = 16
+DECODER_LAMBDA = 16      # the beat decoder's beat region is 1/16 of the interval
+EPOCHS = 75
+OUTPUT_DELAY = 1         # frames
 FIXTURE = "tests/data/corpus/waltz_d_90_nodrums.wav"
 FIXTURE_RESULT = "tests/data/analysis/beats/waltz_d_90_nodrums.activation"
 
@@ -72,7 +75,12 @@ class BeatNetwork(nn.Module):
         return self.out(self.act(h)).squeeze(1)   # [N, T]
 
     def forward(self, x):                    # the application's layout: [1, T, 81, 1] -> [1, T, 1]
-        return torch.sigmoid(self.logits(x.squeeze(3))).unsqueeze(2)
+        a = torch.sigmoid(self.logits(x.squeeze(3))).unsqueeze(1)
+        # The beat job moves every beat 15 ms earlier (BarDetectorJob::beatTimeOffset,
+        # for the fixed graph's late peaks); this network's peaks are on time, so
+        # they leave it one frame (11.6 ms) late.
+        a = nn.functional.pad(a, (OUTPUT_DELAY, 0))[:, :, :a.shape[2]]
+        return a.transpose(1, 2)
 
 
 def run(cmd):
@@ -101,13 +109,21 @@ def make_features(tool, audio, work, jobs):
 
 
 def targets(beats_path, frames):
-    """1 on each beat's frame, 0.5 on its neighbours (the onset may lie a frame off)."""
+    """1 on each beat's frame, 0.5 on the frame before (the onset may lie a frame
+    off), and falling from 0.9 over the rest of the decoder's beat region: the
+    sixteenth of the beat interval after the beat (five frames at 60 BPM, two at
+    180). A one-frame spike left most of a slow beat's region unlikely, and the
+    decoder then preferred double tempo; a fixed width halved fast songs."""
     y = np.zeros(frames, np.float32)
     with open(beats_path) as f:
         times = [float(line.split()[0]) for line in f if line.strip()]
-    for t in times:
+    for k, t in enumerate(times):
         i = int(round(t * FPS))
-        for j, v in ((i - 1, 0.5), (i + 1, 0.5), (i, 1.0)):
+        near = [times[j] for j in (k - 1, k + 1) if 0 <= j < len(times)]
+        interval = np.mean([abs(t - u) for u in near]) * FPS if near else FPS * 0.5
+        region = max(1, int(round(interval / DECODER_LAMBDA)))
+        values = [(i - 1, 0.5), (i, 1.0)] + [(i + r, 0.9 - 0.4 * (r - 1) / region) for r in range(1, region)]
+        for j, v in values:
             if 0 <= j < frames:
                 y[j] = max(y[j], v)
     return y
@@ -158,7 +174,7 @@ def loss_of(model, x, y):
     return nn.functional.binary_cross_entropy_with_logits(logits[mask], y[mask])
 
 
-def train(data, val, minutes, threads):
+def train(data, val, epochs, threads):
     torch.manual_seed(SEED)
     rng = np.random.default_rng(SEED)
     torch.set_num_threads(threads)
@@ -167,14 +183,12 @@ def train(data, val, minutes, threads):
     opt = torch.optim.Adam(model.parameters(), lr=2e-3)
     steps_per_epoch = max(1, sum(len(x) for x, _ in data) // (CROP * BATCH))
     start = time.time()
-    best, best_state, epoch = float("inf"), None, 0
-    budget = minutes * 60
-    while time.time() - start < budget:
+    best, best_state = float("inf"), None
+    for epoch in range(1, epochs + 1):
         model.train()
-        # the learning rate falls with the time spent, from 2e-3 to 1e-4
-        frac = (time.time() - start) / budget
+        # the learning rate falls from 2e-3 to 1e-4
         for g in opt.param_groups:
-            g["lr"] = 2e-3 * (0.05 ** frac)
+            g["lr"] = 2e-3 * (0.05 ** ((epoch - 1) / max(1, epochs - 1)))
         total = 0.0
         for _ in range(steps_per_epoch):
             batch = [example(rng, *data[int(rng.integers(len(data)))]) for _ in range(BATCH)]
@@ -189,7 +203,6 @@ def train(data, val, minutes, threads):
         with torch.no_grad():
             v = float(np.mean([loss_of(model, torch.from_numpy(x[None]), torch.from_numpy(y[None])).item()
                                for x, y in val]))
-        epoch += 1
         print("epoch %3d  %6.0f s  lr %.5f  train %.4f  held aside %.4f" % (
             epoch, time.time() - start, opt.param_groups[0]["lr"], total / steps_per_epoch, v), flush=True)
         if v < best:
@@ -220,7 +233,7 @@ def main():
     ap.add_argument("--tool", default=os.path.join(ROOT, "build/tools/beat_features"))
     ap.add_argument("--threads", type=int, default=4, help="torch threads (fewer run faster on a busy machine)")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2, help="songs made at once")
-    ap.add_argument("--minutes", type=float, default=30.0, help="training time")
+    ap.add_argument("--epochs", type=int, default=EPOCHS)
     ap.add_argument("--out", default=os.path.join(ROOT, "resources/binary/beats/BeatNetwork.onnx"))
     ap.add_argument("--fixture-result", default=os.path.join(ROOT, FIXTURE_RESULT))
     a = ap.parse_args()
@@ -237,7 +250,8 @@ def main():
     val = load(feats, audio, val_names)
     print("%d training songs (%.1f h), %d held aside" % (
         len(data), sum(len(x) for x, _ in data) / FPS / 3600, len(val)), flush=True)
-    model = train(data, val, a.minutes, a.threads)
+    model = train(data, val, a.epochs, a.threads)
+    torch.save(model.state_dict(), os.path.join(a.work, "beat_network.pt"))
     export(model, a.out)
     # the stored result of the test fixture, from the same features the application computes
     fixture_dir = os.path.join(a.work, "fixture")

@@ -281,6 +281,8 @@ def random_song(seed, name=None, seconds=30.0, **fixed):
     if meter != 3 and plan["bass_style"] == "walk" and sub == 3:
         plan["bass_style"] = "roots"
     plan.update({k: v for k, v in fixed.items() if k not in ("time", "family")})
+    if plan["tempo"] == "const":
+        plan.pop("bpm_end", None)
     meter = plan["meter"]
     bars = max(6, int(round(seconds * plan["bpm"] / 60.0 / meter)))
     plan["prog"] = dict(intro=prog(2), verse=prog(4), chorus=prog(4), bridge=prog(4), outro=prog(1))
@@ -319,7 +321,7 @@ HELDOUT_SPECS = [
     dict(name="ho_guitar_6-8_58_nodrums", time="6/8", bpm=58, drums=False, family="guitar", sf="musescore",
          rest=[24, 24, 25], bass=32, vocals=73, tempo="const", rubato=0.01,
          comp=dict(intro="strum", verse="arp", chorus="strum", bridge="arp")),
-    dict(name="ho_guitar_112_accel_nodrums", time="4/4", bpm=104, drums=False, family="guitar", sf="fluid",
+    dict(name="ho_guitar_104_accel_nodrums", time="4/4", bpm=104, drums=False, family="guitar", sf="fluid",
          rest=[25, 25, 24], bass=33, vocals=25, tempo="accel", bpm_end=128, rubato=0.0,
          comp=dict(intro="strum", verse="strum", chorus="block", bridge="arp")),
     dict(name="ho_harp_2-4_150_nodrums", time="2/4", bpm=150, drums=False, family="harp", sf="timgm",

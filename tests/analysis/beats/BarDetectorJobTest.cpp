@@ -3,6 +3,7 @@
 #include "document/core/ProgressMonitoredThreadPool.h"
 #include "support/MessageLoop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -90,7 +91,9 @@ TEST_F (BarDetectorJobTest, FindsTheBeatsOfADrumLoop)
                 break;
             }
     EXPECT_GE (hits, 36);
-    EXPECT_LE (beats.size(), 39u);
+    // No beat doubled among the drums. Before them the tone alone starts on
+    // the grid (two beats ahead), where a beat or two is no fault.
+    EXPECT_LE (std::count_if (beats.begin(), beats.end(), [] (double b) { return b >= 0.9; }), 39);
 }
 
 TEST_F (BarDetectorJobTest, NamesCancelFailureAndSharedSession)

@@ -1,7 +1,8 @@
 #include "analysis/beats/BeatDetector.h"
 #include "analysis/beats/DownbeatEstimator.h"
+#include "audio/AudioDataModel.h"
+#include "audio/AudioFileLoader.h"
 
-#include <BinaryData.h>
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +13,20 @@
 
 namespace
 {
-    // The built-in network's function, written out plainly; its constants are
+    juce::File testData() { return juce::File (juce::SystemStats::getEnvironmentVariable ("TF_TEST_DATA_DIR", {})); }
+
+    // The fixed graph of tools/beat_model/make_beat_network.py, kept for comparison.
+    juce::File fixedGraph() { return testData().getChildFile ("analysis/beats/FixedBeatNetwork.onnx"); }
+
+    std::vector<char> fileBytes (const juce::File& f)
+    {
+        juce::MemoryBlock m;
+        f.loadFileAsData (m);
+        const auto* d = static_cast<const char*> (m.getData());
+        return std::vector<char> (d, d + m.getSize());
+    }
+
+    // The fixed graph's function, written out plainly; its constants are
     // those of tools/beat_model/make_beat_network.py.
     std::vector<float> referenceActivation (const std::vector<float>& x, int T)
     {
@@ -110,9 +124,11 @@ TEST (BeatDetector, FeaturesAreTheLowestBandsLowestFirst)
     EXPECT_TRUE (none.empty());
 }
 
-TEST (BeatDetector, TheBuiltInNetworkMatchesItsReference)
+TEST (BeatDetector, TheFixedGraphMatchesItsReference)
 {
     auto& detector = BeatDetector::instance();
+    ASSERT_TRUE (fixedGraph().existsAsFile());
+    detector.setModelData (fileBytes (fixedGraph()));
     detector.loadModel();
     const auto audio = clickTrack (12.0);
     std::vector<float> features;
@@ -133,9 +149,57 @@ TEST (BeatDetector, TheBuiltInNetworkMatchesItsReference)
     const auto peak = std::max_element (actual.begin() + click - 10, actual.begin() + click + 10) - actual.begin();
     EXPECT_NEAR ((double) peak, click, 2.0);
     EXPECT_GT (actual[(size_t) peak], 0.5f);
+    detector.setModelData ({});
 }
 
-TEST (BeatDetector, TheGeneratorRemakesTheEmbeddedModel)
+// The trained network gives, through ONNX Runtime, what it gave in training
+// (tools/beat_model/train_beat_network.py stores its output on this clip).
+TEST (BeatDetector, TheBuiltInNetworkGivesItsStoredResultOnAClip)
+{
+    const auto clip = testData().getChildFile ("corpus/waltz_d_90_nodrums.wav");
+    auto reader = AudioFileLoader::CreateReaderFor (clip, 44100.0);
+    ASSERT_NE (reader, nullptr);
+    const int n = (int) reader->lengthInSamples;
+    juce::AudioBuffer<float> b (1, n);
+    ASSERT_TRUE (reader->read (&b, 0, n, 0, true, false));
+    const auto audio = AudioDataModel::makeMonoAudio11k (b.getReadPointer (0), n, reader->sampleRate);
+    const std::vector<float> samples (audio->begin(), audio->end());
+    std::vector<float> features;
+    int frames = 0;
+    ASSERT_TRUE (BeatDetector::computeFeatures (samples.data(), (int) samples.size(), features, frames));
+
+    auto& detector = BeatDetector::instance();
+    detector.loadModel();
+    const auto actual = detector.runNetwork (features, frames);
+
+    juce::StringArray lines;
+    lines.addLines (testData().getChildFile ("analysis/beats/waltz_d_90_nodrums.activation").loadFileAsString());
+    lines.removeEmptyStrings();
+    ASSERT_EQ ((int) actual.size(), lines.size());
+    float worst = 0;
+    for (int t = 0; t < lines.size(); ++t)
+        worst = std::max (worst, std::abs (actual[(size_t) t] - lines[t].getFloatValue()));
+    EXPECT_LT (worst, 1e-4f);
+
+    // And it finds the clip's beats: the strongest frame near each true beat
+    // stands well above the frames between beats.
+    juce::StringArray truth;
+    truth.addLines (testData().getChildFile ("corpus/waltz_d_90_nodrums.beats").loadFileAsString());
+    truth.removeEmptyStrings();
+    ASSERT_GE (truth.size(), 4);
+    for (auto& line : truth)
+    {
+        const int f = (int) std::lround (line.getDoubleValue() * BeatDetector::framesPerSecond);
+        if (f < 5 || f + 5 >= frames)
+            continue;
+        EXPECT_GT (*std::max_element (actual.begin() + f - 3, actual.begin() + f + 4), 0.3f) << line;
+        const int between = f + (int) std::lround (BeatDetector::framesPerSecond * 60.0 / 90.0 / 2.0);
+        if (between < frames)
+            EXPECT_LT (actual[(size_t) between], 0.1f) << line;
+    }
+}
+
+TEST (BeatDetector, TheGeneratorRemakesTheFixedGraph)
 {
     const juce::File python ("/usr/bin/python3");
     const auto tool = juce::File (juce::SystemStats::getEnvironmentVariable ("TF_TEST_DATA_DIR", {}))
@@ -153,7 +217,9 @@ TEST (BeatDetector, TheGeneratorRemakesTheEmbeddedModel)
     ASSERT_EQ (run.getExitCode(), 0u);
     juce::MemoryBlock made;
     ASSERT_TRUE (out.getFile().loadFileAsData (made));
-    EXPECT_EQ (made, juce::MemoryBlock (BinaryData::BeatNetwork_onnx, (size_t) BinaryData::BeatNetwork_onnxSize));
+    juce::MemoryBlock stored;
+    ASSERT_TRUE (fixedGraph().loadFileAsData (stored));
+    EXPECT_EQ (made, stored);
 }
 
 TEST (BeatDetector, ConcurrentFirstLoadsBuildOneSession)
