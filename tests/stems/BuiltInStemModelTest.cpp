@@ -92,7 +92,7 @@ TEST (BuiltInStemModel, GeneratorsRemakeTheCommittedModels)
     };
     ASSERT_TRUE (run ({ "/usr/bin/python3", sourceTree().getChildFile ("tools/stem_models/make_test_models.py").getFullPathName(),
                         out.getFullPathName() }));
-    ASSERT_TRUE (run ({ "/usr/bin/python3", sourceTree().getChildFile ("tools/stem_models/make_builtin_model.py").getFullPathName(),
+    ASSERT_TRUE (run ({ "/usr/bin/python3", sourceTree().getChildFile ("tools/stem_models/make_fixed_model.py").getFullPathName(),
                         out.getChildFile ("assets4.dat").getFullPathName() }));
 
     for (const auto& made : out.findChildFiles (juce::File::findFiles, false))

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Writes the built-in four-stem model, resources/runtime/assets4.dat.
+"""Writes the fixed-graph four-stem model, the built-in model before the trained
+one (make_trained_model.py) replaced it; kept to compare against:
 
-Run with Debian's python3-onnx:
-    /usr/bin/python3 tools/stem_models/make_builtin_model.py resources/runtime/assets4.dat
+    /usr/bin/python3 tools/stem_models/make_fixed_model.py /tmp/fixed/assets4.dat
+    build/bin/tf_analyse --only stems --stem-model /tmp/fixed/assets4.dat AUDIO OUTDIR
 
 The model is a fixed signal-processing graph, not a trained network, so it
 carries no weights. It takes float [1, 2, L] (stereo at 44100 Hz, any L) and
@@ -65,10 +66,9 @@ class Graph:
         return self.const(values, np.int64, "i")
 
 
-def build():
-    g = Graph()
-    f = lambda v: g.const(v)
-
+def analyse(g):
+    """The input "mix" [1, 2, L] to its short-time spectrum [2, T, F, 2], with the
+    real and imaginary parts and the power [2, T, F], the window and L."""
     # [1, 2, L] -> [2, L]
     x = g.op("Squeeze", ["mix", g.i64([0])], "x")
     length = g.op("Gather", [g.op("Shape", [x]), g.i64(1)], "length", axis=0)      # scalar L
@@ -85,6 +85,13 @@ def build():
     re = g.op("Squeeze", [g.op("Slice", [spectrum, g.i64([0]), g.i64([1]), g.i64([3])]), g.i64([3])], "re")
     im = g.op("Squeeze", [g.op("Slice", [spectrum, g.i64([1]), g.i64([2]), g.i64([3])]), g.i64([3])], "im")
     power = g.op("Add", [g.op("Mul", [re, re]), g.op("Mul", [im, im])])              # [2, T, F]
+    return spectrum, re, im, power, window, length
+
+
+def build():
+    g = Graph()
+    f = lambda v: g.const(v)
+    spectrum, re, im, power, window, length = analyse(g)
     magnitude = g.op("Sqrt", [g.op("ReduceSum", [power, g.i64([0])], keepdims=1)])   # [1, T, F]
     mag4 = g.op("Unsqueeze", [magnitude, g.i64([0])], "mag4")                         # [1, 1, T, F]
 
@@ -130,7 +137,15 @@ def build():
     masks = g.op("Unsqueeze", [g.op("Squeeze", [masks, g.i64([0])]), g.i64([1, 4])])  # [3, 1, T, F, 1]
 
     stems = g.op("Mul", [g.op("Unsqueeze", [spectrum, g.i64([0])]), masks], "masked")  # [3, 2, T, F, 2]
+    resynthesise(g, stems, window, length)
+    return finish(g, "builtin_stems", "tuneforge-builtin-stems",
+                  "Signal-processing stem masks (Bass, Drums, Vocals); not a trained network.")
 
+
+def resynthesise(g, stems, window, length):
+    """Masked spectra [3, 2, T, F, 2] back to the output "stems" [1, 3, 2, L] by
+    inverse transform and weighted overlap-add, sample for sample with the input."""
+    f = lambda v: g.const(v)
     # The full conjugate-symmetric spectrum for the inverse transform.
     mirrored = g.op("Slice", [stems, g.i64([BINS - 2]), g.i64([0]), g.i64([3]), g.i64([-1])])
     mirrored = g.op("Mul", [mirrored, g.const([1.0, -1.0])])
@@ -154,21 +169,25 @@ def build():
     out_shape = g.op("Concat", [g.i64([1, 3, 2]), g.op("Unsqueeze", [length, g.i64([0])])], axis=0)
     g.nodes.append(helper.make_node("Reshape", [signal, out_shape], ["stems"]))
 
+
+def finish(g, graph_name, producer, doc):
     graph = helper.make_graph(
-        g.nodes, "builtin_stems",
+        g.nodes, graph_name,
         [helper.make_tensor_value_info("mix", TensorProto.FLOAT, [1, 2, "L"])],
         [helper.make_tensor_value_info("stems", TensorProto.FLOAT, [1, 3, 2, "L"])],
         g.inits)
     model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)],
-                              producer_name="tuneforge-builtin-stems")
+                              producer_name=producer)
     model.ir_version = IR_VERSION
-    model.doc_string = "Signal-processing stem masks (Bass, Drums, Vocals); not a trained network."
+    model.doc_string = doc
     onnx.checker.check_model(model)
     return model
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else "resources/runtime/assets4.dat"
+    if len(sys.argv) != 2:
+        sys.exit("usage: make_fixed_model.py OUT.dat")
+    out = sys.argv[1]
     with open(out, "wb") as fh:
         fh.write(build().SerializeToString())
 

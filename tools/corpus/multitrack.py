@@ -1,0 +1,496 @@
+#!/usr/bin/python3
+"""Multitrack songs for training and measuring the stem separation model.
+
+  tools/corpus/multitrack.py --set train|eval [--out DIR] [--count N] [--jobs N]
+
+Each song is composed from a seed (key, tempo, meter, chords, form, programs,
+drum kit, patterns, panning, levels and reverb all drawn at random), written as
+MIDI and rendered by fluidsynth one instrument group at a time, so the stems
+add up exactly to the mix:
+
+  Bass      electric, acoustic, fretless, slap and synth basses
+  Drums     every General MIDI kit the soundfont has
+  Vocals    a lead line: choir, voice and synth-voice programs, wind and synth
+            leads, and on some songs espeak-ng singing syllables on the
+            melody's pitches
+  the rest  keys, guitars, strings, pads, brass
+
+The training set uses FluidR3 GM and TimGM6mb with seeds from 1000 on; the
+evaluation set uses MuseScore General with seeds from 1 on, so no evaluated
+song, sample set or seed is ever heard in training. Files: NAME.wav (the mix)
+and NAME/<stem>.wav, 16-bit stereo 44.1 kHz, and songs.json.
+"""
+import argparse
+import json
+import math
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import warnings
+from concurrent.futures import ProcessPoolExecutor
+
+import mido
+import numpy as np
+from scipy.io import wavfile
+from scipy.signal import resample_poly
+
+RATE = 44100
+TICKS = 2000
+STEMS = ["Drums", "Bass", "Vocals", "the rest"]
+CH_DRUMS, CH_BASS, CH_LEAD = 9, 3, 4
+CH_REST = [0, 1, 2]
+GROUP = {"Drums": [CH_DRUMS], "Bass": [CH_BASS], "Vocals": [CH_LEAD], "the rest": CH_REST}
+
+SOUNDFONTS = {
+    "train": ["/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"],
+    "eval": ["/usr/share/sounds/sf3/MuseScore_General_Lite.sf3"],
+}
+SEED_BASE = {"train": 1000, "eval": 1}
+
+BASS_PROGRAMS = [32, 33, 34, 35, 36, 37, 38, 39, 33, 34]
+KITS = [0, 8, 16, 24, 25, 32, 40, 48]
+VOICE_PROGRAMS = [52, 53, 54, 85, 52, 53]
+LEAD_PROGRAMS = [56, 57, 64, 65, 66, 68, 71, 73, 40, 80, 81, 82, 87, 22]
+REST_PROGRAMS = {
+    "keys": [0, 1, 2, 4, 5, 6, 7, 16, 17, 18, 19, 11, 12],
+    "guitar": [24, 25, 26, 27, 28, 29, 30, 31, 105],
+    "strings": [48, 49, 50, 51, 44, 45, 46],
+    "pad": [88, 89, 90, 91, 92, 93, 94, 95, 61, 62, 60],
+}
+SYLLABLES = ["la", "na", "da", "oh", "ah", "ooh", "yeah", "love", "me", "you", "night", "day",
+             "home", "go", "so", "my", "heart", "baby", "fly", "away", "light", "mi", "do", "no"]
+VOICES = ["en+f1", "en+f2", "en+f3", "en+f4", "en+m1", "en+m3", "en+m5", "en+m7", "en", "de",
+          "es", "it", "fr", "pt", "en+f5", "en+klatt"]
+
+MAJOR = [0, 2, 4, 5, 7, 9, 11]
+MINOR = [0, 2, 3, 5, 7, 8, 10]
+KICK, SNARE, STICK, CLAP, CHH, PHH, OHH, CRASH, RIDE, TOM_L, TOM_M, TOM_H, TAMB, COWBELL, SHAKER = \
+    36, 38, 37, 39, 42, 44, 46, 49, 51, 45, 47, 50, 54, 56, 70
+
+
+# ---------------------------------------------------------------- composing
+
+class Composer:
+    def __init__(self, seed):
+        self.r = random.Random(seed)
+        r = self.r
+        self.meter = 3 if r.random() < 0.15 else 4
+        self.bpm = r.uniform(68, 172)
+        self.swing = r.random() < 0.2
+        self.tonic = r.randrange(12)
+        self.minor = r.random() < 0.45
+        self.scale = [(self.tonic + d) % 12 for d in (MINOR if self.minor else MAJOR)]
+        self.notes = []   # (channel, start_beat, end_beat, pitch, velocity)
+
+    def chord(self, degree):
+        """Pitch classes of the diatonic triad (sometimes seventh) on a scale degree."""
+        s = self.scale
+        pcs = [s[degree % 7], s[(degree + 2) % 7], s[(degree + 4) % 7]]
+        if self.r.random() < 0.25:
+            pcs.append(s[(degree + 6) % 7])
+        return pcs
+
+    def progression(self, bars):
+        pool = [[0, 5, 3, 4], [0, 3, 4, 0], [5, 3, 0, 4], [0, 4, 5, 3], [1, 4, 0, 0], [0, 6, 5, 4],
+                [0, 3, 1, 4], [5, 4, 3, 4], [0, 2, 3, 4]]
+        base = self.r.choice(pool)
+        per_bar = 2 if self.r.random() < 0.2 else 1
+        out = []
+        for b in range(bars):
+            degs = [base[(b * per_bar + k) % len(base)] for k in range(per_bar)]
+            out.append([self.chord(d) for d in degs])
+        return out
+
+    def add(self, ch, start, dur, pitch, vel):
+        if dur <= 0.02 or not 0 <= pitch <= 127:
+            return
+        vel = int(min(127, max(1, vel + self.r.randint(-8, 8))))
+        if self.swing and abs(start * 2 - round(start * 2)) < 1e-6 and round(start * 2) % 2 == 1:
+            start += 1 / 6
+        self.notes.append((ch, start, start + dur, int(pitch), vel))
+
+    def voicing(self, pcs, low, high):
+        root = low + (pcs[0] - low) % 12
+        v = []
+        for pc in pcs:
+            p = root + (pc - root) % 12
+            while p < low:
+                p += 12
+            if p <= high:
+                v.append(p)
+        if self.r.random() < 0.4 and root + 12 <= high:
+            v.append(root + 12)
+        return sorted(set(v))
+
+    def compose(self):
+        r = self.r
+        m = self.meter
+        sections = []
+        n_sections = r.randint(3, 6)
+        kinds = ["verse", "chorus", "bridge"]
+        progs = {k: self.progression(4) for k in kinds}
+        for i in range(n_sections):
+            kind = "verse" if i == 0 else r.choice(kinds)
+            sections.append((kind, r.choice([4, 8])))
+        pos = 0.0
+        bass_range = r.choice([(28, 43), (33, 48), (36, 52)])
+        bass_style = {k: r.choice(["long", "roots", "eighths", "walk", "octaves", "syncop", "sixteenths"])
+                      for k in kinds}
+        drum_style = {k: r.choice(["rock", "pop", "funk", "disco", "half", "shuffle", "sparse", "tom"])
+                      for k in kinds}
+        rest_style = [{k: r.choice(["block", "arp", "sustain", "strum", "stab", "broken"]) for k in kinds}
+                      for _ in CH_REST]
+        rest_range = [r.choice([(40, 64), (48, 72), (52, 79), (55, 84), (36, 60)]) for _ in CH_REST]
+        lead_centre = r.randint(60, 76)
+        melodies = {}
+        self.parts = dict(drums=r.random() < 0.88, bass=r.random() < 0.92, lead=r.random() < 0.9,
+                          rest=[True, r.random() < 0.6, r.random() < 0.4])
+        for kind, bars in sections:
+            prog = progs[kind]
+            lead_on = self.parts["lead"] and r.random() < 0.85
+            for b in range(bars):
+                chords = prog[b % len(prog)]
+                step = m / len(chords)
+                for k, pcs in enumerate(chords):
+                    c0 = pos + k * step
+                    if self.parts["bass"]:
+                        self.bassline(bass_style[kind], c0, step, pcs, bass_range)
+                    for i, ch in enumerate(CH_REST):
+                        if self.parts["rest"][i]:
+                            self.comp(ch, rest_style[i][kind], c0, step, pcs, rest_range[i])
+                if self.parts["drums"]:
+                    self.drums(drum_style[kind], pos, b == 0, b == bars - 1)
+                pos += m
+            if lead_on:
+                key = kind
+                if key not in melodies:
+                    melodies[key] = self.melody(prog, bars, lead_centre + (3 if kind == "chorus" else 0))
+                start = pos - bars * m
+                for t, d, p in melodies[key]:
+                    if t < bars * m:
+                        self.add(CH_LEAD, start + t, d, p, 100)
+        self.n_beats = pos
+        return self
+
+    def bassline(self, style, start, dur, pcs, rng):
+        r = self.r
+        low, high = rng
+        root = low + (pcs[0] - low) % 12
+        fifth = root + 7 if root + 7 <= high else root - 5
+        if style == "long":
+            self.add(CH_BASS, start, dur * 0.95, root, 92)
+        elif style == "roots":
+            k = 0
+            while k < dur - 1e-6:
+                self.add(CH_BASS, start + k, min(1, dur - k) * 0.9, root if k % 2 == 0 else fifth, 90)
+                k += 1
+        elif style == "eighths":
+            for k in range(int(dur * 2)):
+                self.add(CH_BASS, start + k * 0.5, 0.42, root, 92 if k % 2 == 0 else 78)
+        elif style == "sixteenths":
+            for k in range(int(dur * 4)):
+                if r.random() < 0.75:
+                    self.add(CH_BASS, start + k * 0.25, 0.2, root + (12 if r.random() < 0.15 else 0), 88)
+        elif style == "octaves":
+            for k in range(int(dur * 2)):
+                self.add(CH_BASS, start + k * 0.5, 0.4, root + (12 if k % 2 else 0), 90)
+        elif style == "walk":
+            steps = [root, root + (pcs[1] - pcs[0]) % 12, fifth, root + r.choice([-1, 1, 2, 10])]
+            for k in range(int(dur)):
+                self.add(CH_BASS, start + k, 0.88, steps[k % 4], 90)
+        elif style == "syncop":
+            for t, d in ((0, 0.7), (0.75, 0.2), (1.5, 0.4), (2.5, 0.4), (3, 0.6)):
+                if t < dur:
+                    self.add(CH_BASS, start + t, min(d, dur - t), root if t != 2.5 else fifth, 90)
+
+    def comp(self, ch, style, start, dur, pcs, rng):
+        r = self.r
+        v = self.voicing(pcs, *rng)
+        if not v:
+            return
+        vel = 64
+        if style == "sustain":
+            for p in v:
+                self.add(ch, start, dur * 0.98, p, vel - 8)
+        elif style == "block":
+            for k in range(int(dur)):
+                for p in v:
+                    self.add(ch, start + k, 0.8, p, vel if k % 2 == 0 else vel - 10)
+        elif style == "strum":
+            for k in range(int(dur * 2)):
+                if r.random() < 0.8:
+                    for j, p in enumerate(v):
+                        self.add(ch, start + k * 0.5 + j * 0.02, 0.45, p, vel - 4 * (k % 2))
+        elif style == "arp":
+            seq = v + v[1:-1][::-1] if len(v) > 2 else v
+            for k in range(int(dur * 2)):
+                self.add(ch, start + k * 0.5, 0.48, seq[k % len(seq)], vel)
+        elif style == "stab":
+            for k in range(int(dur)):
+                for p in v:
+                    self.add(ch, start + k + 0.5, 0.25, p, vel)
+        elif style == "broken":
+            for k in range(int(dur)):
+                self.add(ch, start + k, 0.9, v[0], vel)
+                for p in v[1:]:
+                    self.add(ch, start + k + 0.5, 0.45, p, vel - 10)
+
+    def drums(self, style, start, first, last):
+        r = self.r
+        m = self.meter
+        h = []
+        hat = r.choice([CHH, CHH, PHH, RIDE])
+        if style in ("rock", "pop"):
+            h = [(0, KICK, 105), (2 % m, KICK, 95), (1, SNARE, 100)] + ([(3, SNARE, 100)] if m == 4 else [])
+            h += [(k * 0.5, hat, 80 if k % 2 == 0 else 60) for k in range(2 * m)]
+            if style == "pop" and r.random() < 0.5:
+                h.append((2.5 if m == 4 else 1.5, KICK, 80))
+        elif style == "funk":
+            h = [(0, KICK, 105), (0.75, KICK, 80), (2.5 % m, KICK, 90), (1, SNARE, 105)] + \
+                ([(3, SNARE, 105), (3.75, SNARE, 50)] if m == 4 else [])
+            h += [(k * 0.25, CHH, 70 if k % 2 == 0 else 45) for k in range(4 * m)]
+        elif style == "disco":
+            h = [(k, KICK, 105) for k in range(m)] + [(k + 0.5, OHH, 75) for k in range(m)]
+            h += [(1, CLAP, 95)] + ([(3, CLAP, 95)] if m == 4 else [])
+        elif style == "half":
+            h = [(0, KICK, 100), (m // 2 + (m % 2), SNARE if r.random() < 0.7 else STICK, 100)]
+            h += [(k, RIDE, 72) for k in range(m)]
+        elif style == "shuffle":
+            h = [(0, KICK, 100), (1, SNARE, 95), (2 % m, KICK, 90)] + ([(3, SNARE, 95)] if m == 4 else [])
+            h += [(k + f, hat, 70) for k in range(m) for f in (0, 2 / 3)]
+        elif style == "sparse":
+            h = [(0, KICK, 95)] + [(k + 0.5, SHAKER, 55) for k in range(m)] + [(m - 1, STICK, 80)]
+        elif style == "tom":
+            h = [(0, KICK, 100), (1, TOM_L, 90), (2 % m, TOM_M, 90), (m - 0.5, TOM_H, 85)]
+            h += [(k, COWBELL if r.random() < 0.3 else CHH, 60) for k in range(m)]
+        if first and r.random() < 0.7:
+            h.append((0, CRASH, 100))
+        if last and r.random() < 0.6:
+            toms = [SNARE, TOM_H, TOM_M, TOM_L]
+            h += [(m - 1 + k * 0.25, toms[k], 90) for k in range(4)]
+        for b, n, v in h:
+            self.add(CH_DRUMS, start + b, 0.2, n, v)
+
+    def melody(self, prog, bars, centre):
+        r = self.r
+        m = self.meter
+        rhythms = ([[1, 1, 1, 1], [2, 1, 1], [1.5, 0.5, 2], [1, 0.5, 0.5, 2], [0.5] * 4 + [2], [3, 1],
+                    [0.5, 1, 0.5, 2], [4]] if m == 4 else [[1, 1, 1], [2, 1], [1.5, 0.5, 1], [3]])
+        notes, prev, t = [], centre, 0.0
+        for b in range(bars):
+            chords = prog[b % len(prog)]
+            rh = r.choice(rhythms)
+            if r.random() < 0.2:          # a breath: the bar's first notes rest
+                rh = [-rh[0]] + rh[1:]
+            off = 0.0
+            for d in rh:
+                if d < 0:
+                    off += -d
+                    continue
+                pcs = chords[min(int(off / m * len(chords)), len(chords) - 1)] if off == int(off) else self.scale
+                cands = [p for p in range(centre - 9, centre + 10) if p % 12 in pcs]
+                cands.sort(key=lambda p: abs(p - prev) + r.random() * 4 + 0.3 * abs(p - centre))
+                p = cands[0] if r.random() < 0.7 else cands[min(1, len(cands) - 1)]
+                notes.append((b * m + off, d * r.uniform(0.8, 0.97), p))
+                prev = p
+                off += d
+        return notes
+
+
+# ---------------------------------------------------------------- rendering
+
+def song_plan(set_name, index):
+    seed = SEED_BASE[set_name] + index
+    r = random.Random(seed * 7919)
+    sfs = SOUNDFONTS[set_name]
+    voice = r.random()
+    return dict(name="%s_%03d" % (set_name, index), seed=seed, sf=sfs[index % len(sfs)],
+                bass=r.choice(BASS_PROGRAMS), kit=r.choice(KITS),
+                lead=("espeak" if voice < 0.3 else r.choice(VOICE_PROGRAMS) if voice < 0.75
+                      else r.choice(LEAD_PROGRAMS)),
+                rest=[r.choice(REST_PROGRAMS[g]) for g in r.sample(list(REST_PROGRAMS), 3)],
+                pan={ch: (64 + r.randint(-12, 12) if ch in (CH_BASS, CH_LEAD, CH_DRUMS) else r.randint(10, 118))
+                     for ch in [CH_BASS, CH_LEAD, CH_DRUMS] + CH_REST},
+                level={ch: r.randint(70, 120) for ch in [CH_BASS, CH_LEAD, CH_DRUMS] + CH_REST},
+                reverb={ch: r.choice([0, 10, 30, 50, 80]) for ch in [CH_BASS, CH_LEAD, CH_DRUMS] + CH_REST},
+                room=round(r.uniform(0.2, 0.9), 2))
+
+
+def write_midi(path, plan, notes, channels, bpm, end_beat):
+    sec_per_beat = 60.0 / bpm
+    progs = {CH_BASS: plan["bass"], CH_LEAD: plan["lead"] if isinstance(plan["lead"], int) else 0,
+             CH_DRUMS: plan["kit"], CH_REST[0]: plan["rest"][0], CH_REST[1]: plan["rest"][1],
+             CH_REST[2]: plan["rest"][2]}
+    ev = []
+    for ch in channels:
+        ev.append((0.0, 0, mido.Message("program_change", channel=ch, program=progs[ch])))
+        for cc, val in ((7, plan["level"][ch]), (10, plan["pan"][ch]), (91, plan["reverb"][ch]), (93, 0)):
+            ev.append((0.0, 0, mido.Message("control_change", channel=ch, control=cc, value=val)))
+    for ch, b0, b1, p, v in notes:
+        if ch in channels:
+            ev.append((0.3 + b0 * sec_per_beat, 2, mido.Message("note_on", channel=ch, note=p, velocity=v)))
+            ev.append((0.3 + b1 * sec_per_beat, 1, mido.Message("note_off", channel=ch, note=p, velocity=0)))
+    ev.append((0.3 + end_beat * sec_per_beat + 2.0, 3, mido.Message("control_change", channel=15, control=110, value=0)))
+    ev.sort(key=lambda e: (e[0], e[1]))
+    mf = mido.MidiFile(ticks_per_beat=TICKS)
+    tr = mido.MidiTrack()
+    mf.tracks.append(tr)
+    tr.append(mido.MetaMessage("set_tempo", tempo=1000000, time=0))
+    last = 0
+    for t, _, msg in ev:
+        tick = int(round(t * TICKS))
+        tr.append(msg.copy(time=tick - last))
+        last = tick
+    mf.save(path)
+
+
+def render(midi, sf, wav, room):
+    subprocess.run(["fluidsynth", "-ni", "-q", "-C", "0", "-R", "1", "-g", "0.5",
+                    "-o", "synth.reverb.room-size=%.2f" % room, "-o", "synth.polyphony=256",
+                    "-r", str(RATE), "-T", "wav", "-O", "float", "-F", wav, sf, midi],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        rate, data = wavfile.read(wav)
+    assert rate == RATE
+    return data.astype(np.float64)
+
+
+def f0_of(x, rate):
+    """Median pitch of a voiced sound by autocorrelation over its loud frames."""
+    n = 2048
+    found = []
+    for a in range(0, len(x) - n, n // 2):
+        f = x[a:a + n] * np.hanning(n)
+        if np.sqrt(np.mean(f ** 2)) < 0.2 * np.sqrt(np.mean(x ** 2) + 1e-12):
+            continue
+        ac = np.fft.irfft(np.abs(np.fft.rfft(f, 2 * n)) ** 2)[:n]
+        lo, hi = int(rate / 500), int(rate / 70)
+        k = lo + int(np.argmax(ac[lo:hi]))
+        if ac[k] > 0.3 * ac[0]:
+            found.append(rate / k)
+    return float(np.median(found)) if found else 0.0
+
+
+def sing(notes, bpm, n_samples, seed, tmp):
+    """espeak-ng syllables moved onto the melody's pitches and lengths with sox."""
+    r = random.Random(seed)
+    voice = r.choice(VOICES)
+    speed = r.randint(90, 150)
+    out = np.zeros(n_samples)
+    cache = {}
+    for i, (_, b0, b1, p, v) in enumerate(notes):
+        word = r.choice(SYLLABLES)
+        if word not in cache:
+            raw = os.path.join(tmp, "w_%s.wav" % word)
+            subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-p", str(r.randint(30, 70)),
+                            "-w", raw, word], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            rate, x = wavfile.read(raw)
+            x = x.astype(np.float64) / 32768.0
+            loud = np.nonzero(np.abs(x) > 0.02 * np.max(np.abs(x)))[0]
+            if len(loud) == 0:
+                continue
+            x = x[loud[0]:loud[-1] + 1]
+            cache[word] = (raw, len(x) / rate, f0_of(x, rate), loud[0] / rate)
+        raw, length, f0, lead_in = cache[word]
+        if f0 <= 0:
+            continue
+        target = 440.0 * 2 ** ((p - 69) / 12.0)
+        cents = 1200 * math.log2(target / f0)
+        while abs(cents) > 1500:    # an octave error of the pitch estimate
+            cents -= math.copysign(1200, cents)
+        dur = (b1 - b0) * 60.0 / bpm
+        tempo = max(0.3, min(3.0, length / max(dur, 0.08)))
+        shifted = os.path.join(tmp, "n.wav")
+        done = subprocess.run(["sox", raw, "-r", str(RATE), shifted, "trim", "%.4f" % lead_in,
+                               "pitch", "%.0f" % cents, "tempo", "-s", "%.3f" % tempo],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if done.returncode != 0:
+            continue
+        _, y = wavfile.read(shifted)
+        y = y.astype(np.float64) / 32768.0 * (v / 100.0)
+        fade = min(len(y) // 4, int(0.02 * RATE))
+        if fade > 0:
+            y[:fade] *= np.linspace(0, 1, fade)
+            y[-fade:] *= np.linspace(1, 0, fade)
+        a = int((0.3 + b0 * 60.0 / bpm) * RATE)
+        k = max(0, min(len(y), n_samples - a))
+        out[a:a + k] += y[:k]
+    return out
+
+
+def build(set_name, index, out):
+    plan = song_plan(set_name, index)
+    song = Composer(plan["seed"]).compose()
+    end_beat = song.n_beats + song.meter
+    n_samples = int((0.3 + end_beat * 60.0 / song.bpm + 2.0) * RATE)
+    tmp = tempfile.mkdtemp(prefix="tfmulti-")
+    try:
+        stems = {}
+        for stem in STEMS:
+            chans = GROUP[stem]
+            notes = [n for n in song.notes if n[0] in chans]
+            y = np.zeros((n_samples, 2))
+            if notes and stem == "Vocals" and plan["lead"] == "espeak":
+                mono = sing(notes, song.bpm, n_samples, plan["seed"], tmp)
+                pan = (plan["pan"][CH_LEAD] - 64) / 64.0
+                gain = plan["level"][CH_LEAD] / 127.0 * 0.35
+                y[:, 0] = mono * gain * math.sqrt((1 - pan) / 2) * math.sqrt(2)
+                y[:, 1] = mono * gain * math.sqrt((1 + pan) / 2) * math.sqrt(2)
+            elif notes:
+                mid = os.path.join(tmp, "s.mid")
+                wav = os.path.join(tmp, "s.wav")
+                write_midi(mid, plan, notes, chans, song.bpm, end_beat)
+                x = render(mid, plan["sf"], wav, plan["room"])
+                if stem == "Drums" and not x.any() and plan["kit"] != 0:
+                    plan["kit"] = 0     # a kit this soundfont lacks: the standard kit
+                    write_midi(mid, plan, notes, chans, song.bpm, end_beat)
+                    x = render(mid, plan["sf"], wav, plan["room"])
+                k = min(n_samples, len(x))
+                y[:k] = x[:k]
+            stems[stem] = y
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+    peak = np.max(np.abs(sum(stems.values())))
+    gain = 0.89 / max(peak, 1e-9) * random.Random(plan["seed"]).uniform(0.3, 1.0)
+    q = {k: np.round(v * gain * 32767).astype(np.int32) for k, v in stems.items()}
+    mix = sum(q.values())
+    assert np.max(np.abs(mix)) <= 32767
+    os.makedirs(os.path.join(out, plan["name"]), exist_ok=True)
+    for k, v in q.items():
+        wavfile.write(os.path.join(out, plan["name"], k + ".wav"), RATE, v.astype(np.int16))
+    wavfile.write(os.path.join(out, plan["name"] + ".wav"), RATE, mix.astype(np.int16))
+    return dict(plan, duration=round(n_samples / RATE, 2), bpm=round(song.bpm, 1), meter=song.meter,
+                silent=[k for k, v in q.items() if not v.any()], sf=os.path.basename(plan["sf"]),
+                pan={str(k): v for k, v in plan["pan"].items()}, level={str(k): v for k, v in plan["level"].items()},
+                reverb={str(k): v for k, v in plan["reverb"].items()})
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--set", choices=["train", "eval"], required=True)
+    ap.add_argument("--out", default="")
+    ap.add_argument("--count", type=int, default=0, help="songs (default: train 160, eval 10)")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    a = ap.parse_args()
+    out = a.out or os.path.expanduser("~/.cache/tuneforge-multitrack-" + a.set)
+    count = a.count or {"train": 160, "eval": 10}[a.set]
+    for sf in SOUNDFONTS[a.set]:
+        if not os.path.exists(sf):
+            sys.exit("missing soundfont %s: run tools/corpus/setup.sh" % sf)
+    os.makedirs(out, exist_ok=True)
+    with ProcessPoolExecutor(max_workers=max(1, a.jobs)) as ex:
+        metas = list(ex.map(build, [a.set] * count, range(count), [out] * count))
+    for m in metas:
+        print("%s %6.1f s %5.1f BPM %d/4 lead %-6s %s%s" % (m["name"], m["duration"], m["bpm"], m["meter"],
+                                                          m["lead"], m["sf"],
+                                                          " silent: " + ", ".join(m["silent"]) if m["silent"] else ""))
+    with open(os.path.join(out, "songs.json"), "w") as f:
+        json.dump(metas, f, indent=1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,181 @@
+#!/usr/bin/python3
+"""Measures stem models through the application's own separation (tf_analyse).
+
+  tools/stem_models/evaluate.py [--tf build/bin/tf_analyse] [--model FILE ...] [--songs DIR]
+                                [--real] [--md FILE]
+
+Held-out songs (tools/corpus/multitrack.py --set eval): plain SDR,
+10 log10(|s|²/|s−ŝ|²) over the full-rate stereo signal, of each stem of each
+model, beside the oracle-gain baseline (the mix times the stem's share of the
+energy). A stem silent in the truth is not scored. Each --model is named by its
+file name's folder; the default compares the shipped model with the fixed
+graph (made afresh by make_fixed_model.py).
+
+--real also separates the three recordings of Debian's asc-music package and
+reports, for each model: the share of the Bass stem's energy below 150 Hz, and
+the share of the Drums stem's energy that a harmonic/percussive split (median
+filters over 17 frames in time and 17 bins in frequency, soft masks) calls
+percussive, beside the same share for the whole mix.
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import warnings
+
+import numpy as np
+from scipy.io import wavfile
+from scipy.ndimage import median_filter
+from scipy.signal import stft
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+STEMS = ["Bass", "Drums", "Vocals", "the rest"]
+REAL = ["/usr/share/games/asc/music/frontiers.mp3", "/usr/share/games/asc/music/machine_wars.mp3",
+        "/usr/share/games/asc/music/time_to_strike.mp3"]
+
+
+def read(path):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        rate, x = wavfile.read(path)
+    x = x.astype(np.float64)
+    if x.dtype.kind == "i" or np.max(np.abs(x)) > 2:
+        x /= 32768.0
+    return rate, x if x.ndim == 2 else np.stack([x, x], axis=1)
+
+
+def sdr(ref, est):
+    return float(10 * np.log10((np.sum(ref ** 2) + 1e-12) / (np.sum((ref - est) ** 2) + 1e-12)))
+
+
+def separate(tf, model, audio, out):
+    done = subprocess.run([tf, "--only", "stems", "--stem-model", model, audio, out],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if done.returncode != 0:
+        sys.exit("tf_analyse failed on %s:\n%s" % (audio, done.stdout))
+    seconds = [l for l in done.stdout.splitlines() if l.startswith("stems:")]
+    return float(seconds[0].split()[1]) if seconds else float("nan")
+
+
+def score_songs(tf, models, folder, work):
+    meta = json.load(open(os.path.join(folder, "songs.json")))
+    rows = []
+    for m in meta:
+        name = m["name"]
+        truth = {s: read(os.path.join(folder, name, s + ".wav"))[1] for s in STEMS}
+        mix = sum(truth.values())
+        energy = {s: np.sum(x ** 2) for s, x in truth.items()}
+        total = sum(energy.values())
+        row = dict(song=name, lead=str(m["lead"]), seconds=m["duration"])
+        for s in STEMS:
+            if energy[s] > 0:
+                row[(s, "baseline")] = sdr(truth[s], mix * energy[s] / total)
+        for label, model in models:
+            out = os.path.join(work, label)
+            row[(label, "time")] = separate(tf, model, os.path.join(folder, name + ".wav"), out)
+            for s in STEMS:
+                if energy[s] > 0:
+                    est = read(os.path.join(out, name, s + ".wav"))[1]
+                    row[(s, label)] = sdr(truth[s], est[:len(mix)])
+        rows.append(row)
+        print(name, " ".join("%s/%s %.2f" % (k[0], k[1], v) for k, v in row.items() if isinstance(k, tuple)),
+              flush=True)
+    return rows
+
+
+def percussive_share(x, rate):
+    """Share of the energy a median-filter harmonic/percussive split calls percussive."""
+    mono = x.mean(axis=1)
+    _, _, z = stft(mono, rate, nperseg=2048, noverlap=1536)
+    p = np.abs(z) ** 2
+    harm = median_filter(p, size=(1, 17))
+    perc = median_filter(p, size=(17, 1))
+    mask = perc ** 2 / (perc ** 2 + harm ** 2 + 1e-30)
+    return float(np.sum(p * mask) / (np.sum(p) + 1e-30))
+
+
+def low_share(x, rate, below=150.0):
+    spec = np.abs(np.fft.rfft(x, axis=0)) ** 2
+    freqs = np.fft.rfftfreq(len(x), 1.0 / rate)
+    return float(np.sum(spec[freqs < below]) / (np.sum(spec) + 1e-30))
+
+
+def score_real(tf, models, work):
+    rows = []
+    for path in REAL:
+        name = os.path.splitext(os.path.basename(path))[0]
+        row = dict(song=name)
+        for label, model in models:
+            out = os.path.join(work, "real-" + label)
+            row[(label, "time")] = separate(tf, model, path, out)
+            rate, bass = read(os.path.join(out, name, "Bass.wav"))
+            _, drums = read(os.path.join(out, name, "Drums.wav"))
+            stems = [read(os.path.join(out, name, s + ".wav"))[1] for s in STEMS]
+            mix = sum(stems)
+            row[(label, "bass<150")] = low_share(bass, rate)
+            row[(label, "drums perc")] = percussive_share(drums, rate)
+            row[("mix", "perc")] = percussive_share(mix, rate)
+            row[(label, "bass share")] = float(np.sum(bass ** 2) / np.sum(mix ** 2))
+            row[(label, "drums share")] = float(np.sum(drums ** 2) / np.sum(mix ** 2))
+        rows.append(row)
+        print(name, " ".join("%s/%s %.3f" % (k[0], k[1], v) for k, v in row.items() if isinstance(k, tuple)),
+              flush=True)
+    return rows
+
+
+def markdown(rows, models, real_rows):
+    labels = [l for l, _ in models]
+    out = ["| song | lead | stem | baseline | " + " | ".join(labels) + " |",
+           "|---|---|---|---|" + "---|" * len(labels)]
+    means = {}
+    for r in rows:
+        for s in ["Bass", "Drums", "Vocals"]:
+            if (s, "baseline") not in r:
+                continue
+            vals = [r[(s, "baseline")]] + [r[(s, l)] for l in labels]
+            for i, v in enumerate(vals):
+                means.setdefault((s, i), []).append(v)
+            out.append("| %s | %s | %s | %s |" % (r["song"], r["lead"], s, " | ".join("%.1f" % v for v in vals)))
+    for s in ["Bass", "Drums", "Vocals"]:
+        if (s, 0) in means:
+            out.append("| mean | | %s | %s |" % (s, " | ".join("%.1f" % np.mean(means[(s, i)])
+                                                            for i in range(len(labels) + 1))))
+    if real_rows:
+        out += ["", "| recording | model | Bass energy < 150 Hz | Drums percussive share | mix percussive share |",
+                "|---|---|---|---|---|"]
+        for r in real_rows:
+            for l in labels:
+                out.append("| %s | %s | %.0f %% | %.0f %% | %.0f %% |" % (
+                    r["song"], l, 100 * r[(l, "bass<150")], 100 * r[(l, "drums perc")], 100 * r[("mix", "perc")]))
+    return "\n".join(out) + "\n"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--tf", default=os.path.join(ROOT, "build/bin/tf_analyse"))
+    ap.add_argument("--model", action="append", default=[], help="LABEL=FILE (repeatable)")
+    ap.add_argument("--songs", default=os.path.expanduser("~/.cache/tuneforge-multitrack-eval"))
+    ap.add_argument("--real", action="store_true")
+    ap.add_argument("--md", default="")
+    a = ap.parse_args()
+    work = tempfile.mkdtemp(prefix="tfstems-")
+    models = [tuple(m.split("=", 1)) for m in a.model]
+    if not models:
+        fixed = os.path.join(work, "fixed", "assets4.dat")
+        os.makedirs(os.path.dirname(fixed))
+        subprocess.run([sys.executable, os.path.join(HERE, "make_fixed_model.py"), fixed], check=True)
+        models = [("trained", os.path.join(ROOT, "resources/runtime/assets4.dat")), ("fixed", fixed)]
+    rows = score_songs(a.tf, models, a.songs, work)
+    real_rows = score_real(a.tf, models, work) if a.real else []
+    md = markdown(rows, models, real_rows)
+    print(md)
+    if a.md:
+        with open(a.md, "w") as f:
+            f.write(md)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,132 @@
+"""The trained stem network: masks for Bass, Drums, Vocals and the rest from the
+magnitude spectrogram of a stereo mix (4096-point transform, hop 1024, 44.1 kHz).
+
+Shared by the training script and the ONNX writer. The network sees the
+magnitudes of both channels over 480 rows (LAYOUT): the bins below 2.8 kHz one
+by one, wider bands above. A convolutional encoder halves the
+rows five times, a bidirectional GRU runs over time on what is left, and a
+decoder with skip connections brings it back to 480 rows of four logits per
+channel. A softmax over the four stems makes the masks add up to one, so the
+three the model gives out never take more than the mix holds; the rows map back
+to the 2049 bins.
+"""
+import torch
+from torch import nn
+
+N_FFT = 4096
+HOP = 1024
+BINS = N_FFT // 2 + 1
+# The rows the network sees: (first bin, bins per row, rows). Single bins up to
+# 2.8 kHz, where bass and melody notes need them; wider bands above.
+LAYOUT = [(0, 1, 256), (256, 4, 192), (1024, 32, 32)]
+ROWS = sum(n for _, _, n in LAYOUT)        # 480
+STEMS = ["Bass", "Drums", "Vocals", "the rest"]
+CHANNELS = [12, 16, 24, 32, 48]
+
+
+class Down(nn.Module):
+    def __init__(self, cin, cout, mix):
+        super().__init__()
+        self.conv = nn.Conv2d(cin, cout, (3, 4), stride=(1, 2), padding=(1, 1))
+        self.norm = nn.BatchNorm2d(cout)
+        # A second convolution only where the rows are few enough to afford it.
+        self.mix = nn.Sequential(nn.Conv2d(cout, cout, (3, 3), padding=(1, 1)), nn.BatchNorm2d(cout)) if mix else None
+
+    def forward(self, x):
+        x = torch.relu(self.norm(self.conv(x)))
+        return x if self.mix is None else torch.relu(self.mix(x)) + x
+
+
+class Up(nn.Module):
+    def __init__(self, cin, cskip, cout):
+        super().__init__()
+        self.conv = nn.Conv2d(cin + cskip, cout, (3, 3), padding=(1, 1))
+        self.norm = nn.BatchNorm2d(cout)
+
+    def forward(self, x, skip):
+        # Twice the rows by repeating each (a transposed convolution is many times slower on the CPU).
+        x = self.conv(torch.cat([x, skip], dim=1))
+        b, c, t, r = x.shape
+        x = x.unsqueeze(-1).expand(b, c, t, r, 2).reshape(b, c, t, 2 * r)
+        return torch.relu(self.norm(x))
+
+
+class StemNet(nn.Module):
+    def __init__(self, bottleneck=16, hidden=96):
+        super().__init__()
+        self.scale = nn.Parameter(torch.ones(1, 2, 1, ROWS))
+        self.shift = nn.Parameter(torch.zeros(1, 2, 1, ROWS))
+        chans = [2] + CHANNELS
+        self.down = nn.ModuleList(Down(chans[i], chans[i + 1], i >= 2) for i in range(len(CHANNELS)))
+        rows = ROWS >> len(CHANNELS)
+        self.squeeze = nn.Conv2d(CHANNELS[-1], bottleneck, 1)
+        self.inner = bottleneck * rows
+        self.project = nn.Linear(self.inner, 2 * hidden)
+        self.gru = nn.GRU(2 * hidden, hidden, batch_first=True, bidirectional=True)
+        self.expand = nn.Linear(2 * hidden, self.inner)
+        self.unsqueeze = nn.Conv2d(bottleneck, CHANNELS[-1], 1)
+        ups = []
+        for i in range(len(CHANNELS) - 1, -1, -1):
+            cout = CHANNELS[i - 1] if i > 0 else CHANNELS[0]
+            ups.append(Up(CHANNELS[i], CHANNELS[i], cout))
+        self.up = nn.ModuleList(ups)
+        self.head = nn.Conv2d(CHANNELS[0], 2 * len(STEMS), (3, 3), padding=(1, 1))
+        self.bottleneck = bottleneck
+
+    @staticmethod
+    def rows_of(mag):
+        """[B, 2, T, BINS] magnitudes -> [B, 2, T, ROWS], the mean over each row's bins."""
+        parts = []
+        for first, width, count in LAYOUT:
+            x = mag[..., first:first + width * count]
+            if width > 1:
+                b, c, t, _ = x.shape
+                x = x.reshape(b, c, t, count, width).mean(dim=-1)
+            parts.append(x)
+        return torch.cat(parts, dim=-1)
+
+    @staticmethod
+    def bins_of(rows):
+        """[..., ROWS] -> [..., BINS]: each row's value over its bins; the last bin takes the last row's."""
+        parts, at = [], 0
+        for _, width, count in LAYOUT:
+            x = rows[..., at:at + count]
+            if width > 1:
+                x = x.unsqueeze(-1).expand(*x.shape, width).reshape(*x.shape[:-1], count * width)
+            parts.append(x)
+            at += count
+        parts.append(rows[..., -1:])
+        return torch.cat(parts, dim=-1)
+
+    def logits(self, mag):
+        """[B, 2, T, BINS] -> [B, 4, 2, T, ROWS] stem logits."""
+        x = torch.log(self.rows_of(mag) + 1e-4) * self.scale + self.shift
+        skips = []
+        for d in self.down:
+            x = d(x)
+            skips.append(x)
+        b, c, t, r = x.shape
+        z = self.squeeze(x).permute(0, 2, 1, 3).reshape(b, t, self.inner)
+        z = torch.relu(self.project(z))
+        z, _ = self.gru(z)
+        z = torch.relu(self.expand(z)).reshape(b, t, self.bottleneck, r).permute(0, 2, 1, 3)
+        x = x + self.unsqueeze(z)
+        for u, s in zip(self.up, reversed(skips)):
+            x = u(x, s)
+        y = self.head(x)                                  # [B, 8, T, ROWS]
+        return y.reshape(b, len(STEMS), 2, t, ROWS)
+
+    def forward(self, mag):
+        """[B, 2, T, BINS] -> masks [B, 4, 2, T, BINS] adding up to one over the stems."""
+        return self.bins_of(torch.softmax(self.logits(mag), dim=1))
+
+
+class ExportNet(nn.Module):
+    """What goes into the model file: the three masks the application asks for."""
+
+    def __init__(self, net):
+        super().__init__()
+        self.net = net
+
+    def forward(self, mag):
+        return self.net(mag)[:, :3]
