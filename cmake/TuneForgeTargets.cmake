@@ -82,7 +82,10 @@ function(tf_add_application)
   target_link_libraries(TuneForge PRIVATE tf_app)
   # Its RPATH to ONNX Runtime comes from CMAKE_BUILD_RPATH, as every program's does.
   set_target_properties(TuneForge PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
-  add_custom_command(TARGET TuneForge POST_BUILD
+  # Copied on every build, not only when the program relinks, so a changed
+  # model file reaches the program and tf_analyse beside it.
+  add_custom_target(tf_runtime_resources ALL
     COMMAND ${CMAKE_COMMAND} -E copy_directory
-            "${CMAKE_SOURCE_DIR}/resources/runtime" "$<TARGET_FILE_DIR:TuneForge>/Resources")
+            "${CMAKE_SOURCE_DIR}/resources/runtime" "${CMAKE_BINARY_DIR}/bin/Resources")
+  add_dependencies(TuneForge tf_runtime_resources)
 endfunction()
