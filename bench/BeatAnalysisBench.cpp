@@ -18,40 +18,6 @@
 namespace
 {
     double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
-
-    juce::File makeSong (const juce::File& folder)
-    {
-        const int rate = 44100, length = rate * 240;
-        juce::AudioBuffer<float> b (2, length);
-        juce::Random rng (1);
-        const double period = 60.0 / 118.0;
-        const double chords[4][3] = { { 261.6, 329.6, 392.0 }, { 220.0, 261.6, 329.6 },
-                                      { 174.6, 220.0, 261.6 }, { 196.0, 246.9, 293.7 } };
-        for (int i = 0; i < length; ++i)
-        {
-            const double t = (double) i / rate;
-            const auto beat = (int) (t / period);
-            const double since = t - beat * period;
-            const auto& chord = chords[(beat / 4) % 4];
-            double v = 0;
-            for (double f : chord)
-                v += 0.06 * std::sin (2 * M_PI * f * t);
-            if (beat % 2 == 0)
-                v += 0.7 * std::exp (-since * 20) * std::sin (2 * M_PI * (60 + 200 * std::exp (-since * 40)) * since);
-            else
-                v += 0.3 * std::exp (-since * 30) * (rng.nextFloat() * 2 - 1);
-            const double sinceOff = std::fmod (t + period / 2, period);
-            v += 0.05 * std::exp (-sinceOff * 150) * (rng.nextFloat() * 2 - 1);
-            b.setSample (0, i, (float) v);
-            b.setSample (1, i, (float) v);
-        }
-        const auto file = folder.getChildFile ("four-minutes.wav");
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 16, {}, 0));
-        w->writeFromAudioSampleBuffer (b, 0, length);
-        return file;
-    }
-
 }
 
 int main (int argc, char** argv)
@@ -67,7 +33,7 @@ int main (int argc, char** argv)
     juce::TemporaryFile folderName;
     const auto folder = folderName.getFile();
     folder.createDirectory();
-    const auto file = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]) : makeSong (folder);
+    const auto file = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]) : bench::writeDrumSong (folder.getChildFile ("four-minutes.wav"), 240);
     const auto audio = bench::loadMono11k (file);
     if (audio == nullptr)
     {

@@ -3,7 +3,7 @@
 // grid of speeds and pitch shifts, with the worst block time against the
 // deadline of a 512-frame block and the audio thread's allocations.
 //
-//   processor_bench [seconds of output per cell, default 8]
+//   processor_bench [seconds of output per cell, default 8] [runs, default 3] [speed:semitones,... default the grid]
 #include "support/AllocationCounter.h"
 
 #include "audio/rt/DspProcessor.h"
@@ -11,9 +11,11 @@
 
 #include <rubberband/RubberBandStretcher.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace
 {
@@ -78,8 +80,11 @@ namespace
         double realTimeFactor = 0.0;
         double cpuSeconds = 0.0;
         double worstBlockMs = 0.0;
+        double overHalfDeadline = 0.0; // share of blocks that took over half the deadline
         std::size_t allocations = 0;
     };
+
+    constexpr double deadlineMs = 1000.0 * blockSize / rate;
 
     Result runProcessor (const juce::AudioBuffer<float>& music, float speed, float pitch, int blocks)
     {
@@ -109,7 +114,10 @@ namespace
             }
             const double ms = (threadSeconds() - t0) * 1000.0;
             if (b >= warmUp)
+            {
                 r.worstBlockMs = std::max (r.worstBlockMs, ms);
+                r.overHalfDeadline += ms > 0.5 * deadlineMs ? 1.0 / blocks : 0.0;
+            }
 
             DspCommand::Ptr spent;
             while (processor.getReturnQueue().tryDequeue (spent))
@@ -153,7 +161,9 @@ namespace
         {
             const double t0 = threadSeconds();
             renderBlock();
-            r.worstBlockMs = std::max (r.worstBlockMs, (threadSeconds() - t0) * 1000.0);
+            const double ms = (threadSeconds() - t0) * 1000.0;
+            r.worstBlockMs = std::max (r.worstBlockMs, ms);
+            r.overHalfDeadline += ms > 0.5 * deadlineMs ? 1.0 / blocks : 0.0;
         }
         r.cpuSeconds = threadSeconds() - cpuStart;
         r.realTimeFactor = blocks * blockSize / rate / r.cpuSeconds;
@@ -164,40 +174,59 @@ namespace
 int main (int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof (argv[1]) : 8.0;
+    const int runs = argc > 2 ? std::max (1, std::atoi (argv[2])) : 3;
+    // Optional cells "speed:semitones,..." (default: the whole grid).
+    std::vector<std::pair<float, int>> cells;
+    if (argc > 3)
+    {
+        for (auto& cell : juce::StringArray::fromTokens (argv[3], ",", ""))
+            cells.push_back ({ cell.upToFirstOccurrenceOf (":", false, false).getFloatValue(),
+                               cell.fromFirstOccurrenceOf (":", false, false).getIntValue() });
+    }
+    else
+    {
+        for (float speed : { 0.5f, 1.0f, 1.5f, 2.0f })
+            for (int semitones : { 0, 3, -5, 12 })
+                cells.push_back ({ speed, semitones });
+    }
     const int blocks = (int) (seconds * rate / blockSize);
     const auto music = makeMusic();
-    const double deadlineMs = 1000.0 * blockSize / rate;
 
     std::printf ("Processor vs. Rubber Band alone (R3 finer, formants, HQ pitch), stereo 44.1 kHz, %d-frame blocks,\n"
-                 "%.1f s of output per cell, one core, best of three runs. RTF = seconds of output per CPU second.\n"
+                 "%.1f s of output per cell, one core, median of %d runs. RTF = seconds of output per CPU second.\n"
                  "Worst block = most CPU time one block took (thread CPU clock, so waiting for\n"
-                 "other processes is not counted); deadline per block: %.2f ms.\n\n", blockSize, seconds, deadlineMs);
-    std::printf ("| speed | pitch (st) | processor RTF | Rubber Band RTF | processor / RB cost | worst block ms (processor) | worst block ms (RB) | audio-thread allocs |\n");
-    std::printf ("|---|---|---|---|---|---|---|---|\n");
+                 "other processes is not counted); deadline per block: %.2f ms.\n\n", blockSize, seconds, runs, deadlineMs);
+    std::printf ("| speed | pitch (st) | processor RTF | Rubber Band RTF | processor / RB cost | worst block ms (processor) | worst block ms (RB) | blocks over half the deadline (processor) | (RB) | audio-thread allocs |\n");
+    std::printf ("|---|---|---|---|---|---|---|---|---|---|\n");
 
-    for (float speed : { 0.5f, 1.0f, 1.5f, 2.0f })
+    auto median = [] (std::vector<double> v)
     {
-        for (int semitones : { 0, 3, -5, 12 })
+        std::sort (v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    for (auto [speed, semitones] : cells)
+    {
+        const float pitch = std::pow (2.0f, (float) semitones / 12.0f);
+        // Medians of the runs, against other load on the machine.
+        std::vector<double> dCpu, pCpu, dWorst, pWorst, dHalf, pHalf;
+        std::size_t allocations = 0;
+        for (int run = 0; run < runs; ++run)
         {
-            const float pitch = std::pow (2.0f, (float) semitones / 12.0f);
-            // Best of three runs each, against other load on the machine.
-            Result direct, proc;
-            std::size_t allocations = 0;
-            for (int run = 0; run < 3; ++run)
-            {
-                const auto d = runRubberBand (music, speed, pitch, blocks);
-                const auto p = runProcessor (music, speed, pitch, blocks);
-                if (run == 0 || d.cpuSeconds < direct.cpuSeconds)
-                    direct = d;
-                if (run == 0 || p.cpuSeconds < proc.cpuSeconds)
-                    proc = p;
-                allocations += p.allocations;
-            }
-            std::printf ("| %.1f | %+d | %.2f | %.2f | %.3f | %.2f | %.2f | %zu |\n", speed, semitones, proc.realTimeFactor,
-                         direct.realTimeFactor, proc.cpuSeconds / direct.cpuSeconds, proc.worstBlockMs,
-                         direct.worstBlockMs, allocations);
-            std::fflush (stdout);
+            const auto d = runRubberBand (music, speed, pitch, blocks);
+            const auto p = runProcessor (music, speed, pitch, blocks);
+            dCpu.push_back (d.cpuSeconds);
+            pCpu.push_back (p.cpuSeconds);
+            dWorst.push_back (d.worstBlockMs);
+            pWorst.push_back (p.worstBlockMs);
+            dHalf.push_back (d.overHalfDeadline);
+            pHalf.push_back (p.overHalfDeadline);
+            allocations += p.allocations;
         }
+        const double output = blocks * blockSize / rate;
+        std::printf ("| %.1f | %+d | %.2f | %.2f | %.3f | %.2f | %.2f | %.1f %% | %.1f %% | %zu |\n", speed, semitones,
+                     output / median (pCpu), output / median (dCpu), median (pCpu) / median (dCpu), median (pWorst),
+                     median (dWorst), 100.0 * median (pHalf), 100.0 * median (dHalf), allocations);
+        std::fflush (stdout);
     }
     return 0;
 }

@@ -1,18 +1,30 @@
-// Wall time and peak memory of separating a song with the built-in stem model,
-// through the same backend the application uses. Run it on two cores with
+// Wall time, CPU time, threads and peak memory of separating a song with the
+// built-in stem model, through the same backend the application uses, or with
+// --app through the application's own path (the stems model's generation job
+// on the thread pool, the stems handed to a mixer). Run it on two cores with
 //
-//   taskset -c 0,1 build/bench/stem_separation_bench [minutes, default 4] [--normal] [--model FILE]
+//   taskset -c 0,1 build/bench/stem_separation_bench [minutes, default 4] [--normal] [--app] [--model FILE]
 //
 // The song is synthesised (a bass line, a chord, a melody and noise hits) so
 // no audio file is needed; --normal uses the 0.1 s overlap instead of the
-// half-chunk overlap of high quality.
+// half-chunk overlap of high quality. The stems' hash tells whether two builds
+// separate bit for bit alike; "peak above song and stems" is what the
+// separation holds besides its input and its result.
+#include "audio/rt/MultiMixer.h"
+#include "audio/rt/ProgressableMemoryAudioSource.h"
+#include "document/core/ProgressMonitoredThreadPool.h"
+#include "stems/StemsDataModel.h"
 #include "stems/Tessera_Backend.h"
 
 #include <JuceHeader.h>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <dirent.h>
+#include <sched.h>
 #include <sys/resource.h>
+#include <thread>
 
 namespace
 {
@@ -21,6 +33,33 @@ namespace
         rusage usage {};
         getrusage (RUSAGE_SELF, &usage);
         return usage.ru_maxrss / 1024;
+    }
+
+    double cpuSeconds()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        return (double) usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + (double) usage.ru_stime.tv_sec
+               + usage.ru_stime.tv_usec * 1e-6;
+    }
+
+    int threadCount()
+    {
+        int n = 0;
+        if (DIR* d = opendir ("/proc/self/task"))
+        {
+            while (auto* e = readdir (d))
+                n += e->d_name[0] != '.';
+            closedir (d);
+        }
+        return n;
+    }
+
+    int affinityProcessors()
+    {
+        cpu_set_t set;
+        CPU_ZERO (&set);
+        return sched_getaffinity (0, sizeof (set), &set) == 0 ? CPU_COUNT (&set) : -1;
     }
 
     std::vector<float> makeSong (int n)
@@ -47,46 +86,156 @@ namespace
         }
         return planar;
     }
+
+    // FNV-1a over the bytes of every stem, in name order.
+    juce::uint64 hashStems (const std::vector<std::pair<std::string, const float*>>& stems, size_t floatsEach)
+    {
+        juce::uint64 h = 1469598103934665603ull;
+        for (const auto& [name, data] : stems)
+        {
+            for (char c : name)
+                h = (h ^ (juce::uint8) c) * 1099511628211ull;
+            const auto* bytes = reinterpret_cast<const juce::uint8*> (data);
+            for (size_t i = 0; i < floatsEach * sizeof (float); ++i)
+                h = (h ^ bytes[i]) * 1099511628211ull;
+        }
+        return h;
+    }
+
+    // Samples the process's thread count while the separation runs.
+    struct ThreadWatch
+    {
+        ThreadWatch()
+            : watcher ([this] {
+                  while (! stop.load())
+                  {
+                      most = std::max (most.load(), threadCount() - 1); // less the watcher itself
+                      std::this_thread::sleep_for (std::chrono::milliseconds (20));
+                  }
+              })
+        {
+        }
+        ~ThreadWatch()
+        {
+            stop = true;
+            watcher.join();
+        }
+        std::atomic<bool> stop { false };
+        std::atomic<int> most { 0 };
+        std::thread watcher;
+    };
+
+    struct Outcome
+    {
+        bool ok = false;
+        juce::uint64 hash = 0;
+        int stems = 0;
+    };
+
+    Outcome separateThroughBackend (Tessera_Backend& backend, std::vector<float>& song, int n)
+    {
+        const float* channels[] = { song.data(), song.data() + n };
+        StemBufferMap stems;
+        Outcome o;
+        o.ok = backend.Process (channels, n, stems, {});
+        backend.releaseEngine();
+        std::vector<std::pair<std::string, const float*>> list;
+        for (const auto& [name, samples] : stems)
+            list.push_back ({ name, samples->data() });
+        o.hash = hashStems (list, (size_t) n * 2);
+        o.stems = (int) stems.size();
+        return o;
+    }
+
+    // The stems model's generation on the pool, as the application runs it.
+    Outcome separateThroughApplication (Tessera_Backend& backend, std::vector<float>& song, int n)
+    {
+        auto data = std::make_shared<std::vector<float>>();
+        data->swap (song);
+        ReferenceCountedBuffer::Ptr buffer = new ReferenceCountedBuffer ("song", data, n, 44100.0);
+        data.reset();
+        auto source = std::make_shared<ProgressableMemoryAudioSource> (buffer, 44100.0);
+        buffer = nullptr;
+
+        ProgressMonitoredThreadPool pool;
+        StemsDataModel model;
+        model.services.pool = &pool;
+        model.separationProcessor.backend = &backend;
+        std::atomic<bool> done { false };
+        Outcome o;
+        model.GenerateStemsFromAudioSource (source, { "Drums", "Bass", "the rest", "Vocals" }, 4, true,
+                                            [&] (int status, std::shared_ptr<MultiMixer> mixer) {
+                                                o.ok = status == 0 && mixer != nullptr;
+                                                if (o.ok)
+                                                {
+                                                    std::vector<std::pair<std::string, const float*>> list;
+                                                    for (size_t t = 0; t < mixer->sources.size(); ++t)
+                                                        if (auto* s = dynamic_cast<ProgressableMemoryAudioSource*> (mixer->sources[t].get()))
+                                                            list.push_back ({ mixer->trackNames[t].toStdString(),
+                                                                              s->getBuffer()->externalData->data() });
+                                                    std::sort (list.begin(), list.end());
+                                                    o.hash = hashStems (list, (size_t) n * 2);
+                                                    o.stems = (int) list.size();
+                                                }
+                                                done = true;
+                                            });
+        while (! done.load())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        return o;
+    }
 }
 
 int main (int argc, char** argv)
 {
     double minutes = 4.0;
-    bool high = true;
+    bool high = true, app = false;
     juce::File model (juce::String (TF_SOURCE_DIR) + "/resources/runtime/assets4.dat");
     for (int i = 1; i < argc; ++i)
     {
         const juce::String a (argv[i]);
         if (a == "--normal")
             high = false;
+        else if (a == "--app")
+            app = true;
         else if (a == "--model" && i + 1 < argc)
             model = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else
             minutes = a.getDoubleValue();
     }
 
+    juce::ScopedJuceInitialiser_GUI juce;
     const int n = (int) (minutes * 60.0 * 44100.0);
     auto song = makeSong (n);
     const long before = peakMegabytes();
+    const long stemsMegabytes = (long) ((int64_t) n * 2 * 4 * (int64_t) sizeof (float) >> 20);
 
     Tessera_Backend backend;
     backend.setModelPath (model.getFullPathName().toWideCharPointer());
     backend.setHighQuality (high ? 1 : 0);
-    const float* channels[] = { song.data(), song.data() + n };
-    StemBufferMap stems;
 
+    Outcome outcome;
+    int threads = 0;
+    const double cpuStart = cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    const bool ok = backend.Process (channels, n, stems, {});
+    {
+        ThreadWatch watch;
+        outcome = app ? separateThroughApplication (backend, song, n) : separateThroughBackend (backend, song, n);
+        threads = watch.most.load();
+    }
     const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    backend.releaseEngine();
+    const double cpu = cpuSeconds() - cpuStart;
 
-    if (! ok)
+    if (! outcome.ok || outcome.stems != 4)
     {
         std::fprintf (stderr, "separation failed\n");
         return 1;
     }
-    std::printf ("%.1f min, %s quality, %u processors: %.2f s wall (%.3f x the song), peak %ld MB (%ld MB before separating; the stems alone are %ld MB)\n",
-                 minutes, high ? "high" : "normal", juce::SystemStats::getNumCpus(), seconds, seconds / (minutes * 60.0),
-                 peakMegabytes(), before, (long) ((int64_t) n * 2 * 4 * (int64_t) sizeof (float) >> 20));
+    std::printf ("%.1f min, %s quality, %s path, %d of %u processors allowed: %.2f s wall (%.3f x the song), %.2f s CPU, "
+                 "%d threads at most\n",
+                 minutes, high ? "high" : "normal", app ? "application" : "backend", affinityProcessors(),
+                 juce::SystemStats::getNumCpus(), seconds, seconds / (minutes * 60.0), cpu, threads);
+    std::printf ("peak %ld MB (%ld MB before separating, song included; the stems are %ld MB): peak above song and stems %ld MB\n",
+                 peakMegabytes(), before, stemsMegabytes, peakMegabytes() - before - stemsMegabytes);
+    std::printf ("stems hash %016llx\n", (unsigned long long) outcome.hash);
     return 0;
 }
