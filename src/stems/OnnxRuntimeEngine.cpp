@@ -3,6 +3,7 @@
 #include <onnxruntime_c_api.h>
 #include <cpu_provider_factory.h>
 
+#include <sched.h>
 #include <stdexcept>
 #include <thread>
 
@@ -80,12 +81,15 @@ namespace
         ~RunOptionsHolder() { if (options != nullptr) ort().ReleaseRunOptions (options); }
     };
 
-    unsigned int processorCount()
+    // The processors this process may run on (taskset, a cpuset), not the
+    // machine's: ONNX Runtime's own choice pins one thread to every core.
+    unsigned int allowedProcessors()
     {
-        auto n = std::thread::hardware_concurrency();
-        if (n == 0)
-            n = std::thread::hardware_concurrency();
-        return std::max (1u, n);
+        cpu_set_t set;
+        CPU_ZERO (&set);
+        if (sched_getaffinity (0, sizeof (set), &set) == 0 && CPU_COUNT (&set) > 0)
+            return (unsigned int) CPU_COUNT (&set);
+        return std::max (1u, std::thread::hardware_concurrency());
     }
 
     void releaseValue (OrtValue*& value)
@@ -138,10 +142,10 @@ OnnxRuntimeEngine::~OnnxRuntimeEngine()
         ort().ReleaseEnv (env);
 }
 
-std::optional<int> OnnxRuntimeEngine::intraOpThreadsFor (unsigned int processors)
+int OnnxRuntimeEngine::intraOpThreadsFor (unsigned int processors)
 {
     if (processors <= 8)
-        return std::nullopt;
+        return (int) std::max (1u, processors);
     return juce::jlimit (4, 16, (int) (processors / 2));
 }
 
@@ -172,8 +176,11 @@ OnnxRuntimeResult OnnxRuntimeEngine::loadModel (const juce::String& modelPath, c
         check (OrtSessionOptionsAppendExecutionProvider_CPU (options.options, 1));
         check (ort().SetSessionExecutionMode (options.options, ORT_SEQUENTIAL));
         check (ort().SetInterOpNumThreads (options.options, 1));
-        if (auto intra = intraOpThreadsFor (processorCount()))
-            check (ort().SetIntraOpNumThreads (options.options, *intra));
+        // A count of our own keeps ONNX Runtime from pinning its threads; threads
+        // that wait without spinning leave the cores to the rest of the machine.
+        check (ort().SetIntraOpNumThreads (options.options, intraOpThreadsFor (allowedProcessors())));
+        check (ort().AddSessionConfigEntry (options.options, "session.intra_op.allow_spinning", "0"));
+        check (ort().AddSessionConfigEntry (options.options, "session.inter_op.allow_spinning", "0"));
         check (ort().SetSessionGraphOptimizationLevel (options.options, ORT_ENABLE_ALL));
 
         OrtSession* created = nullptr;

@@ -99,9 +99,9 @@ public:
     const OrtValue* getInputTensor() const noexcept { return inputTensor; }
     const OrtValue* getOutputTensor() const noexcept { return outputTensor; }
 
-    // Intra-op threads for a machine with this many processors: half of them,
-    // 4 to 16, above 8 processors; none set (ONNX Runtime decides) otherwise.
-    static std::optional<int> intraOpThreadsFor (unsigned int processors);
+    // Intra-op threads for a process allowed this many processors (its
+    // affinity mask): one a processor up to 8; above that half of them, 4 to 16.
+    static int intraOpThreadsFor (unsigned int processors);
 
 private:
     OrtEnv* env = nullptr;

@@ -3,14 +3,83 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sched.h>
+#include <set>
+#include <thread>
+
 using stemtest::model;
+
+namespace
+{
+    std::set<int> threadIds()
+    {
+        std::set<int> ids;
+        if (DIR* d = opendir ("/proc/self/task"))
+        {
+            while (auto* e = readdir (d))
+                if (e->d_name[0] != '.')
+                    ids.insert (std::atoi (e->d_name));
+            closedir (d);
+        }
+        return ids;
+    }
+}
 
 TEST (OnnxRuntimeEngine, IntraOpThreadsFollowTheProcessorCount)
 {
-    struct Case { unsigned processors; std::optional<int> threads; };
-    const Case cases[] = { { 1, std::nullopt }, { 8, std::nullopt }, { 9, 4 }, { 12, 6 }, { 32, 16 }, { 40, 16 } };
+    struct Case { unsigned processors; int threads; };
+    const Case cases[] = { { 0, 1 }, { 1, 1 }, { 2, 2 }, { 8, 8 }, { 9, 4 }, { 12, 6 }, { 32, 16 }, { 40, 16 } };
     for (const auto& c : cases)
         EXPECT_EQ (OnnxRuntimeEngine::intraOpThreadsFor (c.processors), c.threads) << c.processors;
+}
+
+// Under a two-processor mask (taskset, a cpuset) the session runs two threads,
+// and its own thread may use both processors: none pinned to one, none outside.
+TEST (OnnxRuntimeEngine, ThreadsFollowTheAffinityMaskUnpinned)
+{
+    cpu_set_t allowed;
+    CPU_ZERO (&allowed);
+    ASSERT_EQ (sched_getaffinity (0, sizeof (allowed), &allowed), 0);
+    if (CPU_COUNT (&allowed) < 2)
+        GTEST_SKIP() << "needs two processors";
+    cpu_set_t two;
+    CPU_ZERO (&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET (cpu, &allowed))
+        {
+            CPU_SET (cpu, &two);
+            ++taken;
+        }
+
+    std::set<int> added;
+    std::vector<cpu_set_t> masks;
+    std::thread loader ([&] {
+        ASSERT_EQ (sched_setaffinity (0, sizeof (two), &two), 0);
+        OnnxRuntimeEngine engine;
+        // The environment's own threads come with the first load.
+        ASSERT_TRUE (engine.loadModel (model ("gain_assets4.dat").getFullPathName(), "Tessera").ok);
+        engine.reset();
+        const auto before = threadIds();
+        ASSERT_TRUE (engine.loadModel (model ("gain_assets4.dat").getFullPathName(), "Tessera").ok);
+        ASSERT_TRUE (engine.run (std::vector<float> (64, 0.5f), { 1, 2, 32 }, { 1, 3, 2, 32 }, nullptr, {}).ok);
+        for (int id : threadIds())
+            if (before.count (id) == 0)
+            {
+                cpu_set_t mask;
+                CPU_ZERO (&mask);
+                if (sched_getaffinity (id, sizeof (mask), &mask) == 0)
+                {
+                    added.insert (id);
+                    masks.push_back (mask);
+                }
+            }
+    });
+    loader.join();
+
+    EXPECT_EQ (added.size(), 1u);  // the caller's thread is the other one
+    for (auto& mask : masks)
+        EXPECT_TRUE (CPU_EQUAL (&mask, &two)) << CPU_COUNT (&mask) << " processors";
 }
 
 TEST (OnnxRuntimeEngine, LoadDescribesTheModel)
