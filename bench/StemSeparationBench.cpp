@@ -1,9 +1,11 @@
 // Wall time, CPU time, threads and peak memory of separating a song with the
-// built-in stem model, through the same backend the application uses, or with
+// built-in stem model, through the same backend the application uses, with
 // --app through the application's own path (the stems model's generation job
-// on the thread pool, the stems handed to a mixer). Run it on two cores with
+// on the thread pool, the stems handed to a mixer), or with --tf-analyse by
+// `tf_analyse --only stems` on the song written as a float WAV (--tool names
+// another tf_analyse). Run it on two cores with
 //
-//   taskset -c 0,1 build/bench/stem_separation_bench [minutes, default 4] [--normal] [--app] [--model FILE]
+//   taskset -c 0,1 build/bench/stem_separation_bench [minutes, default 4] [--normal] [--app | --tf-analyse [--tool FILE]] [--model FILE]
 //
 // The song is synthesised (a bass line, a chord, a melody and noise hits) so
 // no audio file is needed; --normal uses the 0.1 s overlap instead of the
@@ -22,9 +24,14 @@
 #include <cmath>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+
+extern char** environ;
 
 namespace
 {
@@ -183,13 +190,80 @@ namespace
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         return o;
     }
+
+    struct ToolRun
+    {
+        Outcome outcome;
+        double wall = 0.0, cpu = 0.0;
+        long peakMegabytes = 0;
+    };
+
+    // tf_analyse --only stems on the song as a float WAV, as a child process.
+    ToolRun separateThroughTool (const juce::File& tool, const juce::File& model, const std::vector<float>& song, int n)
+    {
+        ToolRun run;
+        juce::TemporaryFile folderName;
+        const auto folder = folderName.getFile();
+        folder.createDirectory();
+        const auto wav = folder.getChildFile ("song.wav");
+        {
+            std::unique_ptr<juce::AudioFormatWriter> w (juce::WavAudioFormat().createWriterFor (new juce::FileOutputStream (wav), 44100.0, 2, 32, {}, 0));
+            const float* channels[] = { song.data(), song.data() + n };
+            w->writeFromFloatArrays (channels, 2, n);
+        }
+        std::vector<std::string> args { tool.getFullPathName().toStdString(), "--only", "stems", "--stem-model",
+                                        model.getFullPathName().toStdString(), wav.getFullPathName().toStdString(),
+                                        folder.getFullPathName().toStdString() };
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back (a.data());
+        argv.push_back (nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        int status = -1;
+        rusage usage {};
+        if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+            wait4 (pid, &status, 0, &usage);
+        posix_spawn_file_actions_destroy (&actions);
+        run.wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        run.cpu = (double) usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + (double) usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1e-6;
+        run.peakMegabytes = usage.ru_maxrss / 1024;
+        if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+            return run;
+
+        std::vector<std::vector<float>> stems;
+        std::vector<std::pair<std::string, const float*>> list;
+        for (auto* name : { "Bass", "Drums", "Vocals", "the rest" })
+        {
+            std::unique_ptr<juce::AudioFormatReader> r (juce::WavAudioFormat().createReaderFor (
+                folder.getChildFile ("song").getChildFile (juce::String (name) + ".wav").createInputStream().release(), true));
+            if (r == nullptr || r->lengthInSamples != n)
+                return run;
+            juce::AudioBuffer<float> b (2, n);
+            r->read (&b, 0, n, 0, true, true);
+            auto& planar = stems.emplace_back ((size_t) n * 2);
+            std::copy (b.getReadPointer (0), b.getReadPointer (0) + n, planar.begin());
+            std::copy (b.getReadPointer (1), b.getReadPointer (1) + n, planar.begin() + n);
+        }
+        const char* names[] = { "Bass", "Drums", "Vocals", "the rest" };
+        for (size_t i = 0; i < stems.size(); ++i)
+            list.push_back ({ names[i], stems[i].data() });
+        run.outcome = { true, hashStems (list, (size_t) n * 2), (int) list.size() };
+        folder.deleteRecursively();
+        return run;
+    }
 }
 
 int main (int argc, char** argv)
 {
     double minutes = 4.0;
-    bool high = true, app = false;
+    bool high = true, app = false, viaTool = false;
     juce::File model (juce::String (TF_SOURCE_DIR) + "/resources/runtime/assets4.dat");
+    auto tool = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                    .getParentDirectory().getSiblingFile ("bin").getChildFile ("tf_analyse");
     for (int i = 1; i < argc; ++i)
     {
         const juce::String a (argv[i]);
@@ -197,6 +271,10 @@ int main (int argc, char** argv)
             high = false;
         else if (a == "--app")
             app = true;
+        else if (a == "--tf-analyse")
+            viaTool = true;
+        else if (a == "--tool" && i + 1 < argc)
+            tool = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else if (a == "--model" && i + 1 < argc)
             model = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else
@@ -208,6 +286,24 @@ int main (int argc, char** argv)
     auto song = makeSong (n);
     const long before = peakMegabytes();
     const long stemsMegabytes = (long) ((int64_t) n * 2 * 4 * (int64_t) sizeof (float) >> 20);
+
+    if (viaTool)
+    {
+        if (! high)
+            std::fprintf (stderr, "tf_analyse separates at the application's default quality; --normal is ignored\n");
+        const auto run = separateThroughTool (tool, model, song, n);
+        if (! run.outcome.ok)
+        {
+            std::fprintf (stderr, "tf_analyse failed\n");
+            return 1;
+        }
+        std::printf ("%.1f min through %s: %.2f s wall (%.3f x the song), %.2f s CPU, peak %ld MB (the decoded song is %ld MB, "
+                     "its stems %ld MB)\n",
+                     minutes, tool.getFullPathName().toRawUTF8(), run.wall, run.wall / (minutes * 60.0), run.cpu,
+                     run.peakMegabytes, (long) ((int64_t) n * 2 * (int64_t) sizeof (float) >> 20), stemsMegabytes);
+        std::printf ("stems hash %016llx\n", (unsigned long long) run.outcome.hash);
+        return 0;
+    }
 
     Tessera_Backend backend;
     backend.setModelPath (model.getFullPathName().toWideCharPointer());

@@ -86,6 +86,117 @@ StemSplitter::Result StemSplitter::separateSourceToResult (OnnxRuntimeEngine& en
                                                           std::function<bool()> cancel,
                                                           OnnxRuntimeRunContext* runContext) const
 {
+    std::vector<float> weightSums;
+    std::vector<std::vector<float>> stemSums;
+    auto accumulate = [&] (const ChunkOutput& o) -> std::string
+    {
+        const int S = o.numStems, C = o.numChannels, P = o.paddedSamples, L = o.length, p = o.start;
+        if (stemSums.empty())
+        {
+            try
+            {
+                weightSums.assign ((size_t) P, 0.0f);
+                stemSums.resize ((size_t) S);
+                for (auto& sums : stemSums)
+                    sums.assign ((size_t) C * (size_t) P, 0.0f);
+            }
+            catch (const std::bad_alloc&)
+            {
+                stemSums.clear();
+                return "Not enough memory to separate " + std::to_string (source.numSamples) + " samples";
+            }
+        }
+        for (int s = 0; s < S; ++s)
+            for (int c = 0; c < C; ++c)
+            {
+                float* sums = stemSums[(size_t) s].data() + (size_t) c * (size_t) P + (size_t) p;
+                const float* out = o.data + ((size_t) s * (size_t) C + (size_t) c) * (size_t) L;
+                for (int k = 0; k < o.count; ++k)
+                    sums[k] = std::fma (o.window[k], out[k], sums[k]);
+            }
+        float* weights = weightSums.data() + p;
+        for (int k = 0; k < o.count; ++k)
+            weights[k] += o.window[k];
+        return {};
+    };
+
+    auto r = runChunks (engine, source, accumulate, std::move (progress), std::move (cancel), runContext);
+    if (r.ok)
+    {
+        r.stemSums = std::move (stemSums);
+        r.weightSums = std::move (weightSums);
+    }
+    return r;
+}
+
+StemSplitter::Result StemSplitter::separateSourceStreaming (OnnxRuntimeEngine& engine,
+                                                           const SourceView& source,
+                                                           const FinishedHandler& onFinished,
+                                                           std::function<void (const std::string&, int)> progress,
+                                                           std::function<bool()> cancel,
+                                                           OnnxRuntimeRunContext* runContext) const
+{
+    // The sums of the chunk being run, [stem][channel][L] from its first
+    // position on: what lies before the next chunk's start is final after it,
+    // and the rest moves to the front for the next chunk.
+    std::vector<float> sums, weights;
+    auto accumulate = [&] (const ChunkOutput& o) -> std::string
+    {
+        const size_t rows = (size_t) o.numStems * (size_t) o.numChannels;
+        const size_t L = (size_t) o.length;
+        if (sums.empty())
+        {
+            try
+            {
+                sums.assign (rows * L, 0.0f);
+                weights.assign (L, 0.0f);
+            }
+            catch (const std::bad_alloc&)
+            {
+                sums.clear();
+                return "Not enough memory to separate " + std::to_string (source.numSamples) + " samples";
+            }
+        }
+        for (size_t row = 0; row < rows; ++row)
+        {
+            float* rowSums = sums.data() + row * L;
+            const float* out = o.data + row * L;
+            for (int k = 0; k < o.count; ++k)
+                rowSums[k] = std::fma (o.window[k], out[k], rowSums[k]);
+        }
+        for (int k = 0; k < o.count; ++k)
+            weights[(size_t) k] += o.window[k];
+
+        Finished finished;
+        finished.start = o.start;
+        finished.count = o.last ? o.count : o.hop;
+        finished.stride = o.length;
+        finished.numStems = o.numStems;
+        finished.numChannels = o.numChannels;
+        finished.paddedSamples = o.paddedSamples;
+        finished.padOffset = o.padOffset;
+        finished.sums = sums.data();
+        finished.weights = weights.data();
+        if (auto refused = onFinished ? onFinished (finished) : std::string(); ! refused.empty())
+            return refused;
+
+        const size_t kept = L - (size_t) o.hop;
+        for (size_t row = 0; row <= rows; ++row)
+        {
+            float* r = row < rows ? sums.data() + row * L : weights.data();
+            std::memmove (r, r + o.hop, kept * sizeof (float));
+            std::fill (r + kept, r + L, 0.0f);
+        }
+        return {};
+    };
+    return runChunks (engine, source, accumulate, std::move (progress), std::move (cancel), runContext);
+}
+
+StemSplitter::Result StemSplitter::runChunks (OnnxRuntimeEngine& engine, const SourceView& source,
+                                             const std::function<std::string (const ChunkOutput&)>& onChunk,
+                                             std::function<void (const std::string&, int)> progress,
+                                             std::function<bool()> cancel, OnnxRuntimeRunContext* runContext) const
+{
     auto fail = [] (std::string message)
     {
         Result r;
@@ -103,8 +214,9 @@ StemSplitter::Result StemSplitter::separateSourceToResult (OnnxRuntimeEngine& en
         return fail ("Expected " + std::to_string (sampleRate) + " Hz audio, got " + std::to_string (sourceRate) + " Hz");
     if (source.numChannels < 1 || source.numSamples < 1)
         return fail ("Audio buffer is empty");
-    if (source.samples == nullptr
-        || (uint64_t) source.samples->size() < (uint64_t) source.numChannels * (uint64_t) source.numSamples)
+    if (source.channels == nullptr
+        && (source.samples == nullptr
+            || (uint64_t) source.samples->size() < (uint64_t) source.numChannels * (uint64_t) source.numSamples))
         return fail ("Audio sample vector is smaller than the supplied channel/sample dimensions");
 
     const int L = chunkLengthFor (engine);
@@ -126,17 +238,12 @@ StemSplitter::Result StemSplitter::separateSourceToResult (OnnxRuntimeEngine& en
     const std::vector<int64_t> outputShape { 1, S, C, L };
     const size_t E = (size_t) S * (size_t) C * (size_t) L;
 
-    std::vector<float> base, window, chunkInput, weightSums;
-    std::vector<std::vector<float>> stemSums;
+    std::vector<float> base, window, chunkInput;
     try
     {
         base = baseWindow (L, X);
         window.resize ((size_t) L);
         chunkInput.resize ((size_t) C * (size_t) L);
-        weightSums.assign ((size_t) P, 0.0f);
-        stemSums.resize ((size_t) S);
-        for (auto& sums : stemSums)
-            sums.assign ((size_t) C * (size_t) P, 0.0f);
     }
     catch (const std::bad_alloc&)
     {
@@ -144,8 +251,11 @@ StemSplitter::Result StemSplitter::separateSourceToResult (OnnxRuntimeEngine& en
     }
 
     const auto start = std::chrono::steady_clock::now();
-    const float* src = source.samples->data();
     const int srcChannels = source.numChannels;
+    auto channelSamples = [&] (int channel)
+    {
+        return source.channels != nullptr ? source.channels[channel] : source.samples->data() + (size_t) channel * (size_t) N;
+    };
     bool someChannelSilent = false;
     for (int c = 0; c < C; ++c)
         if (srcChannels > 1 && c >= srcChannels)
@@ -223,7 +333,7 @@ StemSplitter::Result StemSplitter::separateSourceToResult (OnnxRuntimeEngine& en
             else if (c >= srcChannels)
                 continue;
 
-            const float* channel = src + (size_t) sc * (size_t) N;
+            const float* channel = channelSamples (sc);
             float* dst = chunkInput.data() + (size_t) c * (size_t) L;
 
             // The part inside the source is one block copy; the mirrored ends go sample by sample.
@@ -255,17 +365,20 @@ StemSplitter::Result StemSplitter::separateSourceToResult (OnnxRuntimeEngine& en
             if (data == nullptr || count != E)
                 return { false, "ONNX output tensor element count does not match the expected stem output" };
 
-            for (int s = 0; s < S; ++s)
-                for (int c = 0; c < C; ++c)
-                {
-                    float* sums = stemSums[(size_t) s].data() + (size_t) c * (size_t) P + (size_t) p;
-                    const float* out = data + ((size_t) s * (size_t) C + (size_t) c) * (size_t) L;
-                    for (int k = 0; k < T; ++k)
-                        sums[k] = std::fma (window[(size_t) k], out[k], sums[k]);
-                }
-            float* weights = weightSums.data() + p;
-            for (int k = 0; k < T; ++k)
-                weights[k] += window[(size_t) k];
+            ChunkOutput o;
+            o.start = p;
+            o.count = T;
+            o.length = L;
+            o.numStems = S;
+            o.numChannels = C;
+            o.paddedSamples = P;
+            o.padOffset = extended ? F : 0;
+            o.hop = H;
+            o.last = (int64_t) p + H >= P;
+            o.window = window.data();
+            o.data = data;
+            if (auto refused = onChunk (o); ! refused.empty())
+                return { false, juce::String (refused) };
             return { true, "ONNX inference completed" };
         };
 
@@ -278,7 +391,6 @@ StemSplitter::Result StemSplitter::separateSourceToResult (OnnxRuntimeEngine& en
                 return endCancelled (done);
             return fail (ran.message.toStdString());
         }
-
         if (isCancelled())
             return endCancelled (done);
         if (progress)
@@ -292,8 +404,6 @@ StemSplitter::Result StemSplitter::separateSourceToResult (OnnxRuntimeEngine& en
     Result r;
     r.ok = true;
     r.message = "Separated " + std::to_string (S) + " stems";
-    r.stemSums = std::move (stemSums);
-    r.weightSums = std::move (weightSums);
     r.numChannels = C;
     r.sourceSamples = N;
     r.paddedSamples = P;

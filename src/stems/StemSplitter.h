@@ -1,5 +1,6 @@
 // Runs a stem separation network over a recording of any length: overlapping
-// chunks with mirrored ends, window-weighted overlap-add of every stem.
+// chunks with mirrored ends, window-weighted overlap-add of every stem, handed
+// on a stretch at a time as soon as no later chunk adds to it.
 #pragma once
 
 #include <JuceHeader.h>
@@ -25,7 +26,29 @@ public:
         int numChannels = 0;
         int numSamples = 0;
         double sampleRate = 0.0;
+        // Instead of samples: one pointer a channel to numSamples samples, read
+        // where they are (no copy of the song).
+        const float* const* channels = nullptr;
     };
+
+    // A stretch of padded positions [start, start + count) that no later chunk
+    // adds to: sums has one row of `stride` floats per stem and channel
+    // ([stem][channel]), weights the window sums of the same positions.
+    struct Finished
+    {
+        int start = 0;
+        int count = 0;
+        int stride = 0;
+        int numStems = 0;
+        int numChannels = 0;
+        int paddedSamples = 0;
+        int padOffset = 0;
+        const float* sums = nullptr;
+        const float* weights = nullptr;
+    };
+    // Takes a finished stretch; an empty answer goes on, any other text ends
+    // the separation as failed with that message.
+    using FinishedHandler = std::function<std::string (const Finished&)>;
 
     struct Result
     {
@@ -63,9 +86,43 @@ public:
     // The base window of a chunk: ones with linear ramps of X samples at both ends.
     static std::vector<float> baseWindow (int chunkLength, int crossFade);
 
+    // Every sum of the whole song at once, in the result.
     Result separateSourceToResult (OnnxRuntimeEngine& engine,
                                    const SourceView& source,
                                    std::function<void (const std::string& status, int percent)> progress,
                                    std::function<bool()> cancel,
                                    OnnxRuntimeRunContext* runContext) const;
+
+    // The same sums, each stretch handed to onFinished in order as soon as it
+    // is final, holding one chunk of them: the result carries no sums.
+    Result separateSourceStreaming (OnnxRuntimeEngine& engine,
+                                    const SourceView& source,
+                                    const FinishedHandler& onFinished,
+                                    std::function<void (const std::string& status, int percent)> progress,
+                                    std::function<bool()> cancel,
+                                    OnnxRuntimeRunContext* runContext) const;
+
+private:
+    // One chunk's checked network output: T = count samples from padded
+    // position start, rows of `length` floats ([stem][channel]).
+    struct ChunkOutput
+    {
+        int start = 0;
+        int count = 0;
+        int length = 0;
+        int numStems = 0;
+        int numChannels = 0;
+        int paddedSamples = 0;
+        int padOffset = 0;
+        int hop = 0;
+        bool last = false;
+        const float* window = nullptr;
+        const float* data = nullptr;
+    };
+
+    // The chunk loop: each output goes to onChunk; its non-empty answer fails the run.
+    Result runChunks (OnnxRuntimeEngine& engine, const SourceView& source,
+                      const std::function<std::string (const ChunkOutput&)>& onChunk,
+                      std::function<void (const std::string& status, int percent)> progress,
+                      std::function<bool()> cancel, OnnxRuntimeRunContext* runContext) const;
 };

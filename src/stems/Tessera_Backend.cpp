@@ -2,6 +2,7 @@
 #include "StemSplitter.h"
 #include "document/core/ProgressMonitorTask.h"
 
+#include <cstring>
 #include <fstream>
 #include <new>
 
@@ -140,14 +141,15 @@ double Tessera_Backend::overlapSeconds (int chunkLength, bool high)
     return std::max (0.0, high ? chunkLength * 0.5 / separationRate : 0.1);
 }
 
-int64_t Tessera_Backend::workingBytesFor (int numSamples, int count)
+int64_t Tessera_Backend::workingBytesFor (int numSamples, int count, bool streamed)
 {
-    // The stem sums become the stems in place; the planar copy of the source
-    // becomes "the rest". Both ends carry at most half a chunk of mirror.
-    const int64_t padded = (int64_t) numSamples + defaultChunk;
-    const int64_t stems = outputStemsFor (count);
-    const int64_t floats = stems * 2 * padded + 2 * (int64_t) numSamples + padded;
-    return floats * (int64_t) sizeof (float);
+    // Held: every stem of the song, "the rest" included. Per chunk: the sums
+    // of each model stem and channel, the window and its sums, the input, and
+    // the stretch of every stem handed on.
+    const int64_t stems = outputStemsFor (count) + (count == 4 ? 1 : 0);
+    const int64_t held = streamed ? 0 : stems * 2 * (int64_t) numSamples;
+    const int64_t chunk = (outputStemsFor (count) * 2 + 2 + 2 + stems * 2) * (int64_t) defaultChunk;
+    return (held + chunk) * (int64_t) sizeof (float);
 }
 
 void Tessera_Backend::cancelProcessing()
@@ -158,6 +160,48 @@ void Tessera_Backend::cancelProcessing()
 
 bool Tessera_Backend::Process (const float** channels, int numSamples, StemBufferMap& result,
                                std::shared_ptr<ProgressMonitorTask> task)
+{
+    // The stems are filled a stretch at a time as the chunks finish: nothing
+    // but them and one chunk of sums is held besides the caller's audio.
+    StemBufferMap stems;
+    auto keep = [&stems, numSamples] (const std::vector<std::string>& names, int start, int count,
+                                      const float* const* stretch) -> std::string
+    {
+        if (stems.empty())
+        {
+            try
+            {
+                for (const auto& name : names)
+                    stems[name] = std::make_shared<std::vector<float>> ((size_t) numSamples * 2);
+            }
+            catch (const std::bad_alloc&)
+            {
+                stems.clear();
+                return "not enough memory for " + std::to_string (numSamples) + " samples";
+            }
+        }
+        for (size_t m = 0; m < names.size(); ++m)
+        {
+            float* stem = stems[names[m]]->data();
+            std::memcpy (stem + start, stretch[2 * m], (size_t) count * sizeof (float));
+            std::memcpy (stem + (size_t) numSamples + (size_t) start, stretch[2 * m + 1], (size_t) count * sizeof (float));
+        }
+        return {};
+    };
+    if (! separate (channels, numSamples, keep, std::move (task), false) || stems.empty())
+        return false;
+    result.swap (stems);
+    return true;
+}
+
+bool Tessera_Backend::processStreaming (const float** channels, int numSamples, const StemStretchHandler& onStretch,
+                                        std::shared_ptr<ProgressMonitorTask> task)
+{
+    return separate (channels, numSamples, onStretch, std::move (task), true);
+}
+
+bool Tessera_Backend::separate (const float** channels, int numSamples, const StemStretchHandler& onStretch,
+                                std::shared_ptr<ProgressMonitorTask> task, bool streamed)
 {
     if (channels == nullptr || channels[0] == nullptr || numSamples < 1 || channels[1] == nullptr)
         return false;
@@ -223,7 +267,7 @@ bool Tessera_Backend::Process (const float** channels, int numSamples, StemBuffe
     }
 
     const auto available = availableMemoryBytes ? availableMemoryBytes() : (int64_t) -1;
-    const auto needed = workingBytesFor (numSamples, count);
+    const auto needed = workingBytesFor (numSamples, count, streamed);
     if (available >= 0 && needed > available)
     {
         log ("Tessera stem separation failed: separating " + juce::String (numSamples / separationRate / 60.0, 1)
@@ -233,32 +277,76 @@ bool Tessera_Backend::Process (const float** channels, int numSamples, StemBuffe
         return false;
     }
 
-    auto source = std::make_shared<std::vector<float>>();
     StemSplitter splitter;
+    splitter.sampleRate = separationRate;
+    splitter.numChannels = 2;
+    splitter.chunkSize = defaultChunk;
+    for (const auto& name : getModelOutputNames (count))
+        splitter.stemNames.add (name);
+    splitter.overlapSeconds = overlapSeconds (splitter.chunkLengthFor (engine), quality);
+
+    // The stems handed on: the model's, then "the rest" of the four-stem model,
+    // what the other three leave of the song.
+    auto names = getModelOutputNames (count);
+    const bool withRest = count == 4;
+    if (withRest)
+        names.push_back ("the rest");
+    const int maxStretch = splitter.chunkLengthFor (engine);
+    std::vector<float> stretch;
+    std::vector<const float*> stretchChannels;
+
+    auto onFinished = [&] (const StemSplitter::Finished& f) -> std::string
+    {
+        // Only the song's own samples, not the mirrored ends.
+        const int first = std::max (0, f.padOffset - f.start);
+        const int end = std::min (f.count, f.padOffset + numSamples - f.start);
+        if (end <= first)
+            return {};
+        const int n = end - first;
+        if (stretch.empty())
+        {
+            stretch.resize (names.size() * 2 * (size_t) maxStretch);
+            for (size_t row = 0; row < names.size() * 2; ++row)
+                stretchChannels.push_back (stretch.data() + row * (size_t) maxStretch);
+        }
+        const int S = f.numStems;
+        for (int k = first; k < end; ++k)
+        {
+            const float w = 1.0f / std::max (f.weights[k], 1e-8f);
+            for (int m = 0; m < S; ++m)
+                for (int c = 0; c < 2; ++c)
+                    stretch[(size_t) (2 * m + c) * (size_t) maxStretch + (size_t) (k - first)]
+                        = f.sums[(size_t) (m * f.numChannels + c) * (size_t) f.stride + (size_t) k] * w;
+        }
+        if (withRest)
+        {
+            const int song = f.start + first - f.padOffset;
+            for (int c = 0; c < 2; ++c)
+            {
+                const float* b = stretchChannels[(size_t) c];
+                const float* d = stretchChannels[(size_t) (2 + c)];
+                const float* v = stretchChannels[(size_t) (4 + c)];
+                float* rest = stretch.data() + (size_t) (6 + c) * (size_t) maxStretch;
+                const float* source = channels[c] + song;
+                for (int k = 0; k < n; ++k)
+                    rest[k] = source[k] - ((b[k] + d[k]) + v[k]);
+            }
+        }
+        return onStretch ? onStretch (names, f.start + first - f.padOffset, n, stretchChannels.data()) : std::string();
+    };
+
+    const StemSplitter::SourceView view { nullptr, 2, numSamples, (double) separationRate, channels };
+    auto progress = [task] (const std::string&, int percent)
+    {
+        if (task != nullptr)
+            task->setProgress (juce::jlimit (0.0, 1.0, percent / 100.0));
+    };
+    auto cancel = [task] { return task != nullptr && task->cancelRequested.load(); };
+
     StemSplitter::Result separated;
     try
     {
-        source->resize ((size_t) numSamples * 2);
-        std::copy (channels[0], channels[0] + numSamples, source->begin());
-        std::copy (channels[1], channels[1] + numSamples, source->begin() + numSamples);
-
-        splitter.sampleRate = separationRate;
-        splitter.numChannels = 2;
-        splitter.chunkSize = defaultChunk;
-        for (const auto& name : getModelOutputNames (count))
-            splitter.stemNames.add (name);
-        splitter.overlapSeconds = overlapSeconds (splitter.chunkLengthFor (engine), quality);
-
-        const StemSplitter::SourceView view { source.get(), 2, numSamples, (double) separationRate };
-
-        auto progress = [task] (const std::string&, int percent)
-        {
-            if (task != nullptr)
-                task->setProgress (juce::jlimit (0.0, 1.0, percent / 100.0));
-        };
-        auto cancel = [task] { return task != nullptr && task->cancelRequested.load(); };
-
-        separated = splitter.separateSourceToResult (engine, view, progress, cancel, &runContext);
+        separated = splitter.separateSourceStreaming (engine, view, onFinished, progress, cancel, &runContext);
     }
     catch (const std::bad_alloc&)
     {
@@ -274,70 +362,5 @@ bool Tessera_Backend::Process (const float** channels, int numSamples, StemBuffe
             log ("Tessera stem separation failed: " + juce::String (separated.message));
         return false;
     }
-
-    // Each stem's sums become the stem in place: sample j of channel c moves
-    // from c·P + O + j down to c·V + j, never ahead of what is still to read.
-    const int C = separated.numChannels;
-    const int V = separated.validSamples;
-    const int P = separated.paddedSamples;
-    const int O = separated.padOffset;
-    // The weight sums turn into their reciprocals in place: no second vector.
-    float* w = separated.weightSums.data() + O;
-    for (int j = 0; j < V; ++j)
-        w[j] = 1.0f / std::max (w[j], 1e-8f);
-
-    StemBufferMap stems;
-    for (int m = 0; m < (int) separated.stemSums.size(); ++m)
-    {
-        auto stem = std::make_shared<std::vector<float>> (std::move (separated.stemSums[(size_t) m]));
-        auto& v = *stem;
-        for (int c = 0; c < C; ++c)
-        {
-            const size_t from = (size_t) c * (size_t) P + (size_t) O;
-            const size_t to = (size_t) c * (size_t) V;
-            for (int j = 0; j < V; ++j)
-                v[to + (size_t) j] = v[from + (size_t) j] * w[j];
-        }
-        v.resize ((size_t) C * (size_t) V);
-        stems[splitter.stemNames[m].toStdString()] = std::move (stem);
-    }
-    std::vector<float>().swap (separated.weightSums);
-
-    if (count != 4)
-    {
-        if (stems.empty())
-            return false;
-        result.swap (stems);
-        return true;
-    }
-
-    const size_t total = (size_t) numSamples * 2;
-    if (source->size() < total)
-    {
-        log ("Tessera 4-stem residual synthesis failed: source audio has an unexpected size");
-        return false;
-    }
-    auto bass = stems["Bass"], drums = stems["Drums"], vocals = stems["Vocals"];
-    if (bass == nullptr || drums == nullptr || vocals == nullptr)
-    {
-        log ("Tessera 4-stem residual synthesis failed: missing Bass, Drums, or Vocals output");
-        return false;
-    }
-    if (bass->size() != total || drums->size() != total || vocals->size() != total)
-    {
-        log ("Tessera 4-stem residual synthesis failed: stem output sizes do not match source audio");
-        return false;
-    }
-
-    // The source copy is not needed any more: it becomes "the rest".
-    auto& rest = *source;
-    const float* b = bass->data();
-    const float* d = drums->data();
-    const float* v = vocals->data();
-    for (size_t i = 0; i < total; ++i)
-        rest[i] = rest[i] - ((b[i] + d[i]) + v[i]);
-    stems["the rest"] = std::move (source);
-
-    result.swap (stems);
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <mutex>
+#include <string>
 
 class Tessera_Backend : public SourceSeparation_Backend
 {
@@ -28,6 +29,17 @@ public:
                   std::shared_ptr<ProgressMonitorTask> task) override;
     void cancelProcessing() override;
 
+    // One final stretch of every stem, in song order: channels[2 m + c] holds
+    // count samples of stem names[m], channel c, from sample start on. An empty
+    // answer goes on; any other text ends the separation as failed with it.
+    using StemStretchHandler = std::function<std::string (const std::vector<std::string>& names, int start, int count,
+                                                          const float* const* channels)>;
+    // Process without holding the stems: each stretch goes to onStretch as
+    // soon as no later chunk changes it, so the memory the separation holds
+    // does not grow with the song. False on failure or cancel.
+    bool processStreaming (const float** channels, int numSamples, const StemStretchHandler& onStretch,
+                           std::shared_ptr<ProgressMonitorTask> task);
+
     // The network's output order of the stems of a model with this many stems.
     static std::vector<std::string> getModelOutputNames (int stemCount);
 
@@ -41,8 +53,9 @@ public:
     const OnnxRuntimeEngine& getEngine() const noexcept { return engine; }
 
     // Bytes a separation of this many samples holds at its peak besides the
-    // caller's audio and the network's own working memory.
-    static int64_t workingBytesFor (int numSamples, int stemCount);
+    // caller's audio and the network's own working memory: the stems and one
+    // chunk's working buffers (the chunk's alone when the stems are streamed).
+    static int64_t workingBytesFor (int numSamples, int stemCount, bool streamed = false);
     // Free memory in bytes, or -1 when unknown; replaceable for tests.
     std::function<int64_t()> availableMemoryBytes;
 
@@ -60,4 +73,6 @@ private:
     bool resetWhenDone = false;
 
     void resetEngineOrDefer();
+    bool separate (const float** channels, int numSamples, const StemStretchHandler& onStretch,
+                   std::shared_ptr<ProgressMonitorTask> task, bool streamed);
 };

@@ -33,7 +33,7 @@ namespace
             std::vector<float> out ((size_t) outShape[1] * C * L);
             for (size_t s = 0; s < (size_t) outShape[1]; ++s)
                 for (size_t i = 0; i < C * L; ++i)
-                    out[s * C * L + i] = input[i] * (float) (s + 1);
+                    out[s * C * L + i] = input[i] * (float) (s + 1) + rampPerSample * (float) (i % L);
             return onOutput (out.data(), out.size() - dropElements, shape.data(), shape.size());
         }
 
@@ -42,6 +42,8 @@ namespace
         std::vector<int64_t> overrideShape;
         size_t dropElements = 0;
         std::function<void (int)> beforeOutput;
+        // Added per sample of the chunk, so each chunk's place shows in the sums.
+        float rampPerSample = 0.0f;
     };
 
     StemSplitter makeSplitter (double overlap, int chunk = 352800)
@@ -257,4 +259,70 @@ TEST (StemSplitter, CancelEndsBetweenChunks)
     EXPECT_TRUE (r2.cancelled);
     EXPECT_EQ (r2.chunksProcessed, 0);
     EXPECT_TRUE (engine2.inputs.empty());
+}
+
+// The streamed sums are the whole-song sums bit for bit, handed on in order,
+// every padded position exactly once, while one chunk of them is held.
+TEST (StemSplitter, StreamedStretchesCoverTheSongOnceAndEqualTheWholeSums)
+{
+    struct Case { int L; double overlap; int N; };
+    const Case cases[] = {
+        { 1024, 221.0 / 44100, 5000 },   // extended, cross-fades, mirror-filled last chunk
+        { 1024, 221.0 / 44100, 6000 },
+        { 1024, 512.0 / 44100, 1024 * 4 }, // half-chunk hops
+        { 1024, 400.0 / 44100, 700 },    // too short to extend: one chunk
+        { 1000, 0.0, 3000 },             // no overlap, whole hops
+        { 1000, 0.0, 3001 },             // one sample into a last, zero-filled chunk
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.N) + " samples, chunk " + juce::String (c.L) + ", overlap " + juce::String (c.overlap * 44100));
+        auto splitter = makeSplitter (c.overlap);
+        const auto audio = stemtest::noise (c.N);
+
+        FakeEngine whole (c.L);
+        whole.rampPerSample = 1e-3f;
+        const auto r = splitter.separateSourceToResult (whole, viewOf (audio, 2), {}, {}, nullptr);
+        ASSERT_TRUE (r.ok) << r.message;
+
+        FakeEngine streamed (c.L);
+        streamed.rampPerSample = 1e-3f;
+        int next = 0;
+        const auto s = splitter.separateSourceStreaming (streamed, viewOf (audio, 2), [&] (const StemSplitter::Finished& f) -> std::string
+        {
+            EXPECT_EQ (f.start, next);
+            EXPECT_GT (f.count, 0);
+            EXPECT_LE (f.count, f.stride);
+            EXPECT_EQ (f.paddedSamples, r.paddedSamples);
+            EXPECT_EQ (f.padOffset, r.padOffset);
+            for (int k = 0; k < f.count; ++k)
+            {
+                const auto q = (size_t) (f.start + k);
+                if (f.weights[k] != r.weightSums[q])
+                    return "weight differs at " + std::to_string (q);
+                for (int stem = 0; stem < 3; ++stem)
+                    for (int ch = 0; ch < 2; ++ch)
+                        if (f.sums[(size_t) (stem * 2 + ch) * (size_t) f.stride + (size_t) k]
+                            != r.stemSums[(size_t) stem][(size_t) ch * (size_t) r.paddedSamples + q])
+                            return "sum differs at " + std::to_string (q);
+            }
+            next = f.start + f.count;
+            return {};
+        }, {}, {}, nullptr);
+        ASSERT_TRUE (s.ok) << s.message;
+        EXPECT_EQ (next, r.paddedSamples);
+        EXPECT_EQ (s.chunksProcessed, r.chunksProcessed);
+        EXPECT_TRUE (s.stemSums.empty());
+        EXPECT_EQ (streamed.inputs, whole.inputs);
+    }
+
+    // A receiver that refuses a stretch ends the run with its reason.
+    FakeEngine engine (1024);
+    const auto audio = stemtest::noise (5000);
+    const auto refused = makeSplitter (0.0).separateSourceStreaming (engine, viewOf (audio, 2),
+                                                                    [] (const StemSplitter::Finished&) { return std::string ("disk full"); },
+                                                                    {}, {}, nullptr);
+    EXPECT_FALSE (refused.ok);
+    EXPECT_EQ (refused.message, "disk full");
+    EXPECT_EQ (engine.inputs.size(), 1u);
 }

@@ -1,4 +1,5 @@
 #include "stems/SourceSeparationProcessor.h"
+#include "stems/StemSplitter.h"
 #include "stems/Tessera_Backend.h"
 #include "document/core/ProgressMonitorTask.h"
 #include "StemTestSupport.h"
@@ -111,6 +112,66 @@ TEST (Tessera_BackendModel, FourStemsAreTheGainsAndTheRest)
         expectScaled (*stems.at ("Drums"), source, gains3[1][0], gains3[1][1], "Drums");
         expectScaled (*stems.at ("Vocals"), source, gains3[2][0], gains3[2][1], "Vocals");
         expectScaled (*stems.at ("the rest"), source, 0.125f, 0.34375f, "the rest");
+    }
+}
+
+// The stems the backend streams out of its chunks are those of the whole-song
+// sums divided by the window sums, "the rest" what the three leave of the
+// song, bit for bit; and they come a stretch at a time, in order, covering
+// the song exactly once.
+TEST (Tessera_BackendModel, StreamedStemsAreTheWholeSongSeparation)
+{
+    for (int quality : { 1, 0 })
+    {
+        SCOPED_TRACE (quality);
+        const int n = 30011;
+        const auto source = stemtest::noise (n, 2, 11);
+        Tessera_Backend backend;
+        backend.setModelPath (widePath (model ("fixed4096_assets4.dat")));
+        backend.setHighQuality (quality);
+        StemBufferMap stems;
+        ASSERT_TRUE (processPlanar (backend, source, stems));
+
+        OnnxRuntimeEngine engine;
+        ASSERT_TRUE (engine.loadModel (model ("fixed4096_assets4.dat").getFullPathName(), "Tessera").ok);
+        StemSplitter splitter;
+        splitter.stemNames = { "Bass", "Drums", "Vocals" };
+        splitter.overlapSeconds = Tessera_Backend::overlapSeconds (splitter.chunkLengthFor (engine), quality != 0);
+        const auto r = splitter.separateSourceToResult (engine, { &source, 2, n, 44100.0 }, {}, {}, nullptr);
+        ASSERT_TRUE (r.ok) << r.message;
+        ASSERT_GT (r.chunksProcessed, 2);
+
+        std::vector<float> expected[4];
+        for (auto& e : expected)
+            e.resize ((size_t) n * 2);
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < n; ++j)
+            {
+                const float w = 1.0f / std::max (r.weightSums[(size_t) (r.padOffset + j)], 1e-8f);
+                const size_t i = (size_t) (c * n + j);
+                for (int m = 0; m < 3; ++m)
+                    expected[m][i] = r.stemSums[(size_t) m][(size_t) (c * r.paddedSamples + r.padOffset + j)] * w;
+                expected[3][i] = source[i] - ((expected[0][i] + expected[1][i]) + expected[2][i]);
+            }
+        const char* names[] = { "Bass", "Drums", "Vocals", "the rest" };
+        for (int m = 0; m < 4; ++m)
+            EXPECT_TRUE (*stems.at (names[m]) == expected[m]) << names[m];
+
+        int next = 0;
+        const float* channels[] = { source.data(), source.data() + n };
+        ASSERT_TRUE (backend.processStreaming (channels, n, [&] (const std::vector<std::string>& got, int start, int count,
+                                                                 const float* const* stretch) -> std::string
+        {
+            EXPECT_EQ (got, (std::vector<std::string> { "Bass", "Drums", "Vocals", "the rest" }));
+            EXPECT_EQ (start, next);
+            for (int m = 0; m < 4; ++m)
+                for (int c = 0; c < 2; ++c)
+                    if (! std::equal (stretch[2 * m + c], stretch[2 * m + c] + count, expected[m].data() + c * n + start))
+                        return std::string ("stretch differs: ") + names[m];
+            next = start + count;
+            return {};
+        }, {}));
+        EXPECT_EQ (next, n);
     }
 }
 

@@ -27,7 +27,6 @@
 #include "models/ChordNames.h"
 #include "models/KeyFromChords.h"
 #include "models/SectionsDataModel.h"
-#include "stems/SourceSeparationProcessor.h"
 #include "stems/Tessera_Backend.h"
 
 #include <algorithm>
@@ -459,21 +458,6 @@ namespace
             error = "no stem model at " + song.stemModel.getFullPathName().toStdString();
             return false;
         }
-        Tessera_Backend backend;
-        backend.setModelPath (song.stemModel.getFullPathName().toWideCharPointer());
-        backend.setHighQuality (SettingsDefaults::StemQuality);
-        SourceSeparationProcessor processor { &backend, {} };
-        StemBufferMap stems;
-        const int status = extractStemsSafely (&processor, audio, stems, {});
-        backend.releaseEngine();
-        if (status != 0)
-        {
-            error = "stem separation failed (see the lines above)";
-            return false;
-        }
-        rusage usage {};
-        getrusage (RUSAGE_SELF, &usage);
-        std::printf ("stems peak memory: %ld MB\n", usage.ru_maxrss / 1024);
 
         const auto target = song.outDir.getChildFile (song.name);
         const auto temp = song.outDir.getChildFile (song.name + ".stems-partial");
@@ -483,25 +467,51 @@ namespace
             error = "cannot create " + temp.getFullPathName().toStdString();
             return false;
         }
-        for (const auto& [name, samples] : stems)
+
+        // Each stretch of the stems goes to its file as soon as it is final,
+        // so the stems are never held whole.
+        Tessera_Backend backend;
+        backend.setModelPath (song.stemModel.getFullPathName().toWideCharPointer());
+        backend.setHighQuality (SettingsDefaults::StemQuality);
+        std::vector<std::unique_ptr<juce::AudioFormatWriter>> writers;
+        auto write = [&] (const std::vector<std::string>& names, int, int count, const float* const* stretch) -> std::string
         {
-            const auto file = temp.getChildFile (juce::String (name) + ".wav");
-            const int n = (int) (samples->size() / 2);
-            std::unique_ptr<juce::AudioFormatWriter> writer;
-            if (auto stream = std::make_unique<juce::FileOutputStream> (file); stream->openedOk())
+            if (writers.empty())
             {
-                writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), 44100.0, 2, 32, {}, 0));
-                if (writer != nullptr)
-                    stream.release(); // the writer owns it now
+                for (const auto& name : names)
+                {
+                    const auto file = temp.getChildFile (juce::String (name) + ".wav");
+                    std::unique_ptr<juce::AudioFormatWriter> writer;
+                    if (auto stream = std::make_unique<juce::FileOutputStream> (file); stream->openedOk())
+                    {
+                        writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), 44100.0, 2, 32, {}, 0));
+                        if (writer != nullptr)
+                            stream.release(); // the writer owns it now
+                    }
+                    if (writer == nullptr)
+                        return "cannot write " + file.getFullPathName().toStdString();
+                    writers.push_back (std::move (writer));
+                }
             }
-            const float* channels[] = { samples->data(), samples->data() + n };
-            if (writer == nullptr || ! writer->writeFromFloatArrays (channels, 2, n))
-            {
-                temp.deleteRecursively();
-                error = "cannot write " + file.getFullPathName().toStdString();
-                return false;
-            }
+            for (size_t m = 0; m < writers.size(); ++m)
+                if (! writers[m]->writeFromFloatArrays (stretch + 2 * m, 2, count))
+                    return "cannot write " + temp.getChildFile (juce::String (names[m]) + ".wav").getFullPathName().toStdString();
+            return {};
+        };
+        const float* channels[] = { audio.getReadPointer (0), audio.getReadPointer (audio.getNumChannels() > 1 ? 1 : 0) };
+        const bool separated = backend.processStreaming (channels, audio.getNumSamples(), write, {});
+        backend.releaseEngine();
+        writers.clear(); // closes the files
+        if (! separated)
+        {
+            temp.deleteRecursively();
+            error = "stem separation failed (see the lines above)";
+            return false;
         }
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        std::printf ("stems peak memory: %ld MB\n", usage.ru_maxrss / 1024);
+
         target.deleteRecursively();
         if (! temp.moveFileTo (target))
         {
@@ -635,9 +645,14 @@ int main (int argc, char** argv)
                          ? options->stemModel
                          : juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                                .getSiblingFile ("Resources").getChildFile ("assets4.dat");
-    song.mono11k = loadAnalysisAudio (options->audio, error);
-    if (song.mono11k == nullptr)
-        return fail (error);
+    // The stems read the file themselves: the analysis audio only for the others.
+    const bool stemsOnly = options->only == std::set<std::string> { "stems" };
+    if (! stemsOnly)
+    {
+        song.mono11k = loadAnalysisAudio (options->audio, error);
+        if (song.mono11k == nullptr)
+            return fail (error);
+    }
     if (! song.outDir.isDirectory() && ! song.outDir.createDirectory())
         return fail ("cannot create output folder " + song.outDir.getFullPathName().toStdString());
 
