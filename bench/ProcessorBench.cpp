@@ -1,7 +1,9 @@
 // Real-time factor of the playback processor against the Rubber Band
 // stretcher fed directly with the same settings and the same audio, for a
 // grid of speeds and pitch shifts, with the worst block time against the
-// deadline of a 512-frame block and the audio thread's allocations.
+// deadline of a 512-frame block and the audio thread's allocations. The last
+// rows switch the pitch every second at normal speed (the Rubber Band column
+// stays at the first pitch).
 //
 //   processor_bench [seconds of output per cell, default 8] [runs, default 3] [speed:semitones,... default the grid]
 #include "support/AllocationCounter.h"
@@ -86,7 +88,8 @@ namespace
 
     constexpr double deadlineMs = 1000.0 * blockSize / rate;
 
-    Result runProcessor (const juce::AudioBuffer<float>& music, float speed, float pitch, int blocks)
+    // With a second pitch, the pitch switches between the two every second.
+    Result runProcessor (const juce::AudioBuffer<float>& music, float speed, float pitch, int blocks, float otherPitch = 0.0f)
     {
         DspProcessor processor;
         processor.prepareToPlay (blockSize, rate);
@@ -107,6 +110,8 @@ namespace
                 alloccount::resetCounts();
                 cpuStart = threadSeconds();
             }
+            if (otherPitch > 0.0f && b > warmUp && (b - warmUp) % 86 == 0)
+                queue.tryEnqueue (DspCommand::makeValue (DspCommand::PitchScale, ((b - warmUp) / 86) % 2 == 1 ? otherPitch : pitch));
             const double t0 = threadSeconds();
             {
                 alloccount::ScopedAudioThread audio;
@@ -175,19 +180,27 @@ int main (int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof (argv[1]) : 8.0;
     const int runs = argc > 2 ? std::max (1, std::atoi (argv[2])) : 3;
-    // Optional cells "speed:semitones,..." (default: the whole grid).
-    std::vector<std::pair<float, int>> cells;
+    // Optional cells "speed:semitones,..." (default: the whole grid, then the
+    // pitch switched between none and +3 and +12 every second at normal speed);
+    // "speed:a/b" switches between a and b semitones every second.
+    struct Cell { float speed; int semitones; int other; bool switching; };
+    std::vector<Cell> cells;
     if (argc > 3)
     {
         for (auto& cell : juce::StringArray::fromTokens (argv[3], ",", ""))
-            cells.push_back ({ cell.upToFirstOccurrenceOf (":", false, false).getFloatValue(),
-                               cell.fromFirstOccurrenceOf (":", false, false).getIntValue() });
+        {
+            const auto pitches = cell.fromFirstOccurrenceOf (":", false, false);
+            cells.push_back ({ cell.upToFirstOccurrenceOf (":", false, false).getFloatValue(), pitches.getIntValue(),
+                               pitches.fromFirstOccurrenceOf ("/", false, false).getIntValue(), pitches.contains ("/") });
+        }
     }
     else
     {
         for (float speed : { 0.5f, 1.0f, 1.5f, 2.0f })
             for (int semitones : { 0, 3, -5, 12 })
-                cells.push_back ({ speed, semitones });
+                cells.push_back ({ speed, semitones, 0, false });
+        cells.push_back ({ 1.0f, 0, 3, true });
+        cells.push_back ({ 1.0f, 0, 12, true });
     }
     const int blocks = (int) (seconds * rate / blockSize);
     const auto music = makeMusic();
@@ -204,16 +217,19 @@ int main (int argc, char** argv)
         std::sort (v.begin(), v.end());
         return v[v.size() / 2];
     };
-    for (auto [speed, semitones] : cells)
+    for (const auto& cell : cells)
     {
+        const float speed = cell.speed;
+        const int semitones = cell.semitones;
         const float pitch = std::pow (2.0f, (float) semitones / 12.0f);
+        const float other = cell.switching ? std::pow (2.0f, (float) cell.other / 12.0f) : 0.0f;
         // Medians of the runs, against other load on the machine.
         std::vector<double> dCpu, pCpu, dWorst, pWorst, dHalf, pHalf;
         std::size_t allocations = 0;
         for (int run = 0; run < runs; ++run)
         {
             const auto d = runRubberBand (music, speed, pitch, blocks);
-            const auto p = runProcessor (music, speed, pitch, blocks);
+            const auto p = runProcessor (music, speed, pitch, blocks, other);
             dCpu.push_back (d.cpuSeconds);
             pCpu.push_back (p.cpuSeconds);
             dWorst.push_back (d.worstBlockMs);
@@ -223,7 +239,8 @@ int main (int argc, char** argv)
             allocations += p.allocations;
         }
         const double output = blocks * blockSize / rate;
-        std::printf ("| %.1f | %+d | %.2f | %.2f | %.3f | %.2f | %.2f | %.1f %% | %.1f %% | %zu |\n", speed, semitones,
+        const auto pitchText = cell.switching ? juce::String::formatted ("%+d/%+d", semitones, cell.other) : juce::String::formatted ("%+d", semitones);
+        std::printf ("| %.1f | %s | %.2f | %.2f | %.3f | %.2f | %.2f | %.1f %% | %.1f %% | %zu |\n", speed, pitchText.toRawUTF8(),
                      output / median (pCpu), output / median (dCpu), median (pCpu) / median (dCpu), median (pWorst),
                      median (dWorst), 100.0 * median (pHalf), 100.0 * median (dHalf), allocations);
         std::fflush (stdout);

@@ -13,7 +13,8 @@ using audiotest::SignalSource;
 
 // After warm-up, the audio thread's work allocates and frees nothing: not for
 // commands, jumps, loops, preview wraps, speed and pitch changes, bar lists,
-// time-signature tables or a new source.
+// time-signature tables, a new source, or entering and leaving the bypass of
+// normal speed and pitch.
 TEST (RealTimeSafety, TheAudioThreadNeitherAllocatesNorFreesAfterWarmUp)
 {
     constexpr int blockSize = 512;
@@ -46,6 +47,9 @@ TEST (RealTimeSafety, TheAudioThreadNeitherAllocatesNorFreesAfterWarmUp)
     at (0, DspCommand::makeMetronomeBars (bars (88200)));
     at (0, DspCommand::makeTimeSignatures (std::make_unique<TimeSignatureTable> (TimeSignatureTable { { 0.0, 4, 4, 1, false } })));
     at (10, DspCommand::makeValue (DspCommand::Speed, 0.75f));
+    // Rubber Band's resampler makes a table the first time it meets a pitch ratio.
+    at (20, DspCommand::makeValue (DspCommand::PitchScale, 1.05f));
+    at (30, DspCommand::makeValue (DspCommand::PitchScale, 1.0f));
 
     // Everything below happens after the counter is armed.
     at (60, DspCommand::makeValue (DspCommand::Speed, 1.5f));
@@ -67,6 +71,10 @@ TEST (RealTimeSafety, TheAudioThreadNeitherAllocatesNorFreesAfterWarmUp)
     at (200, DspCommand::makeValue (DspCommand::Looping, 0.0f));
     at (210, DspCommand::makeSource ({}));
     at (215, DspCommand::makeSource (song));
+    // Into the bypass of normal speed and pitch, out of it, and in again.
+    at (225, DspCommand::makeValue (DspCommand::Speed, 1.0f));
+    at (240, DspCommand::makeValue (DspCommand::Speed, 0.9f));
+    at (250, DspCommand::makeValue (DspCommand::Speed, 1.0f));
 
     juce::AudioBuffer<float> block (2, blockSize);
     std::size_t allocations = 0, frees = 0;

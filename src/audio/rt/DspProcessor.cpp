@@ -81,6 +81,9 @@ void DspProcessor::prepare (const juce::dsp::ProcessSpec& processSpec)
     const int channels = juce::jmax (2, (int) mainOutputChannels.size());
     if (stretchInput.getNumChannels() != channels || stretchInput.getNumSamples() != 2 * maxBlockSize)
         stretchInput.setSize (channels, 2 * maxBlockSize);
+    if (crossfade.getNumSamples() != maxBlockSize)
+        crossfade.setSize (2, maxBlockSize);
+    bypassed = false;
 
     stretcher->prepare (processSpec);
     stretcher->setSpeed ((float) speed);
@@ -281,7 +284,7 @@ void DspProcessor::process (float* const* channels, int numChannels, int n)
         }
         else
         {
-            renderStretched (out, 0, n);
+            renderStretched (out, 0, n, pos);
             renderMetronome (out, pos, 0, n);
             pos += roundHalfEven (speed * n);
         }
@@ -325,7 +328,7 @@ int DspProcessor::renderLoop (juce::AudioBuffer<float>& out, int pos, int a, int
         const double src = d > end ? speed * rem : (double) (d - pos);
         const int outCount = juce::jlimit (0, rem, (int) (src / speed));
 
-        renderStretched (out, offset, outCount);
+        renderStretched (out, offset, outCount, pos);
 
         if (a <= pos && pos < b)
         {
@@ -359,7 +362,7 @@ int DspProcessor::renderLoop (juce::AudioBuffer<float>& out, int pos, int a, int
     return pos;
 }
 
-void DspProcessor::renderStretched (juce::AudioBuffer<float>& out, int offset, int count)
+void DspProcessor::renderStretched (juce::AudioBuffer<float>& out, int offset, int count, int songPosition)
 {
     if (count <= 0)
         return;
@@ -377,6 +380,79 @@ void DspProcessor::renderStretched (juce::AudioBuffer<float>& out, int offset, i
     float* view[2] = { out.getWritePointer (mainOutputChannels[0], offset),
                        out.getWritePointer (mainOutputChannels[1], offset) };
 
+    const bool unity = speed == 1.0 && pitchScale == 1.0f && stretcher->isBypassableAtUnity();
+    if (unity == bypassed)
+    {
+        if (bypassed)
+            readSource (view, count);
+        else
+            stretchInto (view, count);
+    }
+    else if (unity && pendingStartPad == -1)
+    {
+        // Nothing stretched is sounding yet (a start or a jump): no fade.
+        bypassed = true;
+        readSource (view, count);
+    }
+    else
+    {
+        // The outgoing rendering fades out over the incoming one, both from
+        // this block's song position, so the song neither clicks nor jumps.
+        const int fade = juce::jmin (count, crossfade.getNumSamples());
+        float* old[2] = { crossfade.getWritePointer (0), crossfade.getWritePointer (1) };
+        if (unity)
+        {
+            stretchInto (old, fade);
+            source->setNextReadPosition (songPosition);
+            readSource (view, count);
+        }
+        else
+        {
+            readSource (old, fade);
+            source->setNextReadPosition (songPosition);
+            stretcher->reset();
+            pendingStartPad = -1;
+            stretchInto (view, count);
+        }
+        bypassed = unity;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < fade; ++i)
+            {
+                const float g = (float) (i + 1) / (float) (fade + 1);
+                view[c][i] = old[c][i] + g * (view[c][i] - old[c][i]);
+            }
+    }
+
+    if (songMuted)
+    {
+        juce::FloatVectorOperations::clear (view[0], count);
+        juce::FloatVectorOperations::clear (view[1], count);
+    }
+    else if (pan == 0.0f)
+    {
+        juce::FloatVectorOperations::multiply (view[0], songGain, count);
+        juce::FloatVectorOperations::multiply (view[1], songGain, count);
+    }
+    else
+    {
+        applyPanAndGain (view, count, pan, songGain);
+    }
+}
+
+void DspProcessor::readSource (float* const* view, int count)
+{
+    for (int done = 0; done < count;)
+    {
+        const int piece = juce::jmin (count - done, stretchInput.getNumSamples());
+        source->getNextAudioBlock (juce::AudioSourceChannelInfo (&stretchInput, 0, piece));
+        juce::FloatVectorOperations::copy (view[0] + done, stretchInput.getReadPointer (0), piece);
+        juce::FloatVectorOperations::copy (view[1] + done, stretchInput.getReadPointer (1), piece);
+        done += piece;
+    }
+}
+
+void DspProcessor::stretchInto (float* const* view, int count)
+{
     if (pendingStartPad == -1)
     {
         pendingStartPad = juce::jmax (0, stretcher->getPreferredStartPad());
@@ -395,13 +471,22 @@ void DspProcessor::renderStretched (juce::AudioBuffer<float>& out, int offset, i
 
     const int startDelay = pendingStartPad >= 1 ? juce::jmax (pendingStartPad, stretcher->getStartDelay()) : 0;
     const int wanted = count + startDelay;
-    const int feed = juce::jlimit (1, stretchInput.getNumSamples(), (int) std::ceil (speed * count));
+    const int chunk = juce::jlimit (1, stretchInput.getNumSamples(), (int) std::ceil (speed * count));
+    constexpr int smallestFeed = 64;
 
-    // The stretcher always yields output for enough input; the bound only
-    // keeps a misbehaving one from hanging the audio thread.
-    const int maxFeeds = 64 + 8 * (wanted / feed + 1);
-    for (int i = 0; i < maxFeeds && stretcher->available() < wanted; ++i)
+    // Fed only what the output still lacks (or what the stretcher asks for),
+    // never a whole chunk for a few missing samples: a block then does about
+    // its own share of the stretcher's work instead of several at once. The
+    // bound only keeps a misbehaving stretcher from hanging the audio thread.
+    const int maxFeeds = 64 + 8 * (wanted / smallestFeed + 1);
+    for (int i = 0; i < maxFeeds; ++i)
     {
+        const int ready = stretcher->available();
+        if (ready >= wanted)
+            break;
+        const int required = stretcher->getSamplesRequired();
+        const int lacking = (int) std::ceil (speed * (wanted - juce::jmax (0, ready)));
+        const int feed = juce::jlimit (juce::jmin (smallestFeed, chunk), chunk, required > 0 ? required : lacking);
         source->getNextAudioBlock (juce::AudioSourceChannelInfo (&stretchInput, 0, feed));
         stretcher->process (stretchInput.getArrayOfReadPointers(), feed);
     }
@@ -426,21 +511,6 @@ void DspProcessor::renderStretched (juce::AudioBuffer<float>& out, int offset, i
     {
         juce::FloatVectorOperations::clear (view[0] + got, count - got);
         juce::FloatVectorOperations::clear (view[1] + got, count - got);
-    }
-
-    if (songMuted)
-    {
-        juce::FloatVectorOperations::clear (view[0], count);
-        juce::FloatVectorOperations::clear (view[1], count);
-    }
-    else if (pan == 0.0f)
-    {
-        juce::FloatVectorOperations::multiply (view[0], songGain, count);
-        juce::FloatVectorOperations::multiply (view[1], songGain, count);
-    }
-    else
-    {
-        applyPanAndGain (view, count, pan, songGain);
     }
 }
 

@@ -77,7 +77,9 @@ public:
 private:
     void applyCommand (DspCommand& command);
     int renderLoop (juce::AudioBuffer<float>& out, int pos, int a, int b, int c, int d, bool resetOnWrap);
-    void renderStretched (juce::AudioBuffer<float>& out, int offset, int count);
+    void renderStretched (juce::AudioBuffer<float>& out, int offset, int count, int songPosition);
+    void stretchInto (float* const* view, int count);
+    void readSource (float* const* view, int count);
     void renderMetronome (juce::AudioBuffer<float>& out, int songPosition, int offset, int count);
     void measure (const juce::AudioBuffer<float>& out);
     int secondsToSamples (double seconds) const;
@@ -115,6 +117,10 @@ private:
     std::unique_ptr<ITimeStretcher> stretcher;
     bool stretcherReady = false;
     int pendingStartPad = -1;
+    // At speed 1 with no pitch shift the source plays itself and the
+    // stretcher rests; entering or leaving that is crossfaded over one block.
+    bool bypassed = false;
+    juce::AudioBuffer<float> crossfade;
     std::array<std::atomic<float>, 2> peakLevel {};
     std::array<std::atomic<float>, 2> rmsLevel {};
     std::atomic<int> clipCount { 0 };

@@ -25,4 +25,12 @@ public:
     // that priming, so the first real input sample comes out first.
     virtual int getPreferredStartPad() = 0;
     virtual int getStartDelay() = 0;
+
+    // Input samples still needed before more output comes; 0 when unknown or
+    // when some output is ready.
+    virtual int getSamplesRequired() { return 0; }
+
+    // True when at speed 1 with no pitch shift this stretcher would only delay
+    // its input, so the processor may play the source itself instead.
+    virtual bool isBypassableAtUnity() const { return false; }
 };

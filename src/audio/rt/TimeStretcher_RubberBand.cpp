@@ -108,3 +108,8 @@ int TimeStretcher_RubberBand::getStartDelay()
 {
     return (int) rubberBand->getStartDelay();
 }
+
+int TimeStretcher_RubberBand::getSamplesRequired()
+{
+    return (int) rubberBand->getSamplesRequired();
+}

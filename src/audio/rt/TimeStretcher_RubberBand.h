@@ -30,6 +30,8 @@ public:
     void process (const juce::dsp::ProcessContextNonReplacing<float>& context) override;
     int getPreferredStartPad() override;
     int getStartDelay() override;
+    int getSamplesRequired() override;
+    bool isBypassableAtUnity() const override { return true; }
 
     RubberBand::RubberBandStretcher* getRubberBand() const { return rubberBand.get(); }
 

@@ -67,3 +67,69 @@ TEST (TimeStretcher_RubberBand, ProcessorKeepsThePitchAtEverySpeed)
         }
     }
 }
+
+// At normal speed with no pitch shift the stretcher is left out: the song
+// plays itself, sample for sample.
+TEST (TimeStretcher_RubberBand, NormalSpeedAndPitchPlayTheSourceItself)
+{
+    DspProcessor processor;
+    const int blocks = 40;
+    auto out = audiotest::renderOffline (processor, blocks, 512, {
+        { 0, DspCommand::makeSource (SignalSource::sine (440.0, 0.5f, 44100 * 20)) },
+        { 0, value (DspCommand::PlayState, 1.0f) },
+    });
+    juce::AudioBuffer<float> song (2, blocks * 512);
+    SignalSource::sine (440.0, 0.5f, 44100 * 20)->getNextAudioBlock (juce::AudioSourceChannelInfo (&song, 0, song.getNumSamples()));
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < song.getNumSamples(); ++i)
+            ASSERT_EQ (out.getSample (ch, i), song.getSample (ch, i)) << ch << " " << i;
+}
+
+// Going to normal speed and pitch and away from them fades between the
+// stretched and the plain song over one block, from the same song position:
+// no click, and in the bypass the song plays exactly where the position says.
+TEST (TimeStretcher_RubberBand, EnteringAndLeavingTheBypassNeitherClicksNorJumps)
+{
+    const float up = std::pow (2.0f, 3.0f / 12.0f);
+    DspProcessor processor;
+    auto song = SignalSource::sine (440.0, 0.4f, 44100 * 20);
+    auto out = audiotest::renderOffline (processor, 400, 512, {
+        { 0, DspCommand::makeSource (song) },
+        { 0, value (DspCommand::PitchScale, up) },
+        { 0, value (DspCommand::PlayState, 1.0f) },
+        { 100, value (DspCommand::PitchScale, 1.0f) },  // in
+        { 200, value (DspCommand::PitchScale, up) },    // out by the pitch
+        { 300, value (DspCommand::PitchScale, 1.0f) },
+        { 300, value (DspCommand::Speed, 0.8f) },       // still stretched
+        { 350, value (DspCommand::Speed, 1.0f) },       // in by the speed
+    });
+
+    // A sine of 0.4 at 523 Hz moves at most 0.03 a sample; a cut between
+    // renderings that disagree would jump by up to 0.8.
+    float biggestStep = 0.0f;
+    for (int i = 20 * 512 + 1; i < out.getNumSamples(); ++i)
+        biggestStep = std::max (biggestStep, std::abs (out.getSample (0, i) - out.getSample (0, i - 1)));
+    EXPECT_LT (biggestStep, 0.05f);
+
+    auto songAt = [] (juce::int64 position)
+    {
+        auto s = SignalSource::sine (440.0, 0.4f, 44100 * 20);
+        juce::AudioBuffer<float> one (2, 1);
+        s->setNextReadPosition (position);
+        s->getNextAudioBlock (juce::AudioSourceChannelInfo (&one, 0, 1));
+        return one.getSample (0, 0);
+    };
+    for (int b : { 101, 150, 199 })
+        for (int k = 0; k < 512; k += 37)
+            ASSERT_EQ (out.getSample (0, b * 512 + k), songAt (b * 512 + k)) << b << " " << k;
+    const int afterSlowPart = 300 * 512 + 50 * 410;
+    for (int b : { 351, 399 })
+        for (int k = 0; k < 512; k += 37)
+            ASSERT_EQ (out.getSample (0, b * 512 + k), songAt (afterSlowPart + (b - 350) * 512 + k)) << b << " " << k;
+    EXPECT_EQ (processor.getPosition(), afterSlowPart + 50 * 512);
+
+    // Out of the bypass the pitch is shifted again.
+    const int analysed = 1 << 14;
+    const double found = audiotest::peakFrequency (out.getReadPointer (0, 300 * 512 - analysed), analysed, 44100.0);
+    EXPECT_NEAR (audiotest::centsBetween (found, 440.0 * up), 0.0, 5.0) << found;
+}
