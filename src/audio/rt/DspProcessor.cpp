@@ -83,7 +83,7 @@ void DspProcessor::prepare (const juce::dsp::ProcessSpec& processSpec)
         stretchInput.setSize (channels, 2 * maxBlockSize);
     if (crossfade.getNumSamples() != maxBlockSize)
         crossfade.setSize (2, maxBlockSize);
-    bypassed = false;
+    route = Route::stretched;
 
     stretcher->prepare (processSpec);
     stretcher->setSpeed ((float) speed);
@@ -104,6 +104,12 @@ void DspProcessor::reset()
     if (stretcherReady)
         stretcher->reset();
     pendingStartPad = -1;
+    padLeft = 0;
+    // A cut: whatever plays next starts fresh, without a fade.
+    freshStart = true;
+    if (route == Route::leaving)
+        route = Route::stretched;
+    pendingFade = Fade::none;
     stretchInput.clear();
     clearMeters();
 }
@@ -273,6 +279,7 @@ void DspProcessor::process (float* const* channels, int numChannels, int n)
 
     if (playState == 1 && stretcherReady && (pos < totalLength || looping))
     {
+        beginRoute (pos, n);
         if (jumpPreview)
         {
             pos = renderLoop (out, pos, jumpTarget, jumpTarget, jumpTarget + previewLength,
@@ -286,7 +293,7 @@ void DspProcessor::process (float* const* channels, int numChannels, int n)
         {
             renderStretched (out, 0, n, pos);
             renderMetronome (out, pos, 0, n);
-            pos += roundHalfEven (speed * n);
+            pos += roundHalfEven (heardSpeed * n);
         }
     }
     else
@@ -322,17 +329,19 @@ int DspProcessor::renderLoop (juce::AudioBuffer<float>& out, int pos, int a, int
             pos = a;
             if (resetOnWrap)
                 reset();
+            else if (route == Route::leaving)
+                restartLeaving = true;
         }
 
-        const int end = (int) (pos + speed * rem);
-        const double src = d > end ? speed * rem : (double) (d - pos);
-        const int outCount = juce::jlimit (0, rem, (int) (src / speed));
+        const int end = (int) (pos + heardSpeed * rem);
+        const double src = d > end ? heardSpeed * rem : (double) (d - pos);
+        const int outCount = juce::jlimit (0, rem, (int) (src / heardSpeed));
 
         renderStretched (out, offset, outCount, pos);
 
         if (a <= pos && pos < b)
         {
-            int count = end >= b ? (int) (rem - (end - b) / speed) : rem;
+            int count = end >= b ? (int) (rem - (end - b) / heardSpeed) : rem;
             count = juce::jlimit (0, rem, count);
             if (count > 0)
                 out.clear (offset, count);
@@ -344,7 +353,7 @@ int DspProcessor::renderLoop (juce::AudioBuffer<float>& out, int pos, int a, int
         else if (b <= pos && pos < c && end > c)
         {
             // The block runs past the inner end: only [b, c) may be heard.
-            const int from = juce::jlimit (0, rem, (int) std::ceil ((c - pos) / speed));
+            const int from = juce::jlimit (0, rem, (int) std::ceil ((c - pos) / heardSpeed));
             if (from < rem)
                 out.clear (offset + from, rem - from);
         }
@@ -360,6 +369,67 @@ int DspProcessor::renderLoop (juce::AudioBuffer<float>& out, int pos, int a, int
         out.clear (offset, n - offset);
 
     return pos;
+}
+
+void DspProcessor::beginRoute (int songPosition, int n)
+{
+    const bool unity = speed == 1.0 && pitchScale == 1.0f && stretcher->isBypassableAtUnity();
+    if (freshStart)
+    {
+        // Nothing sounds that the next block must continue.
+        freshStart = false;
+        restartLeaving = false;
+        if (unity)
+            route = Route::direct;
+        else if (route != Route::stretched)
+        {
+            route = Route::stretched;
+            stretcher->reset();
+            pendingStartPad = -1;
+        }
+    }
+    else if (route == Route::stretched && unity)
+    {
+        route = Route::direct;
+        pendingFade = pendingStartPad == -1 ? Fade::none : Fade::fromStretched;
+    }
+    else if (route == Route::direct && ! unity)
+    {
+        startLeaving (songPosition, n);
+    }
+    else if (route == Route::leaving)
+    {
+        if (unity)
+            route = Route::direct;
+        else if (restartLeaving)
+            startLeaving (songPosition, n);
+        else if (--leaveBlocksLeft <= 0)
+        {
+            // Other block lengths or a wrap since: prime again from here.
+            if (songPosition == leaveAt)
+            {
+                route = Route::stretched;
+                pendingFade = Fade::toStretched;
+            }
+            else
+            {
+                startLeaving (songPosition, n);
+            }
+        }
+    }
+    heardSpeed = route == Route::stretched ? speed : 1.0;
+}
+
+void DspProcessor::startLeaving (int songPosition, int n)
+{
+    route = Route::leaving;
+    restartLeaving = false;
+    stretcher->reset();
+    pendingStartPad = -1;
+    padLeft = 0;
+    primedInput = 0;
+    leaveBlocksLeft = leavingBlocks;
+    leaveAt = songPosition + leavingBlocks * n;
 }
 
 void DspProcessor::renderStretched (juce::AudioBuffer<float>& out, int offset, int count, int songPosition)
@@ -380,27 +450,22 @@ void DspProcessor::renderStretched (juce::AudioBuffer<float>& out, int offset, i
     float* view[2] = { out.getWritePointer (mainOutputChannels[0], offset),
                        out.getWritePointer (mainOutputChannels[1], offset) };
 
-    const bool unity = speed == 1.0 && pitchScale == 1.0f && stretcher->isBypassableAtUnity();
-    if (unity == bypassed)
+    const auto fadeNow = pendingFade;
+    pendingFade = Fade::none;
+    if (fadeNow == Fade::none)
     {
-        if (bypassed)
-            readSource (view, count);
-        else
+        if (route == Route::stretched)
             stretchInto (view, count);
-    }
-    else if (unity && pendingStartPad == -1)
-    {
-        // Nothing stretched is sounding yet (a start or a jump): no fade.
-        bypassed = true;
-        readSource (view, count);
+        else
+            readSource (view, count);
     }
     else
     {
         // The outgoing rendering fades out over the incoming one, both from
-        // this block's song position, so the song neither clicks nor jumps.
+        // this song position, so the song neither clicks nor jumps.
         const int fade = juce::jmin (count, crossfade.getNumSamples());
         float* old[2] = { crossfade.getWritePointer (0), crossfade.getWritePointer (1) };
-        if (unity)
+        if (fadeNow == Fade::fromStretched)
         {
             stretchInto (old, fade);
             source->setNextReadPosition (songPosition);
@@ -409,12 +474,10 @@ void DspProcessor::renderStretched (juce::AudioBuffer<float>& out, int offset, i
         else
         {
             readSource (old, fade);
-            source->setNextReadPosition (songPosition);
-            stretcher->reset();
-            pendingStartPad = -1;
+            feedStartPad (std::numeric_limits<int>::max());
+            source->setNextReadPosition (leaveAt + primedInput);
             stretchInto (view, count);
         }
-        bypassed = unity;
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < fade; ++i)
             {
@@ -422,6 +485,8 @@ void DspProcessor::renderStretched (juce::AudioBuffer<float>& out, int offset, i
                 view[c][i] = old[c][i] + g * (view[c][i] - old[c][i]);
             }
     }
+    if (route == Route::leaving)
+        primeSlice (songPosition + count, 2 * count);
 
     if (songMuted)
     {
@@ -439,6 +504,49 @@ void DspProcessor::renderStretched (juce::AudioBuffer<float>& out, int offset, i
     }
 }
 
+void DspProcessor::feedStartPad (int budget)
+{
+    if (pendingStartPad == -1)
+    {
+        pendingStartPad = juce::jmax (0, stretcher->getPreferredStartPad());
+        padLeft = pendingStartPad;
+    }
+    while (padLeft > 0 && budget > 0)
+    {
+        const int k = juce::jmin (padLeft, budget, stretchInput.getNumSamples());
+        stretchInput.clear (0, k);
+        stretcher->process (stretchInput.getArrayOfReadPointers(), k);
+        padLeft -= k;
+        budget -= k;
+    }
+}
+
+// One block's share of priming the stretcher for the take-over: its start
+// pad, then the song from leaveAt on, read ahead of the direct playback.
+void DspProcessor::primeSlice (int directPosition, int budget)
+{
+    const int before = padLeft;
+    feedStartPad (budget);
+    budget -= before - padLeft;
+    if (padLeft > 0 || budget <= 0)
+        return;
+
+    const int startDelay = pendingStartPad >= 1 ? juce::jmax (pendingStartPad, stretcher->getStartDelay()) : 0;
+    const int wanted = startDelay + blockLength;
+    if (stretcher->available() >= wanted)
+        return;
+    source->setNextReadPosition (leaveAt + primedInput);
+    while (budget > 0 && stretcher->available() < wanted)
+    {
+        const int k = juce::jmin (budget, stretchInput.getNumSamples());
+        source->getNextAudioBlock (juce::AudioSourceChannelInfo (&stretchInput, 0, k));
+        stretcher->process (stretchInput.getArrayOfReadPointers(), k);
+        primedInput += k;
+        budget -= k;
+    }
+    source->setNextReadPosition (directPosition);
+}
+
 void DspProcessor::readSource (float* const* view, int count)
 {
     for (int done = 0; done < count;)
@@ -453,21 +561,8 @@ void DspProcessor::readSource (float* const* view, int count)
 
 void DspProcessor::stretchInto (float* const* view, int count)
 {
-    if (pendingStartPad == -1)
-    {
-        pendingStartPad = juce::jmax (0, stretcher->getPreferredStartPad());
-        if (pendingStartPad > 0)
-        {
-            const int piece = juce::jmin (count, stretchInput.getNumSamples());
-            stretchInput.clear (0, piece);
-            for (int fed = 0; fed < pendingStartPad;)
-            {
-                const int k = juce::jmin (piece, pendingStartPad - fed);
-                stretcher->process (stretchInput.getArrayOfReadPointers(), k);
-                fed += k;
-            }
-        }
-    }
+    if (pendingStartPad == -1 || padLeft > 0)
+        feedStartPad (std::numeric_limits<int>::max());
 
     const int startDelay = pendingStartPad >= 1 ? juce::jmax (pendingStartPad, stretcher->getStartDelay()) : 0;
     const int wanted = count + startDelay;
@@ -531,7 +626,7 @@ void DspProcessor::renderMetronome (juce::AudioBuffer<float>& out, int songPosit
     if (metronomeOutputChannels.empty() || out.getNumChannels() == 2)
     {
         if (metronome != nullptr && metronome->readSettings().enabled)
-            metronome->render (juce::AudioSourceChannelInfo (&out, offset, count), songPosition, speed);
+            metronome->render (juce::AudioSourceChannelInfo (&out, offset, count), songPosition, heardSpeed);
         return;
     }
 
@@ -547,7 +642,7 @@ void DspProcessor::renderMetronome (juce::AudioBuffer<float>& out, int songPosit
     view.clear (offset, count);
     if (metronome != nullptr && metronome->readSettings().enabled)
     {
-        metronome->render (juce::AudioSourceChannelInfo (&view, offset, count), songPosition, speed);
+        metronome->render (juce::AudioSourceChannelInfo (&view, offset, count), songPosition, heardSpeed);
         out.getWritePointer (0);  // the clicks make the output no longer silent
     }
 }

@@ -77,9 +77,13 @@ public:
 private:
     void applyCommand (DspCommand& command);
     int renderLoop (juce::AudioBuffer<float>& out, int pos, int a, int b, int c, int d, bool resetOnWrap);
+    void beginRoute (int songPosition, int n);
+    void startLeaving (int songPosition, int n);
     void renderStretched (juce::AudioBuffer<float>& out, int offset, int count, int songPosition);
     void stretchInto (float* const* view, int count);
     void readSource (float* const* view, int count);
+    void primeSlice (int directPosition, int budget);
+    void feedStartPad (int budget);
     void renderMetronome (juce::AudioBuffer<float>& out, int songPosition, int offset, int count);
     void measure (const juce::AudioBuffer<float>& out);
     int secondsToSamples (double seconds) const;
@@ -117,9 +121,23 @@ private:
     std::unique_ptr<ITimeStretcher> stretcher;
     bool stretcherReady = false;
     int pendingStartPad = -1;
-    // At speed 1 with no pitch shift the source plays itself and the
-    // stretcher rests; entering or leaving that is crossfaded over one block.
-    bool bypassed = false;
+    // At speed 1 with no pitch shift the source plays itself (direct) and the
+    // stretcher rests. Leaving that, the song keeps playing itself while the
+    // stretcher is primed a slice a block from a later song position, which
+    // it takes over at; both switches are crossfaded over one block. A cut (a
+    // jump, a reset) switches at once.
+    enum class Route { stretched, direct, leaving };
+    enum class Fade { none, fromStretched, toStretched };
+    static constexpr int leavingBlocks = 8;
+    Route route = Route::stretched;
+    Fade pendingFade = Fade::none;
+    bool freshStart = true;
+    bool restartLeaving = false;
+    int leaveAt = 0;       // song position where the stretched rendering takes over
+    int leaveBlocksLeft = 0;
+    int primedInput = 0;   // song samples from leaveAt already fed to the stretcher
+    int padLeft = 0;       // zeros of the start pad not fed yet
+    double heardSpeed = 1.0;  // the speed this block is heard at
     juce::AudioBuffer<float> crossfade;
     std::array<std::atomic<float>, 2> peakLevel {};
     std::array<std::atomic<float>, 2> rmsLevel {};

@@ -88,20 +88,21 @@ TEST (TimeStretcher_RubberBand, NormalSpeedAndPitchPlayTheSourceItself)
 // Going to normal speed and pitch and away from them fades between the
 // stretched and the plain song over one block, from the same song position:
 // no click, and in the bypass the song plays exactly where the position says.
+// Leaving it, the song plays on by itself for a few blocks while the
+// stretcher is primed, so no block does the whole priming.
 TEST (TimeStretcher_RubberBand, EnteringAndLeavingTheBypassNeitherClicksNorJumps)
 {
     const float up = std::pow (2.0f, 3.0f / 12.0f);
     DspProcessor processor;
-    auto song = SignalSource::sine (440.0, 0.4f, 44100 * 20);
-    auto out = audiotest::renderOffline (processor, 400, 512, {
-        { 0, DspCommand::makeSource (song) },
-        { 0, value (DspCommand::PitchScale, up) },
+    const int blocks = 450;
+    auto out = audiotest::renderOffline (processor, blocks, 512, {
+        { 0, DspCommand::makeSource (SignalSource::sine (440.0, 0.4f, 44100 * 20)) },
+        { 0, value (DspCommand::Speed, 0.8f) },
         { 0, value (DspCommand::PlayState, 1.0f) },
-        { 100, value (DspCommand::PitchScale, 1.0f) },  // in
-        { 200, value (DspCommand::PitchScale, up) },    // out by the pitch
-        { 300, value (DspCommand::PitchScale, 1.0f) },
-        { 300, value (DspCommand::Speed, 0.8f) },       // still stretched
-        { 350, value (DspCommand::Speed, 1.0f) },       // in by the speed
+        { 100, value (DspCommand::Speed, 1.0f) },      // in
+        { 200, value (DspCommand::Speed, 0.8f) },      // out by the speed
+        { 300, value (DspCommand::Speed, 1.0f) },      // in
+        { 350, value (DspCommand::PitchScale, up) },   // out by the pitch
     });
 
     // A sine of 0.4 at 523 Hz moves at most 0.03 a sample; a cut between
@@ -111,6 +112,11 @@ TEST (TimeStretcher_RubberBand, EnteringAndLeavingTheBypassNeitherClicksNorJumps
         biggestStep = std::max (biggestStep, std::abs (out.getSample (0, i) - out.getSample (0, i - 1)));
     EXPECT_LT (biggestStep, 0.05f);
 
+    // Song position of each block's first sample: 410 samples a block at 0.8,
+    // and at normal speed while the stretcher is primed (8 blocks).
+    std::vector<int> blockStart { 0 };
+    for (int b = 0; b < blocks; ++b)
+        blockStart.push_back (blockStart.back() + ((b < 100 || (b >= 208 && b < 300)) ? 410 : 512));
     auto songAt = [] (juce::int64 position)
     {
         auto s = SignalSource::sine (440.0, 0.4f, 44100 * 20);
@@ -119,17 +125,13 @@ TEST (TimeStretcher_RubberBand, EnteringAndLeavingTheBypassNeitherClicksNorJumps
         s->getNextAudioBlock (juce::AudioSourceChannelInfo (&one, 0, 1));
         return one.getSample (0, 0);
     };
-    for (int b : { 101, 150, 199 })
+    for (int b : { 101, 150, 199, 200, 207, 301, 349, 350, 357 })
         for (int k = 0; k < 512; k += 37)
-            ASSERT_EQ (out.getSample (0, b * 512 + k), songAt (b * 512 + k)) << b << " " << k;
-    const int afterSlowPart = 300 * 512 + 50 * 410;
-    for (int b : { 351, 399 })
-        for (int k = 0; k < 512; k += 37)
-            ASSERT_EQ (out.getSample (0, b * 512 + k), songAt (afterSlowPart + (b - 350) * 512 + k)) << b << " " << k;
-    EXPECT_EQ (processor.getPosition(), afterSlowPart + 50 * 512);
+            ASSERT_EQ (out.getSample (0, b * 512 + k), songAt (blockStart[(size_t) b] + k)) << b << " " << k;
+    EXPECT_EQ (processor.getPosition(), blockStart.back());
 
-    // Out of the bypass the pitch is shifted again.
+    // Stretched again after each leaving: slower, then a shifted pitch.
     const int analysed = 1 << 14;
-    const double found = audiotest::peakFrequency (out.getReadPointer (0, 300 * 512 - analysed), analysed, 44100.0);
+    const double found = audiotest::peakFrequency (out.getReadPointer (0, blocks * 512 - analysed), analysed, 44100.0);
     EXPECT_NEAR (audiotest::centsBetween (found, 440.0 * up), 0.0, 5.0) << found;
 }
