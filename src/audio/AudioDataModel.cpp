@@ -58,7 +58,8 @@ namespace
         return true;
     }
 
-    std::shared_ptr<std::vector<double>> resampleTo11k (const float* input, int n, double rate)
+    std::shared_ptr<std::vector<double>> resampleTo11k (const float* input, int n, double rate,
+                                                        const std::function<void (int)>& waitFor)
     {
         const double exact = (double) n * 11025.0 / rate;
         const int M = (int) std::nearbyint (exact);
@@ -74,6 +75,8 @@ namespace
         while (produced < M)
         {
             const int piece = juce::jmin (n - read, 32768);
+            if (waitFor && piece > 0)
+                waitFor (read + piece);
             spx_uint32_t inLen = (spx_uint32_t) juce::jmax (0, piece);
             spx_uint32_t outLen = (spx_uint32_t) juce::jmin (32768, M - produced);
             speex_resampler_process_float (st, 0, piece > 0 ? input + read : nullptr, &inLen, block.data(), &outLen);
@@ -521,7 +524,13 @@ std::shared_ptr<std::vector<double>> AudioDataModel::computeMono11k (std::shared
 
 std::shared_ptr<std::vector<double>> AudioDataModel::makeMonoAudio11k (const float* mono, int n, double rate)
 {
-    auto out = resampleTo11k (mono, n, rate);
+    return makeMonoAudio11k (mono, n, rate, {});
+}
+
+std::shared_ptr<std::vector<double>> AudioDataModel::makeMonoAudio11k (const float* mono, int n, double rate,
+                                                                       const std::function<void (int)>& waitFor)
+{
+    auto out = resampleTo11k (mono, n, rate, waitFor);
     double peak = 0;
     for (auto v : *out)
         peak = std::max (peak, std::abs (v));

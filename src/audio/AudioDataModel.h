@@ -4,6 +4,7 @@
 
 #include "audio/AudioFileLoader.h"
 #include <JuceHeader.h>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -69,6 +70,10 @@ public:
     // The analysis audio of n mono samples at the given rate: resampled to
     // 11025 Hz and scaled to a peak of 0.99. Any thread.
     static std::shared_ptr<std::vector<double>> makeMonoAudio11k (const float* mono, int n, double sampleRate);
+    // The same while another thread still fills mono: before reading up to
+    // sample k it calls waitFor (k), which returns once the first k are there.
+    static std::shared_ptr<std::vector<double>> makeMonoAudio11k (const float* mono, int n, double sampleRate,
+                                                                  const std::function<void (int)>& waitFor);
 
     void PrimaryAudioLoadFinished (AudioFileLoader::CallbackStatus status);
     void StemsLoadFinished (int status);

@@ -283,3 +283,38 @@ TEST_F (AudioDataModelTest, StemsLoaderReportsUnreadableFilesAndCancellation)
     ASSERT_TRUE (runUntil ([&] { return std::all_of (blockers.begin(), blockers.end(), [] (auto& t) { return t->isFinished(); }); }));
     pool.getThreadPool().removeAllJobs (true, 10000);
 }
+
+// Made while another thread still decodes, the analysis audio is the same to
+// the bit, and no sample is read before it is there.
+TEST (AudioDataModelAnalysisAudio, MadeWhileDecodingIsTheSame)
+{
+    const int n = 200000;
+    std::vector<float> mono ((size_t) n);
+    juce::Random rng (5);
+    for (auto& x : mono)
+        x = rng.nextFloat() - 0.5f;
+    const auto whole = AudioDataModel::makeMonoAudio11k (mono.data(), n, 44100.0);
+
+    std::vector<float> filling ((size_t) n, 0.0f);
+    std::atomic<int> ready { 0 };
+    std::thread decoder ([&] {
+        for (int i = 0; i < n; i += 1000)
+        {
+            const int k = std::min (1000, n - i);
+            std::copy (mono.begin() + i, mono.begin() + i + k, filling.begin() + i);
+            ready.store (i + k);
+            std::this_thread::yield();
+        }
+    });
+    int last = 0;
+    const auto streamed = AudioDataModel::makeMonoAudio11k (filling.data(), n, 44100.0, [&] (int upTo)
+    {
+        EXPECT_GE (upTo, last);
+        last = upTo;
+        while (ready.load() < upTo)
+            std::this_thread::yield();
+    });
+    decoder.join();
+    EXPECT_EQ (last, n);
+    EXPECT_EQ (*streamed, *whole);
+}

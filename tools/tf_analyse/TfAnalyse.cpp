@@ -33,15 +33,18 @@
 #include <JuceHeader.h>
 
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sys/resource.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -167,28 +170,54 @@ namespace
             error = "audio file too long: " + file.getFullPathName().toStdString();
             return {};
         }
-        // Mixed to mono block by block, as the application's analysis audio is.
+        // Mixed to mono block by block, as the application's analysis audio
+        // is, on a thread of its own: the resampling follows the decoding
+        // instead of waiting for the whole file.
         std::vector<float> mono ((size_t) length);
-        constexpr int blockSize = 1 << 16;
-        juce::AudioBuffer<float> block (channels, blockSize);
-        for (juce::int64 start = 0; start < length; start += blockSize)
+        std::mutex mutex;
+        std::condition_variable more;
+        juce::int64 decoded = 0;
+        bool failed = false;
+        std::thread decoder ([&]
         {
-            const int n = (int) std::min<juce::int64> (blockSize, length - start);
-            if (! reader->read (&block, 0, n, start, true, channels > 1))
+            constexpr int blockSize = 1 << 16;
+            juce::AudioBuffer<float> block (channels, blockSize);
+            for (juce::int64 start = 0; start < length; start += blockSize)
             {
-                error = "cannot decode audio from " + file.getFullPathName().toStdString();
-                return {};
+                const int n = (int) std::min<juce::int64> (blockSize, length - start);
+                const bool read = reader->read (&block, 0, n, start, true, channels > 1);
+                if (read)
+                {
+                    float* dest = mono.data() + start;
+                    if (channels == 1)
+                        juce::FloatVectorOperations::copy (dest, block.getReadPointer (0), n);
+                    else
+                    {
+                        juce::FloatVectorOperations::copyWithMultiply (dest, block.getReadPointer (0), 0.5f, n);
+                        juce::FloatVectorOperations::addWithMultiply (dest, block.getReadPointer (1), 0.5f, n);
+                    }
+                }
+                const std::lock_guard<std::mutex> lock (mutex);
+                // A failed read ends the decoding; the waiting side stops with it.
+                failed = ! read;
+                decoded = read ? start + n : length;
+                more.notify_all();
+                if (! read)
+                    return;
             }
-            float* dest = mono.data() + start;
-            if (channels == 1)
-                juce::FloatVectorOperations::copy (dest, block.getReadPointer (0), n);
-            else
-            {
-                juce::FloatVectorOperations::copyWithMultiply (dest, block.getReadPointer (0), 0.5f, n);
-                juce::FloatVectorOperations::addWithMultiply (dest, block.getReadPointer (1), 0.5f, n);
-            }
+        });
+        auto audio = AudioDataModel::makeMonoAudio11k (mono.data(), (int) length, reader->sampleRate, [&] (int upTo)
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            more.wait (lock, [&] { return decoded >= upTo; });
+        });
+        decoder.join();
+        if (failed)
+        {
+            error = "cannot decode audio from " + file.getFullPathName().toStdString();
+            return {};
         }
-        return AudioDataModel::makeMonoAudio11k (mono.data(), (int) length, reader->sampleRate);
+        return audio;
     }
 
     bool writeBeats (const Song& song, const DownbeatEstimator::Bars& bars, std::string& error);
@@ -649,9 +678,28 @@ int main (int argc, char** argv)
     const bool stemsOnly = options->only == std::set<std::string> { "stems" };
     if (! stemsOnly)
     {
+        // The beat network loads while the file decodes; the beat job finds it
+        // loaded (or, should this fail, tries again and says why).
+        bool beatsWanted = options->only.empty();
+        for (const char* name : { "beats", "chords", "key", "sections" })
+            beatsWanted = beatsWanted || options->only.count (name) > 0;
+        std::thread preload ([beatsWanted] {
+            try
+            {
+                if (beatsWanted)
+                    BeatDetector::instance().loadModel();
+            }
+            catch (...)
+            {
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
         song.mono11k = loadAnalysisAudio (options->audio, error);
+        preload.join();
         if (song.mono11k == nullptr)
             return fail (error);
+        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        std::printf ("audio: %s s\n", fixed (seconds, 3).c_str());
     }
     if (! song.outDir.isDirectory() && ! song.outDir.createDirectory())
         return fail ("cannot create output folder " + song.outDir.getFullPathName().toStdString());
