@@ -2,8 +2,9 @@
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  # The scripts set CCACHE_BASEDIR to the clone and turn off hashing of the
-  # working folder, so a clone in another folder still hits the cache.
+  # The scripts set CCACHE_BASEDIR to the folder above the build folder (the
+  # clone, or links standing for it) and turn off hashing of the working
+  # folder, so another clone or a build folder elsewhere still hits the cache.
   set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
   set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
 endif()
