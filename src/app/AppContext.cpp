@@ -6,9 +6,11 @@
 #include "app/WebLinks.h"
 #include "app/WorkspaceComponent.h"
 #include "audio/SongAudioPlayer.h"
+#include "document/AppSettings.h"
 #include "document/core/CommandIDs.h"
 #include "document/song/SongDocument.h"
 #include "library/ui/PlaylistMenuHelpers.h"
+#include "markers/ChordMarkerTrack.h"
 #include "views/BarTrack.h"
 #include "views/MarkerTrack.h"
 #include "views/WaveformWorkArea.h"
@@ -224,4 +226,73 @@ void AppContext::revealStemFolder()
     const juce::String folder (app.stemsModel.getStemFolder (true));
     if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder))
         WebLinks::openFolder (juce::File (folder));
+}
+
+//==============================================================================
+// ChordsDataModel::Neighbours and SectionsDataModel::Neighbours
+
+// Analysed chords and sections reach the song's end, not a default second.
+// A song's lists are fitted when it is activated, before its audio loads: the
+// view's total range is the song's own by then, the audio's length still the
+// previous song's or none.
+double AppContext::songLength() { return app.viewAreaModel.totalRange.get().getEnd(); }
+double AppContext::audioLength() { return (double) app.audioModel.audioLength.get(); }
+
+int AppContext::chordNotationFormatSetting()
+{
+    auto* s = settings();
+    return s != nullptr ? AppSettings::GetChordNotationFormat (s->settingsTree) : 0;
+}
+
+int AppContext::simplifyChordsSetting()
+{
+    auto* s = settings();
+    return s != nullptr ? (int) s->settingsTree.getProperty (IDs::SimplifyChords, 2) : 2;
+}
+
+void AppContext::applyLabelColours (juce::ValueTree& markerList)
+{
+    if (auto set = app.markerLabelSets.sectionLabelSet)
+        set->applyColoursToMarkers (markerList);
+}
+
+//==============================================================================
+// PianoBarDataModel::ChordSource
+std::vector<PianoBarDataModel::ChordMarker> AppContext::chordMarkers()
+{
+    std::vector<PianoBarDataModel::ChordMarker> markers;
+    if (auto* track = app.workArea != nullptr ? app.workArea->getMarkerTrack (WaveformWorkArea::chordTrack) : nullptr)
+        for (int i = 0; i < track->getNumMarkers(); ++i)
+            if (auto* marker = track->getMarker (i))
+                markers.push_back ({ (double) marker->startTime.get(), marker->markerText.get() });
+    return markers;
+}
+
+int AppContext::chordTrackTransposition()
+{
+    auto* track = app.workArea != nullptr ? app.workArea->getMarkerTrack (WaveformWorkArea::chordTrack) : nullptr;
+    auto* chords = dynamic_cast<ChordMarkerTrack*> (track);
+    return chords != nullptr ? chords->m_transpose : 0;
+}
+
+bool AppContext::autoPlayChords()
+{
+    auto* s = settings();
+    return s != nullptr && s->getAutoPlayChords();
+}
+
+//==============================================================================
+// PitchDataModel::Neighbours
+juce::ValueTree AppContext::stemsTree() { return app.stemsModel.getStemsTree(); }
+bool AppContext::songHasStems() { return app.stemsModel.stemsEnabled.get(); }
+bool AppContext::stemFilesOnDisk() { return app.stemsModel.countStemFilesOnDisk() > 0; }
+
+//==============================================================================
+// SongSheetDataModel::Neighbours
+int AppContext::chordTranspose() { return app.chordsModel.getTranspose(); }
+
+juce::ValueTree AppContext::songSheetSettings()
+{
+    auto* s = settings();
+    return s != nullptr ? s->songSheetTree : juce::ValueTree();
 }

@@ -7,12 +7,22 @@
 #include "analysis/beats/AnalysisHost.h"
 #include "document/song/SongDocumentHost.h"
 #include "library/PlaylistsDataModel.h"
+#include "models/ChordsDataModel.h"
+#include "models/PianoBarDataModel.h"
+#include "models/PitchDataModel.h"
+#include "models/SongSheetDataModel.h"
+#include "models/SectionsDataModel.h"
 
 class TheApp;
 
 class AppContext : public SongDocumentHost,
                    public PlaylistsDataModel::Host,
-                   public AnalysisHost
+                   public AnalysisHost,
+                   public ChordsDataModel::Neighbours,
+                   public SectionsDataModel::Neighbours,
+                   public PianoBarDataModel::ChordSource,
+                   public PitchDataModel::Neighbours,
+                   public SongSheetDataModel::Neighbours
 {
 public:
     explicit AppContext (TheApp& application) : app (application) {}
@@ -58,6 +68,27 @@ public:
     void makeSectionTrack (ExtraSectionMarkerTrack& reference) override;
     void showGenerateStemsDialog() override;
     void revealStemFolder() override;
+
+    // ChordsDataModel::Neighbours and SectionsDataModel::Neighbours
+    double songLength() override;
+    int chordNotationFormatSetting() override;
+    int simplifyChordsSetting() override;
+    double audioLength() override;
+    void applyLabelColours (juce::ValueTree& markerList) override;
+
+    // PianoBarDataModel::ChordSource
+    std::vector<PianoBarDataModel::ChordMarker> chordMarkers() override;
+    int chordTrackTransposition() override;
+    bool autoPlayChords() override;
+
+    // PitchDataModel::Neighbours
+    juce::ValueTree stemsTree() override;
+    bool songHasStems() override;
+    bool stemFilesOnDisk() override;
+
+    // SongSheetDataModel::Neighbours
+    int chordTranspose() override;
+    juce::ValueTree songSheetSettings() override;
 
 private:
     TheApp& app;

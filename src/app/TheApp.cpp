@@ -308,20 +308,6 @@ void TheApp::connectModels()
     keyTrainerModel.dsp = &dspModel;
     keyTrainerModel.transport = &transportModel;
     sectionsModel.setBarsModel (&beatsModel);
-    {
-        // Analysed chords and sections reach the song's end, not a default second.
-        // A song's lists are fitted when it is activated, before its audio
-        // loads: the view's total range is the song's own by then, the audio's
-        // length still the previous song's or none.
-        const auto songEnd = [this] { return viewAreaModel.totalRange.get().getEnd(); };
-        ChordsDataModel::Neighbours chordNeighbours;
-        chordNeighbours.songLength = songEnd;
-        chordsModel.setNeighbours (chordNeighbours);
-        SectionsDataModel::Neighbours sectionNeighbours;
-        sectionNeighbours.songLength = songEnd;
-        sectionNeighbours.audioLength = [this] { return (double) audioModel.audioLength.get(); };
-        sectionsModel.setNeighbours (sectionNeighbours);
-    }
 
     stemBackend = std::make_unique<Tessera_Backend>();
     wireStemsModel();
@@ -359,6 +345,7 @@ void TheApp::connectModels()
 
     pianoBarModel.setTransport (&transportModel);
     pianoBarModel.setDsp (&dspModel);
+    pianoBarModel.setPitchModel (&pitchModel);
     const bool pianoShown = settings->pianoBarTree.getProperty (IDs::PB_Shown, SettingsDefaults::PB_Shown);
     pianoBarModel.setSettingsTree (settings->pianoBarTree);
     pianoBarModel.setShown (pianoShown);

@@ -168,17 +168,17 @@ public:
     PlaylistsDataModel playlistsModel { appContext };
     DspDataModel dspModel { juce::ValueTree (IDs::DspData) };
     BeatsDataModel beatsModel { juce::ValueTree (IDs::Beats) };
-    ChordsDataModel chordsModel { juce::ValueTree (IDs::Tonal) };
+    ChordsDataModel chordsModel { appContext, &dspModel, juce::ValueTree (IDs::Tonal) };
     TimeSignatureDataModel timeSignatureModel;
-    SectionsDataModel sectionsModel { juce::ValueTree (IDs::Sections) };
+    SectionsDataModel sectionsModel { appContext, juce::ValueTree (IDs::Sections) };
     NotesDataModel notesModel { juce::ValueTree (IDs::Markers) };
     LyricDataModel lyricModel;
-    PitchDataModel pitchModel;
-    SongSheetDataModel songSheetModel;
+    PitchDataModel pitchModel { appContext, dspModel };
+    SongSheetDataModel songSheetModel { appContext };
     ViewAreaDataModel viewAreaModel { juce::ValueTree (IDs::WaveView) };
     PhraseTrainerDataModel phraseTrainerModel;
     KeyTrainerDataModel keyTrainerModel;
-    PianoBarDataModel pianoBarModel;
+    PianoBarDataModel pianoBarModel { appContext };
 
 private:
     std::unique_ptr<Tessera_Backend> stemBackend;

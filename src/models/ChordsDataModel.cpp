@@ -57,8 +57,8 @@ void ChordsDataModel::bindKeyAndTransposition()
     pitchChangesTranspose.referTo (tonalTree, IDs::PitchChangesTranspose, nullptr, true);
 }
 
-ChordsDataModel::ChordsDataModel (juce::ValueTree tonal)
-    : tonalTree (tonal)
+ChordsDataModel::ChordsDataModel (Neighbours& neighbours, DspDataModel* dsp, juce::ValueTree tonal)
+    : tonalTree (tonal), m_neighbours (neighbours), m_dsp (dsp)
 {
     bindKeyAndTransposition();
     beatSync.referTo (tonalTree, IDs::BeatSync, nullptr, true);
@@ -78,28 +78,23 @@ ChordsDataModel::ChordsDataModel (juce::ValueTree tonal)
 ChordsDataModel::~ChordsDataModel()
 {
     tonalTree.removeListener (this);
-    if (! needsDspRegistration && m_neighbours.dsp != nullptr)
-        m_neighbours.dsp->listeners.remove (this);
-}
-
-void ChordsDataModel::setNeighbours (Neighbours n)
-{
-    if (! needsDspRegistration && m_neighbours.dsp != nullptr && m_neighbours.dsp != n.dsp)
-    {
-        m_neighbours.dsp->listeners.remove (this);
-        needsDspRegistration = true;
-    }
-    m_neighbours = std::move (n);
+    if (! needsDspRegistration && m_dsp != nullptr)
+        m_dsp->listeners.remove (this);
 }
 
 double ChordsDataModel::songLength() const
 {
-    return m_neighbours.songLength ? m_neighbours.songLength() : 0.0;
+    return m_neighbours.songLength();
 }
 
 int ChordsDataModel::getTranspose() const
 {
     return pitchChangesTranspose.get() ? pitchTranspose.get() + userTranspose.get() : userTranspose.get();
+}
+
+int ChordsDataModel::transposeOfShift (int semitones, int cents)
+{
+    return roundHalfEven ((float) semitones + (float) cents * 0.01f);
 }
 
 int ChordsDataModel::keyNameToIndex (const juce::String& keyName)
@@ -218,11 +213,10 @@ void ChordsDataModel::setPitchChangesTranspose (bool follows)
 
 void ChordsDataModel::updateTransposeFromDsp()
 {
-    auto* dsp = m_neighbours.dsp;
+    auto* dsp = m_dsp;
     if (dsp == nullptr)
         return;
-    const float shift = (float) dsp->semitones.get() + (float) dsp->cents.get() * 0.01f;
-    setPitchTranspose (roundHalfEven (shift), nullptr);
+    setPitchTranspose (transposeOfShift (dsp->semitones.get(), dsp->cents.get()), nullptr);
     setOctaveTranspose (dsp->octaves.get());
 }
 
@@ -230,8 +224,8 @@ void ChordsDataModel::dspDataChanged (juce::ValueTree&, const juce::Identifier& 
 {
     if (property == IDs::pitch_scale)
         updateTransposeFromDsp();
-    else if (property == IDs::tuning_octaves && m_neighbours.dsp != nullptr)
-        setOctaveTranspose (m_neighbours.dsp->octaves.get());
+    else if (property == IDs::tuning_octaves && m_dsp != nullptr)
+        setOctaveTranspose (m_dsp->octaves.get());
 }
 
 void ChordsDataModel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
@@ -314,9 +308,9 @@ void ChordsDataModel::setEstimatedTuning (double tuningHz, double centsOff, juce
 
 void ChordsDataModel::attachToSong (juce::ValueTree tonal, juce::UndoManager* undoManager)
 {
-    if (needsDspRegistration && m_neighbours.dsp != nullptr)
+    if (needsDspRegistration && m_dsp != nullptr)
     {
-        m_neighbours.dsp->listeners.add (this);
+        m_dsp->listeners.add (this);
         needsDspRegistration = false;
     }
 
@@ -331,12 +325,12 @@ void ChordsDataModel::attachToSong (juce::ValueTree tonal, juce::UndoManager* un
     // "BeatSync" and "AnalyzeBassRoot" stay with the first tree: they hold for the run.
 
     chordNotationFormat.referTo (tonalTree, IDs::ChordNotationFormat, nullptr,
-                                 m_neighbours.chordNotationFormatSetting ? m_neighbours.chordNotationFormatSetting() : 0);
+                                 m_neighbours.chordNotationFormatSetting());
 
     // A song that already has chords keeps showing them all; others start from the setting.
     int simplifyDefault = 3;
     if (chordsTree.getNumChildren() <= 1)
-        simplifyDefault = juce::jlimit (0, 3, m_neighbours.simplifyChordsSetting ? m_neighbours.simplifyChordsSetting() : 2);
+        simplifyDefault = juce::jlimit (0, 3, m_neighbours.simplifyChordsSetting());
     simplifyTo.referTo (tonalTree, IDs::SimplifyTo, nullptr, simplifyDefault);
 
     extendChordsToSongBounds (chordsTree, songLength());
@@ -344,5 +338,17 @@ void ChordsDataModel::attachToSong (juce::ValueTree tonal, juce::UndoManager* un
     juce::String shown = key.get();
     setKey (shown, true, false, nullptr);
 
+    // The new tree's values replaced the old ones without a notification:
+    // the key display, the key trainer and the chord spelling learn this
+    // song's key and transposition here, before its chords arrive.
+    announceKeyAndTransposition();
     listeners.call ([this, undoManager] (Listener& l) { l.chordsChanged (chordsTree, undoManager); });
+}
+
+void ChordsDataModel::announceKeyAndTransposition()
+{
+    sendTransposeChanged();
+    const juce::String real = realKey.get(), shown = key.get();
+    const int transpose = getTranspose();
+    listeners.call ([&] (Listener& l) { l.keyChanged (real, transpose, shown); });
 }

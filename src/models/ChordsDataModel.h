@@ -4,7 +4,6 @@
 
 #include <JuceHeader.h>
 #include <array>
-#include <functional>
 #include <memory>
 
 #include "document/DspDataModel.h"
@@ -27,21 +26,22 @@ public:
         virtual void chordNotationFormatChanged (int /*format*/) {}
     };
 
-    // What the model reads from its neighbours. The application fills these
-    // from the "Dsp" and "ViewArea" models and the settings; a hook that is
-    // not set reads as its default.
-    struct Neighbours
+    // What the model reads from its neighbours: the view's song length and two
+    // settings. The application implements it from the "ViewArea" model and
+    // its settings; a reference track's model gets the analysis commands' one.
+    class Neighbours
     {
-        DspDataModel* dsp = nullptr;
-        std::function<double()> songLength;                // end of the view's total range
-        std::function<int()> chordNotationFormatSetting;   // settings "ChordNotationFormat" (0 when unset)
-        std::function<int()> simplifyChordsSetting;        // settings "SimplifyChords" (2 when unset)
+    public:
+        virtual ~Neighbours() = default;
+        virtual double songLength() = 0;                // end of the view's total range
+        virtual int chordNotationFormatSetting() = 0;   // settings "ChordNotationFormat" (0 when unset)
+        virtual int simplifyChordsSetting() = 0;        // settings "SimplifyChords" (2 when unset)
     };
 
-    explicit ChordsDataModel (juce::ValueTree tonal = juce::ValueTree ("Tonal"));
+    // dsp: the playback parameters whose pitch shift the chords follow once a
+    // song is attached; null for a reference track's model, which follows none.
+    ChordsDataModel (Neighbours& neighbours, DspDataModel* dsp, juce::ValueTree tonal = juce::ValueTree ("Tonal"));
     ~ChordsDataModel() override;
-
-    void setNeighbours (Neighbours n);
 
     // Song activation: binds the model to the song's "Tonal" tree. The undo
     // manager is the document's, handed on to chordsChanged.
@@ -49,6 +49,9 @@ public:
 
     int getTranspose() const;
     static int keyNameToIndex (const juce::String& keyName);
+    // The whole-semitone transposition of a playback shift: semitones plus
+    // cents, rounded with halves to the even neighbour.
+    static int transposeOfShift (int semitones, int cents);
 
     // With keyIsShown the key is the one the user sees and the caller's text
     // is replaced by the real key; with changePitch the pitch transposition
@@ -101,10 +104,12 @@ private:
     // Binds the key, tuning and transposition values to the current tonal tree.
     void bindKeyAndTransposition();
     double songLength() const;
+    void announceKeyAndTransposition();
     void rederiveShownKey (juce::UndoManager* undoManager);
     void sendTransposeChanged();
 
-    Neighbours m_neighbours;
+    Neighbours& m_neighbours;
+    DspDataModel* m_dsp;
 
     JUCE_DECLARE_NON_COPYABLE (ChordsDataModel)
 };

@@ -131,9 +131,10 @@ void PianoBarDataModel::loadPianoSounds()
 
 // --- life cycle ----------------------------------------------------------------------
 
-PianoBarDataModel::PianoBarDataModel()
+PianoBarDataModel::PianoBarDataModel (ChordSource& chordSource)
     : settingsTree (IDs::PianoBar),
-      songTree (IDs::Keyboard)
+      songTree (IDs::Keyboard),
+      chords (chordSource)
 {
     bindSettings();
     volume.referTo (songTree, IDs::PB_Volume, nullptr, 1.0f);
@@ -152,6 +153,8 @@ PianoBarDataModel::~PianoBarDataModel()
         transport->listeners.remove (this);
     if (dsp != nullptr)
         dsp->listeners.remove (this);
+    if (pitch != nullptr)
+        pitch->removeListener (this);
     settingsTree.removeListener (this);
     songTree.removeListener (this);
 }
@@ -191,6 +194,15 @@ void PianoBarDataModel::setDsp (DspDataModel* dspModel)
     dsp = dspModel;
     if (dsp != nullptr)
         dsp->listeners.add (this);
+}
+
+void PianoBarDataModel::setPitchModel (PitchDataModel* pitchModel)
+{
+    if (pitch != nullptr)
+        pitch->removeListener (this);
+    pitch = pitchModel;
+    if (pitch != nullptr)
+        pitch->addListener (this);
 }
 
 void PianoBarDataModel::createSynth (juce::AudioFormatManager* formats)
@@ -394,7 +406,7 @@ void PianoBarDataModel::playChord (const juce::String& label, int transpose, boo
 
 void PianoBarDataModel::playChordAt (double t)
 {
-    const auto markers = chordMarkers ? chordMarkers() : std::vector<ChordMarker>();
+    const auto markers = chords.chordMarkers();
     const int count = (int) markers.size();
 
     int start = 0;
@@ -420,7 +432,7 @@ void PianoBarDataModel::playChordAt (double t)
         return;
     currentChordIndex = found;
     if (found >= 0)
-        playChord (markers[(size_t) found].label, chordTrackTransposition ? chordTrackTransposition() : 0, false);
+        playChord (markers[(size_t) found].label, chords.chordTrackTransposition(), false);
 }
 
 // --- callbacks -----------------------------------------------------------------------
@@ -476,7 +488,7 @@ void PianoBarDataModel::valueTreePropertyChanged (juce::ValueTree& tree, const j
 
 void PianoBarDataModel::playheadTimeChanged (double time)
 {
-    if (autoPlayChords && autoPlayChords() && transport != nullptr && transport->playState.get() == PlayState::playing)
+    if (transport != nullptr && transport->playState.get() == PlayState::playing && chords.autoPlayChords())
         playChordAt (time);
 }
 

@@ -6,11 +6,11 @@
 
 #include "document/DspDataModel.h"
 #include "document/TransportModel.h"
+#include "models/PitchDataModel.h"
 
 #include <JuceHeader.h>
 #include <array>
 #include <atomic>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,9 +20,29 @@ class TfSynth;
 
 class PianoBarDataModel : public juce::ValueTree::Listener,
                           public TransportModel::Listener,
+                          public PitchDataModel::Listener,
                           public DspDataModel::Listener
 {
 public:
+    // One chord of the work area's chord track: its start and label.
+    struct ChordMarker
+    {
+        double startTime;
+        juce::String label;
+    };
+
+    // What automatic chord playing reads of the application above: the work
+    // area's chord track (its markers in track order and its display
+    // transposition) and the "AutoPlayChords" setting.
+    class ChordSource
+    {
+    public:
+        virtual ~ChordSource() = default;
+        virtual std::vector<ChordMarker> chordMarkers() = 0;
+        virtual int chordTrackTransposition() = 0;
+        virtual bool autoPlayChords() = 0;
+    };
+
     class Listener
     {
     public:
@@ -66,13 +86,15 @@ public:
         PianoBarDataModel& model;
     };
 
-    PianoBarDataModel();
+    explicit PianoBarDataModel (ChordSource& chordSource);
     ~PianoBarDataModel() override;
 
     // Start-up wiring.
     void setSettingsTree (juce::ValueTree pianoBarSettings);
     void setTransport (TransportModel* transportModel);
     void setDsp (DspDataModel* dspModel);
+    // Follows the pitch model's groups (and is told when a song resets them).
+    void setPitchModel (PitchDataModel* pitchModel);
     void setDeviceManager (juce::AudioDeviceManager* manager) { deviceManager = manager; }
     void createSynth (juce::AudioFormatManager* formats);
 
@@ -95,6 +117,10 @@ public:
     void pitchModelReset();
     void pitchGroupChanged (const juce::String& name, int kind, bool added);
 
+    // PitchDataModel::Listener: every group the pitch model builds is one whose notes the keys may light.
+    void pitchGroupsCleared() override { pitchModelReset(); }
+    void pitchGroupAdded (const PitchDataModel::GroupDescription& group) override { pitchGroupChanged (group.name, 2, true); }
+
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 
@@ -104,18 +130,8 @@ public:
     void playStateChanged (PlayState state) override;
     void dspDataChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
-    // The work area's chord track: its markers in track order (start, label)
-    // and its display transposition; and the "AutoPlayChords" setting.
-    struct ChordMarker
-    {
-        double startTime;
-        juce::String label;
-    };
-    std::function<std::vector<ChordMarker>()> chordMarkers;
-    std::function<int()> chordTrackTransposition;
-    std::function<bool()> autoPlayChords;
-
     TransportModel* transport = nullptr;
+    PitchDataModel* pitch = nullptr;
     DspDataModel* dsp = nullptr;
     bool active = false;
     int currentChordIndex = -1;
@@ -145,6 +161,7 @@ public:
     Callback callback { player, *this };
 
 private:
+    ChordSource& chords;
     void bindSettings();
     void startAudio();
     void stopNotesAndDetach (bool allowTail);

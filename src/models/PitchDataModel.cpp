@@ -49,8 +49,8 @@ namespace
     }
 }
 
-PitchDataModel::PitchDataModel()
-    : viewerTree (IDs::PitchViewer)
+PitchDataModel::PitchDataModel (Neighbours& neighbours, DspDataModel& dsp)
+    : viewerTree (IDs::PitchViewer), m_neighbours (neighbours), m_dsp (dsp)
 {
     visibleArea.referTo (viewerTree, IDs::VisibleArea, nullptr,
                          TreeValueConversions::textToRectangle (defaultVisibleArea));
@@ -115,10 +115,9 @@ void PitchDataModel::attachToSong (const juce::ValueTree& song)
     // Groups: one per stem when the song's groups match the stems, or the
     // song's single group.
     const int n = song.isValid() ? song.getNumChildren() : 0;
-    const auto stems = m_neighbours.stemsTree ? m_neighbours.stemsTree() : juce::ValueTree();
+    const auto stems = m_neighbours.stemsTree();
     const int numStems = countStemTracks (stems);
-    const bool stemsPresent = ((m_neighbours.songHasStems && m_neighbours.songHasStems()) && numStems > 0)
-                           || (m_neighbours.stemFilesOnDisk && m_neighbours.stemFilesOnDisk());
+    const bool stemsPresent = (m_neighbours.songHasStems() && numStems > 0) || m_neighbours.stemFilesOnDisk();
     const bool buildGroups = n == 1 || (stemsPresent && n == numStems && n > 0);
     const bool matchStems = n > 1 && stemsPresent && n == numStems;
 
@@ -187,10 +186,10 @@ void PitchDataModel::attachToSong (const juce::ValueTree& song)
             d.audioVolume = (float) (double) stemTrack.getProperty (IDs::StemVolume, 1.0);
             d.audioPan = (float) (double) stemTrack.getProperty (IDs::StemPan, 0.0);
         }
-        else if (m_neighbours.dsp != nullptr)
+        else
         {
-            d.audioVolume = m_neighbours.dsp->songVolume.get();
-            d.audioPan = m_neighbours.dsp->pan.get();
+            d.audioVolume = m_dsp.songVolume.get();
+            d.audioPan = m_dsp.pan.get();
         }
         listeners.call ([&d] (Listener& l) { l.pitchGroupAdded (d); });
     }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <JuceHeader.h>
-#include <functional>
 #include <memory>
 
 #include "audio/AudioDataModel.h"
@@ -56,22 +55,22 @@ public:
         virtual void pitchParameterChanged (int /*parameterId*/, const juce::String& /*text*/, float /*value*/) {}
     };
 
-    // What the model reads from its neighbours: the stems model's tree of
-    // "StemTrack" children, whether the song says it has stems, whether stem
-    // files exist on disk, and the playback parameters for the song's own
-    // volume and pan. A hook that is not set reads as "nothing there".
-    struct Neighbours
+    // What the model reads from its neighbours in the layers above: the stems
+    // model's tree of "StemTrack" children, whether the song says it has
+    // stems and whether stem files exist on disk. The application implements it.
+    class Neighbours
     {
-        std::function<juce::ValueTree()> stemsTree;
-        std::function<bool()> songHasStems;
-        std::function<bool()> stemFilesOnDisk;
-        DspDataModel* dsp = nullptr;
+    public:
+        virtual ~Neighbours() = default;
+        virtual juce::ValueTree stemsTree() = 0;
+        virtual bool songHasStems() = 0;
+        virtual bool stemFilesOnDisk() = 0;
     };
 
-    PitchDataModel();
+    // dsp: the playback parameters, for the song's own volume and pan.
+    PitchDataModel (Neighbours& neighbours, DspDataModel& dsp);
     ~PitchDataModel() override;
 
-    void setNeighbours (Neighbours n) { m_neighbours = std::move (n); }
     void setLabelSet (std::shared_ptr<MarkerLabelSet> set);
 
     // Copies the song's settings (an invalid tree gives the defaults) and
@@ -92,7 +91,8 @@ public:
     int saveMidiRegion = 0;
 
 private:
-    Neighbours m_neighbours;
+    Neighbours& m_neighbours;
+    DspDataModel& m_dsp;
 
     JUCE_DECLARE_NON_COPYABLE (PitchDataModel)
 };

@@ -64,8 +64,9 @@ namespace
     }
 }
 
-SectionsDataModel::SectionsDataModel (juce::ValueTree sectionsTree)
-    : m_mainList (IDs::SectionTimings),
+SectionsDataModel::SectionsDataModel (Neighbours& neighbours, juce::ValueTree sectionsTree)
+    : m_neighbours (neighbours),
+      m_mainList (IDs::SectionTimings),
       m_subList (IDs::SubSectionTimings),
       m_sections (sectionsTree.isValid() ? sectionsTree : juce::ValueTree (IDs::Sections))
 {
@@ -100,7 +101,7 @@ void SectionsDataModel::bindCachedValues()
 
 double SectionsDataModel::getSongLength() const
 {
-    const double length = m_neighbours.songLength ? m_neighbours.songLength() : 0.0;
+    const double length = m_neighbours.songLength();
     return length > 0.0 ? length : 1.0;
 }
 
@@ -224,7 +225,7 @@ void SectionsDataModel::setAutoExpand (bool autoExpand)
 
 BeatTimingsPtr SectionsDataModel::usableBars() const
 {
-    auto bars = m_bars != nullptr ? m_bars->bars() : m_neighbours.barTimings ? m_neighbours.barTimings() : nullptr;
+    auto bars = m_bars != nullptr ? m_bars->bars() : m_neighbours.barTimings();
     return bars != nullptr && ! bars->empty() ? bars : nullptr;
 }
 
@@ -294,7 +295,7 @@ float SectionsDataModel::nextStart (const juce::ValueTree& list, double time) co
     const int index = indexAt (list, time);
     if (index >= 0 && index + 1 < list.getNumChildren())
         return startOf (list.getChild (index + 1));
-    return (float) (m_neighbours.audioLength ? m_neighbours.audioLength() : 0.0);
+    return (float) m_neighbours.audioLength();
 }
 
 int SectionsDataModel::getSectionIndexAt (double time) const { return indexAt (m_mainList, time); }
@@ -492,10 +493,9 @@ bool SectionsDataModel::buildSectionsFromHierarchy (int level, juce::ValueTree t
     {
         if (m_bars != nullptr)
             m_bars->snapMarkersToGrid (target, SnappingValue::Bar, nullptr, 0.05);
-        else if (m_neighbours.snapStartsToGrid)
+        else
             m_neighbours.snapStartsToGrid (target);
-        if (m_neighbours.applyLabelColours)
-            m_neighbours.applyLabelColours (target);
+        m_neighbours.applyLabelColours (target);
     }
     return true;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <JuceHeader.h>
-#include <functional>
 #include <utility>
 
 #include "document/core/BeatTimings.h"
@@ -24,24 +23,26 @@ public:
         virtual void hierarchyChanged (juce::ValueTree& /*hierarchy*/, juce::UndoManager*) {}
     };
 
-    // What the model reads from its other neighbours. The application fills
-    // these from the "ViewArea" and "Audio" models and the section label set;
-    // a hook that is not set reads as "nothing there". Without a bars model
-    // the two bar hooks stand in for it.
-    struct Neighbours
+    // What the model reads from its other neighbours. The application
+    // implements it from the "ViewArea" and "Audio" models and the section
+    // label set; a reference track's model gets the analysis commands' one.
+    class Neighbours
     {
-        std::function<BeatTimingsPtr()> barTimings;
-        std::function<void (juce::ValueTree& markerList)> snapStartsToGrid;
-        // Colours markers from the section label set.
-        std::function<void (juce::ValueTree& markerList)> applyLabelColours;
-        std::function<double()> songLength;   // end of the view's total range
-        std::function<double()> audioLength;  // length of the loaded audio
+    public:
+        virtual ~Neighbours() = default;
+        virtual double songLength() = 0;   // end of the view's total range
+        virtual double audioLength() = 0;  // length of the loaded audio
+        // Colours the markers of a level made from the hierarchy by the section label set.
+        virtual void applyLabelColours (juce::ValueTree& markerList) = 0;
+
+        // Optional: only a model without a bars model reads these, in place of one.
+        virtual BeatTimingsPtr barTimings() { return nullptr; }
+        virtual void snapStartsToGrid (juce::ValueTree&) {}
     };
 
-    explicit SectionsDataModel (juce::ValueTree sectionsTree = juce::ValueTree ("Sections"));
+    explicit SectionsDataModel (Neighbours& neighbours, juce::ValueTree sectionsTree = juce::ValueTree ("Sections"));
     ~SectionsDataModel() override;
 
-    void setNeighbours (Neighbours n) { m_neighbours = std::move (n); }
     // Start-up: counts bars with this model and follows its changes.
     void setBarsModel (BeatsDataModel* bars);
 
@@ -113,7 +114,7 @@ private:
     float nextStart (const juce::ValueTree& list, double time) const;
 
     BeatsDataModel* m_bars = nullptr;
-    Neighbours m_neighbours;
+    Neighbours& m_neighbours;
     juce::ValueTree m_hierarchy;
     juce::ValueTree m_mainList;
     juce::ValueTree m_subList;

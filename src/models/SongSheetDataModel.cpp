@@ -44,8 +44,8 @@ namespace
     }
 }
 
-SongSheetDataModel::SongSheetDataModel()
-    : m_refreshTimer ([this] { refresh(); })
+SongSheetDataModel::SongSheetDataModel (Neighbours& neighbours)
+    : m_refreshTimer ([this] { refresh(); }), m_neighbours (neighbours)
 {
 }
 
@@ -207,7 +207,7 @@ void SongSheetDataModel::refresh()
         }
 
         // Chords per bar; with spanning, the chord sounding at a bar line is listed in both bars.
-        const int transpose = m_neighbours.chordTranspose ? m_neighbours.chordTranspose() : 0;
+        const int transpose = m_neighbours.chordTranspose();
         const auto chords = tonalTree.getChildWithName (IDs::Chords);
         const int numChords = chords.getNumChildren();
         hasChords = numChords > 0;
@@ -299,8 +299,7 @@ void SongSheetDataModel::setZoomLevel (int percent)
     if (percent == zoomLevel)
         return;
     zoomLevel = percent;
-    if (m_neighbours.settingsTree)
-        if (auto settings = m_neighbours.settingsTree(); settings.isValid())
-            settings.setProperty (IDs::ZoomLevel, percent, nullptr);
+    if (auto settings = m_neighbours.songSheetSettings(); settings.isValid())
+        settings.setProperty (IDs::ZoomLevel, percent, nullptr);
     listeners.call ([this] (Listener& l) { l.zoomChanged (*this); });
 }

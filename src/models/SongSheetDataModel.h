@@ -63,17 +63,18 @@ public:
     };
 
     // What the model reads from its neighbours: the chords model's
-    // transposition and the settings' "SongSheet" tree.
-    struct Neighbours
+    // transposition and the settings' "SongSheet" tree. The application implements it.
+    class Neighbours
     {
-        std::function<int()> chordTranspose;
-        std::function<juce::ValueTree()> settingsTree;
+    public:
+        virtual ~Neighbours() = default;
+        virtual int chordTranspose() = 0;
+        virtual juce::ValueTree songSheetSettings() = 0;
     };
 
-    SongSheetDataModel();
+    explicit SongSheetDataModel (Neighbours& neighbours);
     ~SongSheetDataModel() override;
 
-    void setNeighbours (Neighbours n) { m_neighbours = std::move (n); }
 
     // Points the model at the song's trees (any may be invalid) and watches them.
     void setSongTrees (juce::ValueTree beats, juce::ValueTree tonal, juce::ValueTree timeSigs,
@@ -122,7 +123,7 @@ private:
     juce::ValueTree sectionList() const;
     void watch (juce::ValueTree& member, juce::ValueTree newTree);
 
-    Neighbours m_neighbours;
+    Neighbours& m_neighbours;
 
     JUCE_DECLARE_NON_COPYABLE (SongSheetDataModel)
 };

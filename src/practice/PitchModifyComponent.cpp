@@ -91,11 +91,18 @@ void PitchModifyComponent::resized()
     autoPitchButton.setBounds (columnX, 88, columnWidth, 22);
 }
 
-void PitchModifyComponent::transposeChanged (int, int userTranspose, int, bool pitchChangesTranspose)
+void PitchModifyComponent::transposeChanged (int pitchTranspose, int userTranspose, int, bool pitchChangesTranspose)
 {
-    // The semitones slider is the "DspData" property itself and already shows
-    // it; writing the rounded chord transposition into it (1 semitone less 50
-    // cents rounds to 0) would change the pitch being played.
+    // A pitch transposition that the playback shift does not give (a key
+    // change that moves the pitch, or its undo) moves the semitones by the
+    // difference, so playback sounds in that key. The cents stay: writing
+    // the rounded transposition itself (1 semitone less 50 cents rounds to
+    // 0) would change a pitch the user set.
+    const int semitones = (int) dspTree.getProperty (IDs::tuning_semitones, 0);
+    const int cents = (int) dspTree.getProperty (IDs::tuning_cents, 0);
+    const int heard = ChordsDataModel::transposeOfShift (semitones, cents);
+    if (pitchTranspose != heard)
+        dspTree.setProperty (IDs::tuning_semitones, juce::jlimit (-11, 11, semitones + pitchTranspose - heard), nullptr);
     chordTransposeSlider.setValue (userTranspose, juce::dontSendNotification);
     pitchTransposesToggle->setToggleState (pitchChangesTranspose, juce::dontSendNotification);
 }

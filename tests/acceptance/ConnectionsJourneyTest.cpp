@@ -7,7 +7,20 @@
 #include "app/MainPanels.h"
 #include "app/WorkspaceComponent.h"
 #include "analysis/beats/ui/AnalyzersPanel.h"
+#include "audio/rt/TfSynth.h"
+#include "markers/ChordMarker.h"
+#include "markers/ChordMarkerTrack.h"
+#include "models/PianoBarDataModel.h"
+#include "practice/PitchModifyComponent.h"
+#include "models/ChordsDataModel.h"
+#include "practice/ControlBar.h"
+#include "practice/KeyTrainerComponent.h"
+#include "practice/MetronomeComponent.h"
+#include "practice/TimeAndOverviewItem.h"
+#include "practice/ToolsPanel.h"
 #include "views/MarkerTrack.h"
+
+#include <set>
 
 namespace
 {
@@ -28,6 +41,11 @@ class AppConnections : public Journey
 protected:
     MainComponent& main() { return *window().getMainComponent(); }
 
+    bool press (const juce::KeyPress& key)
+    {
+        return app->getCommandManager().getKeyMappings()->keyPressed (key, window().getMainComponent());
+    }
+
     // The pop song of the journeys, opened by its command and analysed.
     std::shared_ptr<SongDocument> openPopSong (const juce::String& name = "pop")
     {
@@ -39,6 +57,26 @@ protected:
         EXPECT_TRUE (waitForAnalysis());
         runFor (200);
         return current();
+    }
+
+    // The loudest block the device played over ms, polled from a thread of
+    // its own so that no short click is missed.
+    float peakLevel (int ms)
+    {
+        auto& processor = app->getPlayer()->getProcessor();
+        std::atomic<bool> done { false };
+        std::atomic<float> peak { 0.0f };
+        std::thread poll ([&] {
+            while (! done)
+            {
+                peak = std::max (peak.load(), processor.getRmsLevel (0));
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
+        runFor (ms);
+        done = true;
+        poll.join();
+        return peak;
     }
 
     BottomPanelContent& showBottomTab (int index)
@@ -89,4 +127,204 @@ TEST_F (AppConnections, AnalysesIntoNewReferenceTracksShowTheirMarkers)
     runFor (200);
     EXPECT_GT (sections->getNumMarkers(), 1) << "the reference section track shows no markers";
     journey::saveSnapshot (window(), "connections-reference-tracks");
+}
+
+// With the song silenced on the tools panel, the clicks the device plays are the metronome's.
+TEST_F (AppConnections, TheMetronomeClicksOnTheBeatsWhileTheSongPlays)
+{
+    if (! testenv::jackAvailable())
+        GTEST_SKIP() << "needs the JACK dummy server";
+    ASSERT_NE (openPopSong(), nullptr);
+    auto& tools = showBottomTab (0).toolsPanel;
+    tools.songFader.setValue (0.0, juce::sendNotificationSync);
+    ASSERT_TRUE (runUntil ([&] { return app->dspModel.songVolume.get() == 0.0f; }));
+    auto& transport = app->transportModel;
+    auto& metronome = app->metronomeModel;
+    auto& panel = *tools.metronomePanel;
+
+    // Stopped, "Play Metronome" clicks at the song's tempo on its own: the level a click gives.
+    transport.SetPlayheadTime (true, 4.0);
+    ASSERT_TRUE (invoke (CommandIDs::toggleMetronome));
+    ASSERT_TRUE (runUntil ([&] { return panel.powerButton->getToggleState(); }));
+    const float freeClicks = peakLevel (1200);
+    ASSERT_TRUE (invoke (CommandIDs::toggleMetronome));
+    ASSERT_TRUE (runUntil ([&] { return ! metronome.enabled.get(); }));
+
+    // Playing, with the song silent and the metronome off: nothing.
+    ASSERT_TRUE (invoke (CommandIDs::playResume));
+    ASSERT_TRUE (runUntil ([&] { return app->getPlayer()->getPlayPositionSeconds() > 4.2; }, 5000));
+    const float silent = peakLevel (1200);
+
+    // "Play Metronome" while the song plays: the panel lights and the beats click.
+    ASSERT_TRUE (invoke (CommandIDs::toggleMetronome));
+    ASSERT_TRUE (runUntil ([&] { return panel.powerButton->getToggleState(); }));
+    const float playingClicks = peakLevel (1200);
+    EXPECT_EQ (transport.playState.get(), PlayState::playing);
+    EXPECT_GT (freeClicks, 0.05f);
+    EXPECT_LT (silent, 1e-4f);
+    EXPECT_GT (playingClicks, 0.5f * freeClicks) << "free-running " << freeClicks << ", while playing " << playingClicks;
+
+    // Pausing switches the metronome off, as the metronome's own rules say.
+    ASSERT_TRUE (invoke (CommandIDs::playResume));
+    ASSERT_TRUE (runUntil ([&] { return ! metronome.enabled.get() && ! panel.powerButton->getToggleState(); }));
+}
+
+// A song saved in another key than the analysis found opens again in that
+// key: the key display, the chord spelling and the key trainer have it.
+TEST_F (AppConnections, AReopenedSongKeepsItsKey)
+{
+    if (! testenv::jackAvailable())
+        GTEST_SKIP() << "needs the JACK dummy server";
+    ASSERT_NE (openPopSong(), nullptr);
+    const auto keyOnDisplay = [this] { return main().controlBar.centreDisplay->keyCombo.getText(); };
+    const auto spellingKey = [this]
+    {
+        auto* track = dynamic_cast<ChordMarkerTrack*> (app->workArea->getMarkerTrack (WaveformWorkArea::chordTrack));
+        return track != nullptr ? track->m_keyIndex : -2;
+    };
+
+    // The key chosen on the key display, answering No: the label only.
+    prompt.yesNoCancelAnswers.push_back (UserPrompt::Answer::no);
+    main().controlBar.centreDisplay->keyCombo.setText ("Db", juce::sendNotificationSync);
+    ASSERT_TRUE (runUntil ([&] { return app->chordsModel.key.get() == "Db"; }, 5000));
+    ASSERT_TRUE (runUntil ([&] { return keyOnDisplay() == "Db"; }));
+    EXPECT_EQ (spellingKey(), ChordsDataModel::keyNameToIndex ("Db"));
+    ASSERT_TRUE (press (juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier, 0)));
+    const auto file = current()->getFile();
+    ASSERT_TRUE (runUntil ([&] { return ! current()->hasChangedSinceSaved(); }, 10000));
+    ASSERT_TRUE (file.loadFileAsString().contains ("Key=\"Db\"")) << "the saved song holds its key";
+
+    // The application closed and started again, the song opened from the menu.
+    restart();
+    if (HasFatalFailure())
+        return;
+    prompt.fileAnswers.push_back (file);
+    ASSERT_TRUE (invoke (CommandIDs::openSongFile));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_NE (current(), nullptr);
+    ASSERT_EQ (current()->getFile(), file);
+    ASSERT_TRUE (runUntil ([&] { return app->audioModel.audioLength.get() > 50.0; }, 30000));
+    runFor (300);
+    EXPECT_EQ (app->chordsModel.key.get(), "Db");
+    EXPECT_EQ (keyOnDisplay(), "Db") << "the key display";
+    EXPECT_EQ (spellingKey(), ChordsDataModel::keyNameToIndex ("Db")) << "the chord spelling";
+
+    // The key trainer works on a loop of the reopened song.
+    auto& keyPanel = *showBottomTab (0).toolsPanel.keyPanel;
+    app->transportModel.SetPlayheadTime (true, 10.0);
+    ASSERT_TRUE (press (juce::KeyPress ('x')));
+    ASSERT_TRUE (runUntil ([&] { return app->transportModel.isLooping.get(); }, 3000));
+    EXPECT_TRUE (runUntil ([&] { return keyPanel.isEnabled(); }, 3000)) << "the key trainer is greyed out";
+    journey::saveSnapshot (window(), "connections-reopened-key");
+}
+
+// "Change Key" answered Yes moves the pitch the device plays; a pitch shift
+// with "Pitch Transposes" ticked moves the chord names and the key shown.
+TEST_F (AppConnections, KeyAndPitchMoveTogether)
+{
+    if (! testenv::jackAvailable())
+        GTEST_SKIP() << "needs the JACK dummy server";
+    ASSERT_NE (openPopSong(), nullptr);
+    auto& dsp = app->dspModel;
+    auto& chords = app->chordsModel;
+    auto& processor = app->getPlayer()->getProcessor();
+    auto& display = *main().controlBar.centreDisplay;
+    // The analysis may tune the song by some cents; the semitones start at 0.
+    dsp.setPitchShift (0, 0, 0);
+    ASSERT_TRUE (runUntil ([&] { return std::abs (processor.getPitchScale() - 1.0f) < 1e-4f; }, 5000));
+    const auto realKey = chords.realKey.get();
+    ASSERT_TRUE (realKey == "C" || realKey == "Am") << realKey;
+    const juce::String target = realKey == "C" ? "D" : "Bm";
+
+    // Yes: the key label, the chords and the recording's pitch all go up two semitones.
+    prompt.yesNoCancelAnswers.push_back (UserPrompt::Answer::yes);
+    display.keyCombo.setText (target, juce::sendNotificationSync);
+    ASSERT_TRUE (runUntil ([&] { return chords.key.get() == target; }, 5000));
+    EXPECT_EQ (chords.pitchTranspose.get(), 2);
+    EXPECT_TRUE (runUntil ([&] { return dsp.semitones.get() == 2; }, 3000)) << "the pitch stays " << dsp.semitones.get();
+    EXPECT_TRUE (runUntil ([&] { return std::abs (processor.getPitchScale() - std::pow (2.0f, 2.0f / 12.0f)) < 1e-3f; }, 5000))
+        << "the device plays at pitch scale " << processor.getPitchScale();
+
+    // Back to the recording's pitch, then two semitones down from the tools panel.
+    dsp.setPitchShift (0, 0, 0);
+    ASSERT_TRUE (runUntil ([&] { return chords.pitchTranspose.get() == 0; }, 3000));
+    auto& pitchPanel = *showBottomTab (0).toolsPanel.pitchPanel;
+    if (! pitchPanel.pitchTransposesToggle->getToggleState())
+        pitchPanel.pitchTransposesToggle->triggerClick();
+    ASSERT_TRUE (runUntil ([&] { return chords.pitchChangesTranspose.get(); }));
+    ASSERT_TRUE (runUntil ([&] { return chords.key.get() == realKey; }));
+    auto* chordTrack = dynamic_cast<ChordMarkerTrack*> (app->workArea->getMarkerTrack (WaveformWorkArea::chordTrack));
+    ASSERT_NE (chordTrack, nullptr);
+    auto* first = dynamic_cast<ChordMarker*> (chordTrack->getMarker (1));
+    ASSERT_NE (first, nullptr);
+    const auto label = first->markerText.get();
+    const auto shownBefore = first->getDisplayText();
+
+    pitchPanel.semitonesSlider.setValue (-2.0, juce::sendNotificationSync);
+    ASSERT_TRUE (runUntil ([&] { return dsp.semitones.get() == -2; }, 3000));
+    EXPECT_TRUE (runUntil ([&] { return chords.pitchTranspose.get() == -2; }, 3000));
+    const juce::String lowered = realKey == "C" ? "Bb" : "Gm";
+    EXPECT_TRUE (runUntil ([&] { return display.keyCombo.getText() == lowered; }, 3000)) << display.keyCombo.getText();
+    EXPECT_EQ (first->markerText.get(), label) << "the marker's label itself stays";
+    EXPECT_NE (first->getDisplayText(), shownBefore) << "the chord name " << shownBefore << " did not move";
+    journey::saveSnapshot (window(), "connections-transposed");
+}
+
+// "Auto Play Chords" with the piano bar shown plays each chord as the playhead enters it.
+TEST_F (AppConnections, AutoPlayChordsPlaysTheChordTrackOnThePiano)
+{
+    if (! testenv::jackAvailable())
+        GTEST_SKIP() << "needs the JACK dummy server";
+    ASSERT_NE (openPopSong(), nullptr);
+    auto& piano = app->pianoBarModel;
+    if (! piano.shown.get())
+        ASSERT_TRUE (invoke (CommandIDs::toggleOnscreenPiano));
+    ASSERT_TRUE (runUntil ([&] { return piano.active; }, 5000)) << "the piano's audio runs";
+    ASSERT_TRUE (invoke (CommandIDs::autoPlayChords));
+    ASSERT_TRUE (app->GetAppSettings()->getAutoPlayChords());
+
+    std::set<int> chordsPlayed;
+    bool voiceSounded = false;
+    app->transportModel.SetPlayheadTime (true, 1.0);
+    ASSERT_TRUE (invoke (CommandIDs::playResume));
+    runUntil ([&] {
+        if (! piano.heldNotes.empty())
+            chordsPlayed.insert (piano.currentChordIndex);
+        if (piano.synth != nullptr)
+            for (int i = 0; i < piano.synth->synth.getNumVoices(); ++i)
+                voiceSounded = voiceSounded || piano.synth->synth.getVoice (i)->isVoiceActive();
+        return chordsPlayed.size() >= 3 && voiceSounded;
+    }, 15000);
+    ASSERT_TRUE (invoke (CommandIDs::playResume));
+    EXPECT_GE (chordsPlayed.size(), 3u) << "chords played during playback";
+    EXPECT_TRUE (voiceSounded) << "the piano sounded";
+    EXPECT_TRUE (runUntil ([&] { return piano.heldNotes.empty(); }, 3000)) << "pausing releases the chord";
+}
+
+// Analysed sections take the colours of the section label set, shown and saved.
+TEST_F (AppConnections, AnalysedSectionsAreColouredByTheirLabels)
+{
+    if (! testenv::jackAvailable())
+        GTEST_SKIP() << "needs the JACK dummy server";
+    window().setSize (1500, 900);
+    ASSERT_NE (openPopSong(), nullptr);
+    showChordAndSectionTracks();
+    auto sections = app->sectionsModel.getSectionTimings();
+    ASSERT_GT (sections.getNumChildren(), 1);
+    auto set = app->markerLabelSets.sectionLabelSet;
+    ASSERT_NE (set, nullptr);
+    int white = 0;
+    for (const auto& marker : sections)
+    {
+        // Without a colour a marker is drawn white.
+        const auto colour = marker.hasProperty (IDs::markerColor)
+                                ? juce::Colour ((juce::uint32) marker[IDs::markerColor].toString().getHexValue32())
+                                : juce::Colours::white;
+        if (colour == juce::Colours::white)
+            ++white;
+        const auto text = marker[IDs::markerText].toString();
+        EXPECT_EQ (colour, set->getColourForText (text, juce::Colours::white)) << text;
+    }
+    EXPECT_EQ (white, 0) << "white sections";
+    journey::saveSnapshot (window(), "connections-sections-coloured");
 }

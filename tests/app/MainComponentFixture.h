@@ -74,10 +74,6 @@ protected:
         app->metronomeModel.setTransport (&t);
         app->metronomeModel.setMusicalModels (&app->beatsModel, &app->timeSignatureModel);
 
-        SectionsDataModel::Neighbours n;
-        n.songLength = [] { return audioLength; };
-        n.audioLength = [] { return audioLength; };
-        app->sectionsModel.setNeighbours (n);
         app->sectionsModel.setBarsModel (&app->beatsModel);
         app->viewAreaModel.transport = &t;
     }

@@ -1,4 +1,5 @@
 #include "document/core/Identifiers.h"
+#include "support/TestModelNeighbours.h"
 #include "document/NotesDataModel.h"
 #include "document/TransportModel.h"
 #include "models/BeatsDataModel.h"
@@ -27,7 +28,7 @@ namespace
             model.sectionsModel = &sections;
             model.services.audioLength = [] { return 100.0; };
             model.services.playerPrepared = [] { return true; };
-            sections.setNeighbours ({ {}, {}, {}, {}, [] { return 100.0; } });
+            sections.neighbours.audio = 100.0;
             model.OnAudioDeviceChanged (reinterpret_cast<juce::AudioIODevice*> (&device));
 
             setLoop ({ 10.0f, 14.0f }, { 8.0f, 16.0f });
@@ -65,7 +66,7 @@ namespace
         int device = 0;
         BeatsDataModel bars;
         NotesDataModel notes { juce::ValueTree (IDs::Markers) };
-        SectionsDataModel sections;
+        TestSectionsModel sections;
         TransportModel model { juce::ValueTree (IDs::Transport) };
     };
 

@@ -1,4 +1,5 @@
 #include "document/core/Identifiers.h"
+#include "support/TestModelNeighbours.h"
 #include "document/MarkerLabelSet.h"
 #include "lyrics/LyricDataModel.h"
 #include "models/SectionsDataModel.h"
@@ -268,7 +269,7 @@ TEST (LyricDataModel, TextExportPutsSectionHeadingsBesideTheirLines)
     song.model.ImportLrcLyrics ("[00:00.00]l0\n[00:10.00]l1\n[00:20.00]l2\n[00:30.00]l3\n[00:40.00]l4", 50.0f);
     EXPECT_EQ (song.model.ExportText (false), "l0\nl1\nl2\nl3\nl4");
 
-    SectionsDataModel sections;
+    TestSectionsModel sections;
     juce::ValueTree list (IDs::SectionTimings);
     for (const auto& [name, start] : { std::pair { "Intro", 2.0 }, std::pair { "Verse", 36.0 }, std::pair { "Outro", 41.0 } })
         list.appendChild (juce::ValueTree (IDs::Marker, { { IDs::markerText, name }, { IDs::startTime, start } }), nullptr);

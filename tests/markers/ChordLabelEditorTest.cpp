@@ -1,4 +1,5 @@
 #include "document/TransportModel.h"
+#include "support/TestModelNeighbours.h"
 #include "document/ViewAreaDataModel.h"
 #include "document/core/DataModelStore.h"
 #include "document/core/Identifiers.h"
@@ -24,7 +25,7 @@ protected:
     ChordLabelEditorTest()
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
-        models.Add ("Chords", chords);
+        models.Add<ChordsDataModel> ("Chords", chords);
         auto& host = WaveformViewHost::get();
         host.models = &models;
         host.settings = settings;
@@ -78,7 +79,7 @@ protected:
 
     AppLookAndFeel lnf;
     juce::ValueTree settings { IDs::AppSettings };
-    ChordsDataModel chords;
+    TestChordsModel chords;
     DataModelStore models;
     std::unique_ptr<ChordLabelEditor> editor;
     std::vector<juce::String> played;

@@ -1,4 +1,5 @@
 #include "document/TransportModel.h"
+#include "support/TestModelNeighbours.h"
 #include "document/ViewAreaDataModel.h"
 #include "document/core/DataModelStore.h"
 #include "document/core/Identifiers.h"
@@ -47,7 +48,7 @@ protected:
         bars.setBarTimings (list, false, nullptr, false);
 
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
-        models.Add ("Chords", chords);
+        models.Add<ChordsDataModel> ("Chords", chords);
         auto& viewHost = WaveformViewHost::get();
         viewHost.models = &models;
         viewHost.settings = settings;
@@ -100,7 +101,7 @@ protected:
     TransportModel transport { juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
     BeatsDataModel bars;
-    ChordsDataModel chords;
+    TestChordsModel chords;
     DataModelStore models;
     juce::UndoManager undo;
     juce::ValueTree tree { "Chords" };

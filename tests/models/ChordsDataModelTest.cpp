@@ -1,4 +1,5 @@
 #include "models/ChordsDataModel.h"
+#include "support/TestModelNeighbours.h"
 #include "document/core/Identifiers.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,8 @@ namespace
     protected:
         ChordsModelTest()
         {
-            model.setNeighbours ({ &dsp, [this] { return length; }, [] { return 1; }, [] { return 1; } });
+            model.neighbours.notationFormat = 1;
+            model.neighbours.simplifyChords = 1;
             model.attachToSong (song);
             model.addListener (&rec);
         }
@@ -43,10 +45,10 @@ namespace
 
         juce::String prop (const juce::Identifier& id) const { return song[id].toString(); }
 
-        double length = 0.0;
         DspDataModel dsp { juce::ValueTree (IDs::DspData) };
         juce::ValueTree song { IDs::Tonal };
-        ChordsDataModel model;
+        TestChordsModel model { juce::ValueTree (IDs::Tonal), &dsp };
+        double& length = model.neighbours.length;
         Recorder rec;
         juce::UndoManager undo;
     };
@@ -64,7 +66,7 @@ TEST (ChordsDataModelStatic, KeyNameToIndex)
 TEST (ChordsDataModelStatic, ConstructorAddsAChordsChildAndDefaults)
 {
     juce::ValueTree tonal (IDs::Tonal);
-    ChordsDataModel m (tonal);
+    TestChordsModel m (tonal);
     EXPECT_TRUE (tonal.getChildWithName (IDs::Chords).isValid());
     EXPECT_EQ (m.chordsTree, tonal.getChildWithName (IDs::Chords));
     EXPECT_EQ (m.key.get(), "-");
@@ -254,8 +256,10 @@ TEST_F (ChordsModelTest, NewChordsAreStretchedToTheSong)
 TEST (ChordsDataModelAttach, BindsToTheSongsTree)
 {
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
-    ChordsDataModel model;
-    model.setNeighbours ({ &dsp, [] { return 20.0; }, [] { return 2; }, [] { return 7; } });
+    TestChordsModel model { juce::ValueTree (IDs::Tonal), &dsp };
+    model.neighbours.length = 20.0;
+    model.neighbours.notationFormat = 2;
+    model.neighbours.simplifyChords = 7;
 
     // A song without chords: the model shows none and adds nothing yet.
     juce::ValueTree song (IDs::Tonal);
@@ -286,7 +290,8 @@ TEST (ChordsDataModelAttach, BindsToTheSongsTree)
     chords2.appendChild (marker (0, 1, "C"), nullptr);
     chords2.appendChild (marker (1, 2, "G"), nullptr);
     song2.appendChild (chords2, nullptr);
-    model.setNeighbours ({ &dsp, [] { return 20.0; }, [] { return 0; }, [] { return 1; } });
+    model.neighbours.notationFormat = 0;
+    model.neighbours.simplifyChords = 1;
     model.attachToSong (song2);
     EXPECT_EQ (model.chordsTree, chords2);
     EXPECT_EQ (model.simplifyTo.get(), 3);

@@ -1,4 +1,5 @@
 #include "models/PianoBarDataModel.h"
+#include "support/TestModelNeighbours.h"
 #include "audio/rt/TfSynth.h"
 #include "audio/rt/TovoSamplerSound.h"
 #include "document/core/Identifiers.h"
@@ -47,7 +48,7 @@ namespace
         }
 
         juce::AudioFormatManager formats;
-        PianoBarDataModel model;
+        TestPianoBarModel model;
     };
 }
 
@@ -139,7 +140,7 @@ TEST_F (PianoFixture, EachKeyHasOneRecording)
         EXPECT_NE (soundFor (note), nullptr) << note;
 
     // A second piano finds the recordings already decoded.
-    PianoBarDataModel other;
+    TestPianoBarModel other;
     other.createSynth (&formats);
     other.loadPianoSounds();
     EXPECT_EQ (other.synth->synth.getSound (0).get(), synth.getSound (0).get());
@@ -197,10 +198,10 @@ TEST_F (PianoFixture, PanMuteAndVolumeReachTheOutput)
 TEST_F (PianoFixture, ChordsFollowThePlayheadDuringPlayback)
 {
     std::vector<PianoBarDataModel::ChordMarker> chords { { 0.0, "C:maj" }, { 4.0, "G:maj" }, { 8.0, "A:min" } };
-    bool autoPlay = true;
-    model.chordMarkers = [&] { return chords; };
-    model.chordTrackTransposition = [] { return 0; };
-    model.autoPlayChords = [&] { return autoPlay; };
+    bool& autoPlay = model.neighbours.autoPlay;
+    autoPlay = true;
+    model.neighbours.markers = chords;
+    model.neighbours.transposition = 0;
     TransportModel transport { juce::ValueTree (IDs::Transport) };
     model.setTransport (&transport);
     model.active = true;  // as if the piano audio were running

@@ -1,4 +1,5 @@
 #include "models/PitchDataModel.h"
+#include "support/TestModelNeighbours.h"
 #include "document/DspDataModel.h"
 #include "document/core/Identifiers.h"
 
@@ -49,7 +50,6 @@ namespace
         {
             dsp.songVolume = 0.5f;
             dsp.pan = -0.25f;
-            model.setNeighbours ({ [this] { return stems; }, [this] { return hasStems; }, [] { return false; }, &dsp });
             model.addListener (&rec);
         }
         ~PitchModelTest() override { model.removeListener (&rec); }
@@ -66,9 +66,10 @@ namespace
         }
 
         DspDataModel dsp { juce::ValueTree (IDs::DspData) };
-        juce::ValueTree stems { IDs::Stems };
-        bool hasStems = false;
-        PitchDataModel model;
+        TestPitchNeighbours neighbours;
+        juce::ValueTree& stems = neighbours.stems;
+        bool& hasStems = neighbours.hasStems;
+        PitchDataModel model { neighbours, dsp };
         Recorder rec;
     };
 }

@@ -1,4 +1,5 @@
 #include "models/SectionsDataModel.h"
+#include "support/TestModelNeighbours.h"
 #include "document/core/Identifiers.h"
 
 #include <gtest/gtest.h>
@@ -62,25 +63,24 @@ namespace
     protected:
         SectionsFixture()
         {
-            SectionsDataModel::Neighbours n;
-            n.barTimings = [this] { return bars; };
-            n.songLength = [this] { return songLength; };
-            n.audioLength = [this] { return audioLength; };
-            n.snapStartsToGrid = [this] (juce::ValueTree&) { ++snapCalls; };
-            n.applyLabelColours = [this] (juce::ValueTree& list) {
+            auto& n = model.neighbours;
+            n.bars = [this] { return bars; };
+            n.snap = [this] (juce::ValueTree&) { ++snapCalls; };
+            n.colour = [this] (juce::ValueTree& list) {
                 ++colourCalls;
                 for (auto m : list)
                     m.setProperty (IDs::markerColor, "ff112233", nullptr);
             };
-            model.setNeighbours (n);
+            songLength = 180.0;
+            audioLength = 180.5;
         }
 
         BeatTimingsPtr bars;
-        double songLength = 180.0;
-        double audioLength = 180.5;
         int snapCalls = 0, colourCalls = 0;
         juce::ValueTree sections { IDs::Sections };
-        SectionsDataModel model { sections };
+        TestSectionsModel model { sections };
+        double& songLength = model.neighbours.length;
+        double& audioLength = model.neighbours.audio;
     };
 }
 
@@ -411,10 +411,8 @@ TEST (SectionsWithBars, FollowsTheBarsModel)
 {
     BeatsDataModel bars;
     juce::ValueTree sections (IDs::Sections);
-    SectionsDataModel model (sections);
-    SectionsDataModel::Neighbours n;
-    n.songLength = [] { return 20.0; };
-    model.setNeighbours (n);
+    TestSectionsModel model (sections);
+    model.neighbours.length = 20.0;
     model.setBarsModel (&bars);
     model.setSectionTimings (makeList (IDs::SectionTimings, { { 0, 8 }, { 8, 20 } }), nullptr);
 

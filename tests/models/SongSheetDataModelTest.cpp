@@ -1,4 +1,5 @@
 #include "models/SongSheetDataModel.h"
+#include "support/TestModelNeighbours.h"
 #include "document/core/Identifiers.h"
 #include "support/MessageLoop.h"
 
@@ -33,7 +34,7 @@ namespace
             beats.appendChild (juce::ValueTree (IDs::BeatTimings), nullptr);
             tonal.appendChild (juce::ValueTree (IDs::Chords), nullptr);
             sectionsRoot.appendChild (juce::ValueTree (IDs::SectionTimings), nullptr);
-            sheet.setNeighbours ({ [this] { return transpose; }, [this] { return settings; } });
+            settings = juce::ValueTree (IDs::SongSheet);
             sheet.setSongTrees (beats, tonal, timeSigs, sectionsRoot, text1, text2);
             sheet.addListener (&counter);
         }
@@ -68,10 +69,11 @@ namespace
         }
 
         juce::ValueTree beats { IDs::Beats }, tonal { IDs::Tonal }, timeSigs { IDs::TimeSigs },
-                        sectionsRoot { IDs::Sections }, text1 { "Lyrics" }, text2 { "Notes" },
-                        settings { IDs::SongSheet };
-        int transpose = 0;
-        SongSheetDataModel sheet;
+                        sectionsRoot { IDs::Sections }, text1 { "Lyrics" }, text2 { "Notes" };
+        TestSongSheetNeighbours neighbours;
+        int& transpose = neighbours.transpose;
+        juce::ValueTree& settings = neighbours.settings;
+        SongSheetDataModel sheet { neighbours };
         Counter counter;
     };
 }

@@ -1,4 +1,5 @@
 #include "models/BeatsDataModel.h"
+#include "support/TestModelNeighbours.h"
 #include "models/ChordsDataModel.h"
 #include "models/KeyTrainerDataModel.h"
 #include "models/PhraseTrainerDataModel.h"
@@ -389,7 +390,7 @@ TEST_F (KeyTrainerFixture, LoadingASongSettlesTheSequenceAndReplays)
 
 TEST_F (KeyTrainerFixture, FollowsTheRecordedKeyOfTheChordsModel)
 {
-    ChordsDataModel chords;
+    TestChordsModel chords;
     trainer.attachToChords (&chords);
     chords.tonalTree.setProperty (IDs::RealKey, "E", nullptr);
     EXPECT_EQ (trainer.songKey, "E");

@@ -2,6 +2,7 @@
 // held-down looks, its layout at any width, clicks sounding through the
 // model's keyboard state, and its options pop-up.
 #include "practice/MidiKeyboardOptionsComponent.h"
+#include "support/TestModelNeighbours.h"
 #include "practice/PianoBarHorizontal.h"
 
 #include "document/core/Identifiers.h"
@@ -14,7 +15,7 @@ namespace
 {
     struct PianoBar : practicegui::Gui
     {
-        PianoBarDataModel model;
+        TestPianoBarModel model;
         std::array<juce::Colour, 128> colours {};
 
         static juce::Point<int> centreOf (TFMidiKeyboardComponent& keys, int note, float yFraction = 0.4f)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/DspDataModel.h"
+#include "support/TestModelNeighbours.h"
 #include "document/NotesDataModel.h"
 #include "document/TransportModel.h"
 #include "document/core/Identifiers.h"
@@ -31,7 +32,7 @@ namespace practicefixture
             transport.sectionsModel = &sections;
             transport.services.audioLength = [] { return 100.0; };
             transport.services.playerPrepared = [] { return true; };
-            sections.setNeighbours ({ {}, {}, {}, {}, [] { return 100.0; } });
+            sections.neighbours.audio = 100.0;
             transport.OnAudioDeviceChanged (reinterpret_cast<juce::AudioIODevice*> (&device));
             transport.SetLoopInnerRegion ({ 10.0f, 14.0f }, nullptr);
             transport.SetLoopRegion ({ 10.0f, 14.0f }, nullptr);
@@ -51,10 +52,10 @@ namespace practicefixture
         int device = 0;
         BeatsDataModel bars;
         NotesDataModel notes { juce::ValueTree (IDs::Markers) };
-        SectionsDataModel sections;
+        TestSectionsModel sections;
         TransportModel transport { juce::ValueTree (IDs::Transport) };
         DspDataModel dsp { juce::ValueTree (IDs::DspData) };
-        ChordsDataModel chords;
+        TestChordsModel chords;
         PhraseTrainerDataModel phrase;
         KeyTrainerDataModel key;
     };

@@ -2,6 +2,7 @@
 // on the models and panels, the stem format and quality rows, refused folder
 // paths, and its picture.
 #include "SettingsPagesFixture.h"
+#include "support/TestModelNeighbours.h"
 #include "audio/AudioEngine.h"
 #include "document/SettingsNumbers.h"
 #include "document/ViewAreaDataModel.h"
@@ -59,7 +60,7 @@ protected:
     void SetUp() override
     {
         SettingsPagesTest::SetUp();
-        models.Add ("Chords", chords);
+        models.Add<ChordsDataModel> ("Chords", chords);
         models.Add ("ViewArea", viewArea);
         settings->viewArea = &viewArea;
         SettingsDialogHost::markerTracksScaleChanged = [this] { ++trackLayouts; };
@@ -82,7 +83,7 @@ protected:
     }
 
     AudioEngine engine; // the stem quality options come from its formats
-    ChordsDataModel chords;
+    TestChordsModel chords;
     ViewAreaDataModel viewArea { juce::ValueTree ("WaveView") };
     int trackLayouts = 0, bottomLayouts = 0;
 };

@@ -2,6 +2,7 @@
 // page it remembers, an unknown stored page, Ok and Cancel with the key
 // mappings, the keys of its panel, and a picture of every page.
 #include "FakeAudioDevices.h"
+#include "support/TestModelNeighbours.h"
 #include "SettingsPagesFixture.h"
 #include "audio/AudioEngine.h"
 #include "audio/TfAudioDeviceManager.h"
@@ -55,7 +56,7 @@ protected:
         fakeaudio::devices()["Desk"] = {};
         pianoSettings = juce::ValueTree (IDs::PianoBar);
         piano.setSettingsTree (pianoSettings);
-        models.Add ("PianoBar", piano);
+        models.Add<PianoBarDataModel> ("PianoBar", piano);
         engine = std::make_unique<AudioEngine>();
         auto manager = std::make_unique<TfAudioDeviceManager>();
         manager->addAudioDeviceType (std::make_unique<fakeaudio::Type> ("Fake", true));
@@ -112,7 +113,7 @@ protected:
     Target target;
     std::unique_ptr<juce::DocumentWindow> mainWindow;
     std::unique_ptr<AudioEngine> engine;
-    PianoBarDataModel piano;
+    TestPianoBarModel piano;
     juce::ValueTree pianoSettings;
 };
 

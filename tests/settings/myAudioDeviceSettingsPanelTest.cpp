@@ -2,6 +2,7 @@
 // buffer sizes, the no-device entry, the reset fall-backs, the piano's MIDI
 // input list; and the page on the JACK dummy server.
 #include "FakeAudioDevices.h"
+#include "support/TestModelNeighbours.h"
 #include "audio/AudioEngine.h"
 #include "audio/TfAudioDeviceManager.h"
 #include "document/core/DataModelStore.h"
@@ -82,7 +83,7 @@ protected:
 
     Panel& panel() { return *page->getSettingsPanel(); }
 
-    PianoBarDataModel piano;
+    TestPianoBarModel piano;
     juce::ValueTree pianoSettings;
     juce::Array<juce::MidiDeviceInfo> midiInputs;
     std::unique_ptr<AudioEngine> engine;

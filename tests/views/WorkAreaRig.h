@@ -3,6 +3,7 @@
 #pragma once
 
 #include "audio/AudioDataModel.h"
+#include "support/TestModelNeighbours.h"
 #include "audio/AudioEngine.h"
 #include "audio/SongAudioPlayer.h"
 #include "audio/rt/ProgressableMemoryAudioSource.h"
@@ -54,9 +55,9 @@ struct WorkAreaRig
         models.Add ("Audio", audio);
         models.Add ("AudioThumbnail", thumbnails);
         models.Add ("Bars", bars);
-        models.Add ("Chords", chords);
+        models.Add<ChordsDataModel> ("Chords", chords);
         models.Add ("Lyric", lyric);
-        models.Add ("Sections", sections);
+        models.Add<SectionsDataModel> ("Sections", sections);
         models.Add ("TimeSignatures", timeSignatures);
         models.Add ("Markers", notes);
         models.Add ("ViewArea", viewArea);
@@ -166,8 +167,8 @@ struct WorkAreaRig
     PhraseTrainerDataModel phrase;
     KeyTrainerDataModel key;
     TimeSignatureDataModel timeSignatures;
-    SectionsDataModel sections;
-    ChordsDataModel chords;
+    TestSectionsModel sections;
+    TestChordsModel chords;
     NotesDataModel notes { juce::ValueTree (IDs::Markers) };
     LyricDataModel lyric;
     StemsDataModel stems;

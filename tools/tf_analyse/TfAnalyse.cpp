@@ -407,8 +407,15 @@ namespace
                 return false;
             }
 
+            // Only the hierarchy's levels are read: the model stands alone.
+            struct Alone : SectionsDataModel::Neighbours
+            {
+                double songLength() override { return 0.0; }
+                double audioLength() override { return 0.0; }
+                void applyLabelColours (juce::ValueTree&) override {}
+            } alone;
             juce::ValueTree sections ("Sections");
-            SectionsDataModel model (sections);
+            SectionsDataModel model (alone, sections);
             model.setHierarchy (hierarchy, nullptr);
             const auto level = model.getHierarchy().getChild (std::max (0, model.getDefaultMainLevel()));
             for (const auto& t : juce::StringArray::fromTokens (level["Times"].toString(), ",", ""))

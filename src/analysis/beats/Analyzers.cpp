@@ -149,17 +149,17 @@ void Analyzers::removeReferenceTrack (const std::shared_ptr<ExtraMarkerTrack>& t
 }
 
 // A reference track's own model ends its markers where the song ends.
-template <typename Model>
-void Analyzers::followSongLength (Model& model)
+double Analyzers::ReferenceNeighbours::songLength()
 {
-    if (auto* audio = findModel<AudioDataModel> ("Audio"))
-    {
-        typename Model::Neighbours n;
-        n.songLength = [audio] { return audio->audioLength.get(); };
-        model.setNeighbours (n);
-    }
+    auto* audio = owner.findModel<AudioDataModel> ("Audio");
+    return audio != nullptr ? (double) audio->audioLength.get() : 0.0;
 }
 
+void Analyzers::ReferenceNeighbours::applyLabelColours (juce::ValueTree& markerList)
+{
+    if (auto* sets = owner.m_host.labelSets(); sets != nullptr && sets->sectionLabelSet != nullptr)
+        sets->sectionLabelSet->applyColoursToMarkers (markerList);
+}
 
 void Analyzers::runBarTrackEdit (const char* name, const std::function<void (juce::UndoManager*)>& edit)
 {
@@ -444,8 +444,7 @@ void Analyzers::computeChords (int, bool toNewTrack)
     std::shared_ptr<ChordReferenceMarkerTrack> extra;
     if (toNewTrack)
     {
-        extra = std::make_shared<ChordReferenceMarkerTrack>();
-        followSongLength (extra->chords);
+        extra = std::make_shared<ChordReferenceMarkerTrack> (referenceNeighbours);
         m_host.makeChordTrack (*extra);
         addReferenceTrack (extra, "chords");
     }
@@ -514,8 +513,7 @@ void Analyzers::computeSections (bool toNewTrack)
     std::shared_ptr<ExtraSectionMarkerTrack> extra;
     if (toNewTrack)
     {
-        extra = std::make_shared<ExtraSectionMarkerTrack> (bars);
-        followSongLength (extra->sections);
+        extra = std::make_shared<ExtraSectionMarkerTrack> (bars, referenceNeighbours);
         m_host.makeSectionTrack (*extra);
         addReferenceTrack (extra, "sections");
     }
@@ -633,16 +631,14 @@ bool Analyzers::importLabFile (const juce::File& file)
         um->beginNewTransaction (title);
     if (sectionFile)
     {
-        auto track = std::make_shared<ExtraSectionMarkerTrack> (findModel<BeatsDataModel> ("Bars"));
-        followSongLength (track->sections);
+        auto track = std::make_shared<ExtraSectionMarkerTrack> (findModel<BeatsDataModel> ("Bars"), referenceNeighbours);
         track->sections.setSectionTimings (tree, um);
         m_host.makeSectionTrack (*track);
         addReferenceTrack (track, "sections");
     }
     else
     {
-        auto track = std::make_shared<ChordReferenceMarkerTrack>();
-        followSongLength (track->chords);
+        auto track = std::make_shared<ChordReferenceMarkerTrack> (referenceNeighbours);
         track->chords.setChordsTree (tree, um);
         m_host.makeChordTrack (*track);
         addReferenceTrack (track, "chords");

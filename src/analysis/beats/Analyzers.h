@@ -11,8 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "document/core/Identifiers.h"
+#include "models/ChordsDataModel.h"
+#include "models/SectionsDataModel.h"
+
 class BeatsDataModel;
-class SectionsDataModel;
 
 class Analyzers
 {
@@ -63,16 +66,28 @@ private:
     int settingInt (const juce::Identifier& key, int fallback);
     void addReferenceTrack (std::shared_ptr<ExtraMarkerTrack> track, const juce::String& title);
     void removeReferenceTrack (const std::shared_ptr<ExtraMarkerTrack>& track);
-    template <typename Model>
-    void followSongLength (Model& model);
     void runBarTrackEdit (const char* name, const std::function<void (juce::UndoManager*)>& edit);
     void placeSongBars (const std::vector<double>& beats, const juce::ValueTree& result, BeatsDataModel& bars,
                         juce::UndoManager* um);
     void applySectionMarkers (juce::ValueTree markers, ExtraSectionMarkerTrack* extra, SectionsDataModel& model,
                               juce::UndoManager* undo);
 
+    // What the models of reference tracks read: the song's audio length and
+    // the application's settings and section colours.
+    struct ReferenceNeighbours : ChordsDataModel::Neighbours, SectionsDataModel::Neighbours
+    {
+        explicit ReferenceNeighbours (Analyzers& a) : owner (a) {}
+        double songLength() override;
+        double audioLength() override { return songLength(); }
+        int chordNotationFormatSetting() override { return owner.settingInt (IDs::ChordNotationFormat, 0); }
+        int simplifyChordsSetting() override { return owner.settingInt (IDs::SimplifyChords, 2); }
+        void applyLabelColours (juce::ValueTree& markerList) override;
+        Analyzers& owner;
+    };
+
     AnalysisHost& m_host;
     AnalysisSteps m_steps;
+    ReferenceNeighbours referenceNeighbours { *this };
     bool analysesIdle = true;
     bool sectionsRunning = false;
     bool chordsRunning = false;

@@ -7,8 +7,10 @@
 class ChordReferenceMarkerTrack : public ExtraMarkerTrack
 {
 public:
+    // A reference model follows no playback pitch.
+    explicit ChordReferenceMarkerTrack (ChordsDataModel::Neighbours& neighbours) : chords (neighbours, nullptr, tree) {}
     ~ChordReferenceMarkerTrack() override { trackComponent.reset(); }
 
     juce::ValueTree tree { "Tonal" };
-    ChordsDataModel chords { tree };
+    ChordsDataModel chords;
 };

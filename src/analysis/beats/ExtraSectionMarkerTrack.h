@@ -8,7 +8,11 @@
 class ExtraSectionMarkerTrack : public ExtraMarkerTrack
 {
 public:
-    explicit ExtraSectionMarkerTrack (BeatsDataModel* songBars) { sections.setBarsModel (songBars); }
+    ExtraSectionMarkerTrack (BeatsDataModel* songBars, SectionsDataModel::Neighbours& neighbours)
+        : sections (neighbours, tree)
+    {
+        sections.setBarsModel (songBars);
+    }
     ~ExtraSectionMarkerTrack() override
     {
         trackComponent.reset();
@@ -16,5 +20,5 @@ public:
     }
 
     juce::ValueTree tree { "Sections" };
-    SectionsDataModel sections { tree };
+    SectionsDataModel sections;
 };

@@ -4,6 +4,7 @@
 #include "analysis/beats/AlgoController.h"
 #include "document/core/DataModelStore.h"
 #include "audio/AudioEngine.h"
+#include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
 #include "document/DspDataModel.h"
 #include "document/core/Identifiers.h"
@@ -596,6 +597,9 @@ void SongDocument::Activate()
 
     auto& bars = model<BeatsDataModel> ("Bars");
     bars.setTimeSignatureModel (&timeSigs);
+    // Bar lines carry their sample in the song's audio, which the metronome
+    // counts while the song plays.
+    bars.setSampleRate ((float) SongAudioPlayer::songSampleRate);
     bars.setDocumentUndoManager (&m_undoManager);
     bars.attachToSong (m_beats);
     bars.addListener (this);

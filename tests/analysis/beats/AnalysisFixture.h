@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/beats/Analyzers.h"
+#include "support/TestModelNeighbours.h"
 #include "audio/AudioDataModel.h"
 #include "document/AudioThumbnailDataModel.h"
 #include "document/DspDataModel.h"
@@ -29,13 +30,11 @@ public:
         bars.setTimeSignatureModel (&timeSigs);
         timeSigs.setBarsModel (&bars);
         sections.setBarsModel (&bars);
-        ChordsDataModel::Neighbours n;
-        n.songLength = [] { return 8.0; };
-        chords.setNeighbours (n);
+        chords.neighbours.length = 8.0;
         models.Add ("Audio", audio);
         models.Add ("Bars", bars);
-        models.Add ("Chords", chords);
-        models.Add ("Sections", sections);
+        models.Add<ChordsDataModel> ("Chords", chords);
+        models.Add<SectionsDataModel> ("Sections", sections);
         models.Add ("TimeSignatures", timeSigs);
         models.Add ("Dsp", dsp);
         models.Add ("Transport", transport);
@@ -153,8 +152,8 @@ public:
     AudioDataModel audio { thumbnails };
     TimeSignatureDataModel timeSigs;
     BeatsDataModel bars { juce::ValueTree (IDs::Beats) };
-    ChordsDataModel chords { juce::ValueTree (IDs::Tonal) };
-    SectionsDataModel sections { juce::ValueTree (IDs::Sections) };
+    TestChordsModel chords { juce::ValueTree (IDs::Tonal) };
+    TestSectionsModel sections { juce::ValueTree (IDs::Sections) };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
     TransportModel transport { juce::ValueTree (IDs::Transport) };
     MetronomeDataModel metronome;

@@ -254,9 +254,7 @@ namespace
 
 TEST_F (AnalyzersTest, ChromaSectionsLandOnBarLinesAsOneUndoStep)
 {
-    SectionsDataModel::Neighbours n;
-    n.songLength = [] { return 60.0; };
-    sections.setNeighbours (n);
+    sections.neighbours.length = 60.0;
     sections.setSectionTimings (sectionMarkers ({ { 0.0, "A" } }, 60.0), nullptr);
     const auto before = startsOf (sections.getSectionTimings());
     analyzers.sectionAlgorithm = 2;

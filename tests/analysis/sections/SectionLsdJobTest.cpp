@@ -1,4 +1,5 @@
 #include "analysis/sections/SectionLsdJob.h"
+#include "support/TestModelNeighbours.h"
 
 #include "support/SyntheticForm.h"
 #include "document/core/Identifiers.h"
@@ -116,7 +117,7 @@ TEST_F (SectionLsdJobTest, ShortSongGivesTheFallbackWithItsName)
 
     // A fallback is a usable level for the song's sections.
     juce::ValueTree sections (IDs::Sections);
-    SectionsDataModel model (sections);
+    TestSectionsModel model (sections);
     EXPECT_TRUE (SectionLsdJob::applyResult (model, d.tree, *d.status, nullptr));
     EXPECT_EQ (model.getSectionTimings().getNumChildren(), 1);
     runFor (50);
@@ -143,7 +144,7 @@ TEST_F (SectionLsdJobTest, ResultBecomesTheSongsSections)
     }
 
     juce::ValueTree sections (IDs::Sections);
-    SectionsDataModel model (sections);
+    TestSectionsModel model (sections);
     juce::UndoManager undo;
     ASSERT_TRUE (SectionLsdJob::applyResult (model, d.tree, *d.status, &undo));
     EXPECT_EQ (model.getMainIndex(), model.getDefaultMainLevel());
@@ -162,7 +163,7 @@ TEST_F (SectionLsdJobTest, ResultBecomesTheSongsSections)
 TEST_F (SectionLsdJobTest, CancelLeavesTheSongsSectionsAlone)
 {
     juce::ValueTree sections (IDs::Sections);
-    SectionsDataModel model (sections);
+    TestSectionsModel model (sections);
     ASSERT_TRUE (SectionLsdJob::applyResult (model, SectionLsdJob::buildHierarchy ({ levelOf ({ { 0.0f, 0 }, { 5.0f, 1 } }) }),
                                              SectionLsdDetectTask::Completed, nullptr));
     const auto before = sections.createCopy();

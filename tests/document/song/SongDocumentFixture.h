@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/beats/AlgoController.h"
+#include "support/TestModelNeighbours.h"
 #include "document/core/DataModelStore.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioEngine.h"
@@ -55,20 +56,17 @@ protected:
         appSettings->settingsTree.setProperty (IDs::StemCacheDir, stemCacheDir.getFullPathName(), nullptr);
 
         AudioFileLoader::setThreadPool (&pool);
-        ChordsDataModel::Neighbours neighbours;
-        neighbours.dsp = &dsp;
-        chords.setNeighbours (neighbours);
         stems.settings = appSettings.get();
 
         store.Add ("Dsp", dsp);
         store.Add ("Transport", transport);
         store.Add ("Metronome", metronome);
         store.Add ("Bars", bars);
-        store.Add ("Chords", chords);
+        store.Add<ChordsDataModel> ("Chords", chords);
         store.Add ("Lyric", lyric);
         // Every download attempt starts by reading the song's tags.
         lyric.services.currentSongTags = [this] { ++lyricFetches; return LyricDataModel::SongTags {}; };
-        store.Add ("Sections", sections);
+        store.Add<SectionsDataModel> ("Sections", sections);
         store.Add ("TimeSignatures", timeSigs);
         store.Add ("ViewArea", viewArea);
         store.Add ("PhraseTrainer", phraseTrainer);
@@ -76,7 +74,7 @@ protected:
         store.Add ("Stems", stems);
         store.Add ("SongInfo", songInfo);
         store.Add ("Pitch", pitch);
-        store.Add ("PianoBar", pianoBar);
+        store.Add<PianoBarDataModel> ("PianoBar", pianoBar);
         store.Add ("Markers", notes);
         audio = std::make_unique<AudioDataModel> (thumbnails);
         audio->setStemsLink (&stems);
@@ -155,13 +153,14 @@ protected:
     NotesDataModel notes { juce::ValueTree (IDs::Markers) };
     TimeSignatureDataModel timeSigs;
     BeatsDataModel bars;
-    ChordsDataModel chords;
-    SectionsDataModel sections;
+    TestChordsModel chords { juce::ValueTree (IDs::Tonal), &dsp };
+    TestSectionsModel sections;
     LyricDataModel lyric;
     PhraseTrainerDataModel phraseTrainer;
     KeyTrainerDataModel keyTrainer;
-    PianoBarDataModel pianoBar;
-    PitchDataModel pitch;
+    TestPianoBarModel pianoBar;
+    TestPitchNeighbours pitchNeighbours;
+    PitchDataModel pitch { pitchNeighbours, dsp };
     StemsDataModel stems;
     SongInfoDataModel songInfo;
     AudioThumbnailDataModel thumbnails { juce::ValueTree ("AudioThumbnails") };

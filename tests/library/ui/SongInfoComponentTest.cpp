@@ -2,6 +2,7 @@
 // the theme, the link rows and their searches, the duration and lyric rows,
 // the lyric download button following the lyrics; rendered to PNG.
 #include "document/core/DataModelStore.h"
+#include "support/TestModelNeighbours.h"
 #include "document/core/DesktopOpener.h"
 #include "document/core/Identifiers.h"
 #include "library/SongInfoDataModel.h"
@@ -45,7 +46,7 @@ struct SongInfoPage : MessageLoopTest
         if (! testenv::displayAvailable())
             GTEST_SKIP() << "needs a display";
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
-        models.Add ("Sections", sections);
+        models.Add<SectionsDataModel> ("Sections", sections);
         models.Add ("Lyric", lyrics);
         models.Add ("SongInfo", songInfo);
         LyricDialogHost::settings = settings;
@@ -118,7 +119,7 @@ struct SongInfoPage : MessageLoopTest
 
     AppLookAndFeel lnf;
     DataModelStore models;
-    SectionsDataModel sections { juce::ValueTree (IDs::Sections) };
+    TestSectionsModel sections { juce::ValueTree (IDs::Sections) };
     LyricDataModel lyrics;
     SongInfoDataModel songInfo;
     juce::ValueTree settings { IDs::AppSettings };

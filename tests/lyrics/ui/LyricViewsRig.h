@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/core/DataModelStore.h"
+#include "support/TestModelNeighbours.h"
 #include "document/core/Identifiers.h"
 #include "library/SongInfoDataModel.h"
 #include "look/AppLookAndFeel.h"
@@ -18,7 +19,7 @@ struct LyricViewsRig : MessageLoopTest
     void SetUp() override
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
-        models.Add ("Sections", sections);
+        models.Add<SectionsDataModel> ("Sections", sections);
         models.Add ("Lyric", lyrics);
         models.Add ("SongInfo", songInfo);
         LyricDialogHost::settings = settings;
@@ -69,7 +70,7 @@ struct LyricViewsRig : MessageLoopTest
 
     AppLookAndFeel lnf;
     DataModelStore models;
-    SectionsDataModel sections { juce::ValueTree (IDs::Sections) };
+    TestSectionsModel sections { juce::ValueTree (IDs::Sections) };
     LyricDataModel lyrics;
     SongInfoDataModel songInfo;
     juce::ValueTree settings { IDs::AppSettings };

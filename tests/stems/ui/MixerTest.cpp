@@ -3,6 +3,7 @@
 // and the controller's routing with the real models; each view is rendered
 // to a PNG under /tmp/tuneforge-mixer.
 #include "audio/AudioDataModel.h"
+#include "support/TestModelNeighbours.h"
 #include "audio/rt/MultiMixer.h"
 #include "audio/rt/ProgressableMemoryAudioSource.h"
 #include "document/AudioThumbnailDataModel.h"
@@ -256,7 +257,7 @@ protected:
     AudioDataModel audio { thumbnails };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
     MetronomeDataModel metronome;
-    PianoBarDataModel pianoBar;
+    TestPianoBarModel pianoBar;
     StemsDataModel stems;
     MixPanel panel { nullptr, metronome.tree };
     AudioStemController controller { metronome, pianoBar, dsp, stems };

@@ -1,4 +1,5 @@
 #include "analysis/beats/ui/AnalyzersPanel.h"
+#include "support/TestModelNeighbours.h"
 
 #include "analysis/beats/Analyzers.h"
 #include "document/AppSettings.h"
@@ -64,8 +65,8 @@ public:
             GTEST_SKIP() << "no display";
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         settings = std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
-        models.Add ("Sections", sections);
-        models.Add ("Chords", chords);
+        models.Add<SectionsDataModel> ("Sections", sections);
+        models.Add<ChordsDataModel> ("Chords", chords);
         manager.registerAllCommandsForTarget (&target);
         manager.setFirstCommandTarget (&target);
         host.commands = &manager;
@@ -89,8 +90,8 @@ public:
     AppLookAndFeel lookAndFeel;
     std::unique_ptr<AppSettings> settings;
     DataModelStore models;
-    SectionsDataModel sections { juce::ValueTree (IDs::Sections) };
-    ChordsDataModel chords { juce::ValueTree (IDs::Tonal) };
+    TestSectionsModel sections { juce::ValueTree (IDs::Sections) };
+    TestChordsModel chords { juce::ValueTree (IDs::Tonal) };
     juce::ApplicationCommandManager manager;
     TestAnalysisHost host { models };
     Analyzers analyzers { host, {} };

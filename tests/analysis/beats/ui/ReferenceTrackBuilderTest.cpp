@@ -1,4 +1,5 @@
 #include "analysis/beats/ui/ReferenceTrackBuilder.h"
+#include "support/TestModelNeighbours.h"
 
 #include "analysis/beats/Analyzers.h"
 #include "analysis/beats/BarReferenceMarkerTrack.h"
@@ -47,7 +48,7 @@ public:
         audio.audioLength = 40.0;
         models.Add ("Audio", audio);
         models.Add ("Bars", bars);
-        models.Add ("Chords", songChords);
+        models.Add<ChordsDataModel> ("Chords", songChords);
         WaveformViewHost::get().models = &models;
         WaveformViewHost::get().settings = settingsTree;
         MarkerTrackHost::get() = {};
@@ -100,7 +101,7 @@ public:
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     AudioDataModel audio { thumbnails };
     BeatsDataModel bars;
-    ChordsDataModel songChords;
+    TestChordsModel songChords;
     DataModelStore models;
     juce::UndoManager undo;
     TestAnalysisHost host { models };
