@@ -296,3 +296,14 @@ juce::ValueTree AppContext::songSheetSettings()
     auto* s = settings();
     return s != nullptr ? s->songSheetTree : juce::ValueTree();
 }
+
+//==============================================================================
+// MixPanel::Host
+bool AppContext::showStemsView()
+{
+    auto* area = app.workArea;
+    if (area == nullptr || ! area->isShowing() || area->isShowingStems())
+        return false;
+    app.getCommandManager().invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::showStems), true);
+    return true;
+}

@@ -7,6 +7,7 @@
 #include "analysis/beats/AnalysisHost.h"
 #include "document/song/SongDocumentHost.h"
 #include "library/PlaylistsDataModel.h"
+#include "stems/ui/MixPanel.h"
 #include "models/ChordsDataModel.h"
 #include "models/PianoBarDataModel.h"
 #include "models/PitchDataModel.h"
@@ -22,7 +23,8 @@ class AppContext : public SongDocumentHost,
                    public SectionsDataModel::Neighbours,
                    public PianoBarDataModel::ChordSource,
                    public PitchDataModel::Neighbours,
-                   public SongSheetDataModel::Neighbours
+                   public SongSheetDataModel::Neighbours,
+                   public MixPanel::Host
 {
 public:
     explicit AppContext (TheApp& application) : app (application) {}
@@ -89,6 +91,9 @@ public:
     // SongSheetDataModel::Neighbours
     int chordTranspose() override;
     juce::ValueTree songSheetSettings() override;
+
+    // MixPanel::Host (the command manager is the analysis commands' above)
+    bool showStemsView() override;
 
 private:
     TheApp& app;

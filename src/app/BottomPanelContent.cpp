@@ -11,7 +11,7 @@ BottomPanelContent::BottomPanelContent (DspDataModel& dsp)
                   TheApp::getModels().Get<PhraseTrainerDataModel> ("PhraseTrainer"),
                   TheApp::getModels().Get<KeyTrainerDataModel> ("KeyTrainer"),
                   TheApp::getModels().Get<ChordsDataModel> ("Chords")),
-      mixPanel (TheApp::getInstance() != nullptr ? &TheApp::getInstance()->getThreadPool() : nullptr,
+      mixPanel (TheApp::getInstance()->getContext(), &TheApp::getInstance()->getThreadPool(),
                 TheApp::getModels().Get<MetronomeDataModel> ("Metronome").tree),
       analyzersPanel (TheApp::getInstance()->analyzers)
 {

@@ -172,6 +172,9 @@ bool MainComponent::performPanels (const InvocationInfo& info)
         {
             if (ws.mainPanels.workArea == nullptr)
                 break;
+            // Stems saved beside the song and not loaded yet are loaded; they play once they are in.
+            if (id == showStems && stems.getStemMixer() == nullptr && stems.countStemFilesOnDisk() > 0)
+                stems.setStemsEnabled (true, true, true);
             // Playback follows the view: the song's own audio, or the stem mixer when there are stems.
             const bool useStems = id == showStems && stems.getStemMixer() != nullptr;
             if ((id == showWaveform || useStems) && player != nullptr && player->isUsingStems() != useStems)

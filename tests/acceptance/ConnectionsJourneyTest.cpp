@@ -18,6 +18,8 @@
 #include "practice/MetronomeComponent.h"
 #include "practice/TimeAndOverviewItem.h"
 #include "practice/ToolsPanel.h"
+#include "stems/ui/GenerateStemsDialog.h"
+#include "stems/ui/MixPanel.h"
 #include "views/MarkerTrack.h"
 
 #include <set>
@@ -39,6 +41,21 @@ namespace
 class AppConnections : public Journey
 {
 protected:
+    // The settings file outlives each test: what these tests switch on is
+    // switched off again for the journeys after them.
+    void TearDown() override
+    {
+        if (app != nullptr)
+        {
+            auto& settings = app->GetAppSettings()->settingsTree;
+            settings.setProperty (IDs::DevMode, 0, nullptr);
+            settings.setProperty (SettingsKeys::AutoPlayChords, false, nullptr);
+            app->metronomeModel.setCountIn (false);
+            app->pianoBarModel.setShown (false);
+        }
+        Journey::TearDown();
+    }
+
     MainComponent& main() { return *window().getMainComponent(); }
 
     bool press (const juce::KeyPress& key)
@@ -327,4 +344,52 @@ TEST_F (AppConnections, AnalysedSectionsAreColouredByTheirLabels)
     }
     EXPECT_EQ (white, 0) << "white sections";
     journey::saveSnapshot (window(), "connections-sections-coloured");
+}
+
+// The Mixer/Stems tab shows the song's stems in the main view, and its
+// "Generate Stems..." button does what the "Generate Stems" command allows.
+TEST_F (AppConnections, TheMixerTabShowsTheStemsAndItsGenerateButtonFollowsTheCommand)
+{
+    if (! testenv::jackAvailable())
+        GTEST_SKIP() << "needs the JACK dummy server";
+    window().setSize (1500, 900);
+    const auto generateDialogOpen = [] { return journey::findOnDesktop<GenerateStemsDialog>() != nullptr; };
+
+    // A song with stems, shown as its waveform.
+    const auto resources = folder.getChildFile ("Resources");
+    resources.createDirectory();
+    ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
+    app->stemsModel.services.resourcesDir = resources.getFullPathName();
+    ASSERT_NE (openPopSong ("mix"), nullptr);
+    app->stemsModel.GenerateStems ({ "Drums", "Bass", "the rest", "Vocals" }, 4);
+    ASSERT_TRUE (runUntil ([this] { return ! app->stemsModel.isGeneratingStems() && app->stemsModel.getStemMixer() != nullptr; }, 60000));
+    ASSERT_TRUE (invoke (CommandIDs::showWaveform));
+    ASSERT_TRUE (runUntil ([this] { return ! app->workArea->isShowingStems() && ! app->getPlayer()->isUsingStems(); }));
+
+    // The tab, clicked as the user does: the main view shows the stems and they play.
+    auto& tabs = main().workspace->mainPanels.bottomPanel;
+    tabs.getTabbedButtonBar().getTabButton (1)->triggerClick();
+    EXPECT_TRUE (runUntil ([this] { return app->workArea->isShowingStems(); }, 3000)) << "the main view stays on the waveform";
+    EXPECT_TRUE (runUntil ([this] { return app->getPlayer()->isUsingStems(); }, 3000));
+    runFor (1000);
+    journey::saveSnapshot (window(), "connections-mixer-tab-stems");
+
+    // The command is on: the button opens the generate dialog.
+    auto& mixPanel = tabs.mixPanel;
+    ASSERT_TRUE (runUntil ([&] { return mixPanel.generateButton.isEnabled() && mixPanel.generateButton.isShowing(); }));
+    mixPanel.generateButton.triggerClick();
+    EXPECT_TRUE (runUntil (generateDialogOpen, 3000));
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    ASSERT_TRUE (runUntil ([&] { return ! generateDialogOpen(); }));
+
+    // During a count-in every analysis command is off: the button opens nothing.
+    ASSERT_TRUE (invoke (CommandIDs::toggleCountIn));
+    ASSERT_TRUE (app->metronomeModel.countInEnabled);
+    ASSERT_TRUE (invoke (CommandIDs::playResume));
+    ASSERT_TRUE (runUntil ([this] { return app->metronomeModel.countInRunning; }, 3000));
+    mixPanel.generateButton.triggerClick();
+    runFor (300);
+    EXPECT_FALSE (generateDialogOpen()) << "the dialog opened while Generate Stems is off";
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    runFor (100);
 }

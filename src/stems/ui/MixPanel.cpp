@@ -1,5 +1,6 @@
 #include "stems/ui/MixPanel.h"
 
+#include "document/core/CommandIDs.h"
 #include "document/core/DesktopOpener.h"
 #include "document/core/Identifiers.h"
 #include "look/AppLookAndFeel.h"
@@ -22,8 +23,8 @@ namespace
     }
 }
 
-MixPanel::MixPanel (ProgressMonitoredThreadPool* threadPool, juce::ValueTree metronomeTree)
-    : ProgressMonitorSite ("Separate Tracks", "Separating Tracks", this, threadPool), mixer (metronomeTree)
+MixPanel::MixPanel (Host& panelHost, ProgressMonitoredThreadPool* threadPool, juce::ValueTree metronomeTree)
+    : ProgressMonitorSite ("Separate Tracks", "Separating Tracks", this, threadPool), mixer (metronomeTree), host (panelHost)
 {
     setName ("MixPanel");
     setWantsKeyboardFocus (false);
@@ -49,7 +50,12 @@ MixPanel::MixPanel (ProgressMonitoredThreadPool* threadPool, juce::ValueTree met
     for (auto* b : { &generateButton, &saveButton, &showButton })
         b->setWantsKeyboardFocus (false);
 
-    generateButton.onClick = [this] { ShowGenerateStemsDialog(); };
+    // The command decides: it is off without audio, for external stems, during
+    // a generation, a save or a count-in, and then nothing opens.
+    generateButton.onClick = [this]
+    {
+        host.commandManager().invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::generateStems), true);
+    };
     saveButton.onClick = [this] {
         if (listener != nullptr)
             listener->saveStemsRequested();
@@ -149,7 +155,7 @@ void MixPanel::visibilityChanged()
 {
     if (! isVisible())
         return;
-    if (onShowStemsView && onShowStemsView())
+    if (host.showStemsView())
         return;
     if (stems != nullptr && stems->countStemFilesOnDisk() != 0)
         stems->setStemsEnabled (true, true, true);

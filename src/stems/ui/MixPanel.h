@@ -32,7 +32,20 @@ public:
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0x66000000)); }
     };
 
-    MixPanel (ProgressMonitoredThreadPool* pool = nullptr, juce::ValueTree metronomeTree = {});
+    // What the panel needs of the application: the command manager on which
+    // its "Generate Stems..." button runs that command, and the main panel's
+    // stems view, which the panel brings up when it becomes visible.
+    class Host
+    {
+    public:
+        virtual ~Host() = default;
+        virtual juce::ApplicationCommandManager& commandManager() = 0;
+        // Invokes "Show Stems" asynchronously when the main panel shows and
+        // is not in its stems view; true when it did.
+        virtual bool showStemsView() = 0;
+    };
+
+    explicit MixPanel (Host& host, ProgressMonitoredThreadPool* pool = nullptr, juce::ValueTree metronomeTree = {});
     ~MixPanel() override;
 
     // state 0 no stems, 1 or 2 stems loaded, 3 external stems loaded.
@@ -50,9 +63,8 @@ public:
     Listener* listener = nullptr;
     StemsDataModel* stems = nullptr;
     juce::ValueTree settingsTree;          // "LastGeneratedStems", "StemQuality", "StemModelId"
-    // Posts the "Show Stems" command when the main view shows no stems; true when it did.
-    std::function<bool()> onShowStemsView;
-    // Opens a folder in the file manager (xdg-open with an argument list by default).
+    // Optional: opens a folder in the file manager; the desktop's opener
+    // with an argument list unless a test replaces it.
     std::function<void (const juce::File&)> revealFolder;
     std::vector<std::string> fourStemNames, otherStemNames;
 
@@ -66,5 +78,6 @@ public:
     float scale = 1.0f;
 
 private:
+    Host& host;
     void layOutGauge();
 };

@@ -29,6 +29,17 @@
 
 namespace
 {
+    // The application's side of the mix panel: a command manager of its own, no main view.
+    struct PanelHost : MixPanel::Host
+    {
+        juce::ApplicationCommandManager& commandManager() override { return commands; }
+        bool showStemsView() override { return false; }
+        juce::ApplicationCommandManager commands;
+    };
+}
+
+namespace
+{
     void writePng (juce::Component& c, const juce::String& name)
     {
         const auto image = c.createComponentSnapshot (c.getLocalBounds());
@@ -178,7 +189,8 @@ TEST_F (MixerTest, RowLayoutCentresASingleItem)
 
 TEST_F (MixerTest, PanelShowsTheStemStateAndTheDialogHandsBackTheTicks)
 {
-    MixPanel panel;
+    PanelHost host;
+    MixPanel panel { host };
     panel.setSize (900, 230);
     struct Case { int state; bool canSave, files; const char* text; juce::uint32 colour; const char* caption; bool gen, save, show; };
     const Case cases[] = {
@@ -259,7 +271,8 @@ protected:
     MetronomeDataModel metronome;
     TestPianoBarModel pianoBar;
     StemsDataModel stems;
-    MixPanel panel { nullptr, metronome.tree };
+    PanelHost panelHost;
+    MixPanel panel { panelHost, nullptr, metronome.tree };
     AudioStemController controller { metronome, pianoBar, dsp, stems };
 };
 
