@@ -1,4 +1,5 @@
 #include "markers/LabelTextEditor.h"
+#include "look/KeyboardFocusOnOpen.h"
 
 #include "document/MarkerLabelSet.h"
 #include "look/AppLookAndFeel.h"
@@ -41,7 +42,7 @@ void LabelTextEditor::selectAllText (bool grabFocus)
 {
     m_textEditor.setHighlightedRegion ({ 0, m_textEditor.getTotalNumChars() });
     if (grabFocus)
-        m_textEditor.grabKeyboardFocus();
+        KeyboardFocusOnOpen::give (m_textEditor);
 }
 
 juce::Point<int> LabelTextEditor::getPreferredSize() { return { -1, getPreferredHeight() }; }

@@ -1,4 +1,5 @@
 #include "markers/TimeSigEditor.h"
+#include "look/KeyboardFocusOnOpen.h"
 
 #include "document/MarkerLabelSet.h"
 #include "document/core/Identifiers.h"
@@ -192,7 +193,7 @@ void TimeSigEditor::resized()
 void TimeSigEditor::selectAllText (bool grabFocus)
 {
     if (grabFocus && m_numeratorBox.isShowing())
-        m_numeratorBox.grabKeyboardFocus();
+        KeyboardFocusOnOpen::give (m_numeratorBox);
 }
 
 void TimeSigEditor::updateTextFromBoxes()

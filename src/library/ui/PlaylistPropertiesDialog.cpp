@@ -1,4 +1,5 @@
 #include "library/ui/PlaylistPropertiesDialog.h"
+#include "look/KeyboardFocusOnOpen.h"
 
 #include "library/ui/LibraryDialogHost.h"
 #include "look/DialogPanelWithOkClose.h"
@@ -60,5 +61,5 @@ void PlaylistPropertiesDialog::ShowDialog (juce::String title, const juce::Strin
             callback (result, safeContent != nullptr ? safeContent->nameEditor.getText() : juce::String(),
                       safeContent != nullptr ? safeContent->descriptionEditor.getText() : juce::String());
     }), true);
-    content->nameEditor.grabKeyboardFocus();
+    KeyboardFocusOnOpen::give (content->nameEditor);
 }

@@ -1,4 +1,5 @@
 #include "library/ui/SongInfoDialog.h"
+#include "look/KeyboardFocusOnOpen.h"
 
 #include "document/AppSettings.h"
 #include "library/ui/LibraryDialogHost.h"
@@ -12,7 +13,11 @@ SongInfoDialog::SongInfoDialog()
                                                               &albumEditor, &artistEditor })
         addAndMakeVisible (c);
     for (auto* editor : { &titleEditor, &albumEditor, &artistEditor })
+    {
         editor->setMultiLine (false);
+        // Return and Escape reach the dialog's Ok and Cancel.
+        editor->setEscapeAndReturnKeysConsumed (false);
+    }
     setSize (400, 130);
 }
 
@@ -77,4 +82,5 @@ void SongInfoDialog::ShowDialog (juce::String dialogTitle, juce::String title, j
         if (safeWindow != nullptr && LibraryDialogHost::windowPositions.isValid())
             LibraryDialogHost::windowPositions.setProperty (SettingsKeys::SInfoWS, safeWindow->getWindowStateAsString(), nullptr);
     }), true);
+    KeyboardFocusOnOpen::give (content->titleEditor);
 }

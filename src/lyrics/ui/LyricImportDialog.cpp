@@ -1,4 +1,5 @@
 #include "lyrics/ui/LyricImportDialog.h"
+#include "look/KeyboardFocusOnOpen.h"
 
 #include "document/AppSettings.h"
 #include "document/core/Identifiers.h"
@@ -99,6 +100,5 @@ void LyricImportDialog::ShowDialog (LyricDataModel& model, juce::String windowTi
             LyricDialogHost::settings.setProperty (key, safeWindow->getWindowStateAsString(), nullptr);
     }), true);
 
-    content->textBox.selectAll();
-    content->textBox.grabKeyboardFocus();
+    KeyboardFocusOnOpen::give (content->textBox);
 }

@@ -1,4 +1,5 @@
 #include "lyrics/ui/LyricTitleAlbumArtistDialog.h"
+#include "look/KeyboardFocusOnOpen.h"
 
 #include "document/AppSettings.h"
 #include "document/core/UserPrompt.h"
@@ -26,6 +27,8 @@ LyricTitleAlbumArtistDialog::LyricTitleAlbumArtistDialog (const juce::String& ti
     for (auto* editor : { &titleEditor, &albumEditor, &artistEditor })
     {
         editor->setMultiLine (false);
+        // Return and Escape reach the dialog's Ok and Cancel.
+        editor->setEscapeAndReturnKeysConsumed (false);
         addAndMakeVisible (editor);
     }
 
@@ -106,4 +109,6 @@ void LyricTitleAlbumArtistDialog::ShowDialog (juce::String windowTitle, juce::St
         if (safeWindow != nullptr && LyricDialogHost::settings.isValid())
             LyricDialogHost::settings.setProperty (SettingsKeys::LyDwnWS, safeWindow->getWindowStateAsString(), nullptr);
     }), true);
+    if (safeContent != nullptr)
+        KeyboardFocusOnOpen::give (safeContent->titleEditor);
 }

@@ -1,0 +1,59 @@
+#include "look/KeyboardFocusOnOpen.h"
+
+namespace
+{
+    constexpr int intervalMs = 15;
+    // Held this long, the focus is the field's: a late activation of the
+    // window would have taken it back by then.
+    constexpr int steadyTicks = 10;
+
+    class FocusTaker : private juce::Timer
+    {
+    public:
+        FocusTaker (juce::Component& f, juce::Component* focusedBefore) : field (&f), before (focusedBefore)
+        {
+            startTimer (intervalMs);
+        }
+
+    private:
+        void timerCallback() override
+        {
+            ticks += 1;
+            if (field == nullptr || ticks * intervalMs > KeyboardFocusOnOpen::giveUpAfterMs)
+                return finish();
+
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            auto* window = field->getTopLevelComponent();
+            if (focused == field.getComponent())
+            {
+                if (++steady >= steadyTicks)
+                    finish();
+                return;
+            }
+            steady = 0;
+            // Only while the focus is nowhere, on the window itself or still
+            // where it was before: anywhere else the user has put it.
+            if (focused != nullptr && focused != window && focused != before.getComponent())
+                return finish();
+            if (field->isShowing() && field->isEnabled())
+                field->grabKeyboardFocus();
+        }
+
+        void finish()
+        {
+            stopTimer();
+            delete this;
+        }
+
+        juce::Component::SafePointer<juce::Component> field, before;
+        int ticks = 0, steady = 0;
+    };
+}
+
+void KeyboardFocusOnOpen::give (juce::Component& field)
+{
+    auto* before = juce::Component::getCurrentlyFocusedComponent();
+    if (field.isShowing())
+        field.grabKeyboardFocus();
+    new FocusTaker (field, before);
+}
