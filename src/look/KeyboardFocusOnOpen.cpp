@@ -35,6 +35,7 @@ namespace
             // where it was before: anywhere else the user has put it.
             if (focused != nullptr && focused != window && focused != before.getComponent())
                 return finish();
+            KeyboardFocusOnOpen::keepOffTheWindow (*field);
             if (field->isShowing() && field->isEnabled())
                 field->grabKeyboardFocus();
         }
@@ -50,8 +51,23 @@ namespace
     };
 }
 
+void KeyboardFocusOnOpen::keepOffTheWindow (juce::Component& field)
+{
+    // A window activated later would otherwise take the keyboard for itself,
+    // away from the field; not wanting it, it leaves the keyboard with the
+    // field, or hands it to its first component, which the field is made.
+    auto* window = field.getTopLevelComponent();
+    if (window == &field || ! window->isOnDesktop())
+        return;
+    window->setWantsKeyboardFocus (false);
+    for (auto* c = &field; c != nullptr && c != window; c = c->getParentComponent())
+        if (c->getExplicitFocusOrder() == 0)
+            c->setExplicitFocusOrder (1);
+}
+
 void KeyboardFocusOnOpen::give (juce::Component& field)
 {
+    keepOffTheWindow (field);
     auto* before = juce::Component::getCurrentlyFocusedComponent();
     if (field.isShowing())
         field.grabKeyboardFocus();

@@ -14,6 +14,9 @@ public:
     // unless the user has put it elsewhere in that window meanwhile. Gives up
     // when the field goes or after a few seconds.
     static void give (juce::Component& field);
+    // The field's window does not take the keyboard for itself when it is
+    // activated (late, on a busy machine), which would take it from the field.
+    static void keepOffTheWindow (juce::Component& field);
 
     static constexpr int giveUpAfterMs = 4000;
 };
