@@ -4,6 +4,7 @@
 #include "markers/MarkerEditControl.h"
 #include "markers/MarkerEditorHooks.h"
 #include "models/BeatsDataModel.h"
+#include "models/SectionsDataModel.h"
 #include "views/MarkerTrackHost.h"
 
 #include <cmath>
@@ -34,7 +35,25 @@ SectionMarkerTrack::SectionMarkerTrack (const juce::ValueTree& tree, const juce:
 
 void SectionMarkerTrack::tidyUpTimings (int, bool undoable)
 {
-    MarkerTrack::tidyUpTimings ((int) SnappingValue::Bar, undoable);
+    auto* bars = getBarsModel();
+    auto& selection = getSelectedMarkers();
+    const bool whole = selection.empty() || (int) selection.size() == getNumMarkers();
+    if (bars == nullptr || ! whole || getNumMarkers() == 0)
+    {
+        MarkerTrack::tidyUpTimings ((int) SnappingValue::Bar, undoable);
+        return;
+    }
+    // The whole track: sections whose starts meet on a bar line become one,
+    // as the analysis's own sections do, rather than a sliver between them.
+    if (undoable && m_undoManager != nullptr)
+        m_undoManager->beginNewTransaction ("Tidy up timings");
+    SectionsDataModel::snapStartsToBars (getMarkerParent(), *bars, m_undoManager);
+    closeGaps (m_undoManager);
+    requestMarkerLayout (true, true);
+    clearSelection();
+    if (undoable && m_undoManager != nullptr)
+        m_undoManager->beginNewTransaction();
+    repaint();
 }
 
 void SectionMarkerTrack::showGauge (std::shared_ptr<GuiAttachment> gauge)

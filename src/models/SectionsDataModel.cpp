@@ -170,6 +170,66 @@ void SectionsDataModel::fitSectionsToSong (bool main, juce::ValueTree& list, dou
     list.getChild (list.getNumChildren() - 1).setProperty (IDs::endTime, songLength > 0.0 ? songLength : 1.0, nullptr);
 }
 
+void SectionsDataModel::snapStartsToBars (juce::ValueTree list, const BeatsDataModel& bars, juce::UndoManager* um)
+{
+    if (list.getNumChildren() < 2)
+        return;
+    auto setTime = [um] (juce::ValueTree& marker, const juce::Identifier& id, double t)
+    {
+        if ((double) marker.getProperty (id, -1.0) != t)
+            marker.setProperty (id, t, um);
+    };
+
+    // Onto the bar lines. Two starts on one bar line: what follows the bar
+    // line is the later section's, so it takes the place of the earlier.
+    for (int i = 1; i < list.getNumChildren();)
+    {
+        auto kept = list.getChild (i - 1);
+        auto marker = list.getChild (i);
+        const double s = bars.snapTime ((double) startOf (marker), SnappingValue::Bar, 0.0);
+        if (s <= (double) startOf (kept))
+        {
+            setTime (marker, IDs::startTime, (double) startOf (kept));
+            list.removeChild (kept, um);
+            continue;
+        }
+        setTime (marker, IDs::startTime, s);
+        setTime (kept, IDs::endTime, s);
+        ++i;
+    }
+
+    // No section of zero bars (the last can be one, as can a first that ends
+    // before the first bar line is reached).
+    const auto barList = bars.bars();
+    if (barList == nullptr || barList->empty())
+        return;
+    const auto spansNoBar = [&barList] (const juce::ValueTree& m)
+    {
+        return nearestBarLine (*barList, endOf (m)).bar - nearestBarLine (*barList, startOf (m)).bar <= 0;
+    };
+    for (int i = 0; i < list.getNumChildren() && list.getNumChildren() > 1;)
+    {
+        auto marker = list.getChild (i);
+        if (! spansNoBar (marker))
+        {
+            ++i;
+            continue;
+        }
+        if (i == 0)
+        {
+            auto next = list.getChild (1);
+            setTime (next, IDs::startTime, (double) startOf (marker));
+        }
+        else
+        {
+            auto previous = list.getChild (i - 1);
+            setTime (previous, IDs::endTime, (double) endOf (marker));
+        }
+        list.removeChild (marker, um);
+        i = juce::jmax (0, i - 1);
+    }
+}
+
 void SectionsDataModel::setSectionTimings (juce::ValueTree list, juce::UndoManager* undoManager)
 {
     fitSectionsToSong (true, list, getSongLength());
@@ -492,7 +552,7 @@ bool SectionsDataModel::buildSectionsFromHierarchy (int level, juce::ValueTree t
     if (colorsText.isEmpty())
     {
         if (m_bars != nullptr)
-            m_bars->snapMarkersToGrid (target, SnappingValue::Bar, nullptr, 0.05);
+            snapStartsToBars (target, *m_bars, nullptr);
         else
             m_neighbours.snapStartsToGrid (target);
         m_neighbours.applyLabelColours (target);

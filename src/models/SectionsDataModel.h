@@ -53,6 +53,12 @@ public:
     void setSubSectionTimings (juce::ValueTree list, juce::UndoManager* undoManager);
     // Stretches a list to the song: first start 0, last end = songLength (1 s when 0).
     static void fitSectionsToSong (bool main, juce::ValueTree& list, double songLength);
+    // Moves every section start but the first onto its nearest bar line.
+    // Starts that land on one bar line (or before the one before) make one
+    // section, the later one, which starts where the earlier did. A section
+    // that then spans no bar merges into its neighbour (the first into the
+    // next, which starts at the first's start). Ends follow the next start.
+    static void snapStartsToBars (juce::ValueTree list, const BeatsDataModel& bars, juce::UndoManager* um);
     void clearSections (bool main, juce::UndoManager* undoManager);
     void setAutoExpand (bool autoExpand);
     void updateNumBars (juce::ValueTree list);

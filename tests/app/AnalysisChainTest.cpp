@@ -8,6 +8,7 @@
 #include "analysis/beats/AlgoController.h"
 #include "analysis/beats/Analyzers.h"
 #include "document/core/CommandIDs.h"
+#include "document/core/SafeXmlReader.h"
 #include "support/SyntheticForm.h"
 #include "views/BarTrack.h"
 
@@ -274,4 +275,120 @@ TEST_F (AnalysisChain, ResultsOfASongReplacedMidRunNeverReachTheNextSong)
     // The list closes one bar past the end; the first song's bars went to 96 s.
     EXPECT_LT (bars->back().time, 16.0f);
     EXPECT_NEAR (app->beatsModel.bpm.get(), 120.0f, 3.0f);
+}
+
+namespace
+{
+    // The synthetic form song in 3/4 as the recordings the application opens
+    // are kept: 44.1 kHz stereo.
+    juce::File writeWaltzWav (const juce::File& file, const std::string& form)
+    {
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        const auto song = makeSyntheticForm (form, 8, 0.0, 3);
+        const int n = (int) song.audio.size() * 4;
+        juce::AudioBuffer<float> buffer (2, n);
+        juce::LagrangeInterpolator up;
+        up.process (0.25, song.audio.data(), buffer.getWritePointer (0), n, (int) song.audio.size(), 0);
+        for (int i = 0; i < n; ++i)
+            buffer.setSample (0, i, juce::jlimit (-1.0f, 1.0f, buffer.getSample (0, i)));
+        buffer.copyFrom (1, 0, buffer, 0, 0, n);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
+        writer->writeFromAudioSampleBuffer (buffer, 0, n);
+        return file;
+    }
+
+    struct Section
+    {
+        double start = 0.0, end = 0.0;
+        juce::String label;
+        int numBars = -1;
+    };
+
+    // The sections of a saved song file, as "SectionTimings" keeps them.
+    std::vector<Section> savedSections (const juce::File& songFile, juce::String& meter)
+    {
+        std::vector<Section> out;
+        auto xml = SafeXmlReader::parse (songFile);
+        if (xml == nullptr)
+            return out;
+        const auto song = juce::ValueTree::fromXml (*xml);
+        std::function<void (const juce::ValueTree&)> walk = [&] (const juce::ValueTree& t)
+        {
+            if (t.hasType (IDs::SectionTimings))
+                for (const auto& m : t)
+                    out.push_back ({ (double) m[IDs::startTime], (double) m[IDs::endTime], m[IDs::markerText].toString(),
+                                     m.hasProperty (IDs::numBars) ? (int) m[IDs::numBars] : -1 });
+            if (t.hasType (IDs::TimeSigs) && t.getNumChildren() > 0 && meter.isEmpty())
+                meter = t.getChild (0)[IDs::markerText].toString();
+            for (const auto& child : t)
+                walk (child);
+        };
+        walk (song);
+        return out;
+    }
+
+    // The ".sections" lines tf_analyse writes.
+    std::vector<Section> analysedSections (const juce::File& file)
+    {
+        std::vector<Section> out;
+        juce::StringArray lines;
+        file.readLines (lines);
+        for (const auto& line : lines)
+        {
+            const auto parts = juce::StringArray::fromTokens (line, " ", "");
+            if (parts.size() >= 3)
+                out.push_back ({ parts[0].getDoubleValue(), parts[1].getDoubleValue(), parts[2], -1 });
+        }
+        return out;
+    }
+}
+
+// A waltz opened in the application and the same file through tf_analyse: the
+// section analysis gets the song's own beats, meter (3) and tempo in both, so
+// the saved song and the tool's file hold the same sections, each spanning at
+// least one bar.
+TEST_F (AnalysisChain, TheSavedSongAndTfAnalyseAgreeOnAWaltzsSections)
+{
+    const auto tool = juce::File (juce::SystemStats::getEnvironmentVariable ("TF_TOOLS_DIR", {}))
+                          .getParentDirectory().getChildFile ("bin/tf_analyse");
+    ASSERT_TRUE (tool.existsAsFile()) << tool.getFullPathName();
+    const auto wav = writeWaltzWav (folder.getChildFile ("waltz.wav"), "ABAB");
+
+    ASSERT_TRUE (app->openAudioFile (wav, false));
+    ASSERT_TRUE (waitForSwitch());
+    auto song = current();
+    ASSERT_NE (song, nullptr);
+    ASSERT_TRUE (runUntil ([&] { return song->getAlgoController() != nullptr; }, 20000));
+    ASSERT_TRUE (runUntil ([&] { return ! song->getAlgoController()->running; }, 120000));
+    ASSERT_EQ (song->save (false, false), juce::FileBasedDocument::savedOk);
+    juce::String meter;
+    const auto saved = savedSections (song->getFile(), meter);
+
+    const auto out = folder.getChildFile ("analysed");
+    juce::ChildProcess p;
+    ASSERT_TRUE (p.start (juce::StringArray { tool.getFullPathName(), "--only", "sections", wav.getFullPathName(),
+                                              out.getFullPathName() },
+                          juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const auto output = p.readAllProcessOutput();
+    p.waitForProcessToFinish (120000);
+    ASSERT_EQ (p.getExitCode(), 0u) << output;
+    const auto analysed = analysedSections (out.getChildFile ("waltz.sections"));
+
+    EXPECT_EQ (meter, "3/4");
+    ASSERT_GE (saved.size(), 2u);
+    ASSERT_EQ (saved.size(), analysed.size()) << out.getChildFile ("waltz.sections").loadFileAsString();
+    for (size_t i = 0; i < saved.size(); ++i)
+    {
+        EXPECT_NEAR (saved[i].start, analysed[i].start, 0.002) << i;
+        EXPECT_EQ (saved[i].label, analysed[i].label) << i;
+        EXPECT_GE (saved[i].numBars, 1) << i << " " << saved[i].start << "-" << saved[i].end;
+    }
+    EXPECT_NEAR (saved.back().end, analysed.back().end, 0.05);
+    // The form's boundaries, every 12 s, start sections.
+    for (double boundary : { 12.0, 24.0, 36.0 })
+        EXPECT_TRUE (std::any_of (saved.begin(), saved.end(), [boundary] (const Section& s) { return std::abs (s.start - boundary) < 0.6; }))
+            << boundary;
 }

@@ -424,3 +424,55 @@ TEST (SectionsWithBars, FollowsTheBarsModel)
     EXPECT_EQ ((int) model.getSectionTimings().getChild (1)[IDs::numBars], 6);
     model.setBarsModel (nullptr);
 }
+
+// Section starts go onto the nearest bar lines; starts that meet on one make
+// one section, and no section is left spanning no bar.
+TEST (SectionsWithBars, SnappedStartsMergeAndNoSectionSpansNoBar)
+{
+    BeatsDataModel bars;
+    bars.replaceBarTimings (barsEveryTwoSeconds (11), false, nullptr, false);   // 0, 2, ... 20 s
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<double, double>> spans;
+        std::vector<const char*> texts;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        { "starts on their nearest bar lines", { { 0, 4.7 }, { 4.7, 11.2 }, { 11.2, 20 } }, { "A", "B", "C" },
+          "0-4 A, 4-12 B, 12-20 C" },
+        { "two starts on one bar line are one section", { { 0, 5.7 }, { 5.7, 6.2 }, { 6.2, 20 } }, { "A", "B", "C" },
+          "0-6 A, 6-20 C" },
+        { "a start before the one before is merged", { { 0, 8.1 }, { 8.1, 7.9 }, { 7.9, 20 } }, { "A", "B", "C" },
+          "0-8 A, 8-20 C" },
+        { "a last section short of a bar goes into the one before", { { 0, 10 }, { 10, 19.16 }, { 19.16, 20 } },
+          { "A", "B", "C" }, "0-10 A, 10-20 B" },
+        { "a first section short of a bar goes into the next", { { 0, 0.9 }, { 0.9, 12 }, { 12, 20 } },
+          { "Intro", "A", "B" }, "0-12 A, 12-20 B" },
+        { "a single section stays", { { 0, 20 } }, { "A" }, "0-20 A" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::ValueTree list (IDs::SectionTimings);
+        for (size_t i = 0; i < c.spans.size(); ++i)
+        {
+            juce::ValueTree m (IDs::Marker);
+            m.setProperty (IDs::startTime, c.spans[i].first, nullptr);
+            m.setProperty (IDs::endTime, c.spans[i].second, nullptr);
+            m.setProperty (IDs::markerText, c.texts[i], nullptr);
+            list.appendChild (m, nullptr);
+        }
+        const auto original = list.createCopy();
+        juce::UndoManager undo;
+        SectionsDataModel::snapStartsToBars (list, bars, &undo);
+        juce::StringArray got;
+        for (const auto& m : list)
+            got.add (juce::String ((double) m[IDs::startTime]) + "-" + juce::String ((double) m[IDs::endTime]) + " "
+                     + m[IDs::markerText].toString());
+        EXPECT_EQ (got.joinIntoString (", "), c.expected) << c.what;
+        // One step back to the sections as they were.
+        undo.undo();
+        EXPECT_TRUE (list.isEquivalentTo (original)) << c.what;
+    }
+}

@@ -40,11 +40,11 @@ namespace
     };
 }
 
-SyntheticForm makeSyntheticForm (const std::string& form, int barsPerSection, double noiseLevel)
+SyntheticForm makeSyntheticForm (const std::string& form, int barsPerSection, double noiseLevel, int beatsPerBar)
 {
     SyntheticForm song;
     const double beat = 60.0 / song.tempo;
-    const int beatsPerSection = barsPerSection * 4;
+    const int beatsPerSection = barsPerSection * beatsPerBar;
     const double sectionSeconds = beatsPerSection * beat;
     const size_t length = (size_t) std::llround (sectionSeconds * (double) form.size() * rate);
     song.audio.assign (length, 0.0f);
@@ -59,7 +59,7 @@ SyntheticForm makeSyntheticForm (const std::string& form, int barsPerSection, do
         for (int b = 0; b < beatsPerSection; ++b)
         {
             const double t0 = sectionStart + b * beat;
-            const auto& chord = style.chords[(b / 4) % 2];
+            const auto& chord = style.chords[(b / beatsPerBar) % 2];
             const size_t first = (size_t) std::llround (t0 * rate);
             const size_t count = (size_t) std::llround (beat * rate);
             for (size_t i = 0; i < count && first + i < length; ++i)

@@ -12,7 +12,10 @@
 // bar lines as the application tidies them: start end label; --section-method
 // picks the algorithm, "fusion" by default as in the application). Each output is
 // written to a temporary file and renamed, so nothing partial is left.
+#include "analysis/beats/AnalysisSteps.h"
 #include "analysis/beats/BarDetectorJob.h"
+#include "analysis/beats/BarPlacement.h"
+#include "analysis/beats/SectionAnalysisInput.h"
 #include "analysis/beats/BarsFromChordChanges.h"
 #include "analysis/beats/BeatDetector.h"
 #include "analysis/beats/DownbeatEstimator.h"
@@ -23,7 +26,11 @@
 #include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
 #include "document/AppSettings.h"
+#include "document/core/DataModelStore.h"
 #include "document/core/ProgressMonitoredThreadPool.h"
+#include "models/BeatsDataModel.h"
+#include "models/ChordsDataModel.h"
+#include "models/TimeSignatureDataModel.h"
 #include "models/ChordNames.h"
 #include "models/KeyFromChords.h"
 #include "models/SectionsDataModel.h"
@@ -64,11 +71,49 @@ namespace
         juce::File audio, outDir, beatModel, stemModel;
     };
 
+    // The song as the application's analysis chain leaves it: its bars and
+    // time signatures, its estimated tuning, and the application's own job
+    // steps on a pool of their own. The chords and sections are analysed
+    // from these exactly as the application analyses them.
+    struct SongModels
+    {
+        SongModels()
+        {
+            bars.setTimeSignatureModel (&timeSignatures);
+            timeSignatures.setBarsModel (&bars);
+            store.Add ("Bars", bars);
+            store.Add ("TimeSignatures", timeSignatures);
+            store.Add ("Chords", chords);
+        }
+        ~SongModels()
+        {
+            timeSignatures.setBarsModel (nullptr);
+            bars.setTimeSignatureModel (nullptr);
+        }
+
+        // The chords model's view of the application: its settings' defaults.
+        struct ChordNeighbours : ChordsDataModel::Neighbours
+        {
+            double songLength() override { return seconds; }
+            int chordNotationFormatSetting() override { return 0; }
+            int simplifyChordsSetting() override { return 2; }
+            double seconds = 0.0;
+        } chordNeighbours;
+
+        TimeSignatureDataModel timeSignatures;
+        BeatsDataModel bars;
+        ChordsDataModel chords { chordNeighbours, nullptr };
+        DataModelStore store;
+        ProgressMonitoredThreadPool pool;
+        AnalysisSteps steps = AnalysisSteps::application (pool, store);
+    };
+
     // What every analysis gets: the analysis audio and the results of the
     // analyses before it.
     struct Song
     {
         std::shared_ptr<std::vector<double>> mono11k;
+        double seconds = 0.0;
         juce::File audio, stemModel;
         juce::String name;
         juce::File outDir;
@@ -77,8 +122,11 @@ namespace
         int firstDownbeat = 0;
         SectionMethod sectionMethod = SectionMethod::fusion;
         double tuningHz = 440.0;
+        float tuningOffset = 0.0f;
         bool tuningKnown = false;
         juce::ValueTree chords;
+        bool barsFromChords = false;
+        std::unique_ptr<SongModels> models = std::make_unique<SongModels>();
     };
 
     struct Analysis
@@ -94,19 +142,6 @@ namespace
     {
         while (! status.has_value())
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
-
-    // The tempo of the median beat interval; 120 without one.
-    float medianTempo (const std::vector<double>& beats)
-    {
-        std::vector<double> intervals;
-        for (size_t i = 1; i < beats.size(); ++i)
-            intervals.push_back (beats[i] - beats[i - 1]);
-        if (intervals.empty())
-            return 120.0f;
-        std::nth_element (intervals.begin(), intervals.begin() + (long) intervals.size() / 2, intervals.end());
-        const double median = intervals[intervals.size() / 2];
-        return median > 0.0 ? (float) (60.0 / median) : 120.0f;
     }
 
     int fail (const std::string& message, int code = 1)
@@ -149,7 +184,7 @@ namespace
     }
 
     // Decodes the file as the application does and makes its analysis audio.
-    std::shared_ptr<std::vector<double>> loadAnalysisAudio (const juce::File& file, std::string& error)
+    std::shared_ptr<std::vector<double>> loadAnalysisAudio (const juce::File& file, std::string& error, double& seconds)
     {
         if (! file.existsAsFile())
         {
@@ -217,28 +252,30 @@ namespace
             error = "cannot decode audio from " + file.getFullPathName().toStdString();
             return {};
         }
+        seconds = (double) length / reader->sampleRate;
         return audio;
     }
 
     bool writeBeats (const Song& song, const DownbeatEstimator::Bars& bars, std::string& error);
 
-    // Runs the beat job on the pool and waits on the message loop for its result.
+    bool runTuningJob (Song& song, std::string& error);
+
+    // Runs the beat job as the application's chain does and places the
+    // song's bars on its beats at its meter and first downbeat.
     bool detectBeats (Song& song, std::string& error)
     {
-        ProgressMonitoredThreadPool pool;
-        std::optional<BarDetectorTask::CallbackStatus> status;
+        std::optional<int> status;
         juce::ValueTree tree;
         std::shared_ptr<std::vector<double>> beats;
-        std::string name;
-        BarDetectorJob::startJob (pool, song.mono11k, name, [&] (juce::ValueTree t, std::shared_ptr<std::vector<double>> b, float,
-                                                           BarDetectorTask::CallbackStatus s) {
+        song.models->steps.startBeats (song.mono11k, [&] (juce::ValueTree t, std::shared_ptr<std::vector<double>> b, float,
+                                                          BarDetectorTask::CallbackStatus s) {
             tree = t;
             beats = b;
-            status = s;
+            status = (int) s;
         });
         awaitAnswer (status);
 
-        if (*status != BarDetectorTask::Completed || beats == nullptr)
+        if (*status != (int) BarDetectorTask::Completed || beats == nullptr)
         {
             error = "beat analysis failed";
             return false;
@@ -246,6 +283,7 @@ namespace
         song.beats = beats;
         song.beatsPerBar = (int) tree.getProperty ("beatsPerBar", 4);
         song.firstDownbeat = (int) tree.getProperty ("firstDownbeat", 0);
+        BarPlacement::placeBars (*beats, juce::jlimit (1, 16, song.beatsPerBar), song.firstDownbeat, song.models->bars, nullptr);
         return true;
     }
 
@@ -278,29 +316,41 @@ namespace
         return text;
     }
 
-    // Runs the chord job on the pool into song.chords.
+    // Runs the chord job as the application's chain does: after the tuning,
+    // on the song's beats as its bars give them.
     bool detectChords (Song& song, std::string& error)
     {
-        ProgressMonitoredThreadPool pool;
-        std::optional<ChordEstimatorTask::CallbackStatus> status;
+        if (! song.tuningKnown && ! runTuningJob (song, error))
+            return false;
+        if (song.beats == nullptr && ! detectBeats (song, error))
+            return false;
+        std::optional<int> status;
         juce::ValueTree tree;
-        std::string name;
-        auto beats = song.beats != nullptr ? song.beats : std::make_shared<std::vector<double>>();
-        // Without the tuning analysis the job estimates the tuning itself.
-        const float frequency = song.tuningKnown ? (float) song.tuningHz : 0.0f;
-        const float offset = song.tuningKnown ? (float) (12.0 * std::log2 (song.tuningHz / 440.0)) : 0.0f;
-        ChordEstimatorJob::startJob (pool, song.mono11k, beats, name, [&] (const juce::ValueTree& t, ChordEstimatorTask::CallbackStatus s) {
-            tree = t;
-            status = s;
-        }, frequency, offset);
+        song.models->steps.startChords (song.mono11k, song.models->bars.getBeatTimes(), (float) song.tuningHz,
+                                        song.tuningOffset, [&] (const juce::ValueTree& t, int s) {
+                                            tree = t;
+                                            status = s;
+                                        });
         awaitAnswer (status);
-        if (*status != ChordEstimatorTask::Completed)
+        if (*status != 1)
         {
             error = "chord analysis failed";
             return false;
         }
         song.chords = tree;
         return true;
+    }
+
+    // The song's bars from its chord changes, as the chain's step after the
+    // chords places them (once; nothing when no chord changes on a beat).
+    void placeBarsFromChords (Song& song)
+    {
+        if (song.barsFromChords || ! song.chords.isValid() || song.chords.getNumChildren() == 0)
+            return;
+        song.barsFromChords = true;
+        const auto beats = song.models->bars.getBeatTimes();
+        if (beats != nullptr && beats->size() >= 2)
+            song.models->steps.barsFromChordChanges (*beats, { 3, 4 }, song.chords, nullptr);
     }
 
     // The bars the application ends with: from the chord changes where there
@@ -359,97 +409,76 @@ namespace
         return writeAtomically (song.outDir.getChildFile (song.name + ".key"), text + "\n", error);
     }
 
-    // Runs the section job on the song's own beats and writes the level the
-    // application shows by default as "start end label" lines.
+    // Runs the section job as the application's chain does (after the chords
+    // and the bars from their changes, from the song's beats, meter, tempo and
+    // tuning) and writes the level the application shows, its starts on the
+    // bar lines as the application's sections model puts them, as
+    // "start end label" lines.
     bool runSections (Song& song, std::string& error)
     {
         if (song.beats == nullptr && ! detectBeats (song, error))
             return false;
-
-        std::vector<double> times;
-        juce::StringArray labels;
-        const double songEnd = (double) song.mono11k->size() / 11025.0;
-        if (song.sectionMethod == SectionMethod::chroma)
-        {
-            const auto markers = SectionDetectJob::analyse (*song.mono11k, *song.beats, songEnd, song.tuningHz,
-                                                            (float) (12.0 * std::log2 (song.tuningHz / 440.0)),
-                                                            [] (int) { return false; });
-            for (const auto& m : markers)
-            {
-                times.push_back ((double) m["startTime"]);
-                labels.add (m["markerText"].toString());
-            }
-            if (times.empty())
-            {
-                // Too short for the method: nothing to find, one section over the song.
-                std::fprintf (stderr, "tf_analyse: sections: none found, one section over the whole song\n");
-                times.push_back (0.0);
-                labels.add ("A");
-            }
-        }
-        else
-        {
-            ProgressMonitoredThreadPool pool;
-            std::optional<SectionLsdDetectTask::CallbackStatus> status;
-            juce::ValueTree hierarchy;
-            SectionLsdParams params;
-            params.fuseLevels = song.sectionMethod == SectionMethod::fusion;
-            SectionLsdJob::startJob (pool, song.mono11k, song.beats, song.beatsPerBar, 0.0f, -1.0f, params, {}, {},
-                                     [&] (juce::ValueTree& tree, SectionLsdDetectTask::CallbackStatus s) {
-                                         hierarchy = tree;
-                                         status = s;
-                                     },
-                                     medianTempo (*song.beats), song.tuningHz, 0.0f);
-            awaitAnswer (status);
-            if (*status != SectionLsdDetectTask::Completed)
-            {
-                error = "section analysis failed";
-                return false;
-            }
-
-            // Only the hierarchy's levels are read: the model stands alone.
-            struct Alone : SectionsDataModel::Neighbours
-            {
-                double songLength() override { return 0.0; }
-                double audioLength() override { return 0.0; }
-                void applyLabelColours (juce::ValueTree&) override {}
-            } alone;
-            juce::ValueTree sections ("Sections");
-            SectionsDataModel model (alone, sections);
-            model.setHierarchy (hierarchy, nullptr);
-            const auto level = model.getHierarchy().getChild (std::max (0, model.getDefaultMainLevel()));
-            for (const auto& t : juce::StringArray::fromTokens (level["Times"].toString(), ",", ""))
-                times.push_back (t.getDoubleValue());
-            labels = SectionsDataModel::splitLabels (level["Labels"].toString());
-        }
-
-        // The application tidies the section starts onto the nearest bar line
-        // once the bars from the chord changes are in.
         if (! song.chords.isValid() && ! detectChords (song, error))
             return false;
-        const auto bars = songBars (song);
-        std::vector<double> barLines;
-        for (size_t i = 0; i < song.beats->size(); ++i)
-            if (DownbeatEstimator::beatNumber (bars, (int) i) == 1)
-                barLines.push_back ((*song.beats)[i]);
-        std::vector<double> starts;
-        for (size_t i = 0; i < times.size(); ++i)
+        placeBarsFromChords (song);
+
+        auto& models = *song.models;
+        const int algorithm = song.sectionMethod == SectionMethod::chroma ? 2 : song.sectionMethod == SectionMethod::reindex ? 1 : 0;
+        std::optional<int> status;
+        juce::ValueTree result;
+        models.steps.startSections (song.mono11k, SectionAnalysisInput::of (models.bars, models.chords), algorithm,
+                                    [&] (juce::ValueTree& tree, int s) {
+                                        result = tree;
+                                        status = s;
+                                    });
+        awaitAnswer (status);
+        if (*status != 1)
         {
-            double start = times[i];
-            if (i > 0 && ! barLines.empty())
-            {
-                start = *std::min_element (barLines.begin(), barLines.end(), [start] (double a, double b)
-                                           { return std::abs (a - start) < std::abs (b - start); });
-                if (start <= starts.back())
-                    start = starts.back() + 0.05;
-            }
-            starts.push_back (start);
+            error = "section analysis failed";
+            return false;
         }
-        std::string text;
-        for (size_t i = 0; i < starts.size(); ++i)
+
+        // The song's length as the application's neighbours give it; colours do not matter here.
+        struct Neighbours : SectionsDataModel::Neighbours
         {
-            const double end = i + 1 < starts.size() ? starts[i + 1] : songEnd;
-            text += fixed (starts[i], 3) + " " + fixed (end, 3) + " " + labels[(int) i].toStdString() + "\n";
+            explicit Neighbours (double s) : seconds (s) {}
+            double songLength() override { return seconds; }
+            double audioLength() override { return seconds; }
+            void applyLabelColours (juce::ValueTree&) override {}
+            double seconds;
+        } neighbours (song.seconds);
+        juce::ValueTree sectionsTree ("Sections");
+        SectionsDataModel model (neighbours, sectionsTree);
+        model.setBarsModel (&models.bars);
+        juce::ValueTree list;
+        if (result.hasType (IDs::SectionTimings))
+        {
+            // The chroma method's markers, placed as the application places them.
+            list = result.createCopy();
+            SectionsDataModel::snapStartsToBars (list, models.bars, nullptr);
+            SectionsDataModel::fitSectionsToSong (true, list, song.seconds);
+        }
+        else if (result.getNumChildren() > 0)
+        {
+            model.setHierarchy (result, nullptr);
+            model.setMainLevel (model.getDefaultMainLevel(), nullptr);
+            list = model.getSectionTimings();
+        }
+        model.setBarsModel (nullptr);
+
+        std::string text;
+        if (! list.isValid() || list.getNumChildren() == 0)
+        {
+            // Too short for the method: nothing to find, one section over the song.
+            std::fprintf (stderr, "tf_analyse: sections: none found, one section over the whole song\n");
+            text = fixed (0.0, 3) + " " + fixed (song.seconds, 3) + " A\n";
+        }
+        for (int i = 0; list.isValid() && i < list.getNumChildren(); ++i)
+        {
+            const auto marker = list.getChild (i);
+            const double start = marker[IDs::startTime];
+            const double end = i + 1 < list.getNumChildren() ? (double) list.getChild (i + 1)[IDs::startTime] : song.seconds;
+            text += fixed (start, 3) + " " + fixed (end, 3) + " " + marker[IDs::markerText].toString().toStdString() + "\n";
         }
         return writeAtomically (song.outDir.getChildFile (song.name + ".sections"), text, error);
     }
@@ -558,27 +587,42 @@ namespace
         return true;
     }
 
-    // Runs the tuning job on the pool and waits on the message loop for its result.
-    bool runTuning (Song& song, std::string& error)
+    // Runs the tuning job as the application's chain does; a song with an
+    // estimate gets it as its tuning.
+    bool runTuningJob (Song& song, std::string& error)
     {
-        ProgressMonitoredThreadPool pool;
-        std::optional<TuningEstimator::CallbackStatus> status;
-        double frequency = 440.0;
-        pool.addJob (new TuningEstimatorJob (song.mono11k, 11025, [&] (double f, double, TuningEstimator::CallbackStatus s) {
+        std::optional<int> status;
+        double frequency = 440.0, offset = 0.0;
+        song.models->steps.startTuning (song.mono11k, [&] (double f, double o, int s) {
             frequency = f;
+            offset = o;
             status = s;
-        }));
+        });
         awaitAnswer (status);
-        if (*status == TuningEstimator::Aborted)
+        if (*status == 1)
         {
             error = "tuning analysis aborted";
             return false;
         }
-        if (*status == TuningEstimator::NoEstimate)
+        if (*status == 2)
+        {
             std::fprintf (stderr, "tf_analyse: tuning: no estimate, 440 Hz kept\n");
+            frequency = 440.0;
+            offset = 0.0;
+        }
+        else
+            song.models->chords.setEstimatedTuning (frequency, offset, nullptr);
         song.tuningHz = frequency;
+        song.tuningOffset = (float) offset;
         song.tuningKnown = true;
-        return writeAtomically (song.outDir.getChildFile (song.name + ".tuning"), fixed (frequency, 3) + "\n", error);
+        return true;
+    }
+
+    bool runTuning (Song& song, std::string& error)
+    {
+        if (! song.tuningKnown && ! runTuningJob (song, error))
+            return false;
+        return writeAtomically (song.outDir.getChildFile (song.name + ".tuning"), fixed (song.tuningHz, 3) + "\n", error);
     }
 
     const std::vector<Analysis>& analyses()
@@ -701,10 +745,12 @@ int main (int argc, char** argv)
             }
         });
         const auto start = std::chrono::steady_clock::now();
-        song.mono11k = loadAnalysisAudio (options->audio, error);
+        song.mono11k = loadAnalysisAudio (options->audio, error, song.seconds);
         preload.join();
         if (song.mono11k == nullptr)
             return fail (error);
+        song.models->bars.audioLength = song.seconds;
+        song.models->chordNeighbours.seconds = song.seconds;
         const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         std::printf ("audio: %s s\n", fixed (seconds, 3).c_str());
     }

@@ -142,12 +142,18 @@ void AlgoController::runPendingAlgorithms()
         started &= ~(juce::uint32) key;
     }
 
-    if (waiting (sections) && ! pending (beats))
+    if (waiting (barsFromChords) && ! pending (beats) && ! pending (chords))
+        barsFromChordChanges();
+
+    // The sections once the bars are final: they take the song's beats, meter
+    // and tempo as a re-analysis and tf_analyse do, and their starts are
+    // tidied onto the bar lines the song keeps.
+    if (waiting (sections) && ! pending (beats) && ! pending (chords) && ! pending (barsFromChords))
     {
         started |= sections;
         auto* um = undoManager;
         if (! (steps.startSections
-               && steps.startSections (audio, beatTimes, 4, averageBpm, tuningFrequency, tuningOffset, 0,
+               && steps.startSections (audio, SectionAnalysisInput::of (barsModel, chordsModel), 0,
                                        [weak, um] (juce::ValueTree& h, int s)
                                        {
                                            if (auto p = weak.lock())
@@ -156,11 +162,9 @@ void AlgoController::runPendingAlgorithms()
         {
             requested &= ~(juce::uint32) sections;
             started &= ~(juce::uint32) sections;
+            tidySectionTracks();
         }
     }
-
-    if (waiting (barsFromChords) && ! pending (beats) && ! pending (chords) && ! pending (sections))
-        barsFromChordChanges();
 
     if (requested == 0 && started == 0 && running)
         endRun();
@@ -182,11 +186,22 @@ void AlgoController::barsFromChordChanges()
         userEditedDuringRun = true;
 
     auto& host = analyzers.host();
-    host.tidyUpTimings (sectionTrackType, 2, true);
-    host.tidyUpTimings (subSectionTrackType, 2, true);
     host.simplifyChords (false, true);
     if (settingOn (host, IDs::AutoTidyChords, true))
         host.tidyUpTimings (chordTrackType, 7, true);
+    undoStateAtStart = undoFingerprint();
+    // Sections still to come are tidied when they arrive.
+    if ((requested & sections) == 0)
+        tidySectionTracks();
+}
+
+void AlgoController::tidySectionTracks()
+{
+    if (undoFingerprint() != undoStateAtStart)
+        userEditedDuringRun = true;
+    auto& host = analyzers.host();
+    host.tidyUpTimings (sectionTrackType, 2, true);
+    host.tidyUpTimings (subSectionTrackType, 2, true);
     undoStateAtStart = undoFingerprint();
 }
 
@@ -312,6 +327,7 @@ void AlgoController::sectionsDone (juce::ValueTree& hierarchy, int status, juce:
         sectionsModel.setMainLevel (sectionsModel.getDefaultMainLevel(), um);
         sectionsModel.setSubLevel (sectionsModel.getDefaultSubLevel(), um);
     }
+    tidySectionTracks();
     finishStep (sections);
 }
 

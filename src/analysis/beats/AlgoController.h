@@ -1,7 +1,7 @@
-// The chain of automatic analyses of one song: tuning, beats, then chords and
-// sections side by side, the key after the chords and the bars from the chord
-// changes last, each job on the background pool and each result written into
-// its model on the message thread.
+// The chain of automatic analyses of one song: tuning, beats, chords, the key
+// and the bars from the chord changes, then the sections on the song's final
+// bars; each job on the background pool and each result written into its
+// model on the message thread.
 #pragma once
 
 #include "analysis/beats/AnalysisSteps.h"
@@ -80,6 +80,7 @@ private:
     void chordsDone (const juce::ValueTree& tree, int status, juce::UndoManager* um);
     void sectionsDone (juce::ValueTree& hierarchy, int status, juce::UndoManager* um);
     void barsFromChordChanges();
+    void tidySectionTracks();
     bool acceptsResults() const { return running && ! aborted && requested != 0; }
     void finishStep (juce::uint32 bit);
     void endRun();

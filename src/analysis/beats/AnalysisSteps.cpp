@@ -54,9 +54,11 @@ AnalysisSteps AnalysisSteps::application (ProgressMonitoredThreadPool& pool, Dat
         return true;
     };
 
-    steps.startSections = [&pool] (Audio audio, BeatTimes beats, int beatsPerBar, float bpm, double tuningHz, float offset,
-                              int algorithm, SectionsDone done)
+    steps.startSections = [&pool] (Audio audio, const SectionAnalysisInput& input, int algorithm, SectionsDone done)
     {
+        const auto& beats = input.beats;
+        const double tuningHz = input.tuningHz;
+        const float offset = input.tuningOffset;
         auto beatList = std::make_shared<std::vector<double>> (beats != nullptr ? *beats : std::vector<double>());
         if (algorithm >= 2)
         {
@@ -71,10 +73,10 @@ AnalysisSteps AnalysisSteps::application (ProgressMonitoredThreadPool& pool, Dat
         }
         SectionLsdParams params;
         params.fuseLevels = algorithm == 0;
-        SectionLsdJob::startJob (pool, std::move (audio), std::move (beatList), beatsPerBar, 0.0f, -1.0f, params, {}, {},
+        SectionLsdJob::startJob (pool, std::move (audio), std::move (beatList), input.beatsPerBar, 0.0f, -1.0f, params, {}, {},
                                  [done = std::move (done)] (juce::ValueTree& hierarchy, SectionLsdDetectTask::CallbackStatus s)
                                  { done (hierarchy, (int) s); },
-                                 bpm, tuningHz, offset);
+                                 input.bpm, tuningHz, offset);
         return true;
     };
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "analysis/beats/BarDetectorJob.h"
+#include "analysis/beats/SectionAnalysisInput.h"
 
 #include <JuceHeader.h>
 #include <functional>
@@ -33,8 +34,7 @@ struct AnalysisSteps
     std::function<bool (Audio, BeatTimes, float tuningHz, float offset, ChordsDone)> startChords;
     // algorithm: 0 levels fused and aligned, 1 unfused levels (a hierarchy of
     // levels), 2 the chroma section detector (a "SectionTimings" marker list).
-    std::function<bool (Audio, BeatTimes, int beatsPerBar, float bpm, double tuningHz, float offset, int algorithm,
-                        SectionsDone)> startSections;
+    std::function<bool (Audio, const SectionAnalysisInput&, int algorithm, SectionsDone)> startSections;
 
     // Bars and meter chosen from the chord changes among the given meters,
     // written into the song's bars and first time signature. False (nothing

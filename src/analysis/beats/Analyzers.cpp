@@ -200,8 +200,8 @@ void Analyzers::applySectionMarkers (juce::ValueTree markers, ExtraSectionMarker
 {
     markers = markers.createCopy();
     if (auto* bars = findModel<BeatsDataModel> ("Bars"))
-        bars->snapMarkersToGrid (markers, SnappingValue::Bar, nullptr, 0.5);
-    // Snapping moves starts only: each section ends where the next begins.
+        SectionsDataModel::snapStartsToBars (markers, *bars, nullptr);
+    // Each section ends where the next begins.
     for (int i = 0; i + 1 < markers.getNumChildren(); ++i)
         markers.getChild (i).setProperty (IDs::endTime, markers.getChild (i + 1).getProperty (IDs::startTime), nullptr);
     if (auto* sets = m_host.labelSets(); sets != nullptr && sets->sectionLabelSet != nullptr)
@@ -550,10 +550,7 @@ void Analyzers::computeSections (bool toNewTrack)
         a.commandStatusChanged();
     };
 
-    auto* signatures = bars->getTimeSignatureModel();
-    const int beatsPerBar = signatures != nullptr ? signatures->getBeatsPerBarAt (1.0) : 4;
-    const bool started = s.startSections (audioModel->GetMonoAudio11k(), bars->getBeatTimes(), beatsPerBar, bars->bpm.get(),
-                                          chords->estimatedTuning.get(), chords->estimatedCentsOff.get(),
+    const bool started = s.startSections (audioModel->GetMonoAudio11k(), SectionAnalysisInput::of (*bars, *chords),
                                           sectionAlgorithm,
                                           [finish, um] (juce::ValueTree& h, int status) { finish (h, status, um); });
     if (! started)

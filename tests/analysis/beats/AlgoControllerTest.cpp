@@ -62,8 +62,7 @@ TEST_F (AlgoControllerTest, RunsTheAnalysesInTheOrderTheirInputsAllow)
 
     // Beats in 3/4 with the first downbeat on the third beat.
     deliverBeats (beatList (24), 1, 3, 2);
-    EXPECT_EQ (log, juce::StringArray ({ "start tuning", "start beats", "start chords 24 beats at 446.0 Hz",
-                                         "start sections" }));
+    EXPECT_EQ (log, juce::StringArray ({ "start tuning", "start beats", "start chords 24 beats at 446.0 Hz" }));
     ASSERT_NE (bars.bars(), nullptr);
     const auto& list = *bars.bars();
     // A pickup bar line before the first downbeat, then every third beat.
@@ -72,17 +71,23 @@ TEST_F (AlgoControllerTest, RunsTheAnalysesInTheOrderTheirInputsAllow)
     EXPECT_FLOAT_EQ (list[2].time, 3.0f);
     EXPECT_EQ (timeSigs.getTimeSignatureAt (0.0).numerator, 3);
 
-    // Sections first: the bars from chord changes still wait for the chords.
-    deliverSections (hierarchy (3), 1);
-    EXPECT_EQ (sections.getHierarchy().getNumChildren(), 3);
-    EXPECT_GE (sections.getMainIndex(), 0);
-    EXPECT_EQ (log.size(), 4);
-
+    // The chords, the key and the bars from their changes; then the sections
+    // on the final bars, with the song's own beats, meter, tempo and tuning.
     deliverChords (chordTree ({ { 0.0, "A:min" }, { 2.0, "D:min" }, { 4.0, "E:min" }, { 6.0, "A:min" } }), 1);
     EXPECT_EQ (chords.chordsTree.getNumChildren(), 4);
     EXPECT_EQ (chords.realKey.get(), "Am");
-    EXPECT_EQ (log.joinIntoString ("; ", 4),
-               "bars from chords 24 beats, meters 2, 4 chords; tidy 1 2 1; tidy 5 2 1; simplify 0 1; tidy 2 7 1");
+    EXPECT_EQ (log.joinIntoString ("; ", 3),
+               "bars from chords 24 beats, meters 2, 4 chords; simplify 0 1; tidy 2 7 1; start sections");
+    EXPECT_EQ (sectionInput.beatsPerBar, 3);
+    EXPECT_EQ (*sectionInput.beats, *bars.getBeatTimes());
+    EXPECT_FLOAT_EQ (sectionInput.bpm, bars.avgBpm.get());
+    EXPECT_NEAR (sectionInput.tuningHz, 446.0, 1e-3);
+    EXPECT_TRUE (controller->running);
+
+    deliverSections (hierarchy (3), 1);
+    EXPECT_EQ (sections.getHierarchy().getNumChildren(), 3);
+    EXPECT_GE (sections.getMainIndex(), 0);
+    EXPECT_EQ (log.joinIntoString ("; ", 7), "tidy 1 2 1; tidy 5 2 1");
     EXPECT_FALSE (controller->running);
     EXPECT_TRUE (analyzers.areCommandsEnabled());
     EXPECT_EQ (controlUpdates, 1);
@@ -149,7 +154,7 @@ TEST_F (AlgoControllerTest, TuningOutcomes)
     EXPECT_NEAR (chords.estimatedTuning.get(), 441.0f, 1e-3f);
     EXPECT_EQ (dsp.cents.get(), 12);
     deliverBeats (beatList (8), 1);
-    EXPECT_TRUE (log[log.size() - 2].endsWith ("at 440.0 Hz")) << log.joinIntoString ("; ");
+    EXPECT_TRUE (log[log.size() - 1].endsWith ("at 440.0 Hz")) << log.joinIntoString ("; ");
 
     // Aborted tuning: the run ends instead of keeping the commands disabled.
     log.clear();
@@ -167,8 +172,8 @@ TEST_F (AlgoControllerTest, UserEditsDuringAnAutomaticRunKeepTheSongChanged)
     {
         deliverTuning (440.0, 0);
         deliverBeats (beatList (8), 1);
-        deliverSections (hierarchy (2), 1);
         deliverChords (chordTree ({ { 0.5, "C" }, { 2.5, "G" } }), 1);
+        deliverSections (hierarchy (2), 1);
     };
     // The chain's own tidy steps open transactions of their own; they do not count.
     host.onTidyUpTimings = [this] (int, int, bool)

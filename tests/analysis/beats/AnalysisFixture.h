@@ -76,10 +76,11 @@ public:
             chordsDone = std::move (done);
             return true;
         };
-        s.startSections = [this] (AnalysisSteps::Audio, AnalysisSteps::BeatTimes, int, float, double, float, int algorithm,
+        s.startSections = [this] (AnalysisSteps::Audio, const SectionAnalysisInput& input, int algorithm,
                                   AnalysisSteps::SectionsDone done)
         {
             log.add ("start sections");
+            sectionInput = input;
             sectionAlgorithm = algorithm;
             sectionsDone = std::move (done);
             return true;
@@ -165,6 +166,7 @@ public:
     AnalysisSteps::ChordsDone chordsDone;
     AnalysisSteps::SectionsDone sectionsDone;
     int sectionAlgorithm = -1;
+    SectionAnalysisInput sectionInput;
     TestAnalysisHost host { models };
     Analyzers analyzers { host, fakeSteps() };
 };

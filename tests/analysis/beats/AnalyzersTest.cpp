@@ -260,7 +260,8 @@ TEST_F (AnalyzersTest, ChromaSectionsLandOnBarLinesAsOneUndoStep)
     analyzers.sectionAlgorithm = 2;
 
     // Bar lines lie at 1, 3, 5, ... 15 s: starts move to the nearest, two on one
-    // bar line are kept apart, and every section ends where the next begins.
+    // bar line make one section (no sliver between them), and every section
+    // ends where the next begins.
     EXPECT_TRUE (perform (CommandIDs::reAnalyzeSections));
     EXPECT_EQ (sectionAlgorithm, 2);
     auto done = sectionsDone;
@@ -270,7 +271,7 @@ TEST_F (AnalyzersTest, ChromaSectionsLandOnBarLinesAsOneUndoStep)
         done (t, 1);
     });
     EXPECT_EQ (startsOf (sections.getSectionTimings()),
-               "0.00-5.00 Intro, 5.00-9.00 Verse, 9.00-9.50 A, 9.50-13.00 B, 13.00-60.00 Outro");
+               "0.00-5.00 Intro, 5.00-9.00 Verse, 9.00-13.00 B, 13.00-60.00 Outro");
     EXPECT_FALSE (analyzers.isSectionAnalysisRunning());
     EXPECT_EQ (undo.getUndoDescription(), "Analyze Sections");
     undo.undo();

@@ -164,7 +164,7 @@ TEST (TfAnalyse, WritesTheDefaultSectionLevel)
     // Every section boundary of the form starts a section; repeats share a label.
     for (double boundary : { 16.0, 32.0, 48.0 })
         EXPECT_LE (distanceToNearestStart (sections, boundary), 0.5) << boundary;
-    EXPECT_EQ (labelAt (sections, 2.0), labelAt (sections, 34.0));
+    EXPECT_EQ (labelAt (sections, 2.0), labelAt (sections, 34.0)) << sectionsFile.loadFileAsString();
     EXPECT_EQ (labelAt (sections, 18.0), labelAt (sections, 50.0));
     EXPECT_NE (labelAt (sections, 2.0), labelAt (sections, 18.0));
     // Only the sections: the beats it needed are not written.
