@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-TimeSigMarker::TimeSigMarker (const juce::ValueTree& tree, MarkerTrackBase* owner) : GenericMarker (tree, owner)
+TimeSigMarker::TimeSigMarker (const juce::ValueTree& tree, MarkerTrackBase* track) : GenericMarker (tree, track)
 {
     sizeToText = true;
     roundedShape = false;

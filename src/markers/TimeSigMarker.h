@@ -9,7 +9,7 @@ class MarkerTrack;
 class TimeSigMarker : public GenericMarker
 {
 public:
-    explicit TimeSigMarker (const juce::ValueTree& tree, MarkerTrackBase* owner = nullptr);
+    explicit TimeSigMarker (const juce::ValueTree& tree, MarkerTrackBase* track = nullptr);
 
     juce::String getDisplayText() override;
     // From 0 s at the earliest: a song's opening signature may start on a

@@ -180,6 +180,8 @@ TEST_F (StemsJourney, StemsOfAnMp3LineUpWithTheRecordingItWasMadeFrom)
         ASSERT_GT (stem.getNumSamples(), 0) << path;
         EXPECT_EQ (stem.getNumSamples(), recording.getNumSamples()) << path;
         if (stem.getMagnitude (0, 0, stem.getNumSamples()) > 0.01f)
+        {
             EXPECT_EQ (bestLag (recording, stem, 2000), 0) << path;
+        }
     }
 }

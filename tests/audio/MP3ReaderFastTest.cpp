@@ -125,7 +125,9 @@ TEST_F (MP3ReaderFastTest, DecodesToTheSourceWavSampleForSample)
         {
             EXPECT_EQ (bestLag (source, decoded, ch, 2000), 0) << c.name << " channel " << ch;
             if (juce::String (c.name).startsWith ("chord"))
+            {
                 EXPECT_GT (snrDb (source, decoded, ch), 20.0) << c.name << " channel " << ch;
+            }
         }
         // Each impulse peaks on its own sample.
         if (juce::String (c.name) == "impulses")
