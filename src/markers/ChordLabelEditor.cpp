@@ -262,6 +262,14 @@ void ChordLabelEditor::valueChanged (juce::Value&)
         respellNoteButtons();
 }
 
+juce::String ChordLabelEditor::respelled (const juce::String& label)
+{
+    auto copy = parts;
+    if (! copy.readLabelText (label, displayTranspose()).mayRewrite)
+        return label;
+    return copy.writeLabelText (displayTranspose(), songKey());
+}
+
 void ChordLabelEditor::keyChanged (const juce::String&, int, const juce::String&)
 {
     valueChanged (getTextValue());

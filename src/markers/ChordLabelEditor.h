@@ -36,6 +36,7 @@ public:
     void timerCallback() override;
     void textEditorTextChanged (juce::TextEditor&) override;
     void keyChanged (const juce::String& realKey, int transpose, const juce::String& shownKey) override;
+    juce::String respelled (const juce::String& label) override;
 
     // Reads the label into the parts and the buttons (the first half of valueChanged).
     ChordLabelParts::Selection readLabelText (const juce::String& text);

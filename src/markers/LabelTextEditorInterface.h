@@ -23,4 +23,8 @@ public:
     virtual void markersLoaded (MarkerEditControl& control, std::vector<GenericMarker*>& markers, int editFlags) = 0;
     virtual bool editorClosing (bool cancelled) = 0;
     virtual void leavingMarker (int markerIndex) { juce::ignoreUnused (markerIndex); }
+    // The label as this editor writes it back when it shows it (an editor
+    // that re-spells labels says how); the panel does not write a mere
+    // re-spelling over the marker's own label.
+    virtual juce::String respelled (const juce::String& label) { return label; }
 };

@@ -303,6 +303,10 @@ void MarkerEditControl::valueChanged (juce::Value& value)
         auto text = m_textValue.toString();
         if (text.startsWith ("<") && text.endsWith (">"))
             text = {};
+        // The editor spelling the shown marker's label its own way is no edit.
+        if (! changeAll && targets.size() == 1 && targets.front()->markerText.get() != text
+            && m_labelEditor->respelled (targets.front()->markerText.get()) == text)
+            return;
         bool relayout = false;
         for (auto* marker : targets)
         {

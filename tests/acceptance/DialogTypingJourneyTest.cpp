@@ -61,7 +61,12 @@ protected:
 
 TEST_F (DialogTyping, EachTextDialogGetsWhatIsTyped)
 {
-    auto song = openSong ("typing", 4.0);
+    // A song with beats, so that its bars and sections are found and its tracks take the mouse.
+    const auto wav = folder.getChildFile ("typing.wav");
+    ASSERT_TRUE (testenv::dataDir().getChildFile ("corpus/pop_c_120.wav").copyFileTo (wav));
+    ASSERT_TRUE (app->openAudioFile (wav, false));
+    ASSERT_TRUE (waitForSwitch());
+    auto song = current();
     ASSERT_NE (song, nullptr);
     ASSERT_TRUE (waitForAnalysis());
 
@@ -110,11 +115,13 @@ TEST_F (DialogTyping, EachTextDialogGetsWhatIsTyped)
     auto* sections = app->workArea->getMarkerTrack (WaveformWorkArea::sectionTrack);
     ASSERT_NE (sections, nullptr);
     ASSERT_GE (sections->getNumMarkers(), 1);
+    // The tracks take the mouse once the analysis has filled them.
+    ASSERT_TRUE (runUntil ([sections] { return sections->isEnabled() && sections->isShowing(); }, 30000));
     const juce::Point<float> at ((float) sections->timeToX (0.5), (float) sections->getHeight() / 2.0f);
     sections->mouseDown (journey::mouseEvent (*sections, at, juce::ModifierKeys::leftButtonModifier));
     sections->mouseUp (journey::mouseEvent (*sections, at, juce::ModifierKeys::leftButtonModifier));
     sections->mouseDoubleClick (journey::mouseEvent (*sections, at, juce::ModifierKeys::leftButtonModifier, 2));
-    ASSERT_TRUE (runUntil ([sections] { return sections->getEditDialog() != nullptr && sections->getEditDialog()->isShowing(); }, 3000));
+    ASSERT_TRUE (runUntil ([sections] { return sections->getEditDialog() != nullptr && sections->getEditDialog()->isShowing(); }, 10000));
     runFor (300);
     typeText ("Chorus");
     const auto section = sections->getMarker (0)->state;

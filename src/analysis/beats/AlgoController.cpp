@@ -320,13 +320,17 @@ void AlgoController::sectionsDone (juce::ValueTree& hierarchy, int status, juce:
     if (status != 1)
         return;
 
-    // An empty hierarchy is no result: the song keeps its sections.
+    // An empty hierarchy is no result: the song keeps its sections, and a
+    // song without any gets one over the whole song, as tf_analyse writes it
+    // (else its section tracks would wait for sections that never come).
     if (hierarchy.getNumChildren() > 0)
     {
         sectionsModel.setHierarchy (hierarchy, um);
         sectionsModel.setMainLevel (sectionsModel.getDefaultMainLevel(), um);
         sectionsModel.setSubLevel (sectionsModel.getDefaultSubLevel(), um);
     }
+    else if (sectionsModel.getSectionTimings().getNumChildren() == 0)
+        sectionsModel.clearSections (true, um);
     tidySectionTracks();
     finishStep (sections);
 }

@@ -220,3 +220,41 @@ TEST_F (AlgoControllerTest, ARunByCommandKeepsItsNameAfterTheKey)
         undo.undo();
     EXPECT_NE (chords.realKey.get(), "G");
 }
+
+// A song too short for sections: the chain's section step finds none, and the
+// song gets one section over the whole song (as tf_analyse writes it) rather
+// than none; a song that has sections keeps them.
+TEST_F (AlgoControllerTest, NoSectionsFoundGivesOneSectionOverTheSong)
+{
+    for (const bool hadSections : { false, true })
+    {
+        SCOPED_TRACE (hadSections);
+        if (hadSections)
+            sections.clearSections (true, nullptr);
+        else
+            sections.setSectionTimings (juce::ValueTree (IDs::SectionTimings), nullptr);
+        const auto before = sections.getSectionTimings().createCopy();
+        const auto kept = sections.getSectionTimings().getChild (0);
+        log.clear();
+        start();
+        deliverTuning (440.0, 0);
+        deliverBeats (beatList (8), 1);
+        deliverChords (chordTree ({ { 0.5, "C" }, { 2.5, "G" } }), 1);
+        ASSERT_TRUE (log.contains ("start sections"));
+        deliverSections (juce::ValueTree (IDs::Hierarchy), 1);
+        EXPECT_FALSE (controller->running);
+        const auto& list = sections.getSectionTimings();
+        if (hadSections)
+        {
+            ASSERT_EQ (list.getNumChildren(), before.getNumChildren());
+            EXPECT_EQ (list.getChild (0)[IDs::markerText], before.getChild (0)[IDs::markerText]);
+            EXPECT_EQ (list.getChild (0), kept);
+        }
+        else
+        {
+            ASSERT_EQ (list.getNumChildren(), 1);
+            EXPECT_EQ (list.getChild (0)[IDs::markerText].toString(), "A");
+            EXPECT_EQ ((double) list.getChild (0)[IDs::startTime], 0.0);
+        }
+    }
+}
