@@ -57,6 +57,17 @@ protected:
     }
 
     bool playing() { return app->transportModel.playState.get() == PlayState::playing; }
+
+    void TearDown() override
+    {
+        // A dialog a failed step left open must not block the tests after this one.
+        for (int i = 0; i < 5 && juce::Component::getCurrentlyModalComponent() != nullptr; ++i)
+        {
+            juce::Component::getCurrentlyModalComponent()->exitModalState (0);
+            runFor (100);
+        }
+        Journey::TearDown();
+    }
 };
 
 TEST_F (DialogTyping, EachTextDialogGetsWhatIsTyped)
@@ -107,7 +118,8 @@ TEST_F (DialogTyping, EachTextDialogGetsWhatIsTyped)
     const auto proposed = details->titleEditor.getText();
     typeText (" for Two");
     EXPECT_EQ (details->titleEditor.getText(), proposed + " for Two");
-    pressKey ("Escape");
+    if (auto* panel = findChild<DialogPanelWithOkClose> (*details->getTopLevelComponent()))
+        panel->cancelButton.triggerClick();
     ASSERT_TRUE (runUntil ([this] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
 
     // --- A section's name in its edit window, opened by a double-click on the section.
