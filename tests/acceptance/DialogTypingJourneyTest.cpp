@@ -37,7 +37,7 @@ protected:
         runUntil ([&] { return ! xdotool.isRunning(); }, 20000);
         runFor (300);
     }
-    void typeText (const juce::String& text) { type ({ "type", "--delay", "15", text }); }
+    void typeText (const juce::String& text) { type ({ "type", "--delay", "40", text }); }
     void pressKey (const juce::String& key) { type ({ "key", key }); }
 
     // The modal dialog holding a T, once it is up and has had time to be activated.
@@ -92,7 +92,8 @@ TEST_F (DialogTyping, EachTextDialogGetsWhatIsTyped)
     pressKey ("Return");
     typeText ("second line");
     ASSERT_NE (stillOpen, nullptr) << "Return closed the dialog";
-    EXPECT_EQ (importer->textBox.getText(), "Hello there\nsecond line");
+    // The window system may hand the keys on a little later on a busy machine.
+    EXPECT_TRUE (runUntil ([&] { return importer->textBox.getText() == "Hello there\nsecond line"; }, 5000)) << importer->textBox.getText();
     EXPECT_FALSE (playing()) << "the space reached the main window's keys";
     ASSERT_NE (panel, nullptr);
     journey::saveSnapshot (*importer->getTopLevelComponent(), "typing-lyric-import-typed");
@@ -106,7 +107,8 @@ TEST_F (DialogTyping, EachTextDialogGetsWhatIsTyped)
     ASSERT_NE (info, nullptr);
     const auto title = info->titleEditor.getText();
     typeText (" Live");
-    EXPECT_EQ (info->titleEditor.getText(), title + " Live");
+    // The window system may hand the keys on a little later on a busy machine.
+    EXPECT_TRUE (runUntil ([&] { return info->titleEditor.getText() == title + " Live"; }, 5000)) << info->titleEditor.getText();
     pressKey ("Return");
     ASSERT_TRUE (runUntil ([this] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
     EXPECT_EQ (current()->GetSongName(), title + " Live");
@@ -117,7 +119,8 @@ TEST_F (DialogTyping, EachTextDialogGetsWhatIsTyped)
     ASSERT_NE (details, nullptr);
     const auto proposed = details->titleEditor.getText();
     typeText (" for Two");
-    EXPECT_EQ (details->titleEditor.getText(), proposed + " for Two");
+    // The window system may hand the keys on a little later on a busy machine.
+    EXPECT_TRUE (runUntil ([&] { return details->titleEditor.getText() == proposed + " for Two"; }, 5000)) << details->titleEditor.getText();
     if (auto* panel = findChild<DialogPanelWithOkClose> (*details->getTopLevelComponent()))
         panel->cancelButton.triggerClick();
     ASSERT_TRUE (runUntil ([this] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
@@ -170,7 +173,8 @@ TEST_F (DialogTyping, EachTextDialogGetsWhatIsTyped)
     auto* properties = modalDialog<PlaylistPropertiesDialog>();
     ASSERT_NE (properties, nullptr);
     typeText ("Evening Set");
-    EXPECT_EQ (properties->nameEditor.getText(), "Evening Set");
+    // The window system may hand the keys on a little later on a busy machine.
+    EXPECT_TRUE (runUntil ([&] { return properties->nameEditor.getText() == "Evening Set"; }, 5000)) << properties->nameEditor.getText();
     journey::saveSnapshot (*properties->getTopLevelComponent(), "typing-new-playlist");
     pressKey ("Return");
     ASSERT_TRUE (runUntil ([&] { return playlistsFolder.getChildFile ("Evening Set.tfpl").existsAsFile(); }, 5000));
