@@ -162,6 +162,7 @@ void MetronomeDataModel::setShowBpm (bool show)
 {
     showBpm = show;
     listeners.call ([show] (Listener& l) { l.metronomeShowBpmChanged (show); });
+    updateLocalBpm (transport != nullptr ? transport->playheadTime.get() : 0.0);
 }
 
 void MetronomeDataModel::setSpeed (float newSpeed)
@@ -173,11 +174,16 @@ void MetronomeDataModel::setSpeed (float newSpeed)
 
 void MetronomeDataModel::updateLocalBpm (double time)
 {
-    if (bars == nullptr || bars->bars() == nullptr)
+    if (bars == nullptr || bars->bars() == nullptr || bars->bars()->empty())
         return;
+    // One tempo with the control bar: the song's global tempo while it shows
+    // that, else the tempo of the bar under the playhead.
     int bar = 0, beat = 1;
     float bpm = 0.0f;
-    bars->getBarBeatAt (time, bar, beat, bpm);
+    if (showBpm)
+        bpm = bars->getAvgBpm();
+    else
+        bars->getBarBeatAt (time, bar, beat, bpm);
     // No bars, no tempo: keep the last one rather than store a bad number.
     if (! std::isfinite (bpm) || bpm <= 0.0f)
         return;

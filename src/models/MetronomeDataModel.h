@@ -61,6 +61,8 @@ public:
     void setCountInBars (int bars);
     void setShowBpm (bool show);
     void setSpeed (float speed);
+    // The tempo from the bars model: its global tempo while the control bar
+    // shows that (show BPM), else the tempo of the bar at time.
     void updateLocalBpm (double time);
 
     // Song activation: copies the song's metronome values, then replays them.

@@ -393,3 +393,41 @@ TEST_F (AppConnections, TheMixerTabShowsTheStemsAndItsGenerateButtonFollowsTheCo
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     runFor (100);
 }
+
+// The control bar's tempo and the metronome panel show one tempo from one
+// source: the song's global tempo, or with INST the tempo of the bar under
+// the playhead; after a bar edit both follow.
+TEST_F (AppConnections, TheTempoDisplayAndTheMetronomeShowOneTempo)
+{
+    if (! testenv::jackAvailable())
+        GTEST_SKIP() << "needs the JACK dummy server";
+    ASSERT_NE (openPopSong(), nullptr);
+    auto& display = *main().controlBar.centreDisplay;
+    auto& metronomePanel = *showBottomTab (0).toolsPanel.metronomePanel;
+    const auto agree = [&]
+    {
+        const double shown = display.tempoField.getText().getDoubleValue();
+        const double metronome = metronomePanel.bpmLabel.getText().getDoubleValue();
+        return shown > 0.0 && std::abs (metronome - shown) <= 0.5;
+    };
+    const auto texts = [&] { return display.tempoField.getText() + " / " + metronomePanel.bpmLabel.getText(); };
+
+    // As opened, global tempo.
+    EXPECT_TRUE (runUntil (agree, 2000)) << texts();
+
+    // A bar edit changes the tempo: both follow.
+    ASSERT_TRUE (invoke (CommandIDs::doubleBpm));
+    ASSERT_TRUE (runUntil ([&] { return display.tempoField.getText().getDoubleValue() > 200.0; }, 3000)) << texts();
+    EXPECT_TRUE (runUntil (agree, 2000)) << texts();
+
+    // The tempo of the bar under the playhead.
+    display.instButton.triggerClick();
+    app->transportModel.SetPlayheadTime (true, 21.0);
+    EXPECT_TRUE (runUntil (agree, 2000)) << texts();
+    const int bar = juce::roundToInt (display.tempoField.getText().getDoubleValue());
+    int b = 0, beat = 0;
+    float local = 0.0f;
+    app->beatsModel.getBarBeatAt (21.0, b, beat, local);
+    EXPECT_EQ (bar, juce::roundToInt (local));
+    display.globalButton.triggerClick();
+}

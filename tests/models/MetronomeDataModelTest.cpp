@@ -151,6 +151,8 @@ TEST_F (MetronomeFixture, PreferencesComeFromAndGoToTheSettings)
 
 TEST_F (MetronomeFixture, TempoFollowsTheBarUnderThePlayhead)
 {
+    // The control bar shows the tempo of the bar under the playhead (INST).
+    model.setShowBpm (false);
     model.playheadTimeChanged (5.5);
     model.playheadTimeChanged (6.0);
     EXPECT_EQ (events.seen, juce::StringArray ({ "tempo 120.00 1.00" }));  // first write only
@@ -161,10 +163,17 @@ TEST_F (MetronomeFixture, TempoFollowsTheBarUnderThePlayhead)
     model.setSpeed (0.5f);
     EXPECT_EQ (events.seen[3], "tempo 67.50 0.50");
 
+    // With the global tempo shown (GLB), the metronome takes the song's average wherever the playhead is.
+    model.setShowBpm (true);
+    EXPECT_FLOAT_EQ (model.tempo.get(), bars.getAvgBpm());
+    model.playheadTimeChanged (12.0);
+    EXPECT_FLOAT_EQ (model.tempo.get(), bars.getAvgBpm());
+
     // A bar model without bars leaves the last tempo.
+    const float last = model.tempo.get();
     bars.replaceBarTimings (std::make_shared<BeatTimings>(), false, nullptr, false);
     model.playheadTimeChanged (30.0);
-    EXPECT_FLOAT_EQ (model.tempo.get(), 67.5f);
+    EXPECT_FLOAT_EQ (model.tempo.get(), last);
 }
 
 TEST_F (MetronomeFixture, OnlyTheListenedPropertiesNotify)
