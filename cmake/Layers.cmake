@@ -1,6 +1,6 @@
 # The layers of the program, lowest first: one static library each, linked to
 # the layer below it. A source may include headers of its own layer and of
-# lower layers only (cmake/LayerCheck.cmake enforces it). Each entry is
+# lower layers only (cmake/LayerCheck.cmake enforces it, for tests/ too). Each entry is
 # <library name>=<folder under src/>. README "Architecture" explains the order.
 set(TF_LAYERS
   document_core=document/core         # schema, conversions, jobs and progress, timers, prompt, trash
@@ -27,3 +27,12 @@ set(TF_LAYERS
   practice=practice                   # control bar, tools and practice panels
   settings=settings                   # settings dialog, device page, update checker
   app=app)                            # application object, main window, commands
+
+# Test folders that mirror no source folder, and the layer each tests; every
+# other test folder tests the layer of the same name. The shared fixtures in
+# tests/support (their sources) may use what TF_TEST_SUPPORT_LAYER may.
+set(TF_TEST_LAYERS
+  acceptance=app                      # journeys through the whole application
+  harness=document_core               # the test programs' own set-up
+  audio/rt/tsan=audio_rt)             # the thread-sanitised real-time program
+set(TF_TEST_SUPPORT_LAYER audio_rt)

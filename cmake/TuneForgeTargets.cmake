@@ -8,6 +8,7 @@
 # interface library, so the chain stays whole. A folder's own CMakeLists.txt,
 # when there is one, may add to its library (extra link libraries).
 function(tf_add_layers)
+  tf_add_layer_check()
   set(below "")
   foreach(entry IN LISTS TF_LAYERS)
     string(REPLACE "=" ";" pair "${entry}")
@@ -18,6 +19,7 @@ function(tf_add_layers)
     if(srcs)
       add_library(tf_${name} STATIC ${srcs})
       target_link_libraries(tf_${name} PUBLIC tf_common tf_resources ${below})
+      add_dependencies(tf_${name} layer_check)
     else()
       add_library(tf_${name} INTERFACE)
       target_link_libraries(tf_${name} INTERFACE tf_common tf_resources ${below})
@@ -29,15 +31,22 @@ function(tf_add_layers)
   endforeach()
 endfunction()
 
-# The layer check runs with every build (and as the ctest test layer_check):
-# a source that includes a header of a higher layer fails the build.
+# The layer check (cmake/LayerCheck.cmake over src/ and tests/) is a target
+# every library and test program depends on, so building any one of them runs
+# it first; a stamp keeps it from running again until a source changes.
+# Also run as the ctest test layer_check.
 function(tf_add_layer_check)
+  if(TARGET layer_check)
+    return()
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    "${CMAKE_SOURCE_DIR}/src/*.h" "${CMAKE_SOURCE_DIR}/src/*.hpp" "${CMAKE_SOURCE_DIR}/src/*.cpp")
+    "${CMAKE_SOURCE_DIR}/src/*.h" "${CMAKE_SOURCE_DIR}/src/*.hpp" "${CMAKE_SOURCE_DIR}/src/*.cpp"
+    "${CMAKE_SOURCE_DIR}/tests/*.h" "${CMAKE_SOURCE_DIR}/tests/*.hpp" "${CMAKE_SOURCE_DIR}/tests/*.cpp")
+  list(FILTER sources EXCLUDE REGEX "/tests/data/")
   set(stamp "${CMAKE_BINARY_DIR}/layer_check.stamp")
   add_custom_command(OUTPUT "${stamp}"
-    COMMAND ${CMAKE_COMMAND} -DTF_SOURCE_DIR=${CMAKE_SOURCE_DIR} -P "${CMAKE_SOURCE_DIR}/cmake/LayerCheck.cmake"
-    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -DTF_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DTF_STAMP=${stamp}
+            -P "${CMAKE_SOURCE_DIR}/cmake/LayerCheck.cmake"
     DEPENDS ${sources} "${CMAKE_SOURCE_DIR}/cmake/Layers.cmake" "${CMAKE_SOURCE_DIR}/cmake/LayerCheck.cmake"
     COMMENT "Checking the layer order of includes"
     VERBATIM)
@@ -61,6 +70,7 @@ function(tf_add_test name)
   endif()
   add_executable(test_${name} ${srcs} ${T_SOURCES})
   target_link_libraries(test_${name} PRIVATE tf_test_support ${T_LINK} GTest::gtest GTest::gmock)
+  add_dependencies(test_${name} layer_check)
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
   set(labels ${name} ${T_LABELS})
   if(T_NEEDS_JACK)

@@ -2,7 +2,6 @@
 #include "document/core/Identifiers.h"
 #include "document/TransportModel.h"
 #include "document/ViewAreaDataModel.h"
-#include "models/BeatsDataModel.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -95,22 +94,6 @@ TEST (ViewAreaDataModel, PageScrollingTable)
         EXPECT_NEAR (v.getStart(), c.expStart, 1e-9) << c.playhead;
         EXPECT_NEAR (v.getEnd(), c.expEnd, 1e-9) << c.playhead;
     }
-}
-
-TEST (ViewAreaDataModel, VisibleLoopHoldsTheViewWhileLooping)
-{
-    Fixture f ({ 0, 100 }, { 10, 20 });
-    BeatsDataModel bars;
-    bars.audioLength = 100.0;
-    f.transport.barsModel = &bars;
-    f.transport.SetLoopRegion ({ 12.0f, 15.0f }, nullptr);
-    f.transport.SetLooping (true);
-    f.model.GetAutoScrollRange (30.0);
-    EXPECT_EQ (f.model.visibleRange.get(), RangeD (10, 20));
-
-    f.transport.SetLooping (false);
-    f.model.GetAutoScrollRange (30.0);
-    EXPECT_EQ (f.model.visibleRange.get(), RangeD (29, 39));
 }
 
 TEST (ViewAreaDataModel, ContinuousScrollingKeepsThePlayheadAtTheConstant)

@@ -1,4 +1,4 @@
-#include "LookTestSupport.h"
+#include "../look/LookTestSupport.h"
 #include "practice/ComboBoxNoButton.h"
 #include "look/LookRoles.h"
 #include "practice/TempoSlider.h"

@@ -1,6 +1,6 @@
 // Renders the widgets under every built-in theme into PNG files, so the looks
 // can be inspected (set TF_GALLERY_DIR to keep them), and checks a few pixels.
-#include "LookTestSupport.h"
+#include "../look/LookTestSupport.h"
 #include "look/AppTheme.h"
 #include "look/ColorPicker.h"
 #include "look/DialogPanelWithOkClose.h"

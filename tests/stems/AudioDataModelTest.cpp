@@ -1,4 +1,4 @@
-#include "AudioFixtures.h"
+#include "../audio/AudioFixtures.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioStemFilesLoader.h"
 #include "audio/rt/MultiMixer.h"

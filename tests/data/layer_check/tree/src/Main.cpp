@@ -1,0 +1,2 @@
+#include "app/App.h"
+int main() { return 0; }

@@ -1,0 +1,4 @@
+#pragma once
+#include "ui/Ui.h"
+#include "App.h"
+struct App {};

@@ -1,0 +1,2 @@
+#include "BaseFixture.h"
+#include "support/Support.h"

@@ -1,0 +1,3 @@
+#include "app/App.h"
+#include "../ui/UiFixture.h"
+#include "support/UiSupport.h"

@@ -1,0 +1,2 @@
+#include "Support.h"
+#include "base/Base.h"

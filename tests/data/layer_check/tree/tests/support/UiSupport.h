@@ -1,0 +1,3 @@
+#pragma once
+#include "Support.h"
+#include "ui/Ui.h"

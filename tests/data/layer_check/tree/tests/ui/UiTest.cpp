@@ -1,0 +1,2 @@
+#include "UiFixture.h"
+#include "support/UiSupport.h"
