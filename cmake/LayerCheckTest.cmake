@@ -41,6 +41,8 @@ set(cases
   "src/model/sub/Bad.h|#include \"../../ui/Ui.h\"|layer ui"
   "src/model/sub/Bad.h|#include \"../Model.h\"|layer model"
   "src/model/sub/Bad.h|#include <model/Model.h>|layer model"
+  "src/ui/Bad.h|#include <util/Util.h>|layer util"
+  "tests/ui/BadTest.cpp|#include \"util/Util.h\"|layer util"
   "src/model/Bad.h|#include \"support/Support.h\"|test code"
   "src/model/Bad.h|#include \"../../tests/base/BaseFixture.h\"|test code"
   "src/app/Bad.h|#include \"./../app/../ui/../../src/app/App.h\"\n#include \"../Main.cpp\"|layer TOP"

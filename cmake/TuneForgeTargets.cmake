@@ -1,34 +1,60 @@
 # Helpers that turn each source folder into a static library and each test
 # folder into one GoogleTest program.
 
+include(Layers)
+
 # tf_add_layers(): one static library tf_<name> per entry of TF_LAYERS
 # (cmake/Layers.cmake) from the *.cpp files of its folder (not its
-# sub-folders), linked to the layer below it, so each library carries every
-# lower layer and nothing above it. A folder without sources yet gets an
-# interface library, so the chain stays whole. A folder's own CMakeLists.txt,
-# when there is one, may add to its library (extra link libraries).
+# sub-folders), linked to the layers it uses (TF_USES_<name>), which bring
+# what they use in turn. A folder without sources yet gets an interface
+# library. A folder's own CMakeLists.txt, when there is one, may add to its
+# library (extra link libraries).
 function(tf_add_layers)
   tf_add_layer_check()
-  set(below "")
   foreach(entry IN LISTS TF_LAYERS)
     string(REPLACE "=" ";" pair "${entry}")
     list(GET pair 0 name)
     list(GET pair 1 folder)
+    if(NOT DEFINED TF_USES_${name})
+      message(FATAL_ERROR "cmake/Layers.cmake: say which layers ${name} uses (TF_USES_${name})")
+    endif()
+    set(uses "")
+    foreach(dep IN LISTS TF_USES_${name})
+      list(APPEND uses tf_${dep})
+    endforeach()
     set(dir "${CMAKE_SOURCE_DIR}/src/${folder}")
     file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
     if(srcs)
       add_library(tf_${name} STATIC ${srcs})
-      target_link_libraries(tf_${name} PUBLIC tf_common tf_resources ${below})
+      target_link_libraries(tf_${name} PUBLIC tf_common tf_resources ${uses})
       add_dependencies(tf_${name} layer_check)
     else()
       add_library(tf_${name} INTERFACE)
-      target_link_libraries(tf_${name} INTERFACE tf_common tf_resources ${below})
+      target_link_libraries(tf_${name} INTERFACE tf_common tf_resources ${uses})
     endif()
     if(EXISTS "${dir}/CMakeLists.txt")
       add_subdirectory("${dir}" "${CMAKE_BINARY_DIR}/src/${folder}")
     endif()
-    set(below tf_${name})
   endforeach()
+endfunction()
+
+# The layer a test folder (relative to tests/) tests: the one TF_TEST_LAYERS
+# names, else the layer of the source folder it mirrors ("" for none).
+function(tf_test_layer_of folder out)
+  set(layer "")
+  foreach(entry IN LISTS TF_TEST_LAYERS TF_LAYERS)
+    string(REPLACE "=" ";" pair "${entry}")
+    list(GET pair 0 a)
+    list(GET pair 1 b)
+    if(entry IN_LIST TF_TEST_LAYERS AND a STREQUAL folder)
+      set(layer ${b})
+      break()
+    elseif(entry IN_LIST TF_LAYERS AND b STREQUAL folder)
+      set(layer ${a})
+      break()
+    endif()
+  endforeach()
+  set(${out} "${layer}" PARENT_SCOPE)
 endfunction()
 
 # The layer check (cmake/LayerCheck.cmake over src/ and tests/) is a target
@@ -55,7 +81,8 @@ endfunction()
 
 # tf_add_test(<name> LINK <libs> [LABELS ...] [GUI] [NEEDS_JACK] [SOURCES ...]): one test program test_<name>
 # from the *.cpp files of the calling folder, registered with ctest.
-#   LINK: the layer libraries the program tests (each brings the layers below).
+#   LINK: the library of the layer the program tests (which brings what it
+#         uses), and test support libraries; nothing of another layer.
 #   GUI: the program opens windows and needs a display (label gui).
 #   NEEDS_JACK: it plays through the JACK server (label jack).
 #   SOURCES: further sources, e.g. fixtures shared with another folder.
@@ -68,6 +95,13 @@ function(tf_add_test name)
   if(NOT T_LINK)
     message(FATAL_ERROR "tf_add_test(${name}): say which layer libraries it tests (LINK ...)")
   endif()
+  file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+  tf_test_layer_of("${folder}" layer)
+  foreach(lib IN LISTS T_LINK)
+    if(NOT lib STREQUAL "tf_${layer}" AND NOT lib MATCHES "^tf_test_support")
+      message(FATAL_ERROR "tf_add_test(${name}): tests/${folder} tests layer '${layer}' and links tf_${layer} only, not ${lib}")
+    endif()
+  endforeach()
   add_executable(test_${name} ${srcs} ${T_SOURCES})
   target_link_libraries(test_${name} PRIVATE tf_test_support ${T_LINK} GTest::gtest GTest::gmock)
   add_dependencies(test_${name} layer_check)

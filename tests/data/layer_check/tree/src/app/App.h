@@ -1,4 +1,5 @@
 #pragma once
 #include "ui/Ui.h"
 #include "App.h"
+#include "../util/Util.h"
 struct App {};

@@ -1,7 +1,7 @@
-#include "../PlaylistsTestHost.h"
+#include "../library/PlaylistsTestHost.h"
 #include "library/ui/PlaylistMenuHelpers.h"
 
-#include "../../document/song/SongDocumentFixture.h"
+#include "../document/song/SongDocumentFixture.h"
 
 namespace
 {

@@ -1,14 +1,14 @@
 // The playlist panel over real song documents of tagged audio: the list and the
 // playlist file kept in step, the tool bar, the header's cover, the row texts
 // and menu; the panel is rendered to a PNG under the test display.
-#include "../PlaylistsTestHost.h"
+#include "../library/PlaylistsTestHost.h"
 #include "library/ui/PlaylistComponent.h"
 #include "library/ui/SongInPlaylistItem.h"
 #include "look/AppLookAndFeel.h"
 #include "look/ExtListbox.h"
 
-#include "../../document/song/SongDocumentFixture.h"
-#include "../TrackFixtures.h"
+#include "../document/song/SongDocumentFixture.h"
+#include "../library/TrackFixtures.h"
 
 #include <taglib/flacfile.h>
 #include <taglib/xiphcomment.h>
