@@ -17,8 +17,13 @@ add up exactly to the mix:
 
 The training set uses FluidR3 GM and TimGM6mb with seeds from 1000 on; the
 evaluation set uses MuseScore General with seeds from 1 on, so no evaluated
-song, sample set or seed is ever heard in training. Files: NAME.wav (the mix)
-and NAME/<stem>.wav, 16-bit stereo 44.1 kHz, and songs.json.
+song, sample set or seed is ever heard in training. Training songs are shorter
+and draw from more: every kit variant of their soundfont, basses in the
+registers real ones use (E1 to G3, lowest most often), more drum patterns
+(electronic, Latin percussion, fills) and wider levels and panning; those
+draws are the training set's alone, so the evaluation songs stay as they were.
+Files: NAME/<stem>.wav, 16-bit stereo 44.1 kHz, NAME.wav (the mix; not for the
+training set, whose mix is the stems' sum) and songs.json.
 """
 import argparse
 import json
@@ -52,6 +57,13 @@ SEED_BASE = {"train": 1000, "eval": 1}
 
 BASS_PROGRAMS = [32, 33, 34, 35, 36, 37, 38, 39, 33, 34]
 KITS = [0, 8, 16, 24, 25, 32, 40, 48]
+# Training draws from every kit its soundfont has, variants included.
+TRAIN_KITS = {
+    "FluidR3_GM.sf2": list(range(0, 20)) + [24, 25] + list(range(32, 37)) + [40, 41, 42, 48],
+    "TimGM6mb.sf2": KITS,
+}
+# Training basses sit where real ones do, E1 to G3, the lowest registers most often.
+TRAIN_BASS_RANGES = [(28, 43), (28, 43), (28, 45), (29, 45), (31, 47), (33, 48), (36, 50), (38, 55)]
 VOICE_PROGRAMS = [52, 53, 54, 85, 52, 53]
 LEAD_PROGRAMS = [56, 57, 64, 65, 66, 68, 71, 73, 40, 80, 81, 82, 87, 22]
 REST_PROGRAMS = {
@@ -74,7 +86,8 @@ KICK, SNARE, STICK, CLAP, CHH, PHH, OHH, CRASH, RIDE, TOM_L, TOM_M, TOM_H, TAMB,
 # ---------------------------------------------------------------- composing
 
 class Composer:
-    def __init__(self, seed):
+    def __init__(self, seed, training=False):
+        self.training = training
         self.r = random.Random(seed)
         r = self.r
         self.meter = 3 if r.random() < 0.15 else 4
@@ -129,17 +142,20 @@ class Composer:
         r = self.r
         m = self.meter
         sections = []
-        n_sections = r.randint(3, 6)
+        # Training songs are shorter: more songs, kits and sounds in the same space.
+        n_sections = r.randint(2, 3) if self.training else r.randint(3, 6)
         kinds = ["verse", "chorus", "bridge"]
         progs = {k: self.progression(4) for k in kinds}
         for i in range(n_sections):
             kind = "verse" if i == 0 else r.choice(kinds)
             sections.append((kind, r.choice([4, 8])))
         pos = 0.0
-        bass_range = r.choice([(28, 43), (33, 48), (36, 52)])
-        bass_style = {k: r.choice(["long", "roots", "eighths", "walk", "octaves", "syncop", "sixteenths"])
+        bass_range = r.choice(TRAIN_BASS_RANGES if self.training else [(28, 43), (33, 48), (36, 52)])
+        bass_style = {k: r.choice(["long", "roots", "eighths", "walk", "octaves", "syncop", "sixteenths"]
+                                  + (["roots", "eighths", "long"] if self.training else []))
                       for k in kinds}
-        drum_style = {k: r.choice(["rock", "pop", "funk", "disco", "half", "shuffle", "sparse", "tom"])
+        drum_style = {k: r.choice(["rock", "pop", "funk", "disco", "half", "shuffle", "sparse", "tom"]
+                                  + (["electro", "latin", "rock", "fills"] if self.training else []))
                       for k in kinds}
         rest_style = [{k: r.choice(["block", "arp", "sustain", "strum", "stab", "broken"]) for k in kinds}
                       for _ in CH_REST]
@@ -266,6 +282,21 @@ class Composer:
         elif style == "tom":
             h = [(0, KICK, 100), (1, TOM_L, 90), (2 % m, TOM_M, 90), (m - 0.5, TOM_H, 85)]
             h += [(k, COWBELL if r.random() < 0.3 else CHH, 60) for k in range(m)]
+        elif style == "electro":
+            h = [(k, KICK, 110) for k in range(m)] + [(k * 0.25, CHH, 75 if k % 2 else 55) for k in range(4 * m)]
+            h += [(1, CLAP, 100)] + ([(3, CLAP, 100), (3.5, SNARE, 70)] if m == 4 else [])
+            if r.random() < 0.5:
+                h += [(k + 0.5, OHH, 70) for k in range(m)]
+        elif style == "latin":
+            congas, bongos = [62, 63, 64], [60, 61]
+            h = [(0, KICK, 95), (m - 1.5, KICK, 80)] + [(k * 0.5, r.choice(congas + bongos), 85) for k in range(2 * m)]
+            h += [(t, 75, 90) for t in (0, 1.5, 3 % m)] + [(k + 0.5, r.choice([SHAKER, 69, 82]), 60) for k in range(m)]
+            if r.random() < 0.5:
+                h += [(k, r.choice([65, 66]), 85) for k in range(1, m, 2)]
+        elif style == "fills":
+            kit = [SNARE, TOM_H, TOM_M, TOM_L, 41, 43, 48, KICK]
+            h = [(k * 0.25, r.choice(kit), r.randint(70, 115)) for k in range(4 * m) if r.random() < 0.7]
+            h += [(k, r.choice([RIDE, 53, CHH, 57, 52, 55]), 75) for k in range(m)]
         if first and r.random() < 0.7:
             h.append((0, CRASH, 100))
         if last and r.random() < 0.6:
@@ -306,9 +337,11 @@ def song_plan(set_name, index):
     seed = SEED_BASE[set_name] + index
     r = random.Random(seed * 7919)
     sfs = SOUNDFONTS[set_name]
+    sf = sfs[index % len(sfs)]
+    kits = TRAIN_KITS[os.path.basename(sf)] if set_name == "train" else KITS
     voice = r.random()
-    return dict(name="%s_%03d" % (set_name, index), seed=seed, sf=sfs[index % len(sfs)],
-                bass=r.choice(BASS_PROGRAMS), kit=r.choice(KITS),
+    plan = dict(name="%s_%03d" % (set_name, index), seed=seed, sf=sf,
+                bass=r.choice(BASS_PROGRAMS), kit=r.choice(kits),
                 lead=("espeak" if voice < 0.3 else r.choice(VOICE_PROGRAMS) if voice < 0.75
                       else r.choice(LEAD_PROGRAMS)),
                 rest=[r.choice(REST_PROGRAMS[g]) for g in r.sample(list(REST_PROGRAMS), 3)],
@@ -317,6 +350,12 @@ def song_plan(set_name, index):
                 level={ch: r.randint(70, 120) for ch in [CH_BASS, CH_LEAD, CH_DRUMS] + CH_REST},
                 reverb={ch: r.choice([0, 10, 30, 50, 80]) for ch in [CH_BASS, CH_LEAD, CH_DRUMS] + CH_REST},
                 room=round(r.uniform(0.2, 0.9), 2))
+    if set_name == "train":
+        # Wider levels and panning than the held-out songs; drawn after them so those stay as they were.
+        plan["level"] = {ch: r.randint(45, 127) for ch in plan["level"]}
+        plan["pan"][CH_DRUMS] = 64 + r.randint(-30, 30)
+        plan["pan"][CH_BASS] = 64 + r.randint(-20, 20)
+    return plan
 
 
 def write_midi(path, plan, notes, channels, bpm, end_beat):
@@ -405,7 +444,7 @@ def sing(notes, bpm, n_samples, seed, tmp):
         dur = (b1 - b0) * 60.0 / bpm
         tempo = max(0.3, min(3.0, length / max(dur, 0.08)))
         shifted = os.path.join(tmp, "n.wav")
-        done = subprocess.run(["sox", raw, "-r", str(RATE), shifted, "trim", "%.4f" % lead_in,
+        done = subprocess.run(["sox", "-R", raw, "-r", str(RATE), shifted, "trim", "%.4f" % lead_in,
                                "pitch", "%.0f" % cents, "tempo", "-s", "%.3f" % tempo],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if done.returncode != 0:
@@ -424,7 +463,7 @@ def sing(notes, bpm, n_samples, seed, tmp):
 
 def build(set_name, index, out):
     plan = song_plan(set_name, index)
-    song = Composer(plan["seed"]).compose()
+    song = Composer(plan["seed"], training=set_name == "train").compose()
     end_beat = song.n_beats + song.meter
     n_samples = int((0.3 + end_beat * 60.0 / song.bpm + 2.0) * RATE)
     tmp = tempfile.mkdtemp(prefix="tfmulti-")
@@ -462,7 +501,8 @@ def build(set_name, index, out):
     os.makedirs(os.path.join(out, plan["name"]), exist_ok=True)
     for k, v in q.items():
         wavfile.write(os.path.join(out, plan["name"], k + ".wav"), RATE, v.astype(np.int16))
-    wavfile.write(os.path.join(out, plan["name"] + ".wav"), RATE, mix.astype(np.int16))
+    if set_name != "train":     # training reads the stems alone; their sum is the mix
+        wavfile.write(os.path.join(out, plan["name"] + ".wav"), RATE, mix.astype(np.int16))
     return dict(plan, duration=round(n_samples / RATE, 2), bpm=round(song.bpm, 1), meter=song.meter,
                 silent=[k for k, v in q.items() if not v.any()], sf=os.path.basename(plan["sf"]),
                 pan={str(k): v for k, v in plan["pan"].items()}, level={str(k): v for k, v in plan["level"].items()},
@@ -473,11 +513,11 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--set", choices=["train", "eval"], required=True)
     ap.add_argument("--out", default="")
-    ap.add_argument("--count", type=int, default=0, help="songs (default: train 160, eval 10)")
+    ap.add_argument("--count", type=int, default=0, help="songs (default: train 280, eval 10)")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     a = ap.parse_args()
     out = a.out or os.path.expanduser("~/.cache/tuneforge-multitrack-" + a.set)
-    count = a.count or {"train": 160, "eval": 10}[a.set]
+    count = a.count or {"train": 280, "eval": 10}[a.set]
     for sf in SOUNDFONTS[a.set]:
         if not os.path.exists(sf):
             sys.exit("missing soundfont %s: run tools/corpus/setup.sh" % sf)

@@ -13,13 +13,24 @@ graph (made afresh by make_fixed_model.py).
 
 --real also separates the three recordings of Debian's asc-music package and
 reports, for each model: the share of the Bass stem's energy below 150 Hz, and
-the share of the Drums stem's energy that a harmonic/percussive split (median
-filters over 17 frames in time and 17 bins in frequency, soft masks) calls
-percussive, beside the same share for the whole mix.
+the transient share of the Drums stem beside that of the whole mix.
+
+Transient share: the share of a sound's energy that does not last. Its
+spectrum (2048-point transform, 10 ms hop) is summed into third-octave bands
+from 50 Hz up; in each band the energy that lasts is the least the band holds
+within 50 ms either side (a grey-scale erosion over time), and the rest is
+transient. A held tone, a pad or a steady noise keeps its level for 100 ms
+and scores near 0; a hit that decays or starts within 50 ms scores near 1;
+a ringing cymbal counts by how fast it fades. Unlike a harmonic/percussive
+median split, it does not call a cymbal's or a snare's ring harmonic, so true
+drum stems score high on it (the table's "true" rows show by how much, beside
+the other true stems). Note starts and ends of staccato tones count too, so
+it is a reading of "mostly transient", not a drum detector.
 """
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -27,7 +38,7 @@ import warnings
 
 import numpy as np
 from scipy.io import wavfile
-from scipy.ndimage import median_filter
+from scipy.ndimage import minimum_filter1d
 from scipy.signal import stft
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -73,6 +84,10 @@ def score_songs(tf, models, folder, work):
         for s in STEMS:
             if energy[s] > 0:
                 row[(s, "baseline")] = sdr(truth[s], mix * energy[s] / total)
+                row[(s, "true transient")] = transient_share(truth[s], 44100)
+        row[("mix", "true transient")] = transient_share(mix, 44100)
+        if energy["Bass"] > 0:
+            row[("Bass", "true <150")] = low_share(truth["Bass"], 44100)
         for label, model in models:
             out = os.path.join(work, label)
             row[(label, "time")] = separate(tf, model, os.path.join(folder, name + ".wav"), out)
@@ -80,21 +95,30 @@ def score_songs(tf, models, folder, work):
                 if energy[s] > 0:
                     est = read(os.path.join(out, name, s + ".wav"))[1]
                     row[(s, label)] = sdr(truth[s], est[:len(mix)])
+                    if s == "Drums":
+                        row[(s, label + " transient")] = transient_share(est[:len(mix)], 44100)
+            shutil.rmtree(os.path.join(out, name), ignore_errors=True)     # stems of a long song are large
         rows.append(row)
         print(name, " ".join("%s/%s %.2f" % (k[0], k[1], v) for k, v in row.items() if isinstance(k, tuple)),
               flush=True)
     return rows
 
 
-def percussive_share(x, rate):
-    """Share of the energy a median-filter harmonic/percussive split calls percussive."""
+def transient_share(x, rate, hold=0.05):
+    """Share of the energy that is not held for `hold` seconds either side, band by band."""
     mono = x.mean(axis=1)
-    _, _, z = stft(mono, rate, nperseg=2048, noverlap=1536)
-    p = np.abs(z) ** 2
-    harm = median_filter(p, size=(1, 17))
-    perc = median_filter(p, size=(17, 1))
-    mask = perc ** 2 / (perc ** 2 + harm ** 2 + 1e-30)
-    return float(np.sum(p * mask) / (np.sum(p) + 1e-30))
+    hop = rate // 100
+    _, _, z = stft(mono, rate, nperseg=2048, noverlap=2048 - hop)
+    p = np.abs(z) ** 2                                           # [bins, frames]
+    hz = np.arange(p.shape[0]) * rate / 2048
+    edges = 50.0 * 2 ** (np.arange(0, 30) / 3.0)
+    edges = edges[edges < rate / 2]
+    bands = [p[(hz >= lo) & (hz < hi)].sum(axis=0) for lo, hi in zip(edges[:-1], edges[1:])]
+    bands.insert(0, p[hz < edges[0]].sum(axis=0))
+    e = np.stack(bands)                                          # [bands, frames]
+    k = int(round(hold * rate / hop))
+    lasting = minimum_filter1d(e, size=2 * k + 1, axis=1, mode="nearest")
+    return float(np.sum(e - lasting) / (np.sum(e) + 1e-30))
 
 
 def low_share(x, rate, below=150.0):
@@ -116,10 +140,11 @@ def score_real(tf, models, work):
             stems = [read(os.path.join(out, name, s + ".wav"))[1] for s in STEMS]
             mix = sum(stems)
             row[(label, "bass<150")] = low_share(bass, rate)
-            row[(label, "drums perc")] = percussive_share(drums, rate)
-            row[("mix", "perc")] = percussive_share(mix, rate)
+            row[(label, "drums transient")] = transient_share(drums, rate)
+            row[("mix", "transient")] = transient_share(mix, rate)
             row[(label, "bass share")] = float(np.sum(bass ** 2) / np.sum(mix ** 2))
             row[(label, "drums share")] = float(np.sum(drums ** 2) / np.sum(mix ** 2))
+            shutil.rmtree(os.path.join(out, name), ignore_errors=True)
         rows.append(row)
         print(name, " ".join("%s/%s %.3f" % (k[0], k[1], v) for k, v in row.items() if isinstance(k, tuple)),
               flush=True)
@@ -143,13 +168,24 @@ def markdown(rows, models, real_rows):
         if (s, 0) in means:
             out.append("| mean | | %s | %s |" % (s, " | ".join("%.1f" % np.mean(means[(s, i)])
                                                             for i in range(len(labels) + 1))))
+    out += ["", "| song | true Drums | true Bass | true Vocals | true rest | mix | " +
+            " | ".join("%s Drums" % l for l in labels) + " | true Bass < 150 Hz |",
+            "|---|---|---|---|---|---|" + "---|" * len(labels) + "---|"]
+    cell = lambda r, k: "%.0f %%" % (100 * r[k]) if k in r else "-"
+    for r in rows:
+        out.append("| %s | %s | %s | %s | %s | %s | %s | %s |" % (
+            r["song"], cell(r, ("Drums", "true transient")), cell(r, ("Bass", "true transient")),
+            cell(r, ("Vocals", "true transient")), cell(r, ("the rest", "true transient")),
+            cell(r, ("mix", "true transient")), " | ".join(cell(r, ("Drums", l + " transient")) for l in labels),
+            cell(r, ("Bass", "true <150"))))
     if real_rows:
-        out += ["", "| recording | model | Bass energy < 150 Hz | Drums percussive share | mix percussive share |",
+        out += ["", "| recording | model | Bass energy < 150 Hz | Drums transient share | mix transient share |",
                 "|---|---|---|---|---|"]
         for r in real_rows:
             for l in labels:
                 out.append("| %s | %s | %.0f %% | %.0f %% | %.0f %% |" % (
-                    r["song"], l, 100 * r[(l, "bass<150")], 100 * r[(l, "drums perc")], 100 * r[("mix", "perc")]))
+                    r["song"], l, 100 * r[(l, "bass<150")], 100 * r[(l, "drums transient")],
+                    100 * r[("mix", "transient")]))
     return "\n".join(out) + "\n"
 
 
@@ -168,8 +204,11 @@ def main():
         os.makedirs(os.path.dirname(fixed))
         subprocess.run([sys.executable, os.path.join(HERE, "make_fixed_model.py"), fixed], check=True)
         models = [("trained", os.path.join(ROOT, "resources/runtime/assets4.dat")), ("fixed", fixed)]
-    rows = score_songs(a.tf, models, a.songs, work)
-    real_rows = score_real(a.tf, models, work) if a.real else []
+    try:
+        rows = score_songs(a.tf, models, a.songs, work)
+        real_rows = score_real(a.tf, models, work) if a.real else []
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
     md = markdown(rows, models, real_rows)
     print(md)
     if a.md:

@@ -4,12 +4,18 @@ magnitude spectrogram of a stereo mix (4096-point transform, hop 1024, 44.1 kHz)
 Shared by the training script and the ONNX writer. The network sees the
 magnitudes of both channels over 480 rows (LAYOUT): the bins below 2.8 kHz one
 by one, wider bands above. A convolutional encoder halves the
-rows five times, a bidirectional GRU runs over time on what is left, and a
+rows five times, dilated convolutions over time (about three seconds of
+context each way) run on what is left, and a
 decoder with skip connections brings it back to 480 rows of four logits per
-channel. A softmax over the four stems makes the masks add up to one, so the
-three the model gives out never take more than the mix holds; the rows map back
-to the 2049 bins.
+channel; its last layer also sees the input rows themselves, so the masks can
+follow single harmonics. The Bass logits carry a fixed prior that shuts them
+above about 1.2 kHz (a bass stem has nothing of its own up there, and on real
+recordings that is where other instruments would leak into it). A softmax over
+the four stems makes the masks add up to one, so the three the model gives out
+never take more than the mix holds; the rows map back to the 2049 bins.
 """
+import math
+
 import torch
 from torch import nn
 
@@ -22,6 +28,23 @@ LAYOUT = [(0, 1, 256), (256, 4, 192), (1024, 32, 32)]
 ROWS = sum(n for _, _, n in LAYOUT)        # 480
 STEMS = ["Bass", "Drums", "Vocals", "the rest"]
 CHANNELS = [12, 16, 24, 32, 48]
+RATE = 44100
+BASS_OPEN, BASS_SHUT = 600.0, 1200.0    # Hz: the Bass prior fades its logits out between these
+BASS_PRIOR = -20.0
+
+
+def row_hz():
+    """The centre frequency of each row."""
+    out = []
+    for first, width, count in LAYOUT:
+        out += [(first + width * k + (width - 1) / 2) * RATE / N_FFT for k in range(count)]
+    return torch.tensor(out)
+
+
+def bass_prior():
+    """[ROWS]: 0 up to BASS_OPEN, a raised-cosine fall to BASS_PRIOR at BASS_SHUT and above."""
+    w = ((row_hz() - BASS_OPEN) / (BASS_SHUT - BASS_OPEN)).clamp(0, 1)
+    return BASS_PRIOR * (0.5 - 0.5 * torch.cos(w * math.pi))
 
 
 class Down(nn.Module):
@@ -44,15 +67,27 @@ class Up(nn.Module):
         self.norm = nn.BatchNorm2d(cout)
 
     def forward(self, x, skip):
-        # Twice the rows by repeating each (a transposed convolution is many times slower on the CPU).
-        x = self.conv(torch.cat([x, skip], dim=1))
+        # Twice the rows by repeating each (a transposed convolution is many times slower on the CPU);
+        # normalised before, which is the same as after since each value repeats equally often.
+        x = torch.relu(self.norm(self.conv(torch.cat([x, skip], dim=1))))
         b, c, t, r = x.shape
-        x = x.unsqueeze(-1).expand(b, c, t, r, 2).reshape(b, c, t, 2 * r)
-        return torch.relu(self.norm(x))
+        return x.unsqueeze(-1).expand(b, c, t, r, 2).reshape(b, c, t, 2 * r)
+
+
+class Temporal(nn.Module):
+    """A residual dilated convolution over time."""
+
+    def __init__(self, width, dilation):
+        super().__init__()
+        self.conv = nn.Conv1d(width, width, 3, padding=dilation, dilation=dilation)
+        self.norm = nn.BatchNorm1d(width)
+
+    def forward(self, z):
+        return z + torch.relu(self.norm(self.conv(z)))
 
 
 class StemNet(nn.Module):
-    def __init__(self, bottleneck=16, hidden=96):
+    def __init__(self, bottleneck=16, hidden=128, dilations=(1, 2, 4, 8, 16, 32)):
         super().__init__()
         self.scale = nn.Parameter(torch.ones(1, 2, 1, ROWS))
         self.shift = nn.Parameter(torch.zeros(1, 2, 1, ROWS))
@@ -61,17 +96,20 @@ class StemNet(nn.Module):
         rows = ROWS >> len(CHANNELS)
         self.squeeze = nn.Conv2d(CHANNELS[-1], bottleneck, 1)
         self.inner = bottleneck * rows
-        self.project = nn.Linear(self.inner, 2 * hidden)
-        self.gru = nn.GRU(2 * hidden, hidden, batch_first=True, bidirectional=True)
-        self.expand = nn.Linear(2 * hidden, self.inner)
+        self.project = nn.Conv1d(self.inner, hidden, 1)
+        self.temporal = nn.Sequential(*[Temporal(hidden, d) for d in dilations])
+        self.expand = nn.Conv1d(hidden, self.inner, 1)
         self.unsqueeze = nn.Conv2d(bottleneck, CHANNELS[-1], 1)
         ups = []
         for i in range(len(CHANNELS) - 1, -1, -1):
             cout = CHANNELS[i - 1] if i > 0 else CHANNELS[0]
             ups.append(Up(CHANNELS[i], CHANNELS[i], cout))
         self.up = nn.ModuleList(ups)
-        self.head = nn.Conv2d(CHANNELS[0], 2 * len(STEMS), (3, 3), padding=(1, 1))
+        self.head = nn.Conv2d(CHANNELS[0] + 2, 2 * len(STEMS), (3, 3), padding=(1, 1))
         self.bottleneck = bottleneck
+        prior = torch.zeros(len(STEMS), 1, 1, ROWS)
+        prior[0, 0, 0] = bass_prior()
+        self.register_buffer("prior", prior)
 
     @staticmethod
     def rows_of(mag):
@@ -86,6 +124,19 @@ class StemNet(nn.Module):
         return torch.cat(parts, dim=-1)
 
     @staticmethod
+    def row_sums(x):
+        """[..., BINS] -> [..., ROWS], the sum over each row's bins (the last bin in the last row):
+        what a mask that is one value per row sees of a sum over bins."""
+        parts = []
+        for first, width, count in LAYOUT:
+            v = x[..., first:first + width * count]
+            if width > 1:
+                v = v.reshape(*v.shape[:-1], count, width).sum(dim=-1)
+            parts.append(v)
+        out = torch.cat(parts, dim=-1)
+        return torch.cat([out[..., :-1], out[..., -1:] + x[..., -1:]], dim=-1)
+
+    @staticmethod
     def bins_of(rows):
         """[..., ROWS] -> [..., BINS]: each row's value over its bins; the last bin takes the last row's."""
         parts, at = [], 0
@@ -98,27 +149,31 @@ class StemNet(nn.Module):
         parts.append(rows[..., -1:])
         return torch.cat(parts, dim=-1)
 
-    def logits(self, mag):
-        """[B, 2, T, BINS] -> [B, 4, 2, T, ROWS] stem logits."""
-        x = torch.log(self.rows_of(mag) + 1e-4) * self.scale + self.shift
+    def logits(self, rows):
+        """[B, 2, T, ROWS] row magnitudes -> [B, 4, 2, T, ROWS] stem logits."""
+        x = torch.log(rows + 1e-4) * self.scale + self.shift
+        inp = x
         skips = []
         for d in self.down:
             x = d(x)
             skips.append(x)
         b, c, t, r = x.shape
-        z = self.squeeze(x).permute(0, 2, 1, 3).reshape(b, t, self.inner)
-        z = torch.relu(self.project(z))
-        z, _ = self.gru(z)
-        z = torch.relu(self.expand(z)).reshape(b, t, self.bottleneck, r).permute(0, 2, 1, 3)
+        z = self.squeeze(x).permute(0, 1, 3, 2).reshape(b, self.inner, t)
+        z = self.temporal(torch.relu(self.project(z)))
+        z = torch.relu(self.expand(z)).reshape(b, self.bottleneck, r, t).permute(0, 1, 3, 2)
         x = x + self.unsqueeze(z)
         for u, s in zip(self.up, reversed(skips)):
             x = u(x, s)
-        y = self.head(x)                                  # [B, 8, T, ROWS]
-        return y.reshape(b, len(STEMS), 2, t, ROWS)
+        y = self.head(torch.cat([x, inp], dim=1))         # [B, 8, T, ROWS]
+        return y.reshape(b, len(STEMS), 2, t, ROWS) + self.prior
+
+    def row_masks(self, rows):
+        """[B, 2, T, ROWS] -> masks [B, 4, 2, T, ROWS] adding up to one over the stems."""
+        return torch.softmax(self.logits(rows), dim=1)
 
     def forward(self, mag):
         """[B, 2, T, BINS] -> masks [B, 4, 2, T, BINS] adding up to one over the stems."""
-        return self.bins_of(torch.softmax(self.logits(mag), dim=1))
+        return self.bins_of(self.row_masks(self.rows_of(mag)))
 
 
 class ExportNet(nn.Module):
