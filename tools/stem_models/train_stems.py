@@ -13,15 +13,16 @@ there (FILE.pt.last the latest). Nothing held out for reporting is looked at.
 
 Each example is a few seconds of a training song, remixed: each stem gets its
 own gain and a random tone (a tilt, and for the bass sometimes a low shelf, as
-mixes of real basses often have), is sometimes left out, has its channels swapped, or is taken
-from another song or another place, so the network learns the instruments
-rather than the songs. The loss is the distortion of a signal-to-distortion ratio per example and
-stem on the complex spectrum (which is the waveform's, the transform being a
-tight frame): the error's energy over the stem's energy plus a quarter of the
-mix's, so a quiet or silent stem weighs in without dividing by nothing. (Its logarithm, the SDR itself, let the quiet stems pull every mask
-to nothing early on, everything going to "the rest", and training never came
-back from that.) Everything is seeded; the same data, steps and thread
-count give the same weights.
+mixes of real basses often have), is sometimes left out, has its channels
+swapped, or is taken from another song or another place, so the network learns
+the instruments rather than the songs. The loss, per example and stem, is the
+error's energy over the stem's energy plus a quarter of the mix's, on the
+complex spectrum (the waveform's error, the transform being a tight frame): the
+distortion an SDR measures, with a floor so a quiet or silent stem counts
+without dividing by nothing. (Its logarithm, the SDR itself, let the quiet
+stems pull every mask to nothing early on, everything going to "the rest",
+and training never came back from that.) Everything is seeded; the same data,
+steps and thread count give the same weights.
 """
 import argparse
 import json
