@@ -25,7 +25,14 @@ a ringing cymbal counts by how fast it fades. Unlike a harmonic/percussive
 median split, it does not call a cymbal's or a snare's ring harmonic, so true
 drum stems score high on it (the table's "true" rows show by how much, beside
 the other true stems). Note starts and ends of staccato tones count too, so
-it is a reading of "mostly transient", not a drum detector.
+it is a reading of "mostly transient", not a drum detector: a whole mix
+scores high on it too.
+
+Percussive share, the reading used before: the share of the energy that a
+harmonic/percussive split (median filters over 17 frames in time and 17 bins
+in frequency of a 2048-point transform, soft masks) calls percussive. It
+calls a cymbal's or a snare's ring harmonic, so true drum stems score only
+about half on it, but it tells a drum stem from a mix more clearly.
 """
 import argparse
 import json
@@ -38,7 +45,7 @@ import warnings
 
 import numpy as np
 from scipy.io import wavfile
-from scipy.ndimage import minimum_filter1d
+from scipy.ndimage import median_filter, minimum_filter1d
 from scipy.signal import stft
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -86,6 +93,8 @@ def score_songs(tf, models, folder, work):
                 row[(s, "baseline")] = sdr(truth[s], mix * energy[s] / total)
                 row[(s, "true transient")] = transient_share(truth[s], 44100)
         row[("mix", "true transient")] = transient_share(mix, 44100)
+        if energy["Drums"] > 0:
+            row[("Drums", "true perc")] = percussive_share(truth["Drums"], 44100)
         if energy["Bass"] > 0:
             row[("Bass", "true <150")] = low_share(truth["Bass"], 44100)
         for label, model in models:
@@ -121,6 +130,17 @@ def transient_share(x, rate, hold=0.05):
     return float(np.sum(e - lasting) / (np.sum(e) + 1e-30))
 
 
+def percussive_share(x, rate):
+    """Share of the energy a median-filter harmonic/percussive split calls percussive."""
+    mono = x.mean(axis=1)
+    _, _, z = stft(mono, rate, nperseg=2048, noverlap=1536)
+    p = (np.abs(z) ** 2).astype(np.float32)
+    harm = median_filter(p, size=(1, 17))
+    perc = median_filter(p, size=(17, 1))
+    mask = perc ** 2 / (perc ** 2 + harm ** 2 + 1e-30)
+    return float(np.sum(p * mask) / (np.sum(p) + 1e-30))
+
+
 def low_share(x, rate, below=150.0):
     spec = np.abs(np.fft.rfft(x, axis=0)) ** 2
     freqs = np.fft.rfftfreq(len(x), 1.0 / rate)
@@ -142,6 +162,8 @@ def score_real(tf, models, work):
             row[(label, "bass<150")] = low_share(bass, rate)
             row[(label, "drums transient")] = transient_share(drums, rate)
             row[("mix", "transient")] = transient_share(mix, rate)
+            row[(label, "drums perc")] = percussive_share(drums, rate)
+            row[("mix", "perc")] = percussive_share(mix, rate)
             row[(label, "bass share")] = float(np.sum(bass ** 2) / np.sum(mix ** 2))
             row[(label, "drums share")] = float(np.sum(drums ** 2) / np.sum(mix ** 2))
             shutil.rmtree(os.path.join(out, name), ignore_errors=True)
@@ -168,24 +190,28 @@ def markdown(rows, models, real_rows):
         if (s, 0) in means:
             out.append("| mean | | %s | %s |" % (s, " | ".join("%.1f" % np.mean(means[(s, i)])
                                                             for i in range(len(labels) + 1))))
-    out += ["", "| song | true Drums | true Bass | true Vocals | true rest | mix | " +
+    out += ["", "Transient share (percussive share):", "",
+            "| song | true Drums | true Bass | true Vocals | true rest | mix | " +
             " | ".join("%s Drums" % l for l in labels) + " | true Bass < 150 Hz |",
             "|---|---|---|---|---|---|" + "---|" * len(labels) + "---|"]
     cell = lambda r, k: "%.0f %%" % (100 * r[k]) if k in r else "-"
+    both = lambda r, k, p: cell(r, k) + (" (%s)" % cell(r, p) if p in r else "")
     for r in rows:
         out.append("| %s | %s | %s | %s | %s | %s | %s | %s |" % (
-            r["song"], cell(r, ("Drums", "true transient")), cell(r, ("Bass", "true transient")),
+            r["song"], both(r, ("Drums", "true transient"), ("Drums", "true perc")), cell(r, ("Bass", "true transient")),
             cell(r, ("Vocals", "true transient")), cell(r, ("the rest", "true transient")),
-            cell(r, ("mix", "true transient")), " | ".join(cell(r, ("Drums", l + " transient")) for l in labels),
+            both(r, ("mix", "true transient"), ("mix", "true perc")),
+            " | ".join(both(r, ("Drums", l + " transient"), ("Drums", l + " perc")) for l in labels),
             cell(r, ("Bass", "true <150"))))
     if real_rows:
-        out += ["", "| recording | model | Bass energy < 150 Hz | Drums transient share | mix transient share |",
-                "|---|---|---|---|---|"]
+        out += ["", "| recording | model | Bass energy < 150 Hz | Drums transient share | mix transient share "
+                "| Drums percussive share | mix percussive share |",
+                "|---|---|---|---|---|---|---|"]
         for r in real_rows:
             for l in labels:
-                out.append("| %s | %s | %.0f %% | %.0f %% | %.0f %% |" % (
+                out.append("| %s | %s | %.0f %% | %.0f %% | %.0f %% | %.0f %% | %.0f %% |" % (
                     r["song"], l, 100 * r[(l, "bass<150")], 100 * r[(l, "drums transient")],
-                    100 * r[("mix", "transient")]))
+                    100 * r[("mix", "transient")], 100 * r[(l, "drums perc")], 100 * r[("mix", "perc")]))
     return "\n".join(out) + "\n"
 
 

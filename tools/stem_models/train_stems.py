@@ -152,24 +152,25 @@ def loss_of(net, spec):
 
 
 def validation_set(songs, length):
-    """Fixed excerpts of the validation songs, as they were mixed: [N, 4, 2, T, F]."""
+    """Fixed excerpts of the validation songs, as they were mixed: [N, 4, 2, S] samples (their
+    spectra are made four at a time when needed: all at once they took 1.5 GB)."""
     out = []
     for i in range(len(songs.stems)):
         total = len(songs.stems[i][0])
         for at in (total // 4, total // 2):
             if at + length <= total:
                 out.append(np.stack([songs.cut(i, k, at, length) for k in range(len(STEMS))]))
-    return spectrum(torch.from_numpy(np.stack(out)))
+    return torch.from_numpy(np.stack(out))
 
 
-def validate(net, spec):
+def validate(net, excerpts):
     """Plain SDR of each stem over all excerpts together, in dB."""
     net.eval()
     err = torch.zeros(len(STEMS))
     energy = torch.zeros(len(STEMS))
     with torch.no_grad():
-        for k in range(0, len(spec), 4):
-            rows, p, q, r = energies(spec[k:k + 4])
+        for k in range(0, len(excerpts), 4):
+            rows, p, q, r = energies(spectrum(excerpts[k:k + 4]))
             masks = net.row_masks(rows)
             err += ((masks.square() * p.unsqueeze(1) - 2 * masks * q).sum(dim=(2, 3, 4)) + r).sum(dim=0)
             energy += r.sum(dim=0)
