@@ -219,7 +219,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--tf", default=os.path.join(ROOT, "build/bin/tf_analyse"))
     ap.add_argument("--model", action="append", default=[], help="LABEL=FILE (repeatable)")
-    ap.add_argument("--songs", default=os.path.expanduser("~/.cache/tuneforge-multitrack-eval"))
+    ap.add_argument("--songs", default=os.path.expanduser("~/.cache/tuneforge-multitrack-eval"),
+                    help="held-out songs (an empty name skips them)")
     ap.add_argument("--real", action="store_true")
     ap.add_argument("--md", default="")
     a = ap.parse_args()
@@ -231,7 +232,7 @@ def main():
         subprocess.run([sys.executable, os.path.join(HERE, "make_fixed_model.py"), fixed], check=True)
         models = [("trained", os.path.join(ROOT, "resources/runtime/assets4.dat")), ("fixed", fixed)]
     try:
-        rows = score_songs(a.tf, models, a.songs, work)
+        rows = score_songs(a.tf, models, a.songs, work) if a.songs else []
         real_rows = score_real(a.tf, models, work) if a.real else []
     finally:
         shutil.rmtree(work, ignore_errors=True)
