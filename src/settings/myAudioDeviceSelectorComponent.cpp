@@ -56,9 +56,9 @@ void myAudioDeviceSelectorComponent::PianoBarMidiInputSelectorComponentListBox::
                                                                    height, ticked);
 }
 
-void myAudioDeviceSelectorComponent::PianoBarMidiInputSelectorComponentListBox::paint (juce::Graphics& g)
+void myAudioDeviceSelectorComponent::PianoBarMidiInputSelectorComponentListBox::paintOverChildren (juce::Graphics& g)
 {
-    juce::ListBox::paint (g);
+    juce::ListBox::paintOverChildren (g);
     if (rows.isEmpty())
     {
         g.setColour (juce::Colours::grey);

@@ -32,7 +32,8 @@ public:
         // Where the inputs come from; tests hand in their own list.
         static std::function<juce::Array<juce::MidiDeviceInfo>()>& availableDevices();
 
-        void paint (juce::Graphics& g) override;
+        // The empty list's message, over the list's opaque viewport.
+        void paintOverChildren (juce::Graphics& g) override;
 
     private:
         int getNumRows() override;

@@ -130,9 +130,9 @@ void myAudioDeviceSettingsPanel::ChannelSelectorListBox::paintListBoxItem (int r
     drawRowText (g, *this, rows[row], { height + 5, 0, width - height - 5, height }, height, ticked);
 }
 
-void myAudioDeviceSettingsPanel::ChannelSelectorListBox::paint (juce::Graphics& g)
+void myAudioDeviceSettingsPanel::ChannelSelectorListBox::paintOverChildren (juce::Graphics& g)
 {
-    juce::ListBox::paint (g);
+    juce::ListBox::paintOverChildren (g);
     if (rows.isEmpty())
     {
         g.setColour (juce::Colours::grey);

@@ -35,7 +35,8 @@ public:
         static void drawRowText (juce::Graphics& g, juce::Component& list, const juce::String& text,
                                  juce::Rectangle<int> area, int rowHeight, bool ticked);
 
-        void paint (juce::Graphics& g) override;
+        // The empty list's message, over the list's opaque viewport.
+        void paintOverChildren (juce::Graphics& g) override;
 
     private:
         int getNumRows() override;

@@ -622,7 +622,9 @@ juce::PopupMenu MarkerTrack::buildContextMenu()
         juce::StringArray seen;
         for (int i = 0; i < objects.size(); ++i)
         {
-            auto text = objects[i]->getDisplayText();
+            // A chord's display text is in the chord typeface's codes: the
+            // menu shows its label instead.
+            auto text = chord ? objects[i]->markerText.get() : objects[i]->getDisplayText();
             if (chord)
                 text = text == "N" ? juce::String ("NC") : text.removeCharacters (":");
             if (seen.contains (text))

@@ -324,3 +324,50 @@ TEST_F (ChordMarkerTrackTest, DrawsSymbolsInTheChordTypeface)
             inked = image.getPixelAt (x, y) != boxColour && image.getPixelAt (x, y).getBrightness() < 0.3f;
     EXPECT_TRUE (inked);
 }
+
+TEST_F (ChordMarkerTrackTest, SuperscriptDegreesAreDigitsInTheChordTypeface)
+{
+    // Nashville degrees and chord extensions are drawn with these code points;
+    // each must be a small raised digit, none the major-seventh triangle (179).
+    ASSERT_NE (lnf.chordTypeface, nullptr);
+    const juce::Font font = juce::Font (lnf.chordTypeface).withHeight (100.0f);
+    auto outline = [&] (int code) {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, juce::String::charToString ((juce::juce_wchar) code), 0.0f, 0.0f);
+        juce::Path path;
+        glyphs.createPath (path);
+        return path.getBounds();
+    };
+    const auto triangle = outline (179);
+    const auto plainThree = outline ('3');
+    for (int code : { 185, 217, 218, 219, 220, 221, 222 })
+    {
+        const auto digit = outline (code);
+        SCOPED_TRACE (code);
+        EXPECT_FALSE (digit.isEmpty());
+        EXPECT_NE (digit, triangle);
+        EXPECT_LT (digit.getBottom(), plainThree.getBottom() - 0.25f * plainThree.getHeight()) << "raised above the baseline";
+        EXPECT_LT (digit.getHeight(), 0.8f * plainThree.getHeight()) << "smaller than a digit";
+    }
+
+    // Pictured: degrees 1 to 7 of C major in Nashville notation.
+    makeTrack ({ { 0.0f, "C" }, { 2.0f, "D:min" }, { 4.0f, "E:min" }, { 6.0f, "F" }, { 8.0f, "G:7" }, { 10.0f, "A:min" },
+                 { 12.0f, "B:dim" }, { 14.0f, "E:maj7" } });
+    chords.setChordNotationFormat (nashvilleNotation);
+    juce::File file ("/tmp/chordtrack-nashville.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (track->createComponentSnapshot (track->getLocalBounds(), true, 1.0f), out);
+}
+
+TEST_F (ChordMarkerTrackTest, ExistingMarkerSubmenuShowsReadableChordNames)
+{
+    makeTrack ({ { 0.0f, "C:maj7" }, { 2.0f, "N" }, { 4.0f, "Bb:min7" }, { 6.0f, "C:maj7" } });
+    juce::StringArray texts;
+    const auto menu = track->buildContextMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == "Replace text from existing marker" && it.getItem().subMenu != nullptr)
+            for (juce::PopupMenu::MenuItemIterator sub (*it.getItem().subMenu); sub.next();)
+                texts.add (sub.getItem().text);
+    EXPECT_EQ (texts.joinIntoString ("|"), "Cmaj7|NC|Bbmin7");
+}

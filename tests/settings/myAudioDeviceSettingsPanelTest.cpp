@@ -409,3 +409,34 @@ TEST_F (DevicePageTest, TheJackDeviceIsListedAndPlaysTheTestSound)
     page.reset();
     dm.closeAudioDevice();
 }
+
+TEST_F (DevicePageTest, EmptyListsShowTheirMessageOverTheirRows)
+{
+    // Grey pixels of the message: the list's viewport painted over it before.
+    auto greyPixels = [] (juce::Component& list) {
+        const auto image = list.createComponentSnapshot (list.getLocalBounds(), true, 1.0f);
+        int n = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                n += std::abs (c.getRed() - 128) < 24 && std::abs (c.getGreen() - 128) < 24 && std::abs (c.getBlue() - 128) < 24;
+            }
+        return n;
+    };
+    openEngine();
+    auto& page = openPage();
+    auto& midi = page.getMidiInputList();
+    ASSERT_EQ (midi.getNumRowsOnScreen() >= 1, true);
+    EXPECT_GT (greyPixels (midi), 20) << "(No MIDI inputs available)";
+    juce::File file ("/tmp/device-page-no-midi.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (page.createComponentSnapshot (page.getLocalBounds(), true, 1.0f), out);
+
+    myAudioDeviceSetupDetails noDevice;
+    Panel::ChannelSelectorListBox outputs (noDevice, "(no audio output channels found)");
+    outputs.setSize (300, 46);
+    EXPECT_TRUE (outputs.getRowNames().isEmpty());
+    EXPECT_GT (greyPixels (outputs), 20) << "(no audio output channels found)";
+}

@@ -63,11 +63,12 @@ copy_glyph(0x266D, 168)          # flat
 copy_glyph(0x266F, 169)          # sharp
 copy_glyph(ord("m"), 166)        # minor (Roman)
 copy_glyph(0xB0, 186)            # diminished
+# The superscript three (179) is copied away before the triangle takes its slot.
+for code, source in ((185, 0xB9), (217, 0xB2), (218, 0xB3), (219, 0x2074), (220, 0x2075), (221, 0x2076), (222, 0x2077)):
+    copy_glyph(source, code)
 copy_glyph(0x394, 179)           # major seventh triangle
 copy_glyph(0x2212, 338)          # minor (Nashville)
 compose(187, [0x266D, 0x266D], gap=-120)  # double flat
-for code, source in ((185, 0xB9), (217, 0xB2), (218, 0xB3), (219, 0x2074), (220, 0x2075), (221, 0x2076), (222, 0x2077)):
-    copy_glyph(source, code)
 words(161, "alt")
 words(8220, "sus")
 # ASCII slots the utilities use for quality words.
