@@ -103,6 +103,9 @@ void FileListBox_Searchable::changeListenerCallback (juce::ChangeBroadcaster*)
     const auto viewPosition = getViewport()->getViewPosition();
 
     updateContent();
+    // Whole, not only the changed rows: the browser draws its empty-folder
+    // hint over the list, and it must go where no row is drawn either.
+    repaint();
 
     std::optional<juce::Point<int>> positionToRestore;
     if (! samePath (lastDirectory, current))

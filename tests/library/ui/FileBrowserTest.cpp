@@ -388,3 +388,39 @@ TEST_F (FileBrowserTest, NewPlaylistFoldersGetFreeNames)
     EXPECT_TRUE (lists.getChildFile ("Gigs2").isDirectory());
     EXPECT_TRUE (rowNames (*panel).contains ("Gigs2"));
 }
+
+TEST_F (FileBrowserTest, TheEmptyFolderHintGoesWhenTheFolderGetsFiles)
+{
+    // Paints of a see-through strip where the hint is drawn, below the rows
+    // the new files take: the hint is only wiped where the window repaints.
+    struct PaintCounter : juce::Component
+    {
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    };
+    settings->uiStateTree.setProperty (SettingsKeys::FB_ActiveDirTab, 2, nullptr);
+    auto panel = make (300, 500);
+    panel->addToDesktop (0);
+    panel->setVisible (true);
+    ASSERT_NE (panel->emptyFolderHint(), "");
+    PaintCounter strip;
+    strip.setInterceptsMouseClicks (false, false);
+    const auto area = panel->getBrowser().getBounds();
+    panel->addAndMakeVisible (strip);
+    strip.setBounds (area.getX(), area.getY() + (int) (0.33 * area.getHeight()) - 15, area.getWidth(), 30);
+    runFor (200);
+
+    touch (other, "take 3.wav");
+    const int before = strip.paints;
+    panel->getBrowser().getDirectoryList()->getFilesInCurrentDirectory();
+    ASSERT_TRUE (runUntil ([&] { return panel->getBrowser().getDirectoryList()->getNumFiles() == 1; }, 3000));
+    runFor (200);
+    EXPECT_EQ (panel->emptyFolderHint(), "");
+    EXPECT_GT (strip.paints, before) << "the hint stays on the screen over the list";
+    panel->removeChildComponent (&strip);
+
+    const auto file = juce::File ("/tmp/file-browser-with-files.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f), out);
+}
