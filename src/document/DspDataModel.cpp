@@ -18,6 +18,14 @@ DspDataModel::DspDataModel (juce::ValueTree dspTree)
     isoEQ.referTo (tree, IDs::isoEQ, nullptr, 0.0f);
     isoEnabled.referTo (tree, IDs::isoEnabled, nullptr, false);
     centreFrequencyHz.referTo (tree, IDs::centreFrequencyHz, nullptr, 0.0);
+    // The controls bound to the tree read its properties: before a song
+    // sets them they show the defaults, not a missing value's 0.
+    for (auto* value : { &speed, &pitchScale, &songVolume, &masterVolume, &pan, &isoEQ })
+        if (! tree.hasProperty (value->getPropertyID()))
+            *value = value->getDefault();
+    for (auto* value : { &semitones, &cents, &octaves })
+        if (! tree.hasProperty (value->getPropertyID()))
+            *value = value->getDefault();
     tree.addListener (this);
 }
 

@@ -28,6 +28,8 @@ MetronomeDataModel::MetronomeDataModel()
     volume.referTo (tree, IDs::MetronomeVolume, nullptr, 1.0f);
     pan.referTo (tree, IDs::MetronomePan, nullptr, 0.0);
     tempo.referTo (tree, IDs::MetronomeBPM, nullptr, 110.0f);
+    // The volume fader reads the tree: the default before a song sets it.
+    volume = volume.getDefault();
     tree.addListener (this);
 }
 

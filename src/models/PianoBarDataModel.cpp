@@ -140,6 +140,8 @@ PianoBarDataModel::PianoBarDataModel (ChordSource& chordSource)
     volume.referTo (songTree, IDs::PB_Volume, nullptr, 1.0f);
     pan.referTo (songTree, IDs::PB_Pan, nullptr, 0.0f);
     mute.referTo (songTree, IDs::PB_Mute, nullptr, false);
+    // The volume fader reads the tree: the default before a song sets it.
+    volume = volume.getDefault();
     settingsTree.addListener (this);
     songTree.addListener (this);
 }

@@ -10,8 +10,6 @@ TempoSlider::TempoSlider()
     setTextBoxStyle (juce::Slider::TextBoxRight, false, 30, 20);
     setDoubleClickReturnValue (true, 1.0);
     lookAndFeelChanged();
-    if (valueBox != nullptr)
-        valueBox->setVisible (false);
 }
 
 TempoSlider::TempoSlider (juce::Value& speed) : TempoSlider()
@@ -58,7 +56,12 @@ void TempoSlider::mouseUp (const juce::MouseEvent& e)
 void TempoSlider::lookAndFeelChanged()
 {
     juce::Slider::lookAndFeelChanged();
+    // The slider makes a new, visible box: it waits for the mouse like the
+    // first, and goes over the thumb at the next paint.
     valueBox = getNumChildComponents() > 0 ? getChildComponent (0) : nullptr;
+    if (valueBox != nullptr && ! isMouseOver (true))
+        valueBox->setVisible (false);
+    thumbArea = {};
 }
 
 void TempoSlider::paint (juce::Graphics& g)

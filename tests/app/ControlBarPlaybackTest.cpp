@@ -8,7 +8,10 @@
 #include "audio/SongAudioPlayer.h"
 #include "document/core/CommandIDs.h"
 #include "look/ThemeColourTable.h"
+#include "practice/MasterVolumeMeterSlider.h"
 #include "practice/PitchControlToolbarItem.h"
+#include "practice/TempoSlider.h"
+#include "practice/ToolsPanel.h"
 #include "practice/TempoSliderToolbarItem.h"
 #include "practice/TimeAndOverviewItem.h"
 #include "analysis/beats/AlgoController.h"
@@ -145,4 +148,36 @@ TEST_F (ControlBarPlayback, TheTimeSignatureButtonEditsTheSignatureInForce)
     EXPECT_TRUE (runUntil ([&] { return track->isEditDialogOpen(); }, 3000));
     EXPECT_TRUE (track->getMarker (0)->selected);
     track->closeEditDialog();
+}
+
+TEST_F (ControlBarPlayback, BeforeASongTheSpeedAndVolumesShowTheirDefaults)
+{
+    // No song yet: the speed reads 1.00 (not its minimum) and every fader its
+    // full volume (not 0.00), and the speed item's value box waits for the mouse.
+    auto& main = *window().getMainComponent();
+    auto& bar = main.controlBar;
+    window().setSize (1500, 800);
+    bar.rightToolbar.addItem (*bar.factory, 19, 0);
+    bar.rightToolbar.addItem (*bar.factory, 18, 1);
+    auto* tempo = dynamic_cast<TempoSliderToolbarItem*> (bar.findItem (19));
+    auto* master = dynamic_cast<MasterVolumeMeterSlider*> (bar.findItem (18));
+    ASSERT_TRUE (tempo != nullptr && master != nullptr);
+    auto& panels = main.workspace->mainPanels;
+    if (! panels.bottomPanelVisible)
+        app->getCommandManager().invokeDirectly (CommandIDs::toggleBottomPanel, false);
+    panels.bottomPanel.setCurrentTabIndex (0);
+    runFor (200);
+    auto& tools = panels.bottomPanel.toolsPanel;
+
+    EXPECT_DOUBLE_EQ (tempo->slider->getValue(), 1.0);
+    EXPECT_DOUBLE_EQ (tools.tempoSlider->getValue(), 1.0);
+    EXPECT_DOUBLE_EQ (tools.songFader.getValue(), 1.0);
+    EXPECT_DOUBLE_EQ (tools.metronomeFader.getValue(), 1.0);
+    EXPECT_DOUBLE_EQ (tools.keyboardFader.getValue(), 1.0);
+    EXPECT_DOUBLE_EQ (tools.panSlider.getValue(), 0.0);
+    EXPECT_DOUBLE_EQ (master->slider.getValue(), 1.0);
+    for (auto* slider : { (TempoSlider*) tempo->slider.get(), tools.tempoSlider.get() })
+        if (slider->valueBox != nullptr)
+            EXPECT_FALSE (slider->valueBox->isVisible());
+    writeSnapshot (main, "main-window-no-song");
 }
