@@ -54,7 +54,11 @@ FloatingToolWindow::FloatingToolWindow (const juce::String& name, const juce::St
     }
 
     if (alwaysOnTop)
+    {
+        aboveMainWindow = true;
         setAlwaysOnTop (true);
+        juce::Desktop::getInstance().addFocusChangeListener (this);
+    }
 
     setVisible (true);
 
@@ -70,6 +74,7 @@ FloatingToolWindow::FloatingToolWindow (const juce::String& name, const juce::St
 
 FloatingToolWindow::~FloatingToolWindow()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     removeKeyListener (&keyForwarder);
     if (settingsKey.isNotEmpty())
     {
@@ -77,6 +82,27 @@ FloatingToolWindow::~FloatingToolWindow()
         if (tree.isValid())
             tree.setProperty (juce::Identifier (settingsKey), getWindowStateAsString(), nullptr);
     }
+}
+
+void FloatingToolWindow::globalFocusChanged (juce::Component* focused)
+{
+    // Kept above every window it would hide another of the application's
+    // windows (Keyboard Help, a dialog) opened after it. Focus outside the
+    // application, or in a pop-up menu, changes nothing.
+    if (! aboveMainWindow || focused == nullptr)
+        return;
+    auto* top = focused->getTopLevelComponent();
+    auto* peer = top->getPeer();
+    if (peer == nullptr || (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0)
+        return;
+    const bool above = top == this || top == AppWindowHost::getMainWindow();
+    if (above == isAlwaysOnTop())
+        return;
+    setAlwaysOnTop (above);
+    // Leaving the top layer may put this window at the top of the ordinary
+    // one: the window that has the keyboard goes in front of it.
+    if (! above)
+        top->toFront (false);
 }
 
 void FloatingToolWindow::paint (juce::Graphics& g)

@@ -7,10 +7,12 @@
 
 #include "app/KeyListenerForwarder.h"
 
-class FloatingToolWindow : public juce::DialogWindow
+class FloatingToolWindow : public juce::DialogWindow, private juce::FocusChangeListener
 {
 public:
     // settingsKey: empty means the bounds are neither restored nor stored.
+    // alwaysOnTop: above the main window, but below the application's other
+    // windows (dialogs, help) while one of them has the keyboard.
     // position: top-left corner when nothing is stored; null centres the
     // window over the main window.
     FloatingToolWindow (const juce::String& name, const juce::String& settingsKey, juce::Component* content,
@@ -25,6 +27,9 @@ public:
     bool escapeKeyPressed() override;
 
 private:
+    void globalFocusChanged (juce::Component* focused) override;
+
+    bool aboveMainWindow = false;
     juce::String settingsKey;
     std::unique_ptr<FloatingToolWindow>* ownerSlot;
     std::function<void()> closeAction;

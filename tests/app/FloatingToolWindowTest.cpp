@@ -172,3 +172,40 @@ TEST_F (ToolWindowFixture, ShortcutKeysReachTheMainWindowOnlyWhenForwarded)
     EXPECT_FALSE (pressKey (*window, juce::KeyPress (juce::KeyPress::spaceKey)));
     EXPECT_TRUE (target.performed.isEmpty());
 }
+
+TEST_F (ToolWindowFixture, AnAlwaysOnTopWindowGivesWayToTheApplicationsOtherWindows)
+{
+    // The karaoke window stays above the main window, but Keyboard Help (or a
+    // dialog) opened after it comes in front of it instead of behind.
+    new FloatingToolWindow ("Karaoke Lyrics", "KaraokePos", new juce::Component(), slot, true, 400, 500, 100, 50, 10000,
+                            10000, true, {}, true, true, nullptr);
+    auto* karaoke = slot.get();
+    ASSERT_TRUE (karaoke->isAlwaysOnTop());
+    mainWindow->toFront (true);
+    ASSERT_TRUE (testenv::runMessageLoopUntil ([&] { return mainWindow->isActiveWindow(); }, 5000));
+    EXPECT_TRUE (karaoke->isAlwaysOnTop());
+
+    std::unique_ptr<FloatingToolWindow> helpSlot;
+    new FloatingToolWindow ("Keyboard Help", "KeyHelpPos", new juce::Component(), helpSlot, false, 830, 470, 830, 470,
+                            830, 470, false, {}, false, false, nullptr);
+    auto* help = helpSlot.get();
+    EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return help->isActiveWindow(); }, 5000));
+    EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return ! karaoke->isAlwaysOnTop(); }, 3000))
+        << "Keyboard Help opens behind the karaoke window";
+    // As the window manager stacks them (bottom first).
+    auto stackedAbove = [] (juce::Component& upper, juce::Component& lower) {
+        juce::ChildProcess xprop;
+        if (! xprop.start ("/usr/bin/xprop -root _NET_CLIENT_LIST_STACKING"))
+            return false;
+        const auto ids = juce::StringArray::fromTokens (xprop.readAllProcessOutput().fromFirstOccurrenceOf ("#", false, false), ", \n", "");
+        auto index = [&] (juce::Component& c) { return ids.indexOf ("0x" + juce::String::toHexString ((juce::pointer_sized_int) c.getWindowHandle())); };
+        return index (lower) >= 0 && index (upper) > index (lower);
+    };
+    if (juce::File ("/usr/bin/xprop").existsAsFile())
+        EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return stackedAbove (*help, *karaoke); }, 3000));
+
+    // Back in the main window, the karaoke window is above it again.
+    helpSlot.reset();
+    mainWindow->toFront (true);
+    EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return karaoke->isAlwaysOnTop(); }, 5000));
+}
