@@ -26,6 +26,12 @@ namespace
             auto* window = field->getTopLevelComponent();
             if (focused == field.getComponent())
             {
+                // Its text selected once, a field that selects all when focused
+                // must not do so again when a late activation of its window
+                // hands it the keyboard anew: the next key would replace what
+                // the user has typed meanwhile.
+                if (auto* editor = dynamic_cast<juce::TextEditor*> (field.getComponent()))
+                    editor->setSelectAllWhenFocused (false);
                 if (++steady >= steadyTicks)
                     finish();
                 return;

@@ -52,6 +52,11 @@ protected:
                 *panel = modal != nullptr ? findChild<DialogPanelWithOkClose> (*modal) : nullptr;
             return content != nullptr && content->isShowing();
         }, 5000);
+        // Keys go to the active window: a user types once the dialog is in front.
+        runUntil ([&] {
+            auto* window = content != nullptr ? dynamic_cast<juce::TopLevelWindow*> (content->getTopLevelComponent()) : nullptr;
+            return window != nullptr && window->isActiveWindow();
+        }, 5000);
         runFor (300);
         return content;
     }
