@@ -288,14 +288,25 @@ void GeneralSettingsComponent::resized()
     if (const int dh = (int) group.descriptionLayout.getHeight(); dh > 0)
         y += dh + 10;
 
-    const juce::Font nameFont (14.0f, juce::Font::bold);
+    // The name is drawn left of the row's content at up to 24 px * 0.65 on
+    // at most two lines: a row is two high where its name needs them, measured
+    // at the width the row is given now (not the one it had before).
+    const juce::Font nameFont (0.65f * 24.0f);
     for (auto* row : group.properties)
     {
         const int ph = row->getPreferredHeight();
-        const int labelWidth = juce::jmin (row->getWidth() / 2, 200);
-        const int extraLines = labelWidth == 0 ? 0
-                                               : (int) std::ceil (nameFont.getStringWidthFloat (row->getName())) / labelWidth;
-        const int rowHeight = ph * (1 + extraLines);
+        row->setSize (juce::jmax (0, w - 60), ph);
+        const int labelWidth = getLookAndFeel().getPropertyComponentContentPosition (*row).getX() - 15;
+        int lines = 1;
+        if (labelWidth > 0)
+        {
+            juce::AttributedString name;
+            name.append (row->getName(), nameFont);
+            juce::TextLayout layout;
+            layout.createLayout (name, (float) labelWidth);
+            lines = juce::jlimit (1, 2, layout.getNumLines());
+        }
+        const int rowHeight = ph * lines;
 
         for (auto* button : group.infoButtons)
             if (button->row == row)

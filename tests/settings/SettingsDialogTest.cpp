@@ -235,3 +235,32 @@ TEST_F (SettingsDialogTest, PicturesOfEveryPage)
     EXPECT_NE (dynamic_cast<myAudioDeviceSelectorComponent*> (tabsOf (window).getTabContentComponent (3)), nullptr);
     close (window, false);
 }
+
+TEST_F (SettingsDialogTest, EveryGeneralSettingNameFitsItsRow)
+{
+    // A long name ("On Audio/Song Loaded Start Playing") wraps onto a second
+    // line: its row must be tall enough for it, or it is cut.
+    auto& window = open();
+    tabsOf (window).setCurrentTabIndex (0);
+    runFor (50);
+    auto* general = dynamic_cast<GeneralSettingsComponent*> (tabsOf (window).getTabContentComponent (0));
+    ASSERT_NE (general, nullptr);
+    for (auto* row : general->group.properties)
+    {
+        SCOPED_TRACE (row->getName());
+        auto& lnf = row->getLookAndFeel();
+        const juce::Font font (0.65f * (float) juce::jmin (row->getHeight(), 24));
+        const int width = lnf.getPropertyComponentContentPosition (*row).getX() - 15;
+        ASSERT_GT (width, 0);
+        juce::AttributedString name;
+        name.append (row->getName(), font);
+        juce::TextLayout layout;
+        layout.createLayout (name, (float) width);
+        EXPECT_LE (layout.getNumLines(), 2);
+        EXPECT_GE ((float) row->getHeight(), (float) layout.getNumLines() * font.getHeight());
+    }
+    general->viewport.setViewPositionProportionately (0.0, 1.0);
+    runFor (50);
+    EXPECT_TRUE (writePng (window, "settings-window-general-end").existsAsFile());
+    close (window, false);
+}
