@@ -2,14 +2,14 @@
 """Beat F per song for the built-in beat network, another network (by default
 the fixed graph of make_beat_network.py) and `aubio beat`, on the same files.
 
-  tools/beat_model/compare_beats.py [--corpus DIR ...] [--other FILE.onnx] [--md FILE]
-  tools/beat_model/compare_beats.py --tempo [AUDIO ...]
+  tools/beat_model/compare_beats.py [--corpus DIR ...] [--model FILE.onnx] [--other FILE.onnx] [--md FILE]
+  tools/beat_model/compare_beats.py --tempo [--model FILE.onnx] [AUDIO ...]
 
 F is mir_eval's beat F-measure at ±70 ms with the first 5 s ignored, as
 tools/corpus/score.py reports it. --tempo prints, for real recordings without
 truth (by default the three of Debian's asc-music), the median-interval tempo
-of each network as found, slowed by 10 % (sox tempo 0.9) and pitched up two
-semitones (sox pitch 200).
+of each network and of aubio as found, slowed by 10 % (sox tempo 0.9, scaled
+back) and pitched up two semitones (sox pitch 200).
 """
 import argparse
 import json
@@ -56,7 +56,7 @@ def compare(a, tmp):
         base = os.path.join(corpus, meta["name"])
         ref = read_beats(base + ".beats")[0]
         out = {}
-        for key, model in (("trained", ""), ("other", a.other)):
+        for key, model in (("trained", a.model), ("other", a.other)):
             d = os.path.join(tmp, key, os.path.basename(corpus))
             os.makedirs(d, exist_ok=True)
             out[key] = score_beats(ref, None, tf_beats(a.tf, base + ".wav", model, d), None)["F"]
@@ -85,8 +85,8 @@ def compare(a, tmp):
 
 def tempos(a, tmp):
     files = a.audio or ASC
-    lines = ["| recording | trained BPM | slowed 10 % (×1/0.9) | +2 semitones | fixed graph BPM | aubio BPM |",
-             "|---|---|---|---|---|---|"]
+    lines = ["| recording | built-in | slowed 10 % (×1/0.9) | +2 semitones | fixed graph | slowed | +2 semitones "
+             "| aubio | slowed | +2 semitones |", "|---|---|---|---|---|---|---|---|---|---|"]
     for path in files:
         name = os.path.splitext(os.path.basename(path))[0]
         wav = os.path.join(tmp, name + ".wav")
@@ -96,14 +96,13 @@ def tempos(a, tmp):
             subprocess.run(["mpg123", "-q", "-w", wav, path], check=True)
         else:
             subprocess.run(["sox", path, wav], check=True)
-        subprocess.run(["sox", wav, slow, "tempo", "0.9"], check=True)
-        subprocess.run(["sox", wav, pitched, "pitch", "200"], check=True)
-        t = tempo(tf_beats(a.tf, wav, "", tmp))
-        ts = tempo(tf_beats(a.tf, slow, "", tmp)) / 0.9
-        tp = tempo(tf_beats(a.tf, pitched, "", tmp))
-        to = tempo(tf_beats(a.tf, wav, a.other, tmp))
-        ta = tempo(run_aubio(wav, 1)[0])
-        lines.append("| %s | %.1f | %.1f | %.1f | %.1f | %.1f |" % (name, t, ts, tp, to, ta))
+        subprocess.run(["sox", "-q", wav, slow, "tempo", "0.9"], check=True)
+        subprocess.run(["sox", "-q", wav, pitched, "pitch", "200"], check=True)
+        row = []
+        for beats_of in (lambda w: tf_beats(a.tf, w, a.model, tmp), lambda w: tf_beats(a.tf, w, a.other, tmp),
+                         lambda w: run_aubio(w, 1)[0]):
+            row += [tempo(beats_of(wav)), tempo(beats_of(slow)) / 0.9, tempo(beats_of(pitched))]
+        lines.append("| %s | " % name + " | ".join("%.1f" % v for v in row) + " |")
     return "\n".join(lines)
 
 
@@ -111,6 +110,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--corpus", action="append", default=[])
     ap.add_argument("--tf", default=os.path.join(ROOT, "build/bin/tf_analyse"))
+    ap.add_argument("--model", default="", help="the network to measure (default: the built-in one)")
     ap.add_argument("--other", default="", help="the network to compare with (default: the fixed graph)")
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--md", default="")

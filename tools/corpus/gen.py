@@ -27,7 +27,7 @@ from scipy.io import wavfile
 from scipy.signal import resample_poly
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from songs import SONGS, SOUNDFONTS, beat_train, bench, cadences, forms, heldout  # noqa: E402
+from songs import SONGS, SOUNDFONTS, beat_train, beat_valid, bench, cadences, forms, heldout  # noqa: E402
 
 RATE = 44100
 LEAD_IN = 0.5      # seconds of silence before the first beat
@@ -593,7 +593,7 @@ def main():
     ap.add_argument("--clips", default="", help="also cut the short test clips into this folder")
     ap.add_argument("--cents", type=float, default=None,
                     help="tune every song this many cents off 440 Hz (overrides the songs' own)")
-    ap.add_argument("--set", default="songs", choices=["songs", "cadences", "bench", "forms", "beat-train", "beat-heldout"],
+    ap.add_argument("--set", default="songs", choices=["songs", "cadences", "bench", "forms", "beat-train", "beat-valid", "beat-heldout"],
                     help="cadences: a short cadence in each of the 24 keys; bench: one "
                          "four-minute song (default folders ~/.cache/tuneforge-cadences, "
                          "~/.cache/tuneforge-bench)")
@@ -606,7 +606,7 @@ def main():
     os.makedirs(a.out, exist_ok=True)
     only = set(filter(None, a.only.split(",")))
     chosen = {"songs": SONGS, "cadences": cadences(), "bench": bench(), "forms": forms(),
-              "beat-train": beat_train(), "beat-heldout": heldout()}[a.set]
+              "beat-train": beat_train(), "beat-valid": beat_valid(), "beat-heldout": heldout()}[a.set]
     plans = [s for s in chosen if not only or s["name"] in only]
     if a.cents is not None:
         plans = [dict(s, cents=a.cents) for s in plans]

@@ -349,7 +349,12 @@ def heldout():
     return [random_song(9001 + i, seconds=50.0, **spec) for i, spec in enumerate(HELDOUT_SPECS)]
 
 
-def beat_train(count=600):
+def beat_train(count=600, extra=True):
+    """The training songs: count drawn as they come from seed 1000 on, then
+    (extra) more of the kinds the network found hardest, drawn the same way from
+    seed 3000 on and kept only when of that kind: songs without drums at
+    100-200 BPM (is it the beat or its eighths?) and 3/4 without drums at 70-130
+    BPM (a syncopated tune over held chords)."""
     reserved = {(p["sf"], p["rest"][0]) for p in heldout()}
     out = []
     seed = 1000
@@ -359,4 +364,29 @@ def beat_train(count=600):
         if (plan["sf"], plan["rest"][0]) in reserved:
             continue
         out.append(dict(plan, mix_only=True))
+    if not extra:
+        return out
+    wanted = [(lambda p: p["meter"] != 3 and min(p["bpm"], p.get("bpm_end", p["bpm"])) >= 100, EXTRA_FAST),
+              (lambda p: p["meter"] == 3 and 70 <= p["bpm"] <= 130 and 70 <= p.get("bpm_end", p["bpm"]) <= 130,
+               EXTRA_WALTZ)]
+    seed = 3000
+    for kind, n in wanted:
+        kept = 0
+        while kept < n:
+            plan = random_song(seed, seconds=30.0, drums=False)
+            seed += 1
+            if (plan["sf"], plan["rest"][0]) in reserved or not kind(plan):
+                continue
+            out.append(dict(plan, mix_only=True))
+            kept += 1
     return out
+
+
+EXTRA_FAST = 150
+EXTRA_WALTZ = 75
+
+
+def beat_valid(count=120):
+    """Songs for choosing among the network's checkpoints: the training songs'
+    first stream continued past its 600 (training seeds, never the held-out ones)."""
+    return beat_train(600 + count, extra=False)[600:]
