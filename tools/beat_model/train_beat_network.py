@@ -53,6 +53,7 @@ DECODER_LAMBDA = 16      # the beat decoder's beat region is 1/16 of the interva
 DECODER_BPM = (62, 200)  # validation songs whose tempo stays inside the decoder's 55-215 BPM when slowed
 EPOCHS = 40
 OUTPUT_DELAY = 1         # frames
+SILENCE_LEVEL = 1e-3     # sum of a frame's bands below which the output is scaled down (music: 0.02 and up)
 FIXTURE = "tests/data/corpus/waltz_d_90_nodrums.wav"
 FIXTURE_RESULT = "tests/data/analysis/beats/waltz_d_90_nodrums.activation"
 VALID_COPIES = (("slow", ["tempo", "0.9"], 0.9), ("pitched", ["pitch", "200"], 1.0))
@@ -94,6 +95,12 @@ class BeatNetwork(nn.Module):
 
     def forward(self, x):                    # the application's layout: [1, T, 81, 1] -> [1, T, 1]
         a = torch.sigmoid(self.logits(x.squeeze(3))).unsqueeze(1)
+        # Silence has no beats: its output (about 0.05, the decoder's threshold)
+        # would otherwise be decoded as a steady beat. The gate closes only
+        # where the bands and their neighbours two frames either side are all
+        # but empty, so music, however quiet, passes unchanged.
+        level = nn.functional.max_pool1d(x.squeeze(3).sum(dim=2).unsqueeze(1), 5, stride=1, padding=2)
+        a = a * torch.clamp(level / SILENCE_LEVEL, max=1.0)
         # The beat job moves every beat 15 ms earlier (BarDetectorJob::beatTimeOffset,
         # for the fixed graph's late peaks); this network's peaks are on time, so
         # they leave it one frame (11.6 ms) late.
