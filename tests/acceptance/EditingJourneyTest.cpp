@@ -328,8 +328,10 @@ TEST_F (EditingJourney, CorrectionsUndoRedoAndComeBackThroughTheirFiles)
     }
     const auto importedBars = barTimes (*barReference->beats);
     ASSERT_EQ (importedBars.size(), renamed.bars.size());
+    // The file holds beats in milliseconds from 0 s on; a bar line before 0 s is
+    // extrapolated from those rounded beats, so it may stray a little further.
     for (size_t i = 0; i < importedBars.size(); ++i)
-        EXPECT_NEAR (importedBars[i], renamed.bars[i], 6e-4) << "bar " << i;
+        EXPECT_NEAR (importedBars[i], renamed.bars[i], renamed.bars[i] < 0.0f ? 2e-3 : 6e-4) << "bar " << i;
 
     // The fresh song's own analysis is left as it was.
     EXPECT_EQ (app->chordsModel.chordsTree.toXmlString(), ownChords);
