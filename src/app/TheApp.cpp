@@ -17,6 +17,7 @@
 #include "analysis/beats/BarDetectorJob.h"
 #include "analysis/harmony/ChordEstimatorJob.h"
 #include "analysis/beats/BeatDetector.h"
+#include "stems/OnnxRuntimeTelemetry.h"
 #include "analysis/sections/SectionLsdJob.h"
 #include "analysis/beats/ui/ReferenceTrackBuilder.h"
 #include "document/song/SongDocument.h"
@@ -75,7 +76,11 @@ namespace
     void log (const juce::String& text) { juce::Logger::writeToLog (text); }
 }
 
-TheApp::TheApp() = default;
+TheApp::TheApp()
+{
+    // Before any other thread runs.
+    OnnxRuntimeTelemetry::keepOff();
+}
 
 TheApp::~TheApp()
 {

@@ -1,5 +1,7 @@
 #include "OnnxRuntimeEngine.h"
 
+#include "stems/OnnxRuntimeTelemetry.h"
+
 #include <onnxruntime_c_api.h>
 #include <cpu_provider_factory.h>
 
@@ -155,6 +157,7 @@ OnnxRuntimeResult OnnxRuntimeEngine::loadModel (const juce::String& modelPath, c
     {
         try
         {
+            OnnxRuntimeTelemetry::keepOff();
             check (ort().CreateEnv (ORT_LOGGING_LEVEL_WARNING, logId != nullptr ? logId : "", &env));
             version = OrtGetApiBase()->GetVersionString();
             status = "ONNX Runtime initialized, version " + version;

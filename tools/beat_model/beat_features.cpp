@@ -9,6 +9,7 @@
 #include "analysis/beats/BeatDetector.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
+#include "stems/OnnxRuntimeTelemetry.h"
 
 #include <JuceHeader.h>
 
@@ -69,6 +70,7 @@ namespace
 
 int main (int argc, char** argv)
 {
+    OnnxRuntimeTelemetry::keepOff();
     if (argc < 3)
     {
         std::fprintf (stderr, "usage: beat_features OUTDIR AUDIO...\n");

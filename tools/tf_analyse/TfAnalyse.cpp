@@ -34,6 +34,7 @@
 #include "models/ChordNames.h"
 #include "models/KeyFromChords.h"
 #include "models/SectionsDataModel.h"
+#include "stems/OnnxRuntimeTelemetry.h"
 #include "stems/Tessera_Backend.h"
 
 #include <algorithm>
@@ -699,6 +700,7 @@ namespace
 
 int main (int argc, char** argv)
 {
+    OnnxRuntimeTelemetry::keepOff();
     std::string error;
     const auto options = parse (argc, argv, error);
     if (! options)

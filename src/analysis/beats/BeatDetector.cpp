@@ -1,6 +1,7 @@
 #include "analysis/beats/BeatDetector.h"
 
 #include "analysis/ConstQAnalyser.h"
+#include "stems/OnnxRuntimeTelemetry.h"
 
 #include <BinaryData.h>
 #include <onnxruntime_cxx_api.h>
@@ -32,6 +33,7 @@ void BeatDetector::loadModel()
     if (loaded.load())
         return;
 
+    OnnxRuntimeTelemetry::keepOff();
     Ort::SessionOptions options;
     options.AddConfigEntry ("session.use_device_allocator_for_initializers", "1");
     options.SetGraphOptimizationLevel (GraphOptimizationLevel::ORT_ENABLE_ALL);

@@ -272,3 +272,29 @@ TEST (DownbeatEstimator, MeterAndPhaseFromLowBandAccents)
     EXPECT_EQ (few.beatsPerBar, 4);
     EXPECT_EQ (few.firstDownbeat, 0);
 }
+
+// Loading the network leaves the user's folders alone: ONNX Runtime's usage
+// reporting would write a device id and an event database into the user's
+// cache folder (and upload them later); the application keeps it off.
+TEST (BeatDetector, LoadingTheNetworkWritesNothingIntoTheUsersHome)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    auto filesInHome = [&home]
+    {
+        juce::StringArray names;
+        for (const auto& entry : juce::RangedDirectoryIterator (home, true, "*", juce::File::findFilesAndDirectories))
+            names.add (entry.getFile().getRelativePathFrom (home));
+        names.sort (false);
+        return names;
+    };
+    const auto before = filesInHome();
+
+    auto& detector = BeatDetector::instance();
+    detector.release();
+    detector.loadModel();
+    std::vector<float> features ((size_t) BeatDetector::numFeatures * 50, 0.1f);
+    EXPECT_EQ (detector.runNetwork (features, 50).size(), 50u);
+    // The reporter writes from a thread of its own.
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    EXPECT_EQ (filesInHome().joinIntoString (" "), before.joinIntoString (" "));
+}
