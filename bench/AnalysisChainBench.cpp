@@ -81,9 +81,25 @@ int main (int argc, char** argv)
     AudioDataModel audioModel { thumbnails };
     TimeSignatureDataModel timeSigs;
     BeatsDataModel bars { juce::ValueTree (IDs::Beats) };
-    ChordsDataModel chords { juce::ValueTree (IDs::Tonal) };
-    SectionsDataModel sections { juce::ValueTree (IDs::Sections) };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
+    // The song's length and the default settings, as the application gives them.
+    struct ChordNeighbours : ChordsDataModel::Neighbours
+    {
+        double length = 0.0;
+        double songLength() override { return length; }
+        int chordNotationFormatSetting() override { return 0; }
+        int simplifyChordsSetting() override { return 2; }
+    } chordNeighbours;
+    struct SectionNeighbours : SectionsDataModel::Neighbours
+    {
+        double length = 0.0;
+        double songLength() override { return length; }
+        double audioLength() override { return length; }
+        void applyLabelColours (juce::ValueTree&) override {}
+    } sectionNeighbours;
+    chordNeighbours.length = sectionNeighbours.length = seconds;
+    ChordsDataModel chords { chordNeighbours, &dsp, juce::ValueTree (IDs::Tonal) };
+    SectionsDataModel sections { sectionNeighbours, juce::ValueTree (IDs::Sections) };
     bars.setTimeSignatureModel (&timeSigs);
     timeSigs.setBarsModel (&bars);
     bars.audioLength = seconds;

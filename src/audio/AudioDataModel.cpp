@@ -8,6 +8,7 @@
 #include "views/model/WaveformDisplay.h"
 
 #include <speex/speex_resampler.h>
+#include <thread>
 
 namespace
 {
@@ -58,37 +59,61 @@ namespace
         return true;
     }
 
-    std::shared_ptr<std::vector<double>> resampleTo11k (const float* input, int n, double rate,
-                                                        const std::function<void (int)>& waitFor)
+    int outputLength11k (int n, double rate)
     {
-        const double exact = (double) n * 11025.0 / rate;
-        const int M = (int) std::nearbyint (exact);
-        auto out = std::make_shared<std::vector<double>> ((size_t) juce::jmax (0, M), 0.0);
-        if (M <= 0)
-            return out;
+        return juce::jmax (0, (int) std::nearbyint ((double) n * 11025.0 / rate));
+    }
+
+    // Outputs [firstOut, endOut) of one resampler run over the whole input,
+    // into out[0 ...]. A resampler's state repeats with its phase period, so
+    // one started on a period boundary far enough before firstOut (its filter
+    // no longer reaching back to where it began) gives them to the bit.
+    // Outputs the input does not reach stay 0, as at the song's end.
+    void resampleRange (const float* input, int n, double rate, int firstOut, int endOut, double* out,
+                        const std::function<void (int)>& waitFor)
+    {
         int err = 0;
         auto* st = speex_resampler_init (1, (spx_uint32_t) rate, 11025, 4, &err);
         if (st == nullptr)
-            return out;
+            return;
+        spx_uint32_t inPeriod = 1, outPeriod = 1;
+        speex_resampler_get_ratio (st, &inPeriod, &outPeriod);
+        const int reach = 2 * speex_resampler_get_input_latency (st) + 64;
+        const int warmPeriods = (reach + (int) inPeriod - 1) / (int) inPeriod;
+        const int startPeriod = juce::jmax (0, firstOut / (int) outPeriod - warmPeriods);
+        int read = startPeriod * (int) inPeriod;
+        int produced = startPeriod * (int) outPeriod; // song index of the next output
         std::vector<float> block (32768);
-        int read = 0, produced = 0;
-        while (produced < M)
+        while (produced < endOut)
         {
             const int piece = juce::jmin (n - read, 32768);
             if (waitFor && piece > 0)
                 waitFor (read + piece);
             spx_uint32_t inLen = (spx_uint32_t) juce::jmax (0, piece);
-            spx_uint32_t outLen = (spx_uint32_t) juce::jmin (32768, M - produced);
+            spx_uint32_t outLen = (spx_uint32_t) juce::jmin (32768, endOut - produced);
             speex_resampler_process_float (st, 0, piece > 0 ? input + read : nullptr, &inLen, block.data(), &outLen);
             if (outLen == 0)
                 break;
             for (spx_uint32_t i = 0; i < outLen; ++i)
-                (*out)[(size_t) produced + i] = block[i];
+                if (produced + (int) i >= firstOut)
+                    out[produced + (int) i - firstOut] = block[i];
             produced += (int) outLen;
             read += (int) inLen;
         }
         speex_resampler_destroy (st);
-        return out;
+    }
+
+    void scaleToPeak (std::vector<double>& audio)
+    {
+        double peak = 0;
+        for (auto v : audio)
+            peak = std::max (peak, std::abs (v));
+        if (peak > 0)
+        {
+            const double scale = 0.99 * (1.0 / peak);
+            for (auto& v : audio)
+                v *= scale;
+        }
     }
 }
 
@@ -530,15 +555,27 @@ std::shared_ptr<std::vector<double>> AudioDataModel::makeMonoAudio11k (const flo
 std::shared_ptr<std::vector<double>> AudioDataModel::makeMonoAudio11k (const float* mono, int n, double rate,
                                                                        const std::function<void (int)>& waitFor)
 {
-    auto out = resampleTo11k (mono, n, rate, waitFor);
-    double peak = 0;
-    for (auto v : *out)
-        peak = std::max (peak, std::abs (v));
-    if (peak > 0)
-    {
-        const double scale = 0.99 * (1.0 / peak);
-        for (auto& v : *out)
-            v *= scale;
-    }
+    auto out = std::make_shared<std::vector<double>> ((size_t) outputLength11k (n, rate), 0.0);
+    resampleRange (mono, n, rate, 0, (int) out->size(), out->data(), waitFor);
+    scaleToPeak (*out);
+    return out;
+}
+
+std::shared_ptr<std::vector<double>> AudioDataModel::makeMonoAudio11kInParallel (const float* mono, int n, double rate, int threads)
+{
+    auto out = std::make_shared<std::vector<double>> ((size_t) outputLength11k (n, rate), 0.0);
+    const int total = (int) out->size();
+    // Ranges of at least a second's output each.
+    const int parts = juce::jlimit (1, juce::jmax (1, total / 11025), threads);
+    std::vector<std::thread> workers;
+    for (int p = 1; p < parts; ++p)
+        workers.emplace_back ([=, &out] {
+            const int from = (int) ((juce::int64) total * p / parts), to = (int) ((juce::int64) total * (p + 1) / parts);
+            resampleRange (mono, n, rate, from, to, out->data() + from, {});
+        });
+    resampleRange (mono, n, rate, 0, total / parts, out->data(), {});
+    for (auto& w : workers)
+        w.join();
+    scaleToPeak (*out);
     return out;
 }

@@ -74,6 +74,10 @@ public:
     // sample k it calls waitFor (k), which returns once the first k are there.
     static std::shared_ptr<std::vector<double>> makeMonoAudio11k (const float* mono, int n, double sampleRate,
                                                                   const std::function<void (int)>& waitFor);
+    // The same from complete audio, stretches of it resampled side by side on
+    // up to `threads` threads: the same to the bit.
+    static std::shared_ptr<std::vector<double>> makeMonoAudio11kInParallel (const float* mono, int n, double sampleRate,
+                                                                            int threads);
 
     void PrimaryAudioLoadFinished (AudioFileLoader::CallbackStatus status);
     void StemsLoadFinished (int status);

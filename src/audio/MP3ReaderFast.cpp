@@ -12,6 +12,20 @@ namespace
     };
 
     constexpr int pcmSamplesPerCall = 8192;
+
+    // Bytes of an MPEG-1 Layer III frame without a checksum from its four
+    // header bytes; 0 for anything else, free format included.
+    int mpeg1Layer3FrameBytes (const unsigned char* h)
+    {
+        if (h[0] != 0xff || h[1] != 0xfb)
+            return 0;
+        static constexpr int kbps[16] = { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0 };
+        static constexpr int rates[4] = { 44100, 48000, 32000, 0 };
+        const int bitrate = kbps[(h[2] >> 4) & 15], rate = rates[(h[2] >> 2) & 3];
+        if (bitrate == 0 || rate == 0)
+            return 0;
+        return 144000 * bitrate / rate + ((h[2] >> 1) & 1);
+    }
 }
 
 MP3ReaderFast::MP3ReaderFast (juce::InputStream* stream)
@@ -24,11 +38,7 @@ MP3ReaderFast::MP3ReaderFast (juce::InputStream* stream)
 
 MP3ReaderFast::~MP3ReaderFast()
 {
-    if (decoder != nullptr)
-    {
-        mpg123_close (decoder);
-        mpg123_delete (decoder);
-    }
+    closeDecoder();
 }
 
 long MP3ReaderFast::readCallback (void* handle, void* buffer, size_t bytes)
@@ -66,34 +76,51 @@ long MP3ReaderFast::seekCallback (void* handle, long offset, int whence)
     return (long) in.getPosition();
 }
 
-bool MP3ReaderFast::open()
+mpg123_handle* MP3ReaderFast::newDecoder()
 {
     static Mpg123Library library;
     int err = MPG123_OK;
-    decoder = mpg123_new (nullptr, &err);
-    if (decoder == nullptr)
-        return false;
+    auto* d = mpg123_new (nullptr, &err);
+    if (d == nullptr)
+        return nullptr;
 
-    mpg123_param (decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    mpg123_param (d, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     // Gapless decoding: see the header for why the start offset matters.
-    mpg123_param (decoder, MPG123_ADD_FLAGS, MPG123_GAPLESS, 0);
-    mpg123_format_none (decoder);
+    mpg123_param (d, MPG123_ADD_FLAGS, MPG123_GAPLESS, 0);
+    // An index of every frame, for the spans.
+    mpg123_param (d, MPG123_INDEX_SIZE, -1000, 0);
+    mpg123_format_none (d);
     const long* rates = nullptr;
     size_t numRates = 0;
     mpg123_rates (&rates, &numRates);
     for (size_t i = 0; i < numRates; ++i)
-        mpg123_format (decoder, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        mpg123_format (d, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
 
-    if (mpg123_replace_reader_handle (decoder, &MP3ReaderFast::readCallback, &MP3ReaderFast::seekCallback, nullptr) != MPG123_OK
-        || mpg123_open_handle (decoder, this) != MPG123_OK)
+    // Every decoder reads the stream from its start.
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    if (! buffered->setPosition (0)
+        || mpg123_replace_reader_handle (d, &MP3ReaderFast::readCallback, &MP3ReaderFast::seekCallback, nullptr) != MPG123_OK
+        || mpg123_open_handle (d, this) != MPG123_OK
+        || mpg123_getformat (d, &rate, &channels, &encoding) != MPG123_OK
+        || rate <= 0 || channels < 1 || channels > 2 || encoding != MPG123_ENC_SIGNED_16
+        || (numChannels > 0 && ((double) rate != sampleRate || (unsigned int) channels != numChannels)))
+    {
+        mpg123_delete (d);
+        return nullptr;
+    }
+    return d;
+}
+
+bool MP3ReaderFast::open()
+{
+    decoder = newDecoder();
+    if (decoder == nullptr)
         return false;
 
     long rate = 0;
     int channels = 0, encoding = 0;
-    if (mpg123_getformat (decoder, &rate, &channels, &encoding) != MPG123_OK
-        || rate <= 0 || channels < 1 || channels > 2 || encoding != MPG123_ENC_SIGNED_16)
-        return false;
-
+    mpg123_getformat (decoder, &rate, &channels, &encoding);
     sampleRate = (double) rate;
     numChannels = (unsigned int) channels;
     bitsPerSample = 32;
@@ -110,7 +137,126 @@ bool MP3ReaderFast::open()
     decoded.resize ((size_t) channels * framesPerRead);
     channelPointers.resize ((size_t) channels);
     pcm.resize (pcmSamplesPerCall);
+    planSpans();
     return true;
+}
+
+void MP3ReaderFast::planSpans()
+{
+    mpg123_frameinfo2 info {};
+    off_t* offsets = nullptr;
+    off_t step = 0;
+    size_t fill = 0;
+    // Songs with checksums are read through by one decoder: decoded from a
+    // span's start, a few of their samples come out a step apart.
+    if (mpg123_info2 (decoder, &info) != MPG123_OK || info.layer != 3 || info.version != MPG123_1_0
+        || (info.flags & MPG123_CRC) != 0
+        || mpg123_spf (decoder) != 1152 || mpg123_index (decoder, &offsets, &step, &fill) != MPG123_OK || step != 1
+        || fill < 2 * (size_t) framesPerSpan)
+        return;
+    frameOffsets.assign (offsets, offsets + fill);
+
+    // The stream is the current decoder's; it finds it as it left it.
+    const auto resume = buffered->getPosition();
+    auto frameBytes = [this] (long frame)
+    {
+        unsigned char header[4] {};
+        if (! buffered->setPosition (frameOffsets[(size_t) frame]) || buffered->read (header, 4) != 4)
+            return 0;
+        return mpeg1Layer3FrameBytes (header);
+    };
+    // A frame's main data may begin up to 511 bytes back, in frames before
+    // it; the first output samples of a span also need the two frames before
+    // it whole (the transform overlaps the granule before, the synthesis
+    // filter reads back under one granule).
+    const int sideInfo = numChannels == 1 ? 17 : 32;
+    std::vector<long> frames, lead;
+    bool usable = true;
+    for (long first = framesPerSpan; usable && first + framesPerSpan / 2 < (long) fill; first += framesPerSpan)
+    {
+        long start = first - 2;
+        for (int reach = 511; reach > 0 && start > 0;)
+        {
+            const int bytes = frameBytes (--start);
+            usable = usable && bytes > 0;
+            reach -= bytes - 4 - sideInfo - 2;
+        }
+        // The synthesis filter's state cycles every 512 samples, four frames.
+        start -= start % 4;
+        frames.push_back (first);
+        lead.push_back (first - start);
+    }
+    buffered->setPosition (resume);
+    if (! usable || frames.empty())
+        return;
+
+    // Where each span begins in the song, as the library counts it.
+    auto* probe = newDecoder();
+    if (probe == nullptr)
+    {
+        buffered->setPosition (resume);
+        return;
+    }
+    std::vector<juce::int64> starts;
+    if (mpg123_set_index (probe, offsets, 1, fill) == MPG123_OK)
+        for (const long f : frames)
+        {
+            if (mpg123_seek_frame (probe, (off_t) f, SEEK_SET) < 0)
+                break;
+            starts.push_back ((juce::int64) mpg123_tell (probe));
+        }
+    mpg123_delete (probe);
+    buffered->setPosition (resume);
+    if (starts.size() != frames.size() || starts.front() <= 0 || starts.back() >= lengthInSamples)
+        return;
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        spanStarts.push_back (starts[i]);
+        spanFrames.push_back (frames[i]);
+        spanLeadFrames.push_back (lead[i]);
+    }
+}
+
+mpg123_handle* MP3ReaderFast::openSpan (int index)
+{
+    auto* d = newDecoder();
+    if (d == nullptr)
+        return nullptr;
+    if (index == 0)
+    {
+        // As open() made the first decoder.
+        if (mpg123_scan (d) == MPG123_OK)
+            return d;
+    }
+    else if (mpg123_set_index (d, frameOffsets.data(), 1, frameOffsets.size()) == MPG123_OK
+             && mpg123_param (d, MPG123_PREFRAMES, spanLeadFrames[(size_t) index], 0) == MPG123_OK
+             && mpg123_seek_frame (d, (off_t) spanFrames[(size_t) index], SEEK_SET) >= 0
+             && (juce::int64) mpg123_tell (d) == spanStarts[(size_t) index])
+    {
+        return d;
+    }
+    mpg123_delete (d);
+    return nullptr;
+}
+
+void MP3ReaderFast::closeDecoder()
+{
+    if (decoder != nullptr)
+    {
+        mpg123_close (decoder);
+        mpg123_delete (decoder);
+        decoder = nullptr;
+    }
+}
+
+void MP3ReaderFast::startAtSpan (int index)
+{
+    index = juce::jlimit (0, (int) spanStarts.size() - 1, index);
+    closeDecoder();
+    decoder = openSpan (index);
+    endOfStream = decoder == nullptr;
+    position = spanStarts[(size_t) index];
+    nextSpan = index + 1;
 }
 
 std::unique_ptr<juce::AudioFormatReader> MP3ReaderFast::createFor (juce::InputStream* stream, bool deleteStreamIfOpeningFails)
@@ -131,36 +277,19 @@ bool MP3ReaderFast::readSamples (int* const* destChannels, int numDestChannels, 
     const int channels = (int) numChannels;
     while (numSamples > 0)
     {
-        const int m = juce::jmin (numSamples, framesPerRead);
-        int framesDone = 0;
-        const int framesPerCall = pcmSamplesPerCall / channels;
-        while (framesDone < m && ! endOfStream)
+        // Each span comes from a decoder of its own, also when read through.
+        if (nextSpan < (int) spanStarts.size() && position >= spanStarts[(size_t) nextSpan])
         {
-            const int want = juce::jmin (m - framesDone, framesPerCall);
-            size_t bytes = 0;
-            const int result = mpg123_read (decoder, reinterpret_cast<unsigned char*> (pcm.data()),
-                                            (size_t) want * (size_t) channels * sizeof (short), &bytes);
-            const int got = (int) (bytes / (sizeof (short) * (size_t) channels));
-            if (got > 0)
-            {
-                const short* in = pcm.data();
-                float* out = decoded.data() + (size_t) framesDone * (size_t) channels;
-                for (int i = 0; i < got * channels; ++i)
-                    out[i] = (float) in[i] * (1.0f / 32768.0f);
-                framesDone += got;
-            }
-            if (result == MPG123_NEW_FORMAT)
-            {
-                long r = 0;
-                int c = 0, e = 0;
-                // A stream that changes its shape midway is cut off there.
-                if (mpg123_getformat (decoder, &r, &c, &e) != MPG123_OK || c != channels || e != MPG123_ENC_SIGNED_16)
-                    endOfStream = true;
-                continue;
-            }
-            if (result != MPG123_OK || got == 0)
-                endOfStream = (result == MPG123_DONE || result == MPG123_ERR || got == 0);
+            closeDecoder();
+            decoder = openSpan (nextSpan);
+            endOfStream = decoder == nullptr;
+            position = spanStarts[(size_t) nextSpan];
+            ++nextSpan;
         }
+        int m = juce::jmin (numSamples, framesPerRead);
+        if (nextSpan < (int) spanStarts.size())
+            m = (int) juce::jmin ((juce::int64) m, spanStarts[(size_t) nextSpan] - position);
+        const int framesDone = decodeInto (m);
 
         for (int ch = 0; ch < channels; ++ch)
             channelPointers[(size_t) ch] = ch < numDestChannels && destChannels[ch] != nullptr
@@ -188,8 +317,45 @@ bool MP3ReaderFast::readSamples (int* const* destChannels, int numDestChannels, 
                 if (channelPointers[(size_t) ch] != nullptr)
                     juce::FloatVectorOperations::clear (channelPointers[(size_t) ch] + framesDone, m - framesDone);
 
+        position += m;
         offset += m;
         numSamples -= m;
     }
     return true;
+}
+
+// Decodes up to `frames` frames into `decoded`, interleaved; fewer at the end.
+int MP3ReaderFast::decodeInto (int frames)
+{
+    const int channels = (int) numChannels;
+    const int framesPerCall = pcmSamplesPerCall / channels;
+    int framesDone = 0;
+    while (framesDone < frames && ! endOfStream)
+    {
+        const int want = juce::jmin (frames - framesDone, framesPerCall);
+        size_t bytes = 0;
+        const int result = mpg123_read (decoder, reinterpret_cast<unsigned char*> (pcm.data()),
+                                        (size_t) want * (size_t) channels * sizeof (short), &bytes);
+        const int got = (int) (bytes / (sizeof (short) * (size_t) channels));
+        if (got > 0)
+        {
+            const short* in = pcm.data();
+            float* out = decoded.data() + (size_t) framesDone * (size_t) channels;
+            for (int i = 0; i < got * channels; ++i)
+                out[i] = (float) in[i] * (1.0f / 32768.0f);
+            framesDone += got;
+        }
+        if (result == MPG123_NEW_FORMAT)
+        {
+            long r = 0;
+            int c = 0, e = 0;
+            // A stream that changes its shape midway is cut off there.
+            if (mpg123_getformat (decoder, &r, &c, &e) != MPG123_OK || c != channels || e != MPG123_ENC_SIGNED_16)
+                endOfStream = true;
+            continue;
+        }
+        if (result != MPG123_OK || got == 0)
+            endOfStream = (result == MPG123_DONE || result == MPG123_ERR || got == 0);
+    }
+    return framesDone;
 }

@@ -3,6 +3,10 @@
 #include "support/TestEnvironment.h"
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mpg123.h>
+#include <thread>
+
 namespace
 {
     std::unique_ptr<juce::AudioFormatReader> openFast (const juce::File& f)
@@ -19,11 +23,15 @@ namespace
     }
 
     // Encodes a WAV file as the common encoder does by default (its info
-    // frame records the delay and padding it adds).
-    bool encodeWithLame (const juce::File& wav, const juce::File& mp3)
+    // frame records the delay and padding it adds), or with the options given.
+    bool encodeWithLame (const juce::File& wav, const juce::File& mp3, const juce::StringArray& options = {})
     {
         juce::ChildProcess lame;
-        if (! lame.start (juce::StringArray { TF_LAME_EXECUTABLE, "--quiet", wav.getFullPathName(), mp3.getFullPathName() }))
+        juce::StringArray command { TF_LAME_EXECUTABLE, "--quiet" };
+        command.addArray (options);
+        command.add (wav.getFullPathName());
+        command.add (mp3.getFullPathName());
+        if (! lame.start (command))
             return false;
         lame.waitForProcessToFinish (60000);
         return lame.getExitCode() == 0 && mp3.getSize() > 0;
@@ -78,6 +86,85 @@ namespace
                                             + 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 329.6 * t));
             for (int ch = 0; ch < channels; ++ch)
                 b.setSample (ch, i, v / (float) (ch + 1));
+        }
+        return b;
+    }
+}
+
+namespace
+{
+    // The whole file through one library decoder set up as the reader sets
+    // up its first one: 16-bit samples, gapless, a full scan, then every
+    // frame in order.
+    juce::AudioBuffer<float> straightDecode (const juce::File& file)
+    {
+        mpg123_init();
+        int err = 0;
+        auto* d = mpg123_new (nullptr, &err);
+        mpg123_param (d, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+        mpg123_param (d, MPG123_ADD_FLAGS, MPG123_GAPLESS, 0);
+        mpg123_format_none (d);
+        const long* rates = nullptr;
+        size_t numRates = 0;
+        mpg123_rates (&rates, &numRates);
+        for (size_t i = 0; i < numRates; ++i)
+            mpg123_format (d, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        long rate = 0;
+        int channels = 0, encoding = 0;
+        juce::AudioBuffer<float> out;
+        if (mpg123_open (d, file.getFullPathName().toRawUTF8()) == MPG123_OK && mpg123_getformat (d, &rate, &channels, &encoding) == MPG123_OK
+            && mpg123_scan (d) == MPG123_OK)
+        {
+            out.setSize (channels, (int) mpg123_length (d));
+            out.clear();
+            std::vector<short> pcm (8192);
+            int done = 0;
+            for (;;)
+            {
+                size_t bytes = 0;
+                const int result = mpg123_read (d, reinterpret_cast<unsigned char*> (pcm.data()), pcm.size() * sizeof (short), &bytes);
+                const int got = (int) (bytes / sizeof (short)) / channels;
+                for (int i = 0; i < got && done + i < out.getNumSamples(); ++i)
+                    for (int ch = 0; ch < channels; ++ch)
+                        out.setSample (ch, done + i, (float) pcm[(size_t) (i * channels + ch)] * (1.0f / 32768.0f));
+                done += got;
+                if (result != MPG123_OK || got == 0)
+                    break;
+            }
+            mpg123_close (d);
+        }
+        mpg123_delete (d);
+        return out;
+    }
+
+    // Counts samples that differ and the largest difference, in 16-bit steps.
+    std::pair<int, int> differences (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        int count = 0, largest = 0;
+        for (int ch = 0; ch < juce::jmin (a.getNumChannels(), b.getNumChannels()); ++ch)
+            for (int i = 0; i < juce::jmin (a.getNumSamples(), b.getNumSamples()); ++i)
+                if (a.getSample (ch, i) != b.getSample (ch, i))
+                {
+                    ++count;
+                    largest = juce::jmax (largest, (int) std::lround (std::abs (a.getSample (ch, i) - b.getSample (ch, i)) * 32768.0f));
+                }
+        return { count, largest };
+    }
+
+    // A 50-second song with chords, drums and noise: three spans of frames at
+    // 44.1 kHz, two at 32 kHz.
+    juce::AudioBuffer<float> longSong (int channels)
+    {
+        const int length = 44100 * 50;
+        auto b = steppedChord (channels, length);
+        juce::Random rng (3);
+        for (int i = 0; i < length; ++i)
+        {
+            const double since = (i % 22050) / 44100.0;
+            const float hit = (float) (0.6 * std::exp (-since * 25.0) * std::sin (2.0 * juce::MathConstants<double>::pi * (50.0 + 150.0 * std::exp (-since * 40.0)) * since));
+            const float hat = 0.05f * (rng.nextFloat() * 2.0f - 1.0f) * (float) std::exp (-std::fmod (since, 0.125) * 60.0);
+            for (int ch = 0; ch < channels; ++ch)
+                b.addSample (ch, i, hit + (ch == 0 ? hat : -hat));
         }
         return b;
     }
@@ -193,4 +280,97 @@ TEST_F (MP3ReaderFastTest, TruncatedFileReadsItsFramesAndThenSilence)
     juce::FloatVectorOperations::fill (b.getWritePointer (1), 7.0f, b.getNumSamples());
     reader->read (&b, 0, b.getNumSamples(), 0, true, true);
     EXPECT_LE (b.getMagnitude (0, b.getNumSamples()), 1.0f);
+}
+
+// A long MPEG-1 song is read in spans, each by a decoder that starts a few
+// frames early; read through, they give what one decoder gives decoding the
+// whole file, sample for sample, whatever the encoder's settings.
+TEST_F (MP3ReaderFastTest, SpansDecodeAsOneDecoderReadingThrough)
+{
+    const auto stereo = folder.getChildFile ("long-stereo.wav");
+    const auto mono = folder.getChildFile ("long-mono.wav");
+    ASSERT_TRUE (fixtures::writeAudio (stereo, longSong (2), 44100.0));
+    ASSERT_TRUE (fixtures::writeAudio (mono, longSong (1), 44100.0));
+    struct Case { const char* name; const juce::File& wav; juce::StringArray options; size_t leastSpans; };
+    const std::vector<Case> cases {
+        { "default", stereo, {}, 2 },
+        { "vbr", stereo, { "-V", "2" }, 2 },
+        { "cbr320", stereo, { "-b", "320" }, 2 },
+        { "cbr32-32k", stereo, { "-b", "32", "--resample", "32" }, 2 },
+        { "48k", stereo, { "-b", "192", "--resample", "48" }, 2 },
+        { "mono", mono, { "-m", "m", "-b", "96" }, 2 },
+        // Decoded from a span's start, a few samples of a song with checksums
+        // would round a step apart: it is read through in one span.
+        { "crc", stereo, { "-p", "-b", "128" }, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto mp3 = folder.getChildFile (juce::String ("long-") + c.name + ".mp3");
+        ASSERT_TRUE (encodeWithLame (c.wav, mp3, c.options)) << c.name;
+        auto reader = openFast (mp3);
+        ASSERT_NE (reader, nullptr) << c.name;
+        EXPECT_GE (dynamic_cast<MP3ReaderFast&> (*reader).getSpanStarts().size(), c.leastSpans) << c.name;
+        const auto throughSpans = readWith (*reader);
+        const auto straight = straightDecode (mp3);
+        ASSERT_EQ (throughSpans.getNumSamples(), straight.getNumSamples()) << c.name;
+        EXPECT_EQ (differences (throughSpans, straight), std::make_pair (0, 0)) << c.name;
+    }
+}
+
+// Readers of their own decode the spans side by side, in any order, and give
+// exactly what one reader gives reading through; an MPEG-2 song, a short one
+// and one with checksums are read in one span.
+TEST_F (MP3ReaderFastTest, SeparateReadersDecodeTheSpansSideBySide)
+{
+    const auto wav = folder.getChildFile ("spans.wav");
+    ASSERT_TRUE (fixtures::writeAudio (wav, longSong (2), 44100.0));
+    for (const auto& [name, options] : { std::pair<const char*, juce::StringArray> { "vbr", { "-V", "4" } },
+                                         std::pair<const char*, juce::StringArray> { "cbr", { "-b", "128" } } })
+    {
+        const auto mp3 = folder.getChildFile (juce::String ("spans-") + name + ".mp3");
+        ASSERT_TRUE (encodeWithLame (wav, mp3, options)) << name;
+        auto first = openFast (mp3);
+        ASSERT_NE (first, nullptr);
+        const auto whole = readWith (*first);
+        const auto starts = dynamic_cast<MP3ReaderFast&> (*first).getSpanStarts();
+        ASSERT_GE (starts.size(), 3u) << name;
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (mp3.loadFileAsData (bytes));
+        juce::AudioBuffer<float> sideBySide (whole.getNumChannels(), whole.getNumSamples());
+        sideBySide.clear();
+        std::atomic<int> next { 0 };
+        auto decodeSpans = [&]
+        {
+            auto reader = MP3ReaderFast::createFor (new juce::MemoryInputStream (bytes, false), true);
+            auto& spans = dynamic_cast<MP3ReaderFast&> (*reader);
+            // Last span first, so no reader comes to a span through the one before.
+            for (int k; (k = next++) < (int) starts.size();)
+            {
+                const int span = (int) starts.size() - 1 - k;
+                const auto from = starts[(size_t) span];
+                const auto to = span + 1 < (int) starts.size() ? starts[(size_t) span + 1] : whole.getNumSamples();
+                spans.startAtSpan (span);
+                juce::AudioBuffer<float> part (whole.getNumChannels(), (int) (to - from));
+                reader->read (&part, 0, part.getNumSamples(), from, true, true);
+                for (int ch = 0; ch < part.getNumChannels(); ++ch)
+                    sideBySide.copyFrom (ch, (int) from, part, ch, 0, part.getNumSamples());
+            }
+        };
+        std::thread a (decodeSpans), b (decodeSpans);
+        a.join();
+        b.join();
+        EXPECT_EQ (differences (sideBySide, whole).first, 0) << name;
+    }
+
+    for (const auto& [name, options] : { std::pair<const char*, juce::StringArray> { "mpeg2", { "--resample", "22.05", "-b", "64" } },
+                                         std::pair<const char*, juce::StringArray> { "short", {} },
+                                         std::pair<const char*, juce::StringArray> { "crc", { "-p", "-b", "128" } } })
+    {
+        const auto mp3 = folder.getChildFile (juce::String ("one-span-") + name + ".mp3");
+        ASSERT_TRUE (encodeWithLame (juce::String (name) == "short" ? folder.getChildFile ("chord-stereo.wav") : wav, mp3, options)) << name;
+        auto reader = openFast (mp3);
+        ASSERT_NE (reader, nullptr) << name;
+        EXPECT_EQ (dynamic_cast<MP3ReaderFast&> (*reader).getSpanStarts().size(), 1u) << name;
+    }
 }

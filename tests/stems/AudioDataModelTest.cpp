@@ -1,6 +1,8 @@
 #include "../audio/AudioFixtures.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioStemFilesLoader.h"
+#include "audio/FileAnalysisAudio.h"
+#include "audio/MP3ReaderFast.h"
 #include "audio/rt/MultiMixer.h"
 #include "audio/rt/ProgressableMemoryAudioSource.h"
 #include "document/AudioThumbnailDataModel.h"
@@ -101,6 +103,50 @@ TEST_F (AudioDataModelTest, PrimaryLoadFillsSummariesAndMonoAnalysisAudio)
 
     model->ClearAudio();
     EXPECT_EQ (model->GetMonoAudio11k(), nullptr);
+}
+
+// Tools analyse a file with the analysis audio the application makes of it
+// once loaded, to the bit: an MP3 long enough to be read in spans (decoded
+// side by side there) and a WAV (decoded as the resampling follows).
+TEST_F (AudioDataModelTest, AFilesAnalysisAudioIsTheLoadedSongs)
+{
+    const int length = 44100 * 45;
+    juce::AudioBuffer<float> song (2, length);
+    juce::Random rng (4);
+    for (int i = 0; i < length; ++i)
+    {
+        const double t = i / 44100.0, since = std::fmod (t, 0.5);
+        const float v = (float) (0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 196.0 * t)
+                                 + 0.5 * std::exp (-since * 30.0) * (rng.nextFloat() - 0.5f));
+        song.setSample (0, i, v);
+        song.setSample (1, i, 0.8f * v);
+    }
+    const auto wav = folder.getChildFile ("long.wav");
+    ASSERT_TRUE (fixtures::writeAudio (wav, song, 44100.0));
+    const auto mp3 = folder.getChildFile ("long.mp3");
+    juce::ChildProcess lame;
+    ASSERT_TRUE (lame.start (juce::StringArray { TF_LAME_EXECUTABLE, "--quiet", "-V", "3", wav.getFullPathName(), mp3.getFullPathName() }));
+    lame.waitForProcessToFinish (60000);
+    ASSERT_GT (mp3.getSize(), 0);
+    {
+        auto reader = MP3ReaderFast::createFor (new juce::FileInputStream (mp3), true);
+        ASSERT_NE (reader, nullptr);
+        ASSERT_GE (dynamic_cast<MP3ReaderFast&> (*reader).getSpanStarts().size(), 3u);
+    }
+
+    for (const auto& file : { mp3, wav })
+    {
+        rec.finished.clear();
+        ASSERT_NE (model->LoadPrimaryAudio (file.getFullPathName()), nullptr);
+        ASSERT_TRUE (runUntil ([this] { return loadFinished(); }));
+        ASSERT_EQ (rec.finished[0].first, AudioFileLoader::Finished);
+        const auto loaded = model->GetMonoAudio11k();
+        ASSERT_NE (loaded, nullptr);
+        std::string error;
+        const auto fromFile = FileAnalysisAudio::decode (file, error);
+        ASSERT_NE (fromFile, nullptr) << error;
+        EXPECT_EQ (*fromFile, *loaded) << file.getFileName();
+    }
 }
 
 TEST_F (AudioDataModelTest, MonoAnalysisAudioOfSilenceIsZerosAndWaitsForCompleteAudio)
@@ -317,4 +363,24 @@ TEST (AudioDataModelAnalysisAudio, MadeWhileDecodingIsTheSame)
     decoder.join();
     EXPECT_EQ (last, n);
     EXPECT_EQ (*streamed, *whole);
+}
+
+// Resampled in stretches side by side, the analysis audio is the same to the
+// bit as resampled in one run, at the usual rates and odd ones, and lengths
+// that end anywhere in the resampler's period.
+TEST (AudioDataModelAnalysisAudio, MadeInParallelIsTheSame)
+{
+    juce::Random rng (9);
+    for (const double rate : { 44100.0, 48000.0, 22050.0, 32000.0, 8000.0, 96000.0, 11025.0, 44056.0 })
+        for (const int extra : { 0, 123, 639 })
+        {
+            const int n = (int) rate * 7 + extra;
+            std::vector<float> mono ((size_t) n);
+            for (int i = 0; i < n; ++i)
+                mono[(size_t) i] = 0.3f * std::sin ((float) i * 0.01f) + 0.2f * (rng.nextFloat() - 0.5f);
+            const auto whole = AudioDataModel::makeMonoAudio11k (mono.data(), n, rate);
+            for (const int threads : { 2, 3, 8 })
+                EXPECT_EQ (*AudioDataModel::makeMonoAudio11kInParallel (mono.data(), n, rate, threads), *whole)
+                    << rate << " " << extra << " " << threads;
+        }
 }

@@ -23,8 +23,8 @@
 #include "analysis/harmony/SectionDetectJob.h"
 #include "analysis/harmony/TuningEstimatorJob.h"
 #include "analysis/sections/SectionLsdJob.h"
-#include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
+#include "audio/FileAnalysisAudio.h"
 #include "document/AppSettings.h"
 #include "document/core/DataModelStore.h"
 #include "document/core/ProgressMonitoredThreadPool.h"
@@ -41,13 +41,11 @@
 #include <JuceHeader.h>
 
 #include <charconv>
-#include <condition_variable>
 #include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <sys/resource.h>
@@ -187,74 +185,7 @@ namespace
     // Decodes the file as the application does and makes its analysis audio.
     std::shared_ptr<std::vector<double>> loadAnalysisAudio (const juce::File& file, std::string& error, double& seconds)
     {
-        if (! file.existsAsFile())
-        {
-            error = "no such audio file: " + file.getFullPathName().toStdString();
-            return {};
-        }
-        auto reader = AudioFileLoader::CreateReaderFor (file, 44100.0);
-        if (reader == nullptr || reader->sampleRate <= 0 || reader->numChannels < 1 || reader->lengthInSamples <= 0)
-        {
-            error = "cannot read audio from " + file.getFullPathName().toStdString();
-            return {};
-        }
-        const auto length = reader->lengthInSamples;
-        const int channels = (int) std::min<unsigned int> (reader->numChannels, 2);
-        if ((double) length * (double) channels * sizeof (float) > (double) AudioFileLoader::maxDecodedBytes
-            || length > std::numeric_limits<int>::max())
-        {
-            error = "audio file too long: " + file.getFullPathName().toStdString();
-            return {};
-        }
-        // Mixed to mono block by block, as the application's analysis audio
-        // is, on a thread of its own: the resampling follows the decoding
-        // instead of waiting for the whole file.
-        std::vector<float> mono ((size_t) length);
-        std::mutex mutex;
-        std::condition_variable more;
-        juce::int64 decoded = 0;
-        bool failed = false;
-        std::thread decoder ([&]
-        {
-            constexpr int blockSize = 1 << 16;
-            juce::AudioBuffer<float> block (channels, blockSize);
-            for (juce::int64 start = 0; start < length; start += blockSize)
-            {
-                const int n = (int) std::min<juce::int64> (blockSize, length - start);
-                const bool read = reader->read (&block, 0, n, start, true, channels > 1);
-                if (read)
-                {
-                    float* dest = mono.data() + start;
-                    if (channels == 1)
-                        juce::FloatVectorOperations::copy (dest, block.getReadPointer (0), n);
-                    else
-                    {
-                        juce::FloatVectorOperations::copyWithMultiply (dest, block.getReadPointer (0), 0.5f, n);
-                        juce::FloatVectorOperations::addWithMultiply (dest, block.getReadPointer (1), 0.5f, n);
-                    }
-                }
-                const std::lock_guard<std::mutex> lock (mutex);
-                // A failed read ends the decoding; the waiting side stops with it.
-                failed = ! read;
-                decoded = read ? start + n : length;
-                more.notify_all();
-                if (! read)
-                    return;
-            }
-        });
-        auto audio = AudioDataModel::makeMonoAudio11k (mono.data(), (int) length, reader->sampleRate, [&] (int upTo)
-        {
-            std::unique_lock<std::mutex> lock (mutex);
-            more.wait (lock, [&] { return decoded >= upTo; });
-        });
-        decoder.join();
-        if (failed)
-        {
-            error = "cannot decode audio from " + file.getFullPathName().toStdString();
-            return {};
-        }
-        seconds = (double) length / reader->sampleRate;
-        return audio;
+        return FileAnalysisAudio::decode (file, error, &seconds);
     }
 
     bool writeBeats (const Song& song, const DownbeatEstimator::Bars& bars, std::string& error);
