@@ -1,6 +1,7 @@
 #include "audio/AudioDataModel.h"
 #include "audio/rt/AudioBufferChannelAsAudioSource.h"
 #include "audio/AudioStemFilesLoader.h"
+#include "audio/WholeRatioResampler.h"
 #include "audio/rt/MultiMixer.h"
 #include "audio/rt/ProgressableMemoryAudioSource.h"
 #include "document/AudioThumbnailDataModel.h"
@@ -72,6 +73,18 @@ namespace
     void resampleRange (const float* input, int n, double rate, int firstOut, int endOut, double* out,
                         const std::function<void (int)>& waitFor)
     {
+        if (const auto* whole = WholeRatioResampler::forRate (rate))
+        {
+            constexpr int piece = 8192;
+            for (int from = firstOut; from < endOut; from += piece)
+            {
+                const int to = juce::jmin (endOut, from + piece);
+                if (waitFor)
+                    waitFor ((int) juce::jmin ((long long) n, whole->inputFor (to)));
+                whole->process (input, n, from, to, out + (from - firstOut));
+            }
+            return;
+        }
         int err = 0;
         auto* st = speex_resampler_init (1, (spx_uint32_t) rate, 11025, 4, &err);
         if (st == nullptr)

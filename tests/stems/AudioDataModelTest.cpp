@@ -361,7 +361,9 @@ TEST (AudioDataModelAnalysisAudio, MadeWhileDecodingIsTheSame)
             std::this_thread::yield();
     });
     decoder.join();
-    EXPECT_EQ (last, n);
+    // The last output reads up to one of the last four samples.
+    EXPECT_GT (last, n - 4);
+    EXPECT_LE (last, n);
     EXPECT_EQ (*streamed, *whole);
 }
 

@@ -32,6 +32,41 @@ HiddenMarkovModel::HiddenMarkovModel (std::shared_ptr<BeatTransitionModel> trans
             choiceStates.push_back (s);
         }
     }
+    for (int32_t s = 0; s < S;)
+    {
+        if (onlySource[(size_t) s] < 0)
+        {
+            ++s;
+            continue;
+        }
+        int32_t end = s;
+        while (end < S && end > 0 && onlySource[(size_t) end] == end - 1)
+            ++end;
+        if (end > s)
+            chainRuns.emplace_back (s, end);
+        else
+            otherOnlyStates.push_back (s++);
+        s = std::max (s, end);
+    }
+}
+
+namespace
+{
+    // cur[i] = (prev[i - 1] + density) + log[i] for a run of states, each
+    // density the beat or non-beat one; minus infinity and NaN keep the
+    // start value, as a failed comparison does. Built for wider vectors too
+    // where the processor has them: the same sums, in the same order.
+    __attribute__ ((target_clones ("avx2", "default"), optimize ("tree-vectorize")))
+    void advanceChain (const double* prev, const int32_t* columns, const double* logs, double* cur, int32_t count,
+                       double nonBeat, double beat)
+    {
+        constexpr double lowest = std::numeric_limits<double>::lowest();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const double v = (prev[i - 1] + (columns[i] != 0 ? beat : nonBeat)) + logs[i];
+            cur[i] = v > lowest ? v : lowest;
+        }
+    }
 }
 
 void HiddenMarkovModel::step (float a, const std::vector<double>& previous, std::vector<double>& current,
@@ -41,7 +76,6 @@ void HiddenMarkovModel::step (float a, const std::vector<double>& previous, std:
     const auto* columns = observationModel->densityColumns.data();
     const double densities[2] = { observationModel->logNonBeat (a), RNNBeatTrackingObservationModel::logBeat (a) };
     constexpr double lowest = std::numeric_limits<double>::lowest();
-    const auto S = (int32_t) current.size();
     const auto* only = onlySource.data();
     const auto* onlyLog = onlySourceLog.data();
     const auto* prev = previous.data();
@@ -49,18 +83,19 @@ void HiddenMarkovModel::step (float a, const std::vector<double>& previous, std:
     const auto* starts = tm.transitionStarts.data();
     const auto* sources = tm.prevStates.data();
     const auto* logs = tm.logProbabilities.data();
-    int32_t choice = 0;
-    for (int32_t s = 0; s < S; ++s)
+    for (const auto& [first, end] : chainRuns)
+        advanceChain (prev + first, columns + first, onlyLog + first, cur + first, end - first, densities[0], densities[1]);
+    for (const int32_t s : otherOnlyStates)
     {
+        // Minus infinity and NaN keep the start value, as a failed comparison does.
+        const double v = (prev[only[s]] + densities[columns[s]]) + onlyLog[s];
+        cur[s] = v > lowest ? v : lowest;
+    }
+    const auto C = (int32_t) choiceStates.size();
+    for (int32_t choice = 0; choice < C; ++choice)
+    {
+        const int32_t s = choiceStates[(size_t) choice];
         const double d = densities[columns[s]];
-        const int32_t p = only[s];
-        if (p >= 0)
-        {
-            // Minus infinity and NaN keep the start value, as a failed comparison does.
-            const double v = (prev[p] + d) + onlyLog[s];
-            cur[s] = v > lowest ? v : lowest;
-            continue;
-        }
         double best = lowest;
         // A state no candidate improves on (only NaN activations do that) still
         // points at a valid state.
@@ -77,7 +112,6 @@ void HiddenMarkovModel::step (float a, const std::vector<double>& previous, std:
         cur[s] = best;
         if (backPointers != nullptr)
             backPointers[choice] = (int16_t) bestSource;
-        ++choice;
     }
 }
 

@@ -45,4 +45,9 @@ private:
     // The states that choose among several predecessors, and each state's place in that list.
     std::vector<int32_t> choiceStates;
     std::vector<int32_t> choiceIndex;
+    // Runs [first, end) of states whose one predecessor is the state before
+    // (most of them: a beat advances a state a frame), and the other states
+    // with one predecessor.
+    std::vector<std::pair<int32_t, int32_t>> chainRuns;
+    std::vector<int32_t> otherOnlyStates;
 };

@@ -1,0 +1,33 @@
+// Resampling to 11025 Hz from a whole multiple of that rate (22050, 44100 Hz)
+// exactly as the general resampler does it, to the bit, only several outputs
+// at a time. There each output is one product of the resampler's filter with
+// the input, summed in four lanes (each lane its terms in order, then the
+// lanes in pairs); one output after another that is a chain of dependent
+// additions, while the same sums for four outputs side by side are not.
+#pragma once
+
+#include <vector>
+
+class WholeRatioResampler
+{
+public:
+    // Null when the rate is no whole multiple of 11025 Hz, or when the
+    // resampler here computes otherwise (checked once per rate against it).
+    static const WholeRatioResampler* forRate (double sampleRate);
+
+    // Outputs [first, end) of the song's n input samples into out[0 ...].
+    // Outputs that need input past its end are left as they are, as the
+    // resampler gives none for them.
+    void process (const float* input, int n, int first, int end, double* out) const;
+
+    // Input samples that outputs [0, end) read.
+    long long inputFor (int end) const;
+
+private:
+    WholeRatioResampler (int factor, std::vector<float> taps);
+    static const WholeRatioResampler* make (int factor);
+    float one (const float* input, int n, int output) const;
+
+    int factor;
+    std::vector<float> taps;
+};
