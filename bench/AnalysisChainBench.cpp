@@ -117,9 +117,8 @@ int main (int argc, char** argv)
         steps.startChords = [&] (AnalysisSteps::Audio, AnalysisSteps::BeatTimes b, float hz, float off, AnalysisSteps::ChordsDone done)
         { return application.startChords (audio, b, hz, off, done); };
     if (application.startSections)
-        steps.startSections = [&] (AnalysisSteps::Audio, AnalysisSteps::BeatTimes b, int m, float bpm, double hz, float off,
-                                   int algorithm, AnalysisSteps::SectionsDone done)
-        { return application.startSections (audio, b, m, bpm, hz, off, algorithm, done); };
+        steps.startSections = [&] (AnalysisSteps::Audio, const SectionAnalysisInput& input, int algorithm, AnalysisSteps::SectionsDone done)
+        { return application.startSections (audio, input, algorithm, done); };
 
     Analyzers analyzers { host, steps };
     BeatDetector::instance().loadModel();

@@ -9,6 +9,8 @@
 #include "views/model/WaveformDisplay.h"
 
 #include <speex/speex_resampler.h>
+#include <cstring>
+#include <limits>
 #include <thread>
 
 namespace
@@ -570,6 +572,41 @@ std::shared_ptr<std::vector<double>> AudioDataModel::makeMonoAudio11k (const flo
 {
     auto out = std::make_shared<std::vector<double>> ((size_t) outputLength11k (n, rate), 0.0);
     resampleRange (mono, n, rate, 0, (int) out->size(), out->data(), waitFor);
+    scaleToPeak (*out);
+    return out;
+}
+
+std::shared_ptr<std::vector<double>> AudioDataModel::makeMonoAudio11kFromBlocks (
+    juce::int64 n, double rate, const std::function<bool (float*, juce::int64, int)>& read)
+{
+    constexpr int blockSize = 1 << 16;
+    const auto* whole = WholeRatioResampler::forRate (rate);
+    if (whole == nullptr || n > std::numeric_limits<int>::max())
+    {
+        std::vector<float> mono ((size_t) juce::jmax ((juce::int64) 0, n));
+        for (juce::int64 start = 0; start < n; start += blockSize)
+            if (! read (mono.data() + start, start, (int) juce::jmin ((juce::int64) blockSize, n - start)))
+                return {};
+        return makeMonoAudio11k (mono.data(), (int) mono.size(), rate);
+    }
+    auto out = std::make_shared<std::vector<double>> ((size_t) outputLength11k ((int) n, rate), 0.0);
+    const int total = (int) out->size();
+    const int reach = whole->reach();
+    // The samples before the block that the next outputs read, then the block.
+    std::vector<float> window ((size_t) (reach + blockSize), 0.0f);
+    int next = 0;
+    for (juce::int64 start = 0; start < n; start += blockSize)
+    {
+        if (start > 0)
+            std::memmove (window.data(), window.data() + blockSize, sizeof (float) * (size_t) reach);
+        const int count = (int) juce::jmin ((juce::int64) blockSize, n - start);
+        if (! read (window.data() + reach, start, count))
+            return {};
+        const int end = juce::jmin (total, whole->outputsFor (start + count));
+        if (end > next)
+            whole->process (window.data(), start - reach, n, next, end, out->data() + next);
+        next = juce::jmax (next, end);
+    }
     scaleToPeak (*out);
     return out;
 }

@@ -109,20 +109,42 @@ std::shared_ptr<std::vector<double>> FileAnalysisAudio::decode (const juce::File
     }
     if (seconds != nullptr)
         *seconds = (double) length / reader->sampleRate;
-    std::vector<float> mono ((size_t) length);
     const auto cannotDecode = "cannot decode audio from " + file.getFullPathName().toStdString();
+
+    // On one processor nothing runs beside the decoding: each block is
+    // resampled as it comes, and the song is not held whole at its own rate.
+    const int processors = allowedProcessors();
+    if (processors == 1)
+    {
+        juce::AudioBuffer<float> block (channels, 1 << 16);
+        auto audio = AudioDataModel::makeMonoAudio11kFromBlocks (length, reader->sampleRate,
+                                                                 [&] (float* dest, juce::int64 start, int n)
+        {
+            if (block.getNumSamples() < n)
+                block.setSize (channels, n);
+            if (! reader->read (&block, 0, n, start, true, channels > 1))
+                return false;
+            mixToMono (block, dest, n);
+            return true;
+        });
+        if (audio == nullptr)
+            error = cannotDecode;
+        return audio;
+    }
+
+    std::vector<float> mono ((size_t) length);
 
     auto* spans = dynamic_cast<MP3ReaderFast*> (reader.get());
     juce::MemoryBlock bytes;
     if (spans != nullptr && spans->getSpanStarts().size() > 1 && file.loadFileAsData (bytes))
     {
-        const int threads = std::min ((int) spans->getSpanStarts().size(), allowedProcessors());
+        const int threads = std::min ((int) spans->getSpanStarts().size(), processors);
         if (! readSpans (*spans, bytes, channels, length, mono.data(), threads))
         {
             error = cannotDecode;
             return {};
         }
-        return AudioDataModel::makeMonoAudio11kInParallel (mono.data(), (int) length, reader->sampleRate, allowedProcessors());
+        return AudioDataModel::makeMonoAudio11kInParallel (mono.data(), (int) length, reader->sampleRate, processors);
     }
 
     // Otherwise decoded on a thread of its own while the resampling follows.

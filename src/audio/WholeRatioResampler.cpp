@@ -111,34 +111,39 @@ long long WholeRatioResampler::inputFor (int end) const
     return end <= 0 ? 0 : (long long) factor * (end - 1) + 1;
 }
 
-float WholeRatioResampler::one (const float* input, int n, int output) const
+int WholeRatioResampler::outputsFor (long long n) const
+{
+    // The resampler gives output j once it has input factor * j.
+    return n > 0 ? (int) ((n - 1) / factor + 1) : 0;
+}
+
+float WholeRatioResampler::one (const float* input, long long inputStart, long long n, int output) const
 {
     const int length = (int) taps.size();
     std::vector<float> window ((size_t) length, 0.0f);
     const long long start = (long long) factor * output - (length - 1);
     for (int i = 0; i < length; ++i)
         if (start + i >= 0 && start + i < n)
-            window[(size_t) i] = input[start + i];
+            window[(size_t) i] = input[start + i - inputStart];
     __m128 sum = _mm_setzero_ps();
     for (int i = 0; i < length; i += 4)
         sum = _mm_add_ps (sum, _mm_mul_ps (_mm_loadu_ps (taps.data() + i), _mm_loadu_ps (window.data() + i)));
     return laneSum (sum);
 }
 
-void WholeRatioResampler::process (const float* input, int n, int first, int end, double* out) const
+void WholeRatioResampler::process (const float* input, long long inputStart, long long n, int first, int end, double* out) const
 {
     const int length = (int) taps.size();
-    // The resampler gives output j once it has input factor * j.
-    end = std::min (end, n > 0 ? (n - 1) / factor + 1 : 0);
+    end = std::min (end, outputsFor (n));
     // From here on an output's inputs all lie in the song.
     const int inside = (length - 1 + factor - 1) / factor;
     int j = first;
     for (; j < end && j < inside; ++j)
-        out[j - first] = one (input, n, j);
+        out[j - first] = one (input, inputStart, n, j);
     const float* t = taps.data();
     for (; j + 4 <= end; j += 4)
     {
-        const float* x = input + (long long) factor * j - (length - 1);
+        const float* x = input + ((long long) factor * j - (length - 1) - inputStart);
         const float* x1 = x + factor;
         const float* x2 = x1 + factor;
         const float* x3 = x2 + factor;
@@ -157,5 +162,5 @@ void WholeRatioResampler::process (const float* input, int n, int first, int end
         out[j - first + 3] = laneSum (s3);
     }
     for (; j < end; ++j)
-        out[j - first] = one (input, n, j);
+        out[j - first] = one (input, inputStart, n, j);
 }

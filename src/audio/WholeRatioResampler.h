@@ -18,15 +18,25 @@ public:
     // Outputs [first, end) of the song's n input samples into out[0 ...].
     // Outputs that need input past its end are left as they are, as the
     // resampler gives none for them.
-    void process (const float* input, int n, int first, int end, double* out) const;
+    void process (const float* input, int n, int first, int end, double* out) const
+    {
+        process (input, 0, n, first, end, out);
+    }
+    // The same from part of the song: input[0] is its sample inputStart, and
+    // the part holds every sample of it the outputs read.
+    void process (const float* input, long long inputStart, long long n, int first, int end, double* out) const;
 
     // Input samples that outputs [0, end) read.
     long long inputFor (int end) const;
+    // Outputs that input samples [0, n) give.
+    int outputsFor (long long n) const;
+    // Samples an output reads before its own.
+    int reach() const { return (int) taps.size() - 1; }
 
 private:
     WholeRatioResampler (int factor, std::vector<float> taps);
     static const WholeRatioResampler* make (int factor);
-    float one (const float* input, int n, int output) const;
+    float one (const float* input, long long inputStart, long long n, int output) const;
 
     int factor;
     std::vector<float> taps;

@@ -14,6 +14,7 @@
 #include "support/TestEnvironment.h"
 #include "views/model/WaveformDisplay.h"
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <thread>
 
 namespace
@@ -107,7 +108,8 @@ TEST_F (AudioDataModelTest, PrimaryLoadFillsSummariesAndMonoAnalysisAudio)
 
 // Tools analyse a file with the analysis audio the application makes of it
 // once loaded, to the bit: an MP3 long enough to be read in spans (decoded
-// side by side there) and a WAV (decoded as the resampling follows).
+// side by side there) and a WAV (decoded as the resampling follows), and
+// either on one processor (resampled a block at a time as it is read).
 TEST_F (AudioDataModelTest, AFilesAnalysisAudioIsTheLoadedSongs)
 {
     const int length = 44100 * 45;
@@ -146,6 +148,23 @@ TEST_F (AudioDataModelTest, AFilesAnalysisAudioIsTheLoadedSongs)
         const auto fromFile = FileAnalysisAudio::decode (file, error);
         ASSERT_NE (fromFile, nullptr) << error;
         EXPECT_EQ (*fromFile, *loaded) << file.getFileName();
+
+        // On one processor, read through a block at a time.
+        cpu_set_t all, one;
+        ASSERT_EQ (sched_getaffinity (0, sizeof (all), &all), 0);
+        CPU_ZERO (&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET (cpu, &all))
+            {
+                CPU_SET (cpu, &one);
+                break;
+            }
+        ASSERT_EQ (sched_setaffinity (0, sizeof (one), &one), 0);
+        EXPECT_EQ (FileAnalysisAudio::allowedProcessors(), 1);
+        const auto onOne = FileAnalysisAudio::decode (file, error);
+        sched_setaffinity (0, sizeof (all), &all);
+        ASSERT_NE (onOne, nullptr) << error;
+        EXPECT_EQ (*onOne, *loaded) << file.getFileName() << " on one processor";
     }
 }
 
@@ -385,4 +404,33 @@ TEST (AudioDataModelAnalysisAudio, MadeInParallelIsTheSame)
                 EXPECT_EQ (*AudioDataModel::makeMonoAudio11kInParallel (mono.data(), n, rate, threads), *whole)
                     << rate << " " << extra << " " << threads;
         }
+}
+
+// Read a block at a time, the analysis audio is the same to the bit as made
+// from the whole song, at whole multiples of 11025 Hz (never held whole) and
+// other rates; a failed read gives none.
+TEST (AudioDataModelAnalysisAudio, MadeFromBlocksIsTheSame)
+{
+    juce::Random rng (11);
+    for (const double rate : { 44100.0, 22050.0, 48000.0 })
+        for (const int n : { 0, 1, 300, 65536, 65536 * 3 + 1, 65536 * 3 + 2, 65536 * 3 + 3 })
+        {
+            std::vector<float> mono ((size_t) n);
+            for (auto& x : mono)
+                x = 0.4f * (rng.nextFloat() - 0.5f);
+            const auto whole = AudioDataModel::makeMonoAudio11k (mono.data(), n, rate);
+            juce::int64 expected = 0;
+            const auto blocks = AudioDataModel::makeMonoAudio11kFromBlocks (n, rate, [&] (float* dest, juce::int64 start, int count)
+            {
+                EXPECT_EQ (start, expected);
+                expected = start + count;
+                std::copy (mono.begin() + start, mono.begin() + start + count, dest);
+                return true;
+            });
+            EXPECT_EQ (expected, n);
+            ASSERT_NE (blocks, nullptr);
+            EXPECT_EQ (*blocks, *whole) << rate << " " << n;
+        }
+    EXPECT_EQ (AudioDataModel::makeMonoAudio11kFromBlocks (200000, 44100.0, [] (float*, juce::int64 start, int) { return start == 0; }),
+               nullptr);
 }
