@@ -21,6 +21,22 @@
 #include "stems/ui/GenerateStemsDialog.h"
 #include "stems/ui/MixPanel.h"
 #include "views/MarkerTrack.h"
+#include "views/BarTrackHost.h"
+#include "views/MarkerTrackHost.h"
+#include "views/WaveformViewHost.h"
+#include "views/WorkAreaHost.h"
+#include "views/WorkAreaTrackFactory.h"
+#include "markers/MarkerEditorHooks.h"
+#include "settings/SettingsDialogHost.h"
+#include "settings/LatestVersionCheckerAndUpdater.h"
+#include "lyrics/ui/LyricDialogHost.h"
+#include "library/ui/LibraryDialogHost.h"
+#include "library/ui/PlaylistExtListboxData.h"
+#include "library/SongInfoDataModel.h"
+#include "practice/MidiKeyboardOptionsComponent.h"
+#include "audio/AudioEngine.h"
+#include "audio/AudioFileLoader.h"
+#include "audio/AudioStemFilesLoader.h"
 
 #include <set>
 
@@ -107,6 +123,124 @@ protected:
     }
 };
 
+// Every connection the application makes to the layers below it, checked in
+// the running application with a song open: an empty one is a feature that
+// silently does nothing. Hooks that are optional by design are not listed.
+TEST_F (AppConnections, TheApplicationMakesEveryConnection)
+{
+    if (! testenv::jackAvailable())
+        GTEST_SKIP() << "needs the JACK dummy server";
+    ASSERT_NE (openPopSong(), nullptr);
+    showBottomTab (0);
+
+    const auto& waveform = WaveformViewHost::get();
+    const auto& tracks = MarkerTrackHost::get();
+    const auto& barTracks = BarTrackHost::get();
+    const auto& area = WorkAreaHost::get();
+    const auto& songInfo = SongInfoDataModel::hooks();
+    const auto& lyrics = app->lyricModel.services;
+    const auto& stems = app->stemsModel.services;
+    auto& workspace = *main().workspace;
+    auto& browser = workspace.sideContent.browserPage;
+    using Kind = WorkAreaTrackFactory::Kind;
+
+    const std::vector<std::pair<const char*, bool>> connections {
+        { "WaveformViewHost player", waveform.player != nullptr },
+        { "WaveformViewHost pool", waveform.pool != nullptr },
+        { "WaveformViewHost commandManager", waveform.commandManager != nullptr },
+        { "WaveformViewHost settings", waveform.settings.isValid() },
+        { "WaveformViewHost uiState", waveform.uiState.isValid() },
+        { "WaveformViewHost models", waveform.models != nullptr },
+        { "WaveformViewHost isSongOpen", (bool) waveform.isSongOpen },
+        { "WaveformViewHost workAreaView", (bool) waveform.workAreaView },
+        { "WaveformViewHost showLabelSetEditor", (bool) waveform.showLabelSetEditor },
+        { "MarkerTrackHost commandManager", tracks.commandManager != nullptr },
+        { "MarkerTrackHost pool", tracks.pool != nullptr },
+        { "MarkerTrackHost transport", tracks.transport != nullptr },
+        { "MarkerTrackHost bars", tracks.bars != nullptr },
+        { "MarkerTrackHost settings", tracks.settings != nullptr },
+        { "MarkerTrackHost trackDeleted", (bool) tracks.trackDeleted },
+        { "MarkerTrackHost sectionTrack", (bool) tracks.sectionTrack },
+        { "MarkerTrackHost chordTrack", (bool) tracks.chordTrack },
+        { "MarkerTrackHost noteTrack", (bool) tracks.noteTrack },
+        { "MarkerTrackHost subSectionTrack", (bool) tracks.subSectionTrack },
+        { "MarkerTrackHost waveformView", (bool) tracks.waveformView },
+        { "MarkerTrackHost zoomToFit", (bool) tracks.zoomToFit },
+        { "MarkerTrackHost makeEditControl", (bool) tracks.makeEditControl },
+        { "MarkerTrackHost openEditDialog", (bool) tracks.openEditDialog },
+        { "MarkerTrackHost refreshEditDialog", (bool) tracks.refreshEditDialog },
+        { "MarkerTrackHost finishEditDialog", (bool) tracks.finishEditDialog },
+        { "MarkerEditorHooks work area", MarkerEditorHooks::getWorkArea() == app->workArea && app->workArea != nullptr },
+        { "BarTrackHost phraseTrainer", barTracks.phraseTrainer != nullptr },
+        { "BarTrackHost keyTrainer", barTracks.keyTrainer != nullptr },
+        { "BarTrackHost metronome", barTracks.metronome != nullptr },
+        { "BarTrackHost barEditingAllowed", (bool) barTracks.barEditingAllowed },
+        { "BarTrackHost trackDeleted", (bool) barTracks.trackDeleted },
+        { "BarTrackHost waveformView", (bool) barTracks.waveformView },
+        { "WorkAreaHost labelSets", area.labelSets != nullptr },
+        { "WorkAreaHost mainCommandTarget", (bool) area.mainCommandTarget },
+        { "WorkAreaHost songUndoManager", (bool) area.songUndoManager },
+        { "WorkAreaHost songHasExternalStem", (bool) area.songHasExternalStem },
+        { "WorkAreaHost showViewerButtons", (bool) area.showViewerButtons },
+        { "WorkAreaHost simplifyChords", (bool) area.simplifyChords },
+        { "track maker timeSignature", WorkAreaTrackFactory::hasMaker (Kind::timeSignature) },
+        { "track maker section", WorkAreaTrackFactory::hasMaker (Kind::section) },
+        { "track maker subSection", WorkAreaTrackFactory::hasMaker (Kind::subSection) },
+        { "track maker chord", WorkAreaTrackFactory::hasMaker (Kind::chord) },
+        { "track maker notes", WorkAreaTrackFactory::hasMaker (Kind::notes) },
+        { "track maker lyric", WorkAreaTrackFactory::hasMaker (Kind::lyric) },
+        { "SettingsDialogHost settings", SettingsDialogHost::settings != nullptr },
+        { "SettingsDialogHost models", SettingsDialogHost::models != nullptr },
+        { "SettingsDialogHost keyMappings", SettingsDialogHost::keyMappings != nullptr },
+        { "SettingsDialogHost mainWindow", SettingsDialogHost::getMainWindow() != nullptr },
+        { "SettingsDialogHost player", SettingsDialogHost::getPlayer() != nullptr },
+        { "SettingsDialogHost workArea", SettingsDialogHost::getWorkArea() != nullptr },
+        { "SettingsDialogHost markerTracksScaleChanged", (bool) SettingsDialogHost::markerTracksScaleChanged },
+        { "SettingsDialogHost bottomPanelScaleChanged", (bool) SettingsDialogHost::bottomPanelScaleChanged },
+        { "LyricDialogHost settings", LyricDialogHost::settings.isValid() },
+        { "LyricDialogHost mainWindow", LyricDialogHost::getMainWindow() != nullptr },
+        { "LibraryDialogHost mainWindow", LibraryDialogHost::getMainWindow() != nullptr },
+        { "LibraryDialogHost windowPositions", LibraryDialogHost::windowPositions.isValid() },
+        { "PlaylistExtListboxData revealFile", (bool) PlaylistExtListboxData::revealFile },
+        { "LatestVersionCheckerAndUpdater appSettings", LatestVersionCheckerAndUpdater::appSettings != nullptr },
+        { "LatestVersionCheckerAndUpdater mainWindow", (bool) LatestVersionCheckerAndUpdater::mainWindow },
+        { "MetronomeComponent showToolWindow", (bool) MetronomeComponent::showToolWindow },
+        { "MidiKeyboardOptionsComponent showAudioSettings", (bool) MidiKeyboardOptionsComponent::showAudioSettings },
+        { "TimeAndOverviewItem editTimeSignatureAt", (bool) TimeAndOverviewItem::editTimeSignatureAt },
+        { "AudioStemFilesLoader stemsTreeProvider", (bool) AudioStemFilesLoader::stemsTreeProvider },
+        { "AudioFileLoader pool", AudioFileLoader::getThreadPool() != nullptr },
+        { "SongInfoDataModel currentDocument", (bool) songInfo.currentDocument },
+        { "SongInfoDataModel documentSongInfoChanged", (bool) songInfo.documentSongInfoChanged },
+        { "SongInfoDataModel updateDocumentNames", (bool) songInfo.updateDocumentNames },
+        { "SongInfoDataModel showDialog", (bool) songInfo.showDialog },
+        { "LyricDataModel currentSongTags", (bool) lyrics.currentSongTags },
+        { "LyricDataModel updateSongInfo", (bool) lyrics.updateSongInfo },
+        { "LyricDataModel showLyricTrack", (bool) lyrics.showLyricTrack },
+        { "LyricDataModel labelSet", (bool) lyrics.labelSet },
+        { "LyricDataModel askTrackInfo", (bool) lyrics.askTrackInfo },
+        { "LyricDataModel pool", lyrics.pool != nullptr },
+        { "StemsDataModel setPlayerSource", (bool) stems.setPlayerSource },
+        { "StemsDataModel postDspReset", (bool) stems.postDspReset },
+        { "StemsDataModel audioLabelSet", (bool) stems.audioLabelSet },
+        { "TransportModel audioLength", (bool) app->transportModel.services.audioLength },
+        { "TransportModel playerPrepared", (bool) app->transportModel.services.playerPrepared },
+        { "AudioEngine readSavedDeviceState", (bool) app->getAudioEngine()->readSavedDeviceState },
+        { "FileBrowser onOpenFile", (bool) browser.onOpenFile },
+        { "FileBrowser revealFile", (bool) browser.revealFile },
+        { "FileBrowser isStemFolder", (bool) browser.isStemFolder },
+        { "FileBrowser currentSongFile", (bool) browser.currentSongFile },
+        { "SlidingSidePanel onPin", (bool) workspace.slidingPanel.onPin },
+        { "SlidingSidePanel onDismiss", (bool) workspace.slidingPanel.onDismiss },
+        { "BottomPanelContent onTabChanged", (bool) workspace.mainPanels.bottomPanel.onTabChanged },
+        { "ControlBarItemFactory showCountInOptions", (bool) main().controlBar.factory->showCountInOptions },
+    };
+    juce::StringArray missing;
+    for (const auto& [name, connected] : connections)
+        if (! connected)
+            missing.add (name);
+    EXPECT_TRUE (missing.isEmpty()) << "not connected: " << missing.joinIntoString (", ");
+}
+
 // Chords and sections analysed into new reference tracks: the tracks show what the analysis found.
 TEST_F (AppConnections, AnalysesIntoNewReferenceTracksShowTheirMarkers)
 {
@@ -184,6 +318,22 @@ TEST_F (AppConnections, TheMetronomeClicksOnTheBeatsWhileTheSongPlays)
     // Pausing switches the metronome off, as the metronome's own rules say.
     ASSERT_TRUE (invoke (CommandIDs::playResume));
     ASSERT_TRUE (runUntil ([&] { return ! metronome.enabled.get() && ! panel.powerButton->getToggleState(); }));
+
+    // With "On Play" lit, every play after a pause clicks again.
+    panel.onPlayButton.triggerClick();
+    ASSERT_TRUE (runUntil ([&] { return metronome.autoOnPlay.get(); }));
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE (invoke (CommandIDs::playResume));
+        ASSERT_TRUE (runUntil ([&] { return transport.playState.get() == PlayState::playing; }, 3000));
+        EXPECT_TRUE (runUntil ([&] { return metronome.enabled.get() && panel.powerButton->getToggleState(); }, 3000)) << round;
+        const float clicks = peakLevel (1200);
+        EXPECT_GT (clicks, 0.5f * freeClicks) << "round " << round << ": free-running " << freeClicks << ", playing " << clicks;
+        ASSERT_TRUE (invoke (CommandIDs::playResume));
+        ASSERT_TRUE (runUntil ([&] { return transport.playState.get() == PlayState::paused && ! metronome.enabled.get(); }, 3000));
+    }
+    panel.onPlayButton.triggerClick();
+    ASSERT_TRUE (runUntil ([&] { return ! metronome.autoOnPlay.get(); }));
 }
 
 // A song saved in another key than the analysis found opens again in that
