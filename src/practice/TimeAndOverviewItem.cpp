@@ -123,10 +123,11 @@ TimeAndOverviewItem::TimeAndOverviewItem (BeatsDataModel& b, TransportModel& t, 
 
     lookAndFeelChanged();
     setShowTime ((bool) uiState().getProperty (SettingsKeys::CB_ShowTime, false));
+    // The metronome first, so that it takes the saved tempo choice too.
+    metronome = findModel<MetronomeDataModel> ("Metronome");
     setShowGlobalBpm (showGlobalBpm);
 
     keyTrainer = findModel<KeyTrainerDataModel> ("KeyTrainer");
-    metronome = findModel<MetronomeDataModel> ("Metronome");
     beats.addListener (this);
     transport.listeners.add (this);
     chords.addListener (this);

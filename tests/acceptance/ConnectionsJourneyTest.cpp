@@ -21,7 +21,6 @@
 #include "stems/ui/GenerateStemsDialog.h"
 #include "stems/ui/MixPanel.h"
 #include "views/MarkerTrack.h"
-#include "views/BarTrackHost.h"
 #include "views/MarkerTrackHost.h"
 #include "views/WaveformViewHost.h"
 #include "views/WorkAreaHost.h"
@@ -66,6 +65,7 @@ protected:
             auto& settings = app->GetAppSettings()->settingsTree;
             settings.setProperty (IDs::DevMode, 0, nullptr);
             settings.setProperty (SettingsKeys::AutoPlayChords, false, nullptr);
+            app->GetAppSettings()->uiStateTree.setProperty (SettingsKeys::CB_ShowBpm, true, nullptr);
             app->metronomeModel.setCountIn (false);
             app->pianoBarModel.setShown (false);
         }
@@ -135,7 +135,6 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
 
     const auto& waveform = WaveformViewHost::get();
     const auto& tracks = MarkerTrackHost::get();
-    const auto& barTracks = BarTrackHost::get();
     const auto& area = WorkAreaHost::get();
     const auto& songInfo = SongInfoDataModel::hooks();
     const auto& lyrics = app->lyricModel.services;
@@ -171,12 +170,6 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
         { "MarkerTrackHost refreshEditDialog", (bool) tracks.refreshEditDialog },
         { "MarkerTrackHost finishEditDialog", (bool) tracks.finishEditDialog },
         { "MarkerEditorHooks work area", MarkerEditorHooks::getWorkArea() == app->workArea && app->workArea != nullptr },
-        { "BarTrackHost phraseTrainer", barTracks.phraseTrainer != nullptr },
-        { "BarTrackHost keyTrainer", barTracks.keyTrainer != nullptr },
-        { "BarTrackHost metronome", barTracks.metronome != nullptr },
-        { "BarTrackHost barEditingAllowed", (bool) barTracks.barEditingAllowed },
-        { "BarTrackHost trackDeleted", (bool) barTracks.trackDeleted },
-        { "BarTrackHost waveformView", (bool) barTracks.waveformView },
         { "WorkAreaHost labelSets", area.labelSets != nullptr },
         { "WorkAreaHost mainCommandTarget", (bool) area.mainCommandTarget },
         { "WorkAreaHost songUndoManager", (bool) area.songUndoManager },
@@ -270,13 +263,21 @@ TEST_F (AppConnections, AnalysesIntoNewReferenceTracksShowTheirMarkers)
     runFor (200);
     EXPECT_GT (chords->getNumMarkers(), 6) << "the reference chord track shows no markers";
 
-    ASSERT_TRUE (runUntil ([&] { return analyzers.analyzeSections.isEnabled(); }, 5000));
-    analyzers.analyzeSections.triggerClick();
-    MarkerTrack* sections = nullptr;
-    ASSERT_TRUE (runUntil ([&] { return (sections = trackNamed (window(), "Section 2")) != nullptr; }, 5000));
-    ASSERT_TRUE (runUntil ([&] { return ! app->analyzers.isSectionAnalysisRunning(); }, 60000));
-    runFor (200);
-    EXPECT_GT (sections->getNumMarkers(), 1) << "the reference section track shows no markers";
+    // Sections by both methods: the Laplacian one ("Fusion") and the chroma one ("Tune Forge orig").
+    ASSERT_NE (analyzers.sectionAlgorithm, nullptr);
+    int trackNumber = 2;
+    for (const int method : { 1, 3 })
+    {
+        const auto name = "Section " + juce::String (trackNumber++);
+        analyzers.sectionAlgorithm->setSelectedId (method, juce::sendNotificationSync);
+        ASSERT_TRUE (runUntil ([&] { return analyzers.analyzeSections.isEnabled(); }, 5000));
+        analyzers.analyzeSections.triggerClick();
+        MarkerTrack* sections = nullptr;
+        ASSERT_TRUE (runUntil ([&] { return (sections = trackNamed (window(), name)) != nullptr; }, 5000)) << name;
+        ASSERT_TRUE (runUntil ([&] { return ! app->analyzers.isSectionAnalysisRunning(); }, 60000));
+        runFor (200);
+        EXPECT_GT (sections->getNumMarkers(), 1) << "the reference section track shows no markers, method " << method;
+    }
     journey::saveSnapshot (window(), "connections-reference-tracks");
 }
 
@@ -572,6 +573,7 @@ TEST_F (AppConnections, TheTempoDisplayAndTheMetronomeShowOneTempo)
 
     // The tempo of the bar under the playhead.
     display.instButton.triggerClick();
+    ASSERT_TRUE (runUntil ([&] { return ! display.showGlobalBpm; }, 2000));
     app->transportModel.SetPlayheadTime (true, 21.0);
     EXPECT_TRUE (runUntil (agree, 2000)) << texts();
     const int bar = juce::roundToInt (display.tempoField.getText().getDoubleValue());
@@ -579,5 +581,11 @@ TEST_F (AppConnections, TheTempoDisplayAndTheMetronomeShowOneTempo)
     float local = 0.0f;
     app->beatsModel.getBarBeatAt (21.0, b, beat, local);
     EXPECT_EQ (bar, juce::roundToInt (local));
-    display.globalButton.triggerClick();
+
+    // Started again with INST chosen: the metronome takes the bar's tempo too.
+    restart();
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE (main().controlBar.centreDisplay->showGlobalBpm);
+    EXPECT_FALSE (app->metronomeModel.showBpm) << "the metronome follows the global tempo while the display shows the bar's";
 }

@@ -1,7 +1,0 @@
-#include "views/BarTrackHost.h"
-
-BarTrackHost& BarTrackHost::get()
-{
-    static BarTrackHost host;
-    return host;
-}
