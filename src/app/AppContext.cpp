@@ -307,3 +307,23 @@ bool AppContext::showStemsView()
     app.getCommandManager().invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::showStems), true);
     return true;
 }
+
+PhraseTrainerDataModel& AppContext::phraseTrainer() { return app.phraseTrainerModel; }
+KeyTrainerDataModel& AppContext::keyTrainer() { return app.keyTrainerModel; }
+MetronomeDataModel& AppContext::metronome() { return app.metronomeModel; }
+
+bool AppContext::barEditingAllowed()
+{
+    return app.analyzers.areCommandsEnabled() && ! app.analyzers.isBeatAnalysisRunning();
+}
+
+void AppContext::barTrackDeleted (BarTrack& track)
+{
+    if (app.workArea != nullptr)
+        app.workArea->trackDeleted (&track);
+}
+
+juce::Component* AppContext::waveformView()
+{
+    return app.workArea != nullptr ? (juce::Component*) app.workArea->getWaveformView() : nullptr;
+}

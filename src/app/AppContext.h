@@ -8,6 +8,7 @@
 #include "document/song/SongDocumentHost.h"
 #include "library/PlaylistsDataModel.h"
 #include "stems/ui/MixPanel.h"
+#include "views/BarTrackHost.h"
 #include "models/ChordsDataModel.h"
 #include "models/PianoBarDataModel.h"
 #include "models/PitchDataModel.h"
@@ -24,7 +25,8 @@ class AppContext : public SongDocumentHost,
                    public PianoBarDataModel::ChordSource,
                    public PitchDataModel::Neighbours,
                    public SongSheetDataModel::Neighbours,
-                   public MixPanel::Host
+                   public MixPanel::Host,
+                   public BarTrackHost
 {
 public:
     explicit AppContext (TheApp& application) : app (application) {}
@@ -94,6 +96,14 @@ public:
 
     // MixPanel::Host (the command manager is the analysis commands' above)
     bool showStemsView() override;
+
+    // BarTrackHost
+    PhraseTrainerDataModel& phraseTrainer() override;
+    KeyTrainerDataModel& keyTrainer() override;
+    MetronomeDataModel& metronome() override;
+    bool barEditingAllowed() override;
+    void barTrackDeleted (BarTrack& track) override;
+    juce::Component* waveformView() override;
 
 private:
     TheApp& app;

@@ -18,6 +18,7 @@ public:
     void resized() override;
     void currentTabChanged (int newIndex, const juce::String& newName) override;
 
+    // Optional: told of the tab chosen (the main panels follow it).
     std::function<void (int, juce::String)> onTabChanged;
 
     ToolsPanel toolsPanel;

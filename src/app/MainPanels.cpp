@@ -16,7 +16,7 @@ MainPanels::MainPanels (juce::ValueTree& tree, DspDataModel& dsp)
     auto& models = TheApp::getModels();
 
     workArea = std::make_unique<WaveformWorkArea> (
-        layoutTree, models.Get<ViewAreaDataModel> ("ViewArea"), models.Get<TransportModel> ("Transport"),
+        TheApp::getInstance()->getContext(), layoutTree, models.Get<ViewAreaDataModel> ("ViewArea"), models.Get<TransportModel> ("Transport"),
         models.Get<AudioThumbnailDataModel> ("AudioThumbnail"), models.Get<BeatsDataModel> ("Bars"),
         models.Get<AudioDataModel> ("Audio"), models.Get<StemsDataModel> ("Stems"));
     addAndMakeVisible (*workArea);

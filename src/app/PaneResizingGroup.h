@@ -37,6 +37,7 @@ namespace tovo
 
         void paneResizeBarMoved (PaneResizeBar* bar, int phase, const juce::MouseEvent& e) override;
 
+        // Optional: told after a bar moved the panes.
         std::function<void()> onLayoutChanged;
 
     private:

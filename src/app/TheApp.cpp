@@ -48,7 +48,6 @@
 #include "document/core/UserPrompt.h"
 #include "lyrics/LyricTextCheck.h"
 #include "stems/Tessera_Backend.h"
-#include "views/BarTrackHost.h"
 #include "views/MarkerTrackHost.h"
 #include "views/BarTrack.h"
 #include "views/MarkerTrack.h"
@@ -97,7 +96,6 @@ TheApp::~TheApp()
         TimeAndOverviewItem::editTimeSignatureAt = nullptr;
         MarkerTrackHost::get() = {};
         MarkerEditorHooks::uninstall();
-        BarTrackHost::get() = {};
         WorkAreaHost::get() = {};
     }
 }
@@ -242,11 +240,6 @@ void TheApp::registerModels()
     tracks.transport = &transportModel;
     tracks.bars = &beatsModel;
     tracks.commandManager = &commandManager;
-    auto& barTracks = BarTrackHost::get();
-    barTracks.phraseTrainer = &phraseTrainerModel;
-    barTracks.keyTrainer = &keyTrainerModel;
-    barTracks.metronome = &metronomeModel;
-
     // The chord and notes kinds need only the models, so every work area built from here on has them.
     WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::chord,
                                     [] (const WorkAreaTrackFactory::Values& v) -> std::unique_ptr<MarkerTrack>
@@ -544,18 +537,6 @@ void TheApp::connectWaveformViewHost()
     tracks.waveformView = [this] { return workArea != nullptr ? (juce::Component*) workArea->getWaveformView() : nullptr; };
     // The marker edit window and the label-colour set editor.
     MarkerEditorHooks::install ([this] { return workArea; });
-
-    auto& barTracks = BarTrackHost::get();
-    barTracks.phraseTrainer = &phraseTrainerModel;
-    barTracks.keyTrainer = &keyTrainerModel;
-    barTracks.metronome = &metronomeModel;
-    barTracks.trackDeleted = [this] (BarTrack* track)
-    {
-        if (workArea != nullptr)
-            workArea->trackDeleted (track);
-    };
-    barTracks.waveformView = [this] { return workArea != nullptr ? (juce::Component*) workArea->getWaveformView() : nullptr; };
-    barTracks.barEditingAllowed = [this] { return analyzers.areCommandsEnabled() && ! analyzers.isBeatAnalysisRunning(); };
 
     // The marker kinds the work area builds (the others stay plain marker tracks).
     for (auto kind : { WorkAreaTrackFactory::Kind::section, WorkAreaTrackFactory::Kind::subSection })
@@ -978,7 +959,6 @@ void TheApp::shutdown()
     menuModel.reset();
     MarkerTrackHost::get() = {};
     MarkerEditorHooks::uninstall();
-    BarTrackHost::get() = {};
     WaveformViewHost::get() = {};
     MetronomeComponent::showToolWindow = nullptr;
     MidiKeyboardOptionsComponent::showAudioSettings = nullptr;

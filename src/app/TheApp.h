@@ -187,7 +187,7 @@ private:
 public:
     // The analysis commands and their jobs on the pool above.
     Analyzers analyzers { appContext, AnalysisSteps::application (*threadPool, models) };
-    ReferenceTrackBuilder referenceTracks { viewAreaModel, transportModel, beatsModel, appContext };
+    ReferenceTrackBuilder referenceTracks { viewAreaModel, transportModel, beatsModel, appContext, appContext };
 
 private:
     juce::TimeSliceThread timeSliceThread { "tslice" };

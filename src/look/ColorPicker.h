@@ -52,6 +52,7 @@ public:
     class HuePickerComp;
     class SwatchComponent;
 
+    // Optional: told when a swatch is picked.
     std::function<void (ColorPicker*)> onSwatchPicked;
     juce::Colour colour { 0xffffffff };
     float h = 0.0f, s = 0.0f, v = 1.0f;

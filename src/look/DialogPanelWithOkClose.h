@@ -20,6 +20,7 @@ public:
     static juce::DialogWindow* createWindow (const juce::String& title, DialogPanelWithOkClose* panel,
                                              juce::Component* centreAround, juce::Colour background, bool escapeCloses);
 
+    // Optional: told Ok (true) or Close; false keeps the dialog open.
     std::function<bool (bool)> onButtonClicked;
     std::unique_ptr<juce::Component> content;
     juce::TextButton okButton { "Ok" };

@@ -13,6 +13,7 @@ public:
 
     void setValue (int v);
 
+    // Optional: told when a drag starts and of each dragged value.
     std::function<void()> onDragStart;
     std::function<void (NumericTextEditor*, float)> onValueDragged;
 

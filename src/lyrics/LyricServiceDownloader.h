@@ -45,7 +45,7 @@ public:
     const juce::String& getLyrics() const noexcept { return lyrics; }
     const juce::String& getMessage() const noexcept { return message; }
 
-    // A further reason to stop (the download job's abort), besides this thread's exit.
+    // Optional: a further reason to stop (the download job's abort), besides this thread's exit.
     std::function<bool()> shouldStop;
     // Pause before the one retry after "not found".
     int retryDelayMs = 3000;

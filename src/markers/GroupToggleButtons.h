@@ -19,6 +19,7 @@ public:
     juce::TextButton* findButton (const juce::String& id) const;
     const juce::OwnedArray<juce::TextButton>& getButtons() const noexcept { return m_buttons; }
 
+    // Optional: told the text of a clicked button.
     std::function<void (juce::String)> onButtonClicked;
     int radioMode = 0;
 

@@ -59,6 +59,7 @@ public:
     int m_markerIndex = -1;
     int m_numTextLines = 1;
     bool m_valueChangesDisabled = false;
+    // Optional: told when the control finishes.
     std::function<void (bool)> onClose;
 
     juce::Label m_colourLabel;

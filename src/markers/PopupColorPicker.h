@@ -26,6 +26,7 @@ public:
     // The pop-up's size for a picker's options and swatch count.
     static juce::Point<int> sizeFor (int pickerFlags, int edgeGap, int numSwatches);
 
+    // Optional: told when the picker closes and when a colour is picked.
     std::function<void()> onClosed;
     std::function<void()> onColourPicked;
     ColorPicker* m_picker = nullptr;

@@ -26,6 +26,7 @@ public:
     // What OK in the settings dialog hands back.
     void applySettings (int result, int keyRepeats, int sequenceRepeats, const juce::String& sequence, int presetId);
 
+    // Optional: told of a reset and of each step.
     std::function<void()> onReset;
     std::function<void (int)> onStep;
 

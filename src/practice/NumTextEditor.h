@@ -15,6 +15,7 @@ public:
     // Leaving the field commits the edit too, so the commit action runs then as well.
     void textEditorFocusLost (juce::TextEditor& textEditor) override;
 
+    // Optional: told when an edit is committed.
     std::function<void()> onEditCommitted;
     int maxLength;
     bool allowDecimal;

@@ -41,6 +41,7 @@ public:
     // The number of tempos a run plays from start to end by increment.
     static int tempoLevels (float start, float end, float increment);
 
+    // Optional: told of a reset and of each step.
     std::function<void()> onReset;
     std::function<void (int)> onStep;
 

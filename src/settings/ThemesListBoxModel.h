@@ -13,5 +13,6 @@ public:
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
 
     juce::StringArray names;
+    // Optional: told of a double-clicked row.
     std::function<void (int row)> onDoubleClick;
 };

@@ -66,7 +66,8 @@ public:
         std::function<std::shared_ptr<MarkerLabelSet>()> audioLabelSet;
         // Empty: the application's resources folder.
         juce::String resourcesDir;
-        // The machine's memory in MiB, for the failure alert.
+        // Optional: the machine's memory in MiB, for the failure alert; the
+        // system's figure when empty.
         std::function<int()> memoryMiB;
     };
 

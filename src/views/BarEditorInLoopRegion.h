@@ -27,6 +27,7 @@ public:
     // (ending exactly on the next change is fine).
     static bool regionAccepted (const TimeSignatureDataModel* timeSignatures, double start, double end);
 
+    // Optional: told when the editor closes.
     std::function<void (bool cancelled)> onResult;
     static int lastNumberOfBars;
 

@@ -12,22 +12,6 @@ namespace
 {
     std::atomic<int> instanceCounter { 0 };
 
-    PhraseTrainerDataModel& phraseTrainerModel()
-    {
-        auto* m = BarTrackHost::get().phraseTrainer;
-        if (m == nullptr)
-            throw "DataModelStore::Get: data model name was not found.";
-        return *m;
-    }
-
-    KeyTrainerDataModel& keyTrainerModel()
-    {
-        auto* m = BarTrackHost::get().keyTrainer;
-        if (m == nullptr)
-            throw "DataModelStore::Get: data model name was not found.";
-        return *m;
-    }
-
     juce::Colour lightened (juce::Colour c)
     {
         auto f = [] (juce::uint8 x) { return (juce::uint8) (int) (255.0f - (255.0f - x) * 0.71428573f); };
@@ -88,12 +72,12 @@ namespace
 
 juce::File BarTrack::lastBeatsFile;
 
-BarTrack::BarTrack (ViewAreaDataModel* view, TransportModel* transportModel, BeatsDataModel* beatsModel)
+BarTrack::BarTrack (BarTrackHost& barTrackHost, ViewAreaDataModel* view, TransportModel* transportModel, BeatsDataModel* beatsModel)
     : ProgressMonitorSite ("Bars " + std::to_string (instanceCounter++), "Analyzing Beats:", this, MarkerTrackHost::get().pool),
-      viewArea (view), transport (transportModel), beats (beatsModel), playheadMarker (transportModel, this)
+      viewArea (view), transport (transportModel), beats (beatsModel), host (barTrackHost), playheadMarker (transportModel, this)
 {
     loopHandles = std::make_unique<LoopPointsMarker> (*transport, *beats, findColour (0x2310005), findColour (0x2310009), *viewArea,
-                                                      phraseTrainerModel(), keyTrainerModel(), nullptr);
+                                                      host.phraseTrainer(), host.keyTrainer(), nullptr);
 
     moveAllBarsCursor = std::make_shared<juce::MouseCursor> (makeCursor (0));
     moveFollowingBarsCursor = std::make_shared<juce::MouseCursor> (makeCursor (1));
@@ -125,8 +109,7 @@ BarTrack::BarTrack (ViewAreaDataModel* view, TransportModel* transportModel, Bea
 
 BarTrack::~BarTrack()
 {
-    if (auto& deleted = BarTrackHost::get().trackDeleted)
-        deleted (this);
+    host.barTrackDeleted (*this);
     viewArea->listeners.remove (this);
     transport->listeners.remove (this);
     beats->removeListener (this);
@@ -180,7 +163,7 @@ BarBeat BarTrack::nearestBarLine (double t) const
 
 bool BarTrack::enabledWithAncestors() const { return isEnabled(); }
 
-bool BarTrack::editingAllowed() const { return BarTrackHost::get().editingAllowed(); }
+bool BarTrack::editingAllowed() const { return host.barEditingAllowed(); }
 
 //==============================================================================
 juce::ApplicationCommandTarget* BarTrack::getNextCommandTarget() { return findFirstTargetParentComponent(); }
@@ -522,7 +505,7 @@ void BarTrack::mouseDoubleClick (const juce::MouseEvent&)
 
 void BarTrack::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    auto* view = BarTrackHost::get().waveformView ? BarTrackHost::get().waveformView() : nullptr;
+    auto* view = host.waveformView();
     if (view == nullptr)
     {
         juce::Component::mouseWheelMove (e, wheel);
@@ -534,7 +517,7 @@ void BarTrack::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheel
 
 void BarTrack::mouseMagnify (const juce::MouseEvent& e, float scaleFactor)
 {
-    auto* view = BarTrackHost::get().waveformView ? BarTrackHost::get().waveformView() : nullptr;
+    auto* view = host.waveformView();
     if (view == nullptr)
     {
         juce::Component::mouseMagnify (e, scaleFactor);

@@ -15,6 +15,8 @@
 #include <JuceHeader.h>
 #include <memory>
 
+class BarTrackHost;
+
 class BarTrack : public TrackBaseComponent,
                  public ViewAreaDataModel::Listener,
                  public TransportModel::Listener,
@@ -42,7 +44,7 @@ public:
         zoomToFitLoopItem = 0x300078
     };
 
-    BarTrack (ViewAreaDataModel* viewArea, TransportModel* transport, BeatsDataModel* beats);
+    BarTrack (BarTrackHost& host, ViewAreaDataModel* viewArea, TransportModel* transport, BeatsDataModel* beats);
     ~BarTrack() override;
 
     // Commands
@@ -117,6 +119,7 @@ public:
     ViewAreaDataModel* viewArea;
     TransportModel* transport;
     BeatsDataModel* beats;
+    BarTrackHost& host;
     std::unique_ptr<LoopPointsMarker> loopHandles;
     PlayheadMarker playheadMarker;
     juce::Range<int> selectionBand;

@@ -358,7 +358,7 @@ void BarTrack::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo&
         default:
             return;
     }
-    if (auto* metronome = BarTrackHost::get().metronome; metronome != nullptr && metronome->countInRunning)
+    if (host.metronome().countInRunning)
         info.setActive (false);
 }
 

@@ -1,30 +1,28 @@
 // What the bar tracks need of the application above them beyond the marker
 // tracks' host: the trainer and metronome models, the analysis state that
-// enables bar editing, and the work area's hooks. The application fills it at
-// start-up; tests fill their own.
+// enables bar editing, and the work area. Each bar track receives it when it
+// is made, so none is left without it.
 #pragma once
 
 #include <JuceHeader.h>
-#include <functional>
 
 class BarTrack;
 class KeyTrainerDataModel;
 class MetronomeDataModel;
 class PhraseTrainerDataModel;
 
-struct BarTrackHost
+class BarTrackHost
 {
-    PhraseTrainerDataModel* phraseTrainer = nullptr;   // "PhraseTrainer"
-    KeyTrainerDataModel* keyTrainer = nullptr;         // "KeyTrainer"
-    MetronomeDataModel* metronome = nullptr;           // "Metronome": a running count-in blocks the bar commands
+public:
+    virtual ~BarTrackHost() = default;
 
-    // True while no analysis runs and the beat analysis is idle; empty means always.
-    std::function<bool()> barEditingAllowed;
-    // The work area: a dying bar track, and the waveform view that wheel gestures go to.
-    std::function<void (BarTrack*)> trackDeleted;
-    std::function<juce::Component*()> waveformView;
-
-    bool editingAllowed() const { return ! barEditingAllowed || barEditingAllowed(); }
-
-    static BarTrackHost& get();
+    virtual PhraseTrainerDataModel& phraseTrainer() = 0;   // "PhraseTrainer"
+    virtual KeyTrainerDataModel& keyTrainer() = 0;         // "KeyTrainer"
+    virtual MetronomeDataModel& metronome() = 0;           // "Metronome": a running count-in blocks the bar commands
+    // True while no analysis runs and the beat analysis is idle.
+    virtual bool barEditingAllowed() = 0;
+    // The work area: a bar track going away, and the waveform view that wheel
+    // gestures go to (null when there is none).
+    virtual void barTrackDeleted (BarTrack& track) = 0;
+    virtual juce::Component* waveformView() = 0;
 };

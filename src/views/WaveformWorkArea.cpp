@@ -107,7 +107,7 @@ int WaveformWorkArea::notesTrackHeight (int textLines, float scale)
     return textLines * (int) (16.0f * scale) + 8;
 }
 
-WaveformWorkArea::WaveformWorkArea (juce::ValueTree layoutTree, ViewAreaDataModel& va, TransportModel& tr,
+WaveformWorkArea::WaveformWorkArea (BarTrackHost& barTracks, juce::ValueTree layoutTree, ViewAreaDataModel& va, TransportModel& tr,
                                     AudioThumbnailDataModel& thumbnails, BeatsDataModel& b, AudioDataModel& a,
                                     StemsDataModel& s)
     : workspaceTree (layoutTree), viewArea (&va), transport (tr), bars (b), audio (a), stems (s)
@@ -130,7 +130,7 @@ WaveformWorkArea::WaveformWorkArea (juce::ValueTree layoutTree, ViewAreaDataMode
     mainViewer = waveformView.get();
     addAndMakeVisible (*waveformView);
 
-    barTrack = std::make_unique<BarTrack> (&va, &tr, &b);
+    barTrack = std::make_unique<BarTrack> (barTracks, &va, &tr, &b);
     addAndMakeVisible (*barTrack);
     barTrack->toBack();
 

@@ -18,6 +18,7 @@
 
 class AudioThumbnailDataModel;
 class BarTrack;
+class BarTrackHost;
 class BaseMarker;
 class BeatsDataModel;
 class ExtraMarkerTrack;
@@ -57,7 +58,8 @@ public:
     static constexpr int scrollbarStrip = 14;
     static constexpr int surface1ColourId = 0x2340001;
 
-    WaveformWorkArea (juce::ValueTree layoutTree, ViewAreaDataModel& viewArea, TransportModel& transport,
+    // barTracks: what the work area's bar track needs of the application.
+    WaveformWorkArea (BarTrackHost& barTracks, juce::ValueTree layoutTree, ViewAreaDataModel& viewArea, TransportModel& transport,
                       AudioThumbnailDataModel& thumbnails, BeatsDataModel& bars, AudioDataModel& audio, StemsDataModel& stems);
     ~WaveformWorkArea() override;
 

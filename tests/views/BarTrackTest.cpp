@@ -10,7 +10,7 @@
 #include "views/BarEditorInLoopRegion.h"
 #include "views/BarLineDrawer.h"
 #include "views/BarTrack.h"
-#include "views/BarTrackHost.h"
+#include "support/TestBarTrackHost.h"
 #include "views/BeatsTextFile.h"
 #include "views/LoopPointsMarker.h"
 #include "views/MarkerTrackHost.h"
@@ -69,9 +69,8 @@ protected:
         transport.services.audioLength = [] { return 100.0; };
         beatsTree.setProperty (IDs::audioLength, 100.0, nullptr);
         bars.setSnapping (SnappingValue::None, nullptr);
-        auto& host = BarTrackHost::get();
-        host.phraseTrainer = &phrase;
-        host.keyTrainer = &key;
+        barHost.phrase = &phrase;
+        barHost.key = &key;
         MarkerTrackHost::get().transport = &transport;
         MarkerTrackHost::get().bars = &bars;
         lnf.setColour (BarLineDrawer::barLineColourId, juce::Colours::white);
@@ -82,7 +81,6 @@ protected:
     {
         track.reset();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-        BarTrackHost::get() = {};
         MarkerTrackHost::get() = {};
     }
 
@@ -103,7 +101,7 @@ protected:
 
     BarTrack& makeTrack (int width = 1000, int height = 40)
     {
-        track = std::make_unique<BarTrack> (&view, &transport, &bars);
+        track = std::make_unique<BarTrack> (barHost, &view, &transport, &bars);
         track->setBounds (0, 0, width, height);
         track->undoManager = &undo;
         return *track;
@@ -123,6 +121,7 @@ protected:
     BeatsDataModel bars { beatsTree };
     PhraseTrainerDataModel phrase;
     KeyTrainerDataModel key;
+    TestBarTrackHost barHost;
     juce::UndoManager undo;
     AppLookAndFeel lnf;
     std::unique_ptr<BarTrack> track;
@@ -399,7 +398,7 @@ TEST_F (BarTrackTest, HalvingAndDoublingAreUndoableCommands)
     undo.undo();
     EXPECT_EQ (bars.bars()->size(), n);
 
-    BarTrackHost::get().barEditingAllowed = [] { return false; };
+    barHost.editingAllowed = [] { return false; };
     t.getCommandInfo (0x301021, info);
     EXPECT_NE (info.flags & juce::ApplicationCommandInfo::isDisabled, 0);
 }

@@ -24,7 +24,7 @@
 #include "models/SectionsDataModel.h"
 #include "models/TimeSignatureDataModel.h"
 #include "stems/StemsDataModel.h"
-#include "views/BarTrackHost.h"
+#include "support/TestBarTrackHost.h"
 #include "views/MarkerTrackHost.h"
 #include "views/WaveformViewHost.h"
 #include "views/WaveformWorkArea.h"
@@ -82,10 +82,8 @@ struct WorkAreaRig
             if (workArea != nullptr)
                 workArea->trackDeleted ((TrackBaseComponent*) t);
         };
-        auto& barHost = BarTrackHost::get();
-        barHost = {};
-        barHost.phraseTrainer = &phrase;
-        barHost.keyTrainer = &key;
+        barHost.phrase = &phrase;
+        barHost.key = &key;
 
         auto& area = WorkAreaHost::get();
         area = {};
@@ -97,7 +95,7 @@ struct WorkAreaRig
             waveformButtonEnabled = allowed;
         };
 
-        workArea = std::make_unique<WaveformWorkArea> (layoutTree, viewArea, transport, thumbnails, bars, audio, stems);
+        workArea = std::make_unique<WaveformWorkArea> (barHost, layoutTree, viewArea, transport, thumbnails, bars, audio, stems);
         workArea->setLookAndFeel (&lookAndFeel);
         workArea->setSize (width, height);
     }
@@ -110,7 +108,6 @@ struct WorkAreaRig
         player.reset();
         WaveformViewHost::get() = {};
         MarkerTrackHost::get() = {};
-        BarTrackHost::get() = {};
         WorkAreaHost::get() = {};
         markerTracksScaleFactor = 1.0f;
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
@@ -166,6 +163,7 @@ struct WorkAreaRig
     BeatsDataModel bars;
     PhraseTrainerDataModel phrase;
     KeyTrainerDataModel key;
+    TestBarTrackHost barHost;
     TimeSignatureDataModel timeSignatures;
     TestSectionsModel sections;
     TestChordsModel chords;

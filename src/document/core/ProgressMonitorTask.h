@@ -30,7 +30,7 @@ public:
     std::atomic<double> startProgress { 0.0 };
     std::atomic<std::int64_t> finishTimeMs { -1 };
 
-    // Set on the message thread before the job is queued; called only there.
+    // Optional. Set on the message thread before the job is queued; called only there.
     std::function<void()> onAbort;
 
     // Stores min(p, 1) (NaN stores 1) and, for a timed task, updates the finish estimate.

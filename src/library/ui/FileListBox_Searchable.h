@@ -73,6 +73,7 @@ public:
 
     // Written by the owner.
     juce::String searchText;
+    // Optional: told of the list's changes.
     std::function<void (NotificationReason)> onNotification;
 
     // Restored from a saved view state by the browser component.

@@ -35,7 +35,8 @@ public:
     static std::vector<juce::File> findAudioFilesInFolder (const juce::File& folder);
     static bool isReadableAudio (const juce::File& file);
 
-    // The dialogs the helpers open; tests replace them with scripted answers.
+    // Optional: the dialogs the helpers open, the real ones when empty; tests
+    // replace them with scripted answers.
     static inline std::function<void (juce::String, const juce::String&, const juce::String&,
                                       PlaylistPropertiesDialog::Callback, bool)> showPropertiesDialog;
     static inline std::function<void (juce::String, juce::File, std::function<void (int, juce::String)>)> showSelectDialog;

@@ -42,6 +42,7 @@ public:
     void moved() override;
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 
+    // Optional actions of the host: a move, a show or hide, a dismissal and a pin.
     std::function<void()> onPanelMove;
     std::function<void (bool)> onPanelShowHide;
     std::function<void()> onDismiss;

@@ -53,6 +53,7 @@ public:
     // The text of the model's current line, empty when there is none.
     juce::String getCurrentLineText() const;
 
+    // Optional: told whether the song has lyric lines, after each refresh.
     std::function<void (bool)> onLyricsPresent;
     std::shared_ptr<MusicTrackInfo> trackInfo;
     std::vector<int> fontSizes;

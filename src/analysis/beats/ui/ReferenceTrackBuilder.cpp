@@ -75,7 +75,7 @@ namespace
 
 void ReferenceTrackBuilder::makeBarTrack (BarReferenceMarkerTrack& reference)
 {
-    auto track = std::make_unique<BarTrack> (&viewArea, &transport, &reference.bars);
+    auto track = std::make_unique<BarTrack> (barTrackHost, &viewArea, &transport, &reference.bars);
     track->setName ("Bars " + juce::String (++barTracks));
     // Edits of the reference bars go into the song's history.
     track->undoManager = host.currentUndoManager();

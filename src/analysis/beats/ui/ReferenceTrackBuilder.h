@@ -7,6 +7,7 @@
 
 class AnalysisHost;
 class BarReferenceMarkerTrack;
+class BarTrackHost;
 class BeatsDataModel;
 class ChordReferenceMarkerTrack;
 class ExtraSectionMarkerTrack;
@@ -18,8 +19,8 @@ class ReferenceTrackBuilder
 public:
     // The models and the host must outlive the builder and the tracks it builds.
     ReferenceTrackBuilder (ViewAreaDataModel& viewArea, TransportModel& transport, BeatsDataModel& songBars,
-                           AnalysisHost& host)
-        : viewArea (viewArea), transport (transport), songBars (songBars), host (host)
+                           AnalysisHost& host, BarTrackHost& barTrackHost)
+        : viewArea (viewArea), transport (transport), songBars (songBars), host (host), barTrackHost (barTrackHost)
     {
     }
 
@@ -32,5 +33,6 @@ private:
     TransportModel& transport;
     BeatsDataModel& songBars;
     AnalysisHost& host;
+    BarTrackHost& barTrackHost;
     int barTracks = 1, chordTracks = 1, sectionTracks = 1;
 };

@@ -1,4 +1,5 @@
 #include "analysis/beats/ui/ReferenceTrackBuilder.h"
+#include "support/TestBarTrackHost.h"
 #include "support/TestModelNeighbours.h"
 
 #include "analysis/beats/Analyzers.h"
@@ -104,9 +105,10 @@ public:
     TestChordsModel songChords;
     DataModelStore models;
     juce::UndoManager undo;
+    TestBarTrackHost barHost;
     TestAnalysisHost host { models };
     Analyzers analyzers { host, {} };
-    ReferenceTrackBuilder builder { view, transport, bars, host };
+    ReferenceTrackBuilder builder { view, transport, bars, host, barHost };
     ScriptedPrompt prompt;
     ScopedUserPrompt scopedPrompt { prompt };
     std::vector<std::shared_ptr<ExtraMarkerTrack>> added;
