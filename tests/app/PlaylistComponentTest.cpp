@@ -331,3 +331,36 @@ TEST_F (PlaylistPanel, APlaylistOfTaggedSongsIsDrawn)
     juce::PNGImageFormat().writeImageToStream (image, out);
     EXPECT_EQ (panel->getCurrentSongIndex(), 1);
 }
+
+TEST_F (PlaylistPanel, ToolbarTextsFitTheirButtonsAtEveryPanelWidth)
+{
+    // The side panel of the default window is about 218 px wide: "Advance:
+    // Off" was drawn there as "ADVA NC…" on two squeezed lines.
+    openPanel (playlistFile ({}), 218);
+    auto& bar = panel->toolbar;
+    auto fits = [&bar] (juce::TextButton& b) {
+        const auto font = bar.getLookAndFeel().getTextButtonFont (b, b.getHeight());
+        const int inset = juce::jmin (b.getWidth() / 10, 3);
+        return font.getStringWidthFloat (b.getButtonText().toUpperCase()) <= (float) (b.getWidth() - 2 * inset);
+    };
+    for (int width : { 218, 260, 320, 400 })
+    {
+        SCOPED_TRACE (width);
+        panel->setSize (width, 420);
+        for (auto* b : { bar.advanceButton.get(), bar.randomButton.get() })
+        {
+            EXPECT_TRUE (fits (*b)) << b->getButtonText() << " in " << b->getWidth();
+            EXPECT_TRUE (b->getButtonText().startsWith (b == bar.advanceButton.get() ? "Advance" : "Random"));
+        }
+        EXPECT_GE (bar.prevButton->getWidth(), 40);
+        EXPECT_LE (bar.advanceButton->getRight(), bar.randomButton->getX());
+    }
+    EXPECT_EQ (bar.advanceButton->getButtonText(), "Advance: Off");   // room for the state at 400 px
+
+    panel->setSize (218, 420);
+    const auto file = juce::File ("/tmp/tuneforge-playlist-panel").getChildFile ("playlist-tab-218.png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (panel->createComponentSnapshot (panel->getLocalBounds()), out);
+}

@@ -41,6 +41,14 @@ void PlaylistToolbar::paint (juce::Graphics& g)
     g.fillAll (findColour (ThemeColourTable::colourId (ThemeColourTable::surface2)));
 }
 
+int PlaylistToolbar::textWidth (juce::TextButton& button, const juce::String& text) const
+{
+    const int h = juce::jmax (0, getHeight() - 4);
+    const auto font = getLookAndFeel().getTextButtonFont (button, h);
+    // The look and feel draws it upper case, inset by up to 3 px a side.
+    return (int) std::ceil (font.getStringWidthFloat (text.toUpperCase())) + 2 * 3 + 4;
+}
+
 void PlaylistToolbar::resized()
 {
     auto area = getLocalBounds().reduced (2);
@@ -50,20 +58,43 @@ void PlaylistToolbar::resized()
         const int got = juce::jmin (wanted, area.getWidth());
         return fromLeft ? area.removeFromLeft (got) : area.removeFromRight (got);
     };
-    prevButton->setBounds (take (50, true));
+    // Previous and next keep 50 px each; the state buttons get the width
+    // their texts need, in short form when the long one does not fit.
+    constexpr int arrowWidth = 50, gaps = 2 + 2 + 5;
+    auto widths = [this] (bool shortForm) {
+        return std::pair { textWidth (*advanceButton, shortForm ? "Advance" : "Advance: Off"),
+                           textWidth (*randomButton, shortForm ? "Random" : "Random: Off") };
+    };
+    auto [advanceWidth, randomWidth] = widths (false);
+    const bool wasShort = shortLabels;
+    shortLabels = 2 * arrowWidth + gaps + advanceWidth + randomWidth > area.getWidth();
+    if (shortLabels)
+        std::tie (advanceWidth, randomWidth) = widths (true);
+    if (shortLabels != wasShort)
+        showStates();
+
+    const int arrows = juce::jlimit (0, arrowWidth, (area.getWidth() - gaps - advanceWidth - randomWidth) / 2);
+    prevButton->setBounds (take (arrows, true));
     take (2, true);
-    nextButton->setBounds (take (50, true));
+    nextButton->setBounds (take (arrows, true));
     take (2, true);
-    randomButton->setBounds (take (80, false));
+    randomButton->setBounds (take (randomWidth, false));
     take (5, false);
-    advanceButton->setBounds (take (140, false));
-    randomNextButton->setBounds (2, 2, 85, h);
+    advanceButton->setBounds (take (juce::jmax (advanceWidth, juce::jmin (140, area.getWidth())), false));
+    randomNextButton->setBounds (2, 2, 2 * arrows + 2, h);
+}
+
+void PlaylistToolbar::showStates()
+{
+    const bool random = randomButton->getToggleState(), advance = advanceButton->getToggleState();
+    randomButton->setButtonText (shortLabels ? "Random" : random ? "Random: On" : "Random: Off");
+    advanceButton->setButtonText (shortLabels ? "Advance" : advance ? "Advance: On" : "Advance: Off");
 }
 
 void PlaylistToolbar::setRandomState (bool on)
 {
-    randomButton->setButtonText (on ? "Random: On" : "Random: Off");
     randomButton->setToggleState (on, juce::dontSendNotification);
+    showStates();
     prevButton->setVisible (! on);
     nextButton->setVisible (! on);
     randomNextButton->setVisible (on);
@@ -71,6 +102,6 @@ void PlaylistToolbar::setRandomState (bool on)
 
 void PlaylistToolbar::setAdvanceState (bool on)
 {
-    advanceButton->setButtonText (on ? "Advance: On" : "Advance: Off");
     advanceButton->setToggleState (on, juce::dontSendNotification);
+    showStates();
 }

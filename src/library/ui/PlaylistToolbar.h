@@ -25,7 +25,14 @@ public:
     std::unique_ptr<juce::TextButton> randomNextButton, advanceButton, randomButton;
 
 private:
+    // Width the button's text needs as its look and feel draws it.
+    int textWidth (juce::TextButton& button, const juce::String& text) const;
+    void showStates();
+
     PlaylistsDataModel& playlists;
+    // Too narrow for "Advance: Off" and "Random: Off": the buttons say
+    // "Advance" and "Random", their colour showing the state.
+    bool shortLabels = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaylistToolbar)
 };
