@@ -53,7 +53,11 @@ void SectionMarker::paintBackground (juce::Graphics& g, int W, int colourIdBase,
             const auto area = juce::Rectangle<float> (xs, y + 2.0f, avail, juce::jmax (height - 4.0f, 0.0f)).toNearestInt();
             g.drawFittedText (juce::String (numBars), area, juce::Justification::topLeft, 3, 0.2f);
             g.setFont (saved);
-            L = xs + 14.0f;
+            // The name starts right of the count; the visible right edge stays
+            // where it is, so a name past it still moves into view.
+            const float shift = xs + 14.0f - L;
+            L += shift;
+            W = juce::roundToInt ((float) W - shift);
         }
     }
     paintLabelText (g, fill, W, L);

@@ -168,9 +168,11 @@ void GenericMarker::paintLabelText (juce::Graphics& g, juce::Colour fill, int tr
         return;
     const float visibleRight = visibleLeft - 1.0f + (float) trackWidth;
     if (stickyLabel && left + (float) labelTextWidth >= visibleRight)
-        left = juce::jmax (x + 2.0f, visibleRight - (float) labelTextWidth);
+        left = juce::jmax (x + 2.0f, visibleLeft + 1.0f, visibleRight - (float) labelTextWidth);
 
-    const juce::Rectangle<float> area (left, y + 1.0f, juce::jmax (right - left, 0.0f), juce::jmax (h - 2.0f, 0.0f));
+    // A sticky label is fitted into what is in view of its box.
+    const float end = stickyLabel ? juce::jmin (right, visibleRight) : right;
+    const juce::Rectangle<float> area (left, y + 1.0f, juce::jmax (end - left, 0.0f), juce::jmax (h - 2.0f, 0.0f));
     g.setColour (getContrastingMarkerTextColour (fill));
     paintText (g, text, area, juce::Justification::centredLeft);
 }

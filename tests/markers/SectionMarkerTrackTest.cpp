@@ -213,3 +213,29 @@ TEST_F (SectionMarkerTrackTest, TheEditPanelStartsWithChangeAllUntickedAndCloses
     EXPECT_TRUE (testenv::runMessageLoopUntil ([this] { return sections->getEditDialog() == nullptr; }));
     MarkerEditorHooks::uninstall();
 }
+
+TEST_F (SectionMarkerTrackTest, ANameRunningPastTheRightEdgeMovesIntoView)
+{
+    // The last section starts near the right edge and ends beyond it; with its
+    // bar count shown, its name was placed as if the view were wider.
+    for (int i = 0; i < 5; ++i)
+        sectionTree.getChild (i).setProperty (IDs::numBars, 8, nullptr);
+    sections->setSize (1000, 34);
+    juce::Range<double> visible (0.0, 44.0);
+    view.visibleRange = visible;
+    view.visibleLength = 44.0;
+    sections->visibleRangeChanged (visible);
+    auto image = sections->createComponentSnapshot (sections->getLocalBounds(), true, 1.0f);
+    juce::File file ("/tmp/sectiontrack-right-edge.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+
+    // Ink right of the count (the section starts at 909 px, its count at 913).
+    const auto fill = image.getPixelAt (995, 31);
+    int ink = 0;
+    for (int x = 936; x < 980; ++x)
+        for (int y = 4; y < 30; ++y)
+            ink += std::abs (image.getPixelAt (x, y).getBrightness() - fill.getBrightness()) > 0.4f;
+    EXPECT_GT (ink, 20) << "the name of the last section is off the track";
+}
