@@ -39,24 +39,10 @@ void LoopCenterMarker::paint (juce::Graphics& g)
     if (! g.getClipBounds().toFloat().intersects (area))
         return;
 
-    const juce::Font font (std::max (area.getHeight() - 2.0f, 1.0f));
-    juce::GlyphArrangement glyphs;
-    glyphs.addJustifiedText (font, text, area.getX(), 0.0f, area.getWidth(), juce::Justification::centred);
-    // Centre the single line vertically in the area.
-    const auto raw = glyphs.getBoundingBox (0, -1, true);
-    glyphs.moveRangeOfGlyphs (0, -1, 0.0f, area.getCentreY() - raw.getCentreY());
-
-    juce::Rectangle<float> b;
-    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
-    {
-        const auto box = glyphs.getGlyph (i).getBounds();
-        if (box.getWidth() > 0.0f && box.getHeight() > 0.0f)
-            b = b.isEmpty() ? box : b.getUnion (box);
-    }
-
+    const auto glyphs = layOutLabel();
+    const auto outer = frameAround (glyphs);
+    const auto b = outer.reduced (10.0f, 1.0f);
     const auto screen = findColour (displayScreenColourId);
-    juce::Rectangle<float> outer (b.getX() - 10.0f, b.getY() - 1.0f, std::max (b.getWidth() + 20.0f, 0.0f),
-                                  std::max (b.getHeight() + 2.0f, 0.0f));
     g.setColour (screen);
     g.fillRoundedRectangle (outer, 3.0f);
     g.setColour (colour);
@@ -67,4 +53,33 @@ void LoopCenterMarker::paint (juce::Graphics& g)
     g.drawRoundedRectangle (inner, 3.0f, 1.0f);
     g.setColour (findColour (onDisplayScreenColourId));
     glyphs.draw (g);
+}
+
+juce::GlyphArrangement LoopCenterMarker::layOutLabel() const
+{
+    const auto area = shapeBounds.withHeight (shapeBounds.getHeight() + (float) labelInset);
+    auto layOut = [&] (float height) {
+        juce::GlyphArrangement glyphs;
+        glyphs.addJustifiedText (juce::Font (height), text, area.getX(), 0.0f, area.getWidth(), juce::Justification::centred);
+        // Centre the single line vertically in the area.
+        const auto raw = glyphs.getBoundingBox (0, -1, true);
+        glyphs.moveRangeOfGlyphs (0, -1, 0.0f, area.getCentreY() - raw.getCentreY());
+        return glyphs;
+    };
+    // One line: the frame and the loop's edge handles take about 12 px a side.
+    const float height = std::max (area.getHeight() - 2.0f, 1.0f);
+    const float room = area.getWidth() - 24.0f, needed = juce::Font (height).getStringWidthFloat (text);
+    return layOut (needed > room && room > 0.0f ? std::max (height * room / needed, 6.0f) : height);
+}
+
+juce::Rectangle<float> LoopCenterMarker::frameAround (juce::GlyphArrangement glyphs)
+{
+    juce::Rectangle<float> b;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+    {
+        const auto box = glyphs.getGlyph (i).getBounds();
+        if (box.getWidth() > 0.0f && box.getHeight() > 0.0f)
+            b = b.isEmpty() ? box : b.getUnion (box);
+    }
+    return { b.getX() - 10.0f, b.getY() - 1.0f, std::max (b.getWidth() + 20.0f, 0.0f), std::max (b.getHeight() + 2.0f, 0.0f) };
 }

@@ -13,6 +13,12 @@ public:
     void paint (juce::Graphics& g) override;
     void createShape (juce::Path& path, float x, float y, float w, float h) override;
 
+    // The label's glyphs, one line centred in the fill, in a font made
+    // smaller where the fill is too narrow for the label and its frame.
+    juce::GlyphArrangement layOutLabel() const;
+    // The label's frame (the display-coloured box around its text).
+    static juce::Rectangle<float> frameAround (juce::GlyphArrangement glyphs);
+
     static constexpr int displayScreenColourId = 0x2340013;
     static constexpr int onDisplayScreenColourId = 0x2340014;
 

@@ -690,3 +690,37 @@ TEST_F (BarTrackTest, RendersAtThreeZoomLevels)
     track.reset();
     juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
 }
+
+TEST_F (LoopHandlesTest, TheTrainersLabelFitsBetweenTheLoopsEdges)
+{
+    // A phrase trainer's label over a loop a bar or two wide was cut at both
+    // ends by the loop's edges: it gets a smaller font instead.
+    phrase.enabled = true;
+    phrase.currentBpm = 90.0;
+    phrase.avgBpm = 120.0f;
+    phrase.numRepeats = 2.0f;
+    phrase.startBpm = 80.0f;
+    phrase.endBpm = 100.0f;
+    phrase.incBpm = 5.0f;
+    for (float end : { 5.0f, 6.0f, 12.0f })
+    {
+        SCOPED_TRACE (end);
+        transport.SetLoopRegion ({ 2.0f, 14.0f }, nullptr);
+        transport.SetLoopInnerRegion ({ 4.0f, end }, nullptr);
+        handles->updateLoopInfoText();
+        auto& centre = handles->innerCenterMarker;
+        ASSERT_GT (centre.getWidth(), 60);
+        const auto frame = LoopCenterMarker::frameAround (centre.layOutLabel());
+        EXPECT_GE (frame.getX(), 0.0f) << centre.getWidth() << " " << frame.toString();
+        EXPECT_LE (frame.getRight(), (float) centre.getWidth());
+        EXPECT_GE (frame.getHeight(), 7.0f);
+        if (end == 5.0f)
+        {
+            handles->setSize (1000, 24);
+            juce::File file ("/tmp/loop-label-narrow.png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (handles->createComponentSnapshot ({ 0, 0, 500, 24 }, true, 2.0f), out);
+        }
+    }
+}
