@@ -2,6 +2,7 @@
 // all and insert markers, chord notation and options, chord simplification,
 // lyric import, download and export, and the song's files.
 #include "app/MainComponent.h"
+#include "document/core/FileSync.h"
 #include "app/TheApp.h"
 #include "app/WebLinks.h"
 
@@ -154,7 +155,7 @@ void MainComponent::exportLyric (const juce::Identifier& folderKey, const juce::
 
     // Written beside the target and moved over it only once complete.
     juce::TemporaryFile temp (chosen);
-    if (! temp.getFile().replaceWithText (text, false, false, nullptr) || ! temp.overwriteTargetFileWithTemporary())
+    if (! temp.getFile().replaceWithText (text, false, false, nullptr) || ! FileSync::replaceTargetWithTemporary (temp))
         juce::Logger::writeToLog ("Lyric export: could not write " + chosen.getFullPathName());
 }
 

@@ -20,6 +20,7 @@
 #include "stems/OnnxRuntimeTelemetry.h"
 #include "analysis/sections/SectionLsdJob.h"
 #include "analysis/beats/ui/ReferenceTrackBuilder.h"
+#include "document/song/LeftoverSaveFiles.h"
 #include "document/song/SongDocument.h"
 #include "library/DirectoryList_Searchable.h"
 #include "library/ui/PlaylistSelectDialog.h"
@@ -145,6 +146,7 @@ void TheApp::initialise (const juce::String&)
     timeSliceThread.startThread();
 
     loadSettings();
+    sweepLeftoverSaveFiles();
 
     markerTracksScaleFactor = (float) SettingsNumbers::get (settings->settingsTree, IDs::MarkerTracksScaleFactor);
     lastAudioFolder = {};
@@ -939,9 +941,26 @@ void TheApp::systemRequestedQuit()
         quit();
 }
 
+void TheApp::sweepLeftoverSaveFiles()
+{
+    // A save killed before its rename left its temporary file beside the song:
+    // swept from the song folder off the message thread (the folder may be
+    // large), sparing files changed in the last half minute.
+    const juce::File songFolder (settings->GetSongDir());
+    if (! juce::File::isAbsolutePath (songFolder.getFullPathName()))
+        return;
+    const auto before = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (30);
+    leftoverSweep = std::thread ([this, songFolder, before] {
+        LeftoverSaveFiles::moveToTrash (songFolder, before, [this] { return stopLeftoverSweep.load(); });
+    });
+}
+
 void TheApp::shutdown()
 {
     log ("Shutting down...");
+    stopLeftoverSweep = true;
+    if (leftoverSweep.joinable())
+        leftoverSweep.join();
     if (settings != nullptr)
     {
         settings->settingsTree.setProperty (IDs::KaraokeShown, isKaraokeWindowOpen(), nullptr);

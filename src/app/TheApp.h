@@ -50,6 +50,9 @@ class WaveformWorkArea;
 
 #include "look/MarkerTracksScale.h"
 
+#include <atomic>
+#include <thread>
+
 class TheApp : public juce::JUCEApplication,
                public juce::AsyncUpdater,
                public SongInfoDataModel::Listener
@@ -131,6 +134,7 @@ public:
 private:
     void startLog();
     void loadSettings();
+    void sweepLeftoverSaveFiles();
     void connectModels();
     void startAudio();
     bool startPlayer();
@@ -194,6 +198,8 @@ private:
     juce::TooltipWindow tooltipWindow;
     bool shuttingDown = false;
     juce::String fileToOpenAfterStart;
+    std::thread leftoverSweep;
+    std::atomic<bool> stopLeftoverSweep { false };
     juce::ApplicationCommandManager commandManager;
     std::unique_ptr<AppSettings> settings;
 

@@ -239,13 +239,14 @@ std::shared_ptr<ProgressMonitorTask> AudioDataModel::LoadPrimaryAudio (const juc
         return {};
     std::weak_ptr<bool> life = alive;
     claimedSecondsOfTruncatedFile = 0.0;
+    refusalOfLastFile.clear();
     return AudioFileLoader::OpenAudioResource (
         audioFilename.get(),
         [this, g, life] (ReferenceCountedBuffer::Ptr buffer, AudioFileLoader::CallbackStatus status, int, int) {
             if (auto a = life.lock(); a != nullptr && *a)
                 onPrimaryLoad (g, buffer, status);
         },
-        sampleRate.get(), 0, "Load Audio", &claimedSecondsOfTruncatedFile);
+        sampleRate.get(), 0, "Load Audio", &claimedSecondsOfTruncatedFile, &refusalOfLastFile);
 }
 
 void AudioDataModel::onPrimaryLoad (uint32_t g, ReferenceCountedBuffer::Ptr buffer, AudioFileLoader::CallbackStatus status)

@@ -104,6 +104,9 @@ public:
     // The length the last primary file's header claimed when the file holds
     // less (it was cut short), else 0.
     double getClaimedSecondsOfTruncatedFile() const { return claimedSecondsOfTruncatedFile; }
+    // Why the last primary file was refused though it could be read (its
+    // sample rate), else empty.
+    const juce::String& getRefusalOfLastFile() const { return refusalOfLastFile; }
 
     juce::ValueTree tree;
     juce::CachedValue<double> sampleRate;
@@ -112,6 +115,7 @@ public:
 
 private:
     double claimedSecondsOfTruncatedFile = 0.0;
+    juce::String refusalOfLastFile;
     void onPrimaryLoad (uint32_t generation, ReferenceCountedBuffer::Ptr buffer, AudioFileLoader::CallbackStatus status);
     void onStemsLoad (uint32_t generation, std::shared_ptr<MultiMixer> mixer, int status);
     void publishThumbnails();

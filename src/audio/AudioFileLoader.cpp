@@ -115,7 +115,24 @@ juce::int64 AudioFileLoader::measureDecodedLength (juce::AudioFormatReader& read
 }
 
 std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::CreateReaderFor (const juce::File& file, double targetRate,
-                                                                           double* claimedSeconds)
+                                                                           double* claimedSeconds, juce::String* refusal)
+{
+    auto reader = openReader (file, targetRate, claimedSeconds);
+    // The header's rate sizes every buffer of the load and of playback.
+    if (reader != nullptr && ! (reader->sampleRate >= minSampleRate && reader->sampleRate <= maxSampleRate))
+    {
+        const auto why = "its sample rate of " + juce::String (reader->sampleRate, 0) + " Hz is outside the "
+                         + juce::String (minSampleRate, 0) + " to " + juce::String (maxSampleRate, 0) + " Hz that can be played.";
+        juce::Logger::writeToLog ("Audio file " + file.getFullPathName() + " refused: " + why);
+        if (refusal != nullptr)
+            *refusal = why;
+        return {};
+    }
+    return reader;
+}
+
+std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::openReader (const juce::File& file, double targetRate,
+                                                                      double* claimedSeconds)
 {
     if (file.getFileExtension().equalsIgnoreCase (".mp3"))
     {
@@ -180,7 +197,7 @@ std::shared_ptr<ProgressMonitorTask> AudioFileLoader::readAudioFile (std::unique
 std::shared_ptr<ProgressMonitorTask> AudioFileLoader::OpenAudioResource (const juce::String& path, Callback callback,
                                                                          double sampleRate, int loadId,
                                                                          const std::string& jobName,
-                                                                         double* claimedSeconds)
+                                                                         double* claimedSeconds, juce::String* refusal)
 {
     const juce::File file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
     if (path.isEmpty() || ! file.existsAsFile())
@@ -190,6 +207,6 @@ std::shared_ptr<ProgressMonitorTask> AudioFileLoader::OpenAudioResource (const j
     }
     if (sampleRate == 0)
         sampleRate = 44100.0;
-    auto reader = CreateReaderFor (file, sampleRate, claimedSeconds);
+    auto reader = CreateReaderFor (file, sampleRate, claimedSeconds, refusal);
     return readAudioFile (reader, sampleRate, std::move (callback), loadId, jobName);
 }

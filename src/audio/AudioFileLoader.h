@@ -26,10 +26,15 @@ public:
 
     using Callback = std::function<void (ReferenceCountedBuffer::Ptr, CallbackStatus, int, int)>;
 
+    // The sample rates the audio path plays; a file declaring another is refused.
+    static constexpr double minSampleRate = 4000.0, maxSampleRate = 768000.0;
+
     // claimedSeconds, when given, receives the length the header claims if the
-    // file holds less (a truncated or lying file), else stays as it was.
+    // file holds less (a truncated or lying file), else stays as it was;
+    // refusal, when given, receives why a readable file was refused.
     static std::unique_ptr<juce::AudioFormatReader> CreateReaderFor (const juce::File& file, double targetSampleRate,
-                                                                     double* claimedSeconds = nullptr);
+                                                                     double* claimedSeconds = nullptr,
+                                                                     juce::String* refusal = nullptr);
 
     static std::shared_ptr<ProgressMonitorTask> readAudioFile (std::unique_ptr<juce::AudioFormatReader>& reader,
                                                                double targetSampleRate, Callback callback,
@@ -38,7 +43,8 @@ public:
     static std::shared_ptr<ProgressMonitorTask> OpenAudioResource (const juce::String& path, Callback callback,
                                                                    double sampleRate, int loadId,
                                                                    const std::string& jobName,
-                                                                   double* claimedSeconds = nullptr);
+                                                                   double* claimedSeconds = nullptr,
+                                                                   juce::String* refusal = nullptr);
 
     // The pool the load jobs run on (the application's); set at start-up.
     static void setThreadPool (ProgressMonitoredThreadPool* pool);
@@ -65,4 +71,9 @@ public:
 
     // Decoded audio larger than this (in bytes) is refused as unreadable.
     static constexpr juce::int64 maxDecodedBytes = (juce::int64) 8 << 30;
+
+private:
+    // The reader CreateReaderFor makes, before its sample rate is checked.
+    static std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file, double targetRate,
+                                                                double* claimedSeconds);
 };

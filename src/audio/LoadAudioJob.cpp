@@ -7,6 +7,16 @@ LoadAudioJob::LoadAudioJob (const juce::String& jobName, std::unique_ptr<juce::A
 {
 }
 
+int LoadAudioJob::chunkFrames (double F, double R, int channels)
+{
+    // About 32768 frames of the file a chunk, as the rates give it, but never
+    // so few that the message thread drowns in progress calls, nor so many
+    // that the resampler's input block takes more than 64 MB.
+    const double fromRates = std::floor (F * 32768.0 / R);
+    const double byMemory = std::floor ((64.0 * 1024 * 1024) / ((double) juce::jmax (1, channels) * sizeof (float) * juce::jmax (1.0, F / R)));
+    return (int) juce::jlimit (8192.0, juce::jmax (8192.0, byMemory), fromRates);
+}
+
 void LoadAudioJob::post (ReferenceCountedBuffer::Ptr buffer, AudioFileLoader::CallbackStatus status, int loaded) const
 {
     juce::MessageManager::callAsync ([cb = callback, buffer = std::move (buffer), status, loaded, id = loadId] {
@@ -67,7 +77,7 @@ juce::ThreadPoolJob::JobStatus LoadAudioJob::runJob()
     else
     {
         source = std::make_unique<SpeexResamplingSource> (readerSource.release(), true, channels, (int) F, (int) R);
-        chunk = juce::jmax (1, (int) (F * 32768.0 / R));
+        chunk = chunkFrames (F, R, channels);
     }
     source->prepareToPlay (chunk, R);
     post (buffer, AudioFileLoader::Started, 0);

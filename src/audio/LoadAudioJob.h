@@ -13,6 +13,9 @@ public:
 
     JobStatus runJob() override;
 
+    // Output frames per chunk when resampling from F to R.
+    static int chunkFrames (double F, double R, int channels);
+
 private:
     void post (ReferenceCountedBuffer::Ptr buffer, AudioFileLoader::CallbackStatus status, int loaded) const;
 

@@ -1,4 +1,5 @@
 #include "audio/SaveAudioFilesJob.h"
+#include "document/core/FileSync.h"
 #include "audio/Mp3EncoderAudioFormat.h"
 #include "audio/rt/ProgressableMemoryAudioSource.h"
 
@@ -172,7 +173,7 @@ bool SaveAudioFilesJob::saveOne (size_t i)
             ok = mp3->finish() && ok;
         writer.reset();
         ok = ok && checkWritten (fmt, temp.getFile(), c, frames, fmt == getMp3EncoderFormat());
-        return ok && temp.overwriteTargetFileWithTemporary() ? 1 : 0;
+        return ok && FileSync::replaceTargetWithTemporary (temp) ? 1 : 0;
     };
 
     const int result = attempt (format, f, metadata, quality);

@@ -180,13 +180,14 @@ void AppSettings::LoadFromFile (const juce::PropertiesFile::Options& options)
     const auto file = options.getDefaultFile();
     file.getParentDirectory().createDirectory();
 
-    // The framework parses the file as it opens it: a file nested too deep
-    // for its recursive parser is unreadable before it gets that far.
-    const bool tooDeep = ! SafeXmlReader::isWithinNestingLimit (file);
-    if (! tooDeep)
+    // The framework parses the file as it opens it, with a recursive parser
+    // that reads on past errors: a file that parser could choke on is
+    // unreadable before it gets that far.
+    const bool unsafe = ! SafeXmlReader::isSafeToParse (file);
+    if (! unsafe)
         propertiesFile = std::make_unique<juce::PropertiesFile> (options);
 
-    if ((tooDeep || ! propertiesFile->isValidFile()) && file.existsAsFile())
+    if ((unsafe || ! propertiesFile->isValidFile()) && file.existsAsFile())
     {
         // Keep the user's unreadable file for inspection or repair, and start
         // from defaults; writing over it would lose it for good.

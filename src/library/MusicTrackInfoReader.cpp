@@ -1,5 +1,6 @@
 #include "library/MusicTrackInfoReader.h"
 #include "library/CoverColours.h"
+#include "library/CoverImageDecoder.h"
 
 #include <iostream>
 
@@ -104,7 +105,7 @@ std::shared_ptr<MusicTrackInfo> MusicTrackInfoReader::readTrackInfo (const juce:
         auto cover = juce::ImageCache::getFromHashCode (hash);
         if (! cover.isValid() && ! tags.coverBytes.empty())
         {
-            cover = juce::ImageFileFormat::loadFrom (tags.coverBytes.data(), tags.coverBytes.size());
+            cover = CoverImageDecoder::decode (tags.coverBytes.data(), tags.coverBytes.size());
             if (cover.isValid())
                 juce::ImageCache::addImageToCache (cover, hash);
         }

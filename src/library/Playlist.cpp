@@ -1,5 +1,6 @@
 #include "library/Playlist.h"
 
+#include "document/core/FileSync.h"
 #include "library/PlaylistsDataModel.h"
 
 #include <cmath>
@@ -46,6 +47,7 @@ bool Playlist::readFrom (const juce::File& source)
         }
         addSong (line, -1, false);
     }
+    changedByUser = false;
     return true;
 }
 
@@ -78,13 +80,15 @@ juce::String Playlist::makeFileText (const juce::String& name, const juce::Strin
 
 bool Playlist::writeFileText (const juce::File& target, const juce::String& text)
 {
-    // replaceWithText writes a hidden temporary file beside the target and
-    // renames it over the target only after a complete write.
-    return target.replaceWithText (text, false, false, "\r\n");
+    // A hidden temporary file beside the target, flushed to the disk and
+    // renamed over the target only after a complete write.
+    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+    return temp.getFile().replaceWithText (text, false, false, "\r\n") && FileSync::replaceTargetWithTemporary (temp);
 }
 
 void Playlist::save()
 {
+    changedByUser = true;
     name = singleLine (name);
     description = singleLine (description);
     juce::StringArray paths;
@@ -123,6 +127,7 @@ void Playlist::addSong (juce::String& path, int index, bool readTrackInfo)
 
     if (index < 0 || index > (int) songs.size())
         index = (int) songs.size();
+    changedByUser = true;
     SongEntry entry;
     entry.path = path;
     entry.id = nextEntryId++;
@@ -141,6 +146,7 @@ void Playlist::removeSong (int index)
 {
     if (index < 0 || index >= (int) songs.size())
         return;
+    changedByUser = true;
     songs.erase (songs.begin() + index);
     // Counted again rather than decremented, since the entry removed may never
     // have been resolved.
@@ -156,6 +162,7 @@ void Playlist::moveSong (int fromIndex, int toIndex)
     const int n = (int) songs.size();
     if (fromIndex < 0 || fromIndex >= n || toIndex < 0 || toIndex >= n)
         return;
+    changedByUser = true;
     auto entry = std::move (songs[(size_t) fromIndex]);
     songs.erase (songs.begin() + fromIndex);
     songs.insert (songs.begin() + toIndex, std::move (entry));
@@ -300,7 +307,10 @@ void Playlist::updateDuration()
     if (text != durationText)
     {
         durationText = text;
-        save();
+        // A playlist only looked at keeps its file as the user wrote it; the
+        // new length is written with the user's next change.
+        if (changedByUser)
+            save();
     }
 }
 

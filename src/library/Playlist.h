@@ -61,6 +61,7 @@ public:
     void addSong (juce::String& path, int index, bool readTrackInfo);
     void removeSong (int index);
     void moveSong (int fromIndex, int toIndex);
+    // Writes the file: for changes the user made.
     void save();
 
     juce::File getSongFile (int index) const;
@@ -104,6 +105,7 @@ private:
     juce::ListenerList<Listener> listeners;
     PlaylistsDataModel* owner = nullptr;
     juce::uint32 nextEntryId = 1;
+    bool changedByUser = false;   // its songs were changed or it was written since it was read
 
     JUCE_DECLARE_NON_COPYABLE (Playlist)
 };

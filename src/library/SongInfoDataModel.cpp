@@ -1,6 +1,7 @@
 #include "library/SongInfoDataModel.h"
 #include "library/ColourQuantizer.h"
 #include "library/CoverColours.h"
+#include "library/CoverImageDecoder.h"
 #include "library/PlaylistsDataModel.h"
 #include "look/AppLookAndFeel.h"
 
@@ -69,7 +70,7 @@ void SongInfoDataModel::audioFileChanged (juce::String path)
             readMusicTrackTags (newPath.toStdString(), info->tags);
             const auto& bytes = info->tags.coverBytes;
             if (! bytes.empty())
-                info->fullCover = juce::ImageFileFormat::loadFrom (bytes.data(), bytes.size());
+                info->fullCover = CoverImageDecoder::decode (bytes.data(), bytes.size());
             if (info->fullCover.isValid())
             {
                 info->thumbnail = scaleCoverToHeight (info->fullCover, 102);

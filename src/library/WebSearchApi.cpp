@@ -1,6 +1,7 @@
 #include "library/WebSearchApi.h"
 
 #include "document/core/SafeXmlReader.h"
+#include "document/core/WebStreamWatchdog.h"
 #include "document/core/ServiceAddress.h"
 
 #include <atomic>
@@ -79,6 +80,8 @@ juce::String WebSearchApi::findFirstResultUrl (const juce::String& text)
     const auto timeout = timeoutOverrideMs.load() > 0 ? timeoutOverrideMs.load() : connectionTimeoutMs;
     juce::WebInputStream stream (getRequestUrl (text), false);
     stream.withConnectionTimeout (timeout).withNumRedirectsToFollow (0);
+    // A server sending a few bytes a second would hold a read for minutes.
+    WebStreamWatchdog watchdog (stream, 3 * timeout, [this] { return threadShouldExit(); });
     const bool connected = stream.connect (nullptr);
     statusCode = stream.getStatusCode();
 

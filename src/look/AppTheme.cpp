@@ -1,4 +1,5 @@
 #include "look/AppTheme.h"
+#include "document/core/FileSync.h"
 #include "document/core/SafeXmlReader.h"
 #include "look/AppLookAndFeel.h"
 #include "document/core/AppFolders.h"
@@ -181,7 +182,7 @@ void AppTheme::installBuiltInThemes (const File& folder)
             ok = ok && out.getStatus().wasOk();
         }
         if (ok)
-            temp.overwriteTargetFileWithTemporary();
+            FileSync::replaceTargetWithTemporary (temp);
     }
 }
 
@@ -214,7 +215,7 @@ bool AppTheme::saveToFile (const File& file) const
     auto check = SafeXmlReader::parse (temp.getFile());
     if (check == nullptr || ! check->isEquivalentTo (xml.get(), false))
         return false;
-    return temp.overwriteTargetFileWithTemporary();
+    return FileSync::replaceTargetWithTemporary (temp);
 }
 
 void AppTheme::valueTreePropertyChanged (ValueTree&, const Identifier&)

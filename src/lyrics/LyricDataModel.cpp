@@ -259,6 +259,8 @@ void LyricDataModel::playheadJumped (double time, bool)
 //==============================================================================
 void LyricDataModel::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property)
 {
+    if (replacingLines)
+        return;
     if (property == IDs::startTime)
         setCurrentLineIndex (findLineAt ((float) lastPlayheadTime, currentLine));
     listeners.call ([this, &changed] (Listener& l) { l.lyricTreeChanged (*this, changed); });
@@ -266,16 +268,22 @@ void LyricDataModel::valueTreePropertyChanged (juce::ValueTree& changed, const j
 
 void LyricDataModel::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
 {
+    if (replacingLines)
+        return;
     listeners.call ([this, &child] (Listener& l) { l.lyricTreeChanged (*this, child); });
 }
 
 void LyricDataModel::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)
 {
+    if (replacingLines)
+        return;
     listeners.call ([this, &child] (Listener& l) { l.lyricTreeChanged (*this, child); });
 }
 
 void LyricDataModel::valueTreeChildOrderChanged (juce::ValueTree& parent, int, int)
 {
+    if (replacingLines)
+        return;
     listeners.call ([this, &parent] (Listener& l) { l.lyricTreeChanged (*this, parent); });
 }
 
@@ -300,10 +308,13 @@ void LyricDataModel::replaceLines (juce::ValueTree newLines, float songLen)
     auto* um = undoManager;
     if (um != nullptr)
         um->beginNewTransaction ("Import Lyrics");
-    for (int i = tree.getNumChildren(); --i >= 0;)
-        tree.removeChild (i, um);
-    for (const auto& line : newLines)
-        tree.appendChild (line.createCopy(), um);
+    {
+        const juce::ScopedValueSetter<bool> quiet (replacingLines, true);
+        for (int i = tree.getNumChildren(); --i >= 0;)
+            tree.removeChild (i, um);
+        for (const auto& line : newLines)
+            tree.appendChild (line.createCopy(), um);
+    }
     if (um != nullptr)
         um->beginNewTransaction();
 
@@ -341,10 +352,11 @@ bool LyricDataModel::ImportLrcLyrics (const juce::String& text, float songLen)
             }
             else
             {
-                int depth = 1, close = -1;
-                for (int i = 1; i < line.length(); ++i)
+                // Walked by pointer: indexing a UTF-8 string by character is linear.
+                int depth = 1, close = -1, i = 1;
+                for (auto p = line.getCharPointer() + 1; ! p.isEmpty(); ++p, ++i)
                 {
-                    const auto c = line[i];
+                    const auto c = *p;
                     if (c == '[')
                         ++depth;
                     else if (c == ']' && --depth == 0)

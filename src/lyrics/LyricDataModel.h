@@ -127,6 +127,8 @@ private:
 
     int currentLine = 0;
     double lastPlayheadTime = -1.0;
+    // While every line is replaced, listeners hear of it once at the end, not line by line.
+    bool replacingLines = false;
     TransportModel* transport = nullptr;
     AudioDataModel* audio = nullptr;
     SectionsDataModel* sections = nullptr;

@@ -1,5 +1,6 @@
 #include "lyrics/LyricServiceDownloader.h"
 #include "document/core/ServiceAddress.h"
+#include "document/core/WebStreamWatchdog.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,7 @@ namespace
 
     const juce::String canceledText { "Downloading of lyric canceled." };
     const juce::String tooLargeText { "The lyric service returned an unexpectedly large response." };
+    const juce::String tooSlowText { "The lyric service took too long to answer. Please try again later." };
 
     std::mutex addressLock;
     juce::String addressOverride;
@@ -127,13 +129,16 @@ void LyricServiceDownloader::raiseBlock (juce::int64 seconds)
 void LyricServiceDownloader::run()
 {
     message.clear();
+    runEndsAtMs = juce::Time::currentTimeMillis() + deadlineMs;
     try
     {
         result = requestLyrics();
         if (result == LyricType::NotFound)
         {
-            for (int waited = 0; waited < retryDelayMs && ! exitRequested(); waited += 50)
-                wait (juce::jmin (50, retryDelayMs - waited));
+            const auto pause = (int) juce::jlimit ((juce::int64) 0, (juce::int64) retryDelayMs,
+                                                   runEndsAtMs - juce::Time::currentTimeMillis());
+            for (int waited = 0; waited < pause && ! exitRequested(); waited += 50)
+                wait (juce::jmin (50, pause - waited));
             if (exitRequested())
             {
                 result = LyricType::Error;
@@ -195,12 +200,22 @@ LyricType LyricServiceDownloader::requestLyrics()
     stream.withExtraHeaders (getRequestHeaders())
         .withConnectionTimeout (connectionTimeoutMs)
         .withNumRedirectsToFollow (0);
+    // Reads block until their piece is full: only the watchdog's cancel ends
+    // them early, when the user stops or the deadline passes.
+    const auto budget = runEndsAtMs > 0 ? (int) juce::jmax ((juce::int64) 0, runEndsAtMs - juce::Time::currentTimeMillis())
+                                         : deadlineMs;
+    WebStreamWatchdog watchdog (stream, budget, [this] { return exitRequested(); });
     const bool connected = stream.connect (nullptr);
     statusCode = stream.getStatusCode();
 
-    if (exitRequested())
+    if (exitRequested() || watchdog.stopped())
     {
         message = canceledText;
+        return LyricType::Error;
+    }
+    if (watchdog.deadlinePassed())
+    {
+        message = tooSlowText;
         return LyricType::Error;
     }
     if (statusCode == 404)
@@ -256,14 +271,19 @@ LyricType LyricServiceDownloader::requestLyrics()
             total += got;
         }
 
+        if (exitRequested() || watchdog.stopped())
+        {
+            message = canceledText;
+            return LyricType::Error;
+        }
+        if (watchdog.deadlinePassed())
+        {
+            message = tooSlowText;
+            return LyricType::Error;
+        }
         if (total > maxReplyBytes)
         {
             message = tooLargeText;
-            return LyricType::Error;
-        }
-        if (exitRequested())
-        {
-            message = canceledText;
             return LyricType::Error;
         }
         if (stream.isError() || (announced >= 0 && total < announced))

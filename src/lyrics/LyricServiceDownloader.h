@@ -49,6 +49,9 @@ public:
     std::function<bool()> shouldStop;
     // Pause before the one retry after "not found".
     int retryDelayMs = 3000;
+    // The most a download (both requests and the pause between them) may
+    // take: a server that sends a few bytes a second is cut off then.
+    int deadlineMs = 30000;
 
 private:
     bool exitRequested() const;
@@ -60,6 +63,7 @@ private:
     float duration = 0.0f;
     juce::String message;
     bool deliverOnMessageThread = false;
+    juce::int64 runEndsAtMs = 0;   // 0: a request outside run() has the whole deadline
     int statusCode = 0;
     LyricType result = LyricType::Error;
     juce::String lyrics;

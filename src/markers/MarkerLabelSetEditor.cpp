@@ -1,4 +1,5 @@
 #include "markers/MarkerLabelSetEditor.h"
+#include "document/core/FileSync.h"
 
 #include "document/AppSettings.h"
 #include "document/MarkerLabelSets.h"
@@ -59,7 +60,7 @@ namespace
                 ok = ok && out.getStatus().wasOk();
             }
         }
-        return ok && temp.overwriteTargetFileWithTemporary();
+        return ok && FileSync::replaceTargetWithTemporary (temp);
     }
 
     juce::String fallbackExportDir, fallbackImportDir;

@@ -1,6 +1,7 @@
 #include "settings/VersionServiceClient.h"
 
 #include "document/core/ServiceAddress.h"
+#include "document/core/WebStreamWatchdog.h"
 
 #include <atomic>
 #include <mutex>
@@ -57,6 +58,8 @@ void VersionServiceClient::run (const std::function<bool()>& shouldStop)
     stream.withExtraHeaders ("Accept: application/json\r\n")
         .withConnectionTimeout (timeout)
         .withNumRedirectsToFollow (0);
+    // A server sending a few bytes a second would hold a read for minutes.
+    WebStreamWatchdog watchdog (stream, 3 * timeout, shouldStop);
     const bool connected = stream.connect (nullptr);
     statusCode = juce::jmax (0, stream.getStatusCode());
     if (! connected)

@@ -1,4 +1,5 @@
 #include "views/BeatsTextFile.h"
+#include "document/core/FileSync.h"
 
 #include "models/BeatsDataModel.h"
 
@@ -33,7 +34,7 @@ juce::String BeatsTextFile::write (const juce::File& file, const juce::String& t
         if (out.getStatus().failed())
             return "Could not write the beats file " + file.getFullPathName() + ": " + out.getStatus().getErrorMessage();
     }
-    if (! temp.overwriteTargetFileWithTemporary())
+    if (! FileSync::replaceTargetWithTemporary (temp))
         return "Could not write the beats file " + file.getFullPathName() + ".";
     return {};
 }

@@ -9,6 +9,17 @@ namespace
 {
     constexpr float cornerSize = 8.0f;
     constexpr juce::uint8 highlightAlpha = 0x4c;
+
+    // The part of r near the view: the rasteriser's fixed-point coordinates
+    // overflow for a marker millions of pixels wide (a song of hours zoomed
+    // in, or a damaged time), and nothing that far out is seen.
+    juce::Rectangle<float> nearView (juce::Graphics& g, juce::Rectangle<float> r)
+    {
+        if (! std::isfinite (r.getX()) || ! std::isfinite (r.getWidth()) || ! std::isfinite (r.getY())
+            || ! std::isfinite (r.getHeight()))
+            return {};
+        return r.getIntersection (g.getClipBounds().toFloat().expanded (100000.0f));
+    }
 }
 
 juce::Colour getContrastingMarkerTextColour (juce::Colour fill)
@@ -128,7 +139,9 @@ void GenericMarker::paintBackground (juce::Graphics& g, int trackWidth, int colo
 
 void GenericMarker::paintOutline (juce::Graphics& g, juce::Colour fill, int colourIdBase)
 {
-    const juce::Rectangle<float> body (bounds.getX(), bounds.getY(), juce::jmax (bounds.getWidth() + 1.0f, 0.0f), bounds.getHeight());
+    const auto body = nearView (g, { bounds.getX(), bounds.getY(), juce::jmax (bounds.getWidth() + 1.0f, 0.0f), bounds.getHeight() });
+    if (body.isEmpty())
+        return;
     g.setColour (fill);
     if (roundedShape)
         g.fillRoundedRectangle (body, cornerSize);
@@ -142,7 +155,7 @@ void GenericMarker::paintOutline (juce::Graphics& g, juce::Colour fill, int colo
     else
     {
         g.drawRect (body, selected ? 2.0f * lineThickness : 0.5f);
-        if (! selected && bounds.getHeight() > 0.0f)
+        if (! selected && bounds.getHeight() > 0.0f && body.getX() == bounds.getX())
         {
             g.setColour (juce::Colours::black);
             g.fillRect (juce::Rectangle<float> (std::trunc (bounds.getX()), bounds.getY(), 1.0f, bounds.getHeight()));
@@ -179,6 +192,9 @@ void GenericMarker::paintLabelText (juce::Graphics& g, juce::Colour fill, int tr
 
 void GenericMarker::paintText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification justification)
 {
+    area = nearView (g, area);
+    if (area.isEmpty())
+        return;
     const auto whole = juce::Rectangle<int>::leftTopRightBottom (juce::roundToInt (area.getX()), juce::roundToInt (area.getY()),
                                                                  juce::roundToInt (area.getRight()), juce::roundToInt (area.getBottom()));
     g.drawFittedText (text, whole, justification, 3, 0.2f);

@@ -77,7 +77,9 @@ float LoopPointsMarker::pixelOf (double t) const
     const auto range = viewArea.visibleRange.get();
     if (W <= 0.0 || range.getLength() <= 0.0)
         return 0.0f;
-    return (float) ((t - range.getStart()) * W / range.getLength());
+    const double x = (t - range.getStart()) * W / range.getLength();
+    // Edges far outside the view stay far outside it, in the range of a pixel position.
+    return std::isfinite (x) ? (float) juce::jlimit (-1.0e7, 1.0e7, x) : 0.0f;
 }
 
 int LoopPointsMarker::wholePixelOf (double t) const { return (int) pixelOf (t); }

@@ -1,6 +1,7 @@
 // The track's own clipboard (copy, cut, overwrite and insert paste, range copy
 // and bar-aligned range paste) and the ".lab" chord-label export.
 #include "views/MarkerTrack.h"
+#include "document/core/FileSync.h"
 
 #include "document/core/Identifiers.h"
 #include "document/core/UserPrompt.h"
@@ -518,7 +519,7 @@ bool MarkerTrack::saveToLabFile (std::string path, const juce::ValueTree& marker
             ok = ok && out.getStatus().wasOk();
         }
     }
-    ok = ok && temp.overwriteTargetFileWithTemporary();
+    ok = ok && FileSync::replaceTargetWithTemporary (temp);
     if (! ok)
         prompt.showMessage ("Save to lab file", "Could not write the file:\n" + file.getFullPathName(), UserPrompt::Icon::warning);
     return ok;

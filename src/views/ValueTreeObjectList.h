@@ -55,6 +55,8 @@ namespace arbo
                     const typename CriticalSectionType::ScopedLockType sl (arrayLock);
                     if (index == parent.getNumChildren() - 1)
                         objects.add (o);
+                    else if (objects.size() == parent.getNumChildren() - 1)
+                        objects.insert (index, o);   // every other child has its object
                     else
                         objects.addSorted (*this, o);
                 }
@@ -62,11 +64,15 @@ namespace arbo
             }
         }
 
-        void valueTreeChildRemoved (juce::ValueTree& p, juce::ValueTree& tree, int) override
+        void valueTreeChildRemoved (juce::ValueTree& p, juce::ValueTree& tree, int indexInParent) override
         {
             if (p != parent || ! isSuitableType (tree))
                 return;
-            const int oldIndex = indexOf (tree);
+            // Where every child has its object, the object is at the child's old index.
+            const int oldIndex = juce::isPositiveAndBelow (indexInParent, objects.size())
+                                         && objects.getUnchecked (indexInParent)->state == tree
+                                     ? indexInParent
+                                     : indexOf (tree);
             if (oldIndex < 0)
                 return;
             ObjectType* o;
@@ -78,13 +84,20 @@ namespace arbo
             deleteObject (o);
         }
 
-        void valueTreeChildOrderChanged (juce::ValueTree& tree, int, int) override
+        void valueTreeChildOrderChanged (juce::ValueTree& tree, int oldIndex, int newIndex) override
         {
             if (tree != parent)
                 return;
             {
                 const typename CriticalSectionType::ScopedLockType sl (arrayLock);
-                sortArray();
+                // One child moved: where every child has its object, so does one
+                // object; a sort would look every object's tree up again.
+                if (objects.size() == parent.getNumChildren() && juce::isPositiveAndBelow (oldIndex, objects.size())
+                    && juce::isPositiveAndBelow (newIndex, objects.size())
+                    && objects.getUnchecked (oldIndex)->state == parent.getChild (newIndex))
+                    objects.move (oldIndex, newIndex);
+                else
+                    sortArray();
             }
             objectOrderChanged();
         }
@@ -117,7 +130,25 @@ namespace arbo
             return -1;
         }
 
-        void sortArray() { objects.sort (*this); }
+        // Into the children's order, each object found from where the last one went.
+        void sortArray()
+        {
+            int next = 0;
+            for (int c = 0; c < parent.getNumChildren() && next < objects.size(); ++c)
+            {
+                const auto child = parent.getChild (c);
+                for (int k = next; k < objects.size(); ++k)
+                {
+                    if (objects.getUnchecked (k)->state == child)
+                    {
+                        if (k != next)
+                            objects.move (k, next);
+                        ++next;
+                        break;
+                    }
+                }
+            }
+        }
 
         void deleteAllObjects()
         {

@@ -4,11 +4,16 @@
 #include "RunningAppFixture.h"
 
 #include "app/ShutdownSignals.h"
+#include "document/core/CommandIDs.h"
 #include "document/core/Identifiers.h"
+#include "document/core/PlatformTrash.h"
 #include "document/MarkerLabelSet.h"
 #include "document/core/SafeXmlReader.h"
+#include "library/ui/PlaylistHeader.h"
 #include "lyrics/LyricDataModel.h"
+#include "views/WaveformWorkArea.h"
 
+#include "support/HostilePictures.h"
 #include "support/NestedXml.h"
 
 #include <csignal>
@@ -60,7 +65,83 @@ namespace
 
 class HostileFiles : public RunningApp
 {
+protected:
+    // Quits and starts again as the desktop starts the application on a file:
+    // the post-start steps run and open it.
+    void restartOpening (const juce::File& file)
+    {
+        app->shutdown();
+        app.reset();
+        app = std::make_unique<TheApp>();
+        app->initialise ({});
+        app->anotherInstanceStarted (file.getFullPathName().quoted());
+        ASSERT_NE (app->getMainWindow(), nullptr);
+        app->getCommandManager().setFirstCommandTarget (window().getMainComponent());
+    }
+
+    template <typename T>
+    static T* findChild (juce::Component& root)
+    {
+        if (auto* t = dynamic_cast<T*> (&root))
+            return t;
+        for (auto* child : root.getChildren())
+            if (auto* t = findChild<T> (*child))
+                return t;
+        return nullptr;
+    }
 };
+
+// Damaged and oversized cover pictures in MP3s of the user's music folder,
+// where the application decodes covers: the song opened at start shows its
+// tags without a cover, and a playlist listing it reads them on the tag
+// reader's thread and draws its header without one; a damaged picture file
+// beside the playlist is no cover either.
+TEST_F (HostileFiles, SongsWithDamagedOrHugeCoversOpenWithoutACover)
+{
+    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    ASSERT_TRUE (music.createDirectory());
+    int n = 0;
+    for (const auto& picture : hostile::hostilePictures())
+    {
+        SCOPED_TRACE (picture.name);
+        prompt.yesNoCancelAnswers.assign (8, UserPrompt::Answer::no);
+        const auto mp3 = music.getChildFile ("cover" + juce::String (++n) + ".mp3");
+        ASSERT_TRUE (testenv::dataDir().getChildFile ("acceptance/pop_c_120.mp3").copyFileTo (mp3));
+        ASSERT_TRUE (hostile::setMp3Cover (mp3, picture.bytes, picture.mimeType));
+
+        restartOpening (mp3);
+        auto& songInfo = app->songInfoModel;
+        ASSERT_TRUE (runUntil ([&] {
+            auto info = songInfo.getTrackInfo();
+            return current() != nullptr && ! window().isSongPending() && info != nullptr && info->tags.title == "Cover test";
+        }, 30000));
+        EXPECT_FALSE (songInfo.getTrackInfo()->fullCover.isValid());
+        EXPECT_FALSE (songInfo.getTrackInfo()->tags.coverBytes.empty());
+
+        SongDocument document (app->audioModel, nullptr, 0);
+        document.CreateSongFileForAudio (mp3);
+        ASSERT_TRUE (document.SaveTreeToFile().wasOk());
+        const auto list = music.getChildFile ("covers" + juce::String (n) + ".tfpl");
+        ASSERT_TRUE (list.replaceWithText ("# Tune Forge Playlist v1.00\r\n# Name=Covers\r\n"
+                                           + document.getFile().getFullPathName() + "\r\n"));
+        ASSERT_TRUE (list.withFileExtension (".png").replaceWithData (picture.bytes.data(), picture.bytes.size()));
+        ASSERT_TRUE (app->openPlaylistFile (list));
+        auto playlist = app->playlistsModel.getActivePlaylist();
+        ASSERT_NE (playlist, nullptr);
+        ASSERT_TRUE (runUntil ([&] { return playlist->resolvedCount == 1; }, 30000));
+        auto info = playlist->getTrackInfo (0);
+        ASSERT_NE (info, nullptr);
+        EXPECT_TRUE (info->imagesLoaded);
+        EXPECT_FALSE (info->fullCover.isValid());
+
+        auto* header = findChild<PlaylistHeader> (window());
+        if (header != nullptr && ! header->getBounds().isEmpty())
+            header->createComponentSnapshot (header->getLocalBounds());
+        else
+            PlaylistHeader::updateCover (*playlist);
+        EXPECT_TRUE (playlist->coverFileTried);
+    }
+}
 
 TEST_F (HostileFiles, EachReaderRefusesItsHostileFileAndChangesNoUserFile)
 {
@@ -71,35 +152,59 @@ TEST_F (HostileFiles, EachReaderRefusesItsHostileFileAndChangesNoUserFile)
 
     struct Case
     {
-        const char* name;
+        juce::String name;
         juce::File file;
         std::function<void()> write;
         std::function<void()> readAndCheck;
     };
 
     const juce::String hugeLine = juce::String::repeatedString ("[00:01.00]la", 300000);
-    std::vector<Case> cases {
-        { "nested song", folder.getChildFile ("Deep.song"),
-          [this] { folder.getChildFile ("Deep.song").replaceWithText (nestedXml ("<SongData>", "</SongData>")); },
+    std::vector<Case> cases;
+    using Nesting = juce::String (*) (const juce::String&, const juce::String&);
+    const std::pair<const char*, Nesting> nestings[] {
+        { "nested", [] (const juce::String& o, const juce::String& c) { return nestedXml (o, c); } },
+        { "nested behind an apostrophe", [] (const juce::String& o, const juce::String& c) { return nestedXmlBehindApostrophe (o, c); } }
+    };
+    for (const auto& [how, nest] : nestings)
+    {
+        const auto kind = juce::String (how);
+        cases.push_back ({ kind + " song", folder.getChildFile ("Deep.song"),
+          [this, nest] { folder.getChildFile ("Deep.song").replaceWithText (nest ("<SongData>", "</SongData>")); },
           [this] {
               app->openFiles (folder.getChildFile ("Deep.song"));
               waitForSwitch();
               ASSERT_FALSE (prompt.asked.empty());
               EXPECT_EQ (prompt.asked.back().title, "Failed to open file...");
-          } },
-        { "nested theme", themes.getChildFile ("Deep.theme"),
-          [themes] { themes.getChildFile ("Deep.theme").replaceWithText (nestedXml ("<ColorTheme>", "</ColorTheme>")); },
+          } });
+        cases.push_back ({ kind + " song in a playlist", folder.getChildFile ("Deep.tfpl"),
+          [this, nest] {
+              folder.getChildFile ("Deep.song").replaceWithText (nest ("<SongData AudioFilename=\"x.wav\">", "</SongData>"));
+              folder.getChildFile ("Deep.tfpl").replaceWithText ("# Tune Forge Playlist v1.00\r\n# Name=Deep\r\n"
+                                                                 + folder.getChildFile ("Deep.song").getFullPathName() + "\r\n");
+          },
+          [this] {
+              EXPECT_TRUE (app->openPlaylistFile (folder.getChildFile ("Deep.tfpl")));
+              auto playlist = app->playlistsModel.getActivePlaylist();
+              ASSERT_NE (playlist, nullptr);
+              ASSERT_EQ (playlist->getNumSongs(), 1);
+              runFor (300);
+              EXPECT_EQ (playlist->getTrackInfo (0), nullptr);
+          } });
+        cases.push_back ({ kind + " theme", themes.getChildFile ("Deep.theme"),
+          [themes, nest] { themes.getChildFile ("Deep.theme").replaceWithText (nest ("<ColorTheme>", "</ColorTheme>")); },
           [&settings, surface0] {
               EXPECT_FALSE (settings.theme.loadTheme ("Deep.theme"));
               settings.theme.loadStartupTheme ("Deep.theme");
               EXPECT_EQ (surface0().toUpperCase(), "FF0D0D0D") << "the fallback theme is in use";
-          } },
-        { "nested label-colour scheme", presets.getChildFile ("Deep.mset"),
-          [presets] { presets.getChildFile ("Deep.mset").replaceWithText (nestedXml ("<ChordLabelSet>", "</ChordLabelSet>")); },
+          } });
+        cases.push_back ({ kind + " label-colour scheme", presets.getChildFile ("Deep.mset"),
+          [presets, nest] { presets.getChildFile ("Deep.mset").replaceWithText (nest ("<ChordLabelSet>", "</ChordLabelSet>")); },
           [presets] {
               MarkerLabelSet set (juce::ValueTree (IDs::ChordLabelSet));
               EXPECT_FALSE (set.importFromFile (presets.getChildFile ("Deep.mset")));
-          } },
+          } });
+    }
+    cases.insert (cases.end(), {
         { "binary lyric file", folder.getChildFile ("Noise.lrc"),
           [this] { writeBytes (folder.getChildFile ("Noise.lrc"), binaryGarbage (4096, true)); },
           [this] {
@@ -118,7 +223,7 @@ TEST_F (HostileFiles, EachReaderRefusesItsHostileFileAndChangesNoUserFile)
               EXPECT_TRUE (prompt.asked.back().message.contains ("has a line longer than 65536 characters"))
                   << prompt.asked.back().message;
           } },
-    };
+    });
 
     for (auto& c : cases)
     {
@@ -147,6 +252,8 @@ TEST (HostileSettings, UnreadableSettingsFilesAreMovedAsideAndDefaultsUsed)
     const auto text = [] (const juce::String& s) { return juce::MemoryBlock (s.toRawUTF8(), s.getNumBytesAsUTF8()); };
     const Case cases[] {
         { "nested settings file", text (nestedXml ("<PROPERTIES><VALUE name=\"AppSettings\">", "</VALUE></PROPERTIES>")) },
+        { "settings nested behind an apostrophe",
+          text (nestedXmlBehindApostrophe ("<PROPERTIES><VALUE name=\"AppSettings\">", "</VALUE></PROPERTIES>")) },
         { "nested value inside a readable file",
           text (nestedXml ("<PROPERTIES><VALUE name=\"AppSettings\"><AppSettings PromptToSave=\"0\"/></VALUE><VALUE name=\"UiState\">",
                            "</VALUE></PROPERTIES>", 40000)) },
@@ -198,6 +305,8 @@ TEST (HostileStartup, CustomisedThemeAndPresetSurviveBadSettings)
     };
     const Case cases[] {
         { "garbage settings", "\x01\x02 this is not XML <<<", true },
+        { "settings nested behind an apostrophe",
+          nestedXmlBehindApostrophe ("<PROPERTIES><VALUE name=\"AppSettings\">", "</VALUE></PROPERTIES>"), true },
         { "settings of the wrong types",
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
           "  <VALUE name=\"AppSettings\"><AppSettings SettingsVersion=\"abc\" MarkerTracksScaleFactor=\"nan\""
@@ -275,4 +384,99 @@ TEST (ShutdownSignals, SecondSignalEndsTheProcessAtOnce)
             std::_Exit (0);
         },
         ::testing::ExitedWithCode (128 + SIGINT), "");
+}
+
+// A song of impossible numbers: a NaN metronome volume (whose fader and model
+// used to echo it back and forth until the stack ran out), times of -1e9, 2^31
+// and 1e308 in markers, bar lines and loop points, such bar numbers. It opens
+// with those values at their defaults, and every track draws.
+TEST_F (HostileFiles, ASongOfImpossibleNumbersOpensWithDefaultsAndDraws)
+{
+    writeTestWav (folder.getChildFile ("numbers.wav"), 2.0);
+    juce::String markers;
+    for (const auto* t : { "-1e9", "2147483648", "1e308", "nan", "0.5" })
+        markers << "<Marker startTime=\"" << t << "\" endTime=\"1e308\" markerText=\"x\" markerColor=\"ff336699\"/>";
+    const juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<SongData audioFilename=\"numbers.wav\" songName=\"Numbers\">"
+        "<Metronome MetronomeVolume=\"nan\" MetronomePan=\"inf\" MetronomeBPM=\"-1e9\"/>"
+        "<Transport loopRegion=\"1e308|1e309\" loopInnerRegion=\"-1e9|2147483648\" isLooping=\"1\" playheadTime=\"1e308\"/>"
+        "<DspData speed=\"nan\" tuning_semitones=\"2147483648\" songVolume=\"-inf\"/>"
+        "<Beats Bpm=\"1e308\"><BeatTimings><BarBeat time=\"0.5\" bar=\"2147483648\" beat=\"1\"/>"
+        "<BarBeat time=\"-1e9\" bar=\"-2147483649\" beat=\"1\"/><BarBeat time=\"1e308\" bar=\"3\" beat=\"1\"/></BeatTimings></Beats>"
+        "<Sections><SectionTimings>" + markers + "</SectionTimings></Sections>"
+        "<Tonal><Chords>" + markers + "</Chords></Tonal>"
+        "<Markers>" + markers + "</Markers><Lyric>" + markers + "</Lyric>"
+        "<TimeSigs><Marker markerText=\"4\" startTime=\"0\" endTime=\"0\" barNumber=\"0\"/>"
+        "<Marker markerText=\"3\" startTime=\"1e308\" endTime=\"1e308\" barNumber=\"2147483648\"/></TimeSigs>"
+        "<Workspace><WaveView visibleRange=\"-1e9|1e308\" totalRange=\"nan|inf\"/></Workspace>"
+        "</SongData>\n";
+    const auto songFile = folder.getChildFile ("Numbers.song");
+    ASSERT_TRUE (songFile.replaceWithText (text));
+
+    app->openFiles (songFile);
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_NE (current(), nullptr);
+    EXPECT_EQ (current()->getFile(), songFile);
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 1.9; }));
+
+    for (auto [type, command] : { std::pair { (int) WaveformWorkArea::sectionTrack, CommandIDs::toggleSectionTrack },
+                                  std::pair { (int) WaveformWorkArea::chordTrack, CommandIDs::toggleChordTrack },
+                                  std::pair { (int) WaveformWorkArea::noteTrack, CommandIDs::toggleNoteTrack },
+                                  std::pair { (int) WaveformWorkArea::lyricTrack, CommandIDs::toggleLyricTrack },
+                                  std::pair { (int) WaveformWorkArea::timeSignatureTrack, CommandIDs::toggleTimeSignatureTrack } })
+        if (app->workArea != nullptr && ! app->workArea->isTrackVisible (type))
+            app->getCommandManager().invokeDirectly (command, false);
+    runFor (300);
+    window().createComponentSnapshot (window().getLocalBounds());
+
+    EXPECT_EQ (app->metronomeModel.volume.get(), 1.0f);
+    EXPECT_EQ (app->metronomeModel.pan.get(), 0.0);
+    const auto loop = app->transportModel.loopRegion.get();
+    EXPECT_TRUE (std::isfinite (loop.getStart()) && std::isfinite (loop.getEnd()));
+    EXPECT_LE (loop.getEnd(), 1.0e6f);
+    EXPECT_EQ (app->dspModel.speed.get(), 1.0f);
+    EXPECT_EQ (app->dspModel.semitones.get(), 0);
+    for (const auto& list : app->sectionsModel.getTree())
+        for (const auto& child : list)
+            EXPECT_LE (std::abs ((double) child[IDs::startTime]), 1.0e6);
+
+    // The application still works: the song plays and a new one opens.
+    EXPECT_TRUE (app->getCommandManager().invokeDirectly (CommandIDs::playResume, false));
+    runFor (300);
+    window().createComponentSnapshot (window().getLocalBounds());
+    EXPECT_NE (openSong ("after"), nullptr);
+}
+
+// A save killed by SIGTERM or SIGKILL before its rename leaves
+// "Name_temp….song" beside the song: the next start moves it to the trash,
+// and the songs themselves, a save running now and a song whose own name
+// merely looks alike stay.
+TEST_F (HostileFiles, APartialFileOfAKilledSaveGoesToTheTrashAtTheNextStart)
+{
+    const juce::File songs (app->GetAppSettings()->GetSongDir());
+    const auto hourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    auto write = [&] (const juce::String& path, bool old) {
+        const auto f = songs.getChildFile (path);
+        f.getParentDirectory().createDirectory();
+        EXPECT_TRUE (f.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SongData audioFilename=\"x.wav\"><Bea"));
+        if (old)
+            EXPECT_TRUE (f.setLastModificationTime (hourAgo));
+        return f;
+    };
+    const auto leftover = write ("Band/Tune.tfsong/Tune_temp1f3a9c.song", true);
+    const auto song = write ("Band/Tune.tfsong/Tune.song", true);
+    const auto running = write ("Band/Now_temp77aa.song", false);
+    const auto mine = write ("My_temple.song", true);
+
+    app->shutdown();
+    app.reset();
+    app = std::make_unique<TheApp>();
+    app->initialise ({});
+    app->cancelPendingUpdate();
+    ASSERT_NE (app->getMainWindow(), nullptr);
+
+    EXPECT_TRUE (runUntil ([&] { return ! leftover.exists(); }, 10000));
+    EXPECT_TRUE (PlatformTrash::getTrashFolder().getChildFile ("files/Tune_temp1f3a9c.song").existsAsFile());
+    for (const auto& kept : { song, running, mine })
+        EXPECT_TRUE (kept.existsAsFile()) << kept.getFullPathName();
 }

@@ -202,6 +202,7 @@ TEST_F (PlaylistFile, DurationIsSummedOnceEveryEntryIsResolvedEvenWithMissingAud
     makeSong ("Bare.song");                                  // names no audio
     auto f = writeFile ("dur.tfpl", header + "# Name=D\r\n# Duration=0.0\r\nA.song\r\nGone.song\r\nB.song\r\nBare.song\r\nMissing.song\r\n");
 
+    const auto asWritten = bytesOf (f);
     ASSERT_TRUE (model.openPlaylist (f));
     auto playlist = model.getActivePlaylist();
     ChangeRecorder recorder;
@@ -209,11 +210,15 @@ TEST_F (PlaylistFile, DurationIsSummedOnceEveryEntryIsResolvedEvenWithMissingAud
     ASSERT_TRUE (runUntil ([&] { return playlist->resolvedCount == playlist->getNumSongs(); }));
     EXPECT_EQ (recorder.infos, 2);
     EXPECT_EQ (playlist->durationText, "2 mins 6 secs");
-    EXPECT_TRUE (bytesOf (f).contains ("# Duration=2 mins 6 secs\r\n"));
+    // Only looked at: the file stays as the user wrote it.
+    EXPECT_EQ (bytesOf (f), asWritten);
 
-    // Removing an entry that never had a record keeps the count right.
+    // Removing an entry that never had a record keeps the count right, and
+    // the change, saved as the playlist view saves it, writes the new length.
     playlist->removeSong (1);
+    playlist->save();
     EXPECT_EQ (playlist->resolvedCount, playlist->getNumSongs());
+    EXPECT_TRUE (bytesOf (f).contains ("# Duration=2 mins 6 secs\r\n"));
     playlist->removeListener (&recorder);
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/core/ServiceAddress.h"
 #include "support/LocalHttpServer.h"
+#include "support/NestedXml.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,9 @@ TEST_F (WebSearch, RepliesWithoutAnArticleFallBackAndThenGiveNothing)
         { "no item", "<SearchSuggestion><Section/></SearchSuggestion>" },
         { "empty body", "" },
         { "not XML", "<<<this is not xml" },
+        { "nested behind an apostrophe",
+          nestedXmlBehindApostrophe ("<SearchSuggestion><Section><Item><Url>https://enc.test/a</Url></Item>", "</Section></SearchSuggestion>", 10000)
+              .toStdString() },
         { "other root", "<Suggestions><Section><Item><Url>https://enc.test/a</Url></Item></Section></Suggestions>" },
         { "Url outside an item", "<SearchSuggestion><Url>https://enc.test/a</Url><Section><Url>https://enc.test/b</Url></Section></SearchSuggestion>" },
         { "longer than the buffer", "<SearchSuggestion><Query>" + std::string (40000, 'x') + "</Query>"
@@ -156,6 +160,20 @@ TEST_F (WebSearch, NoConnectionAndAStalledServerGiveNothingWithinTheTimeOut)
     point (stalled);
     WebSearchApi api;
     EXPECT_EQ (api.findFirstResultUrl ("a"), "");
+}
+
+// 200 bytes a second: a read of the 32 KB reply buffer took 160 s, and the
+// search thread outlived the window that waited for it.
+TEST_F (WebSearch, ADribblingServerIsCutOffAtThreeTimesTheTimeOut)
+{
+    WebSearchApi::setConnectionTimeoutForTests (500);
+    const auto body = "<SearchSuggestion><Query>" + std::string (30000, 'x') + "</Query></SearchSuggestion>";
+    LocalHttpServer slow ([&body] (const LocalHttpServer::Request&) { return LocalHttpServer::reply (200, body); }, 200);
+    point (slow);
+    WebSearchApi api;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_EQ (api.findFirstResultUrl ("a"), "");
+    EXPECT_LT ((juce::Time::getMillisecondCounterHiRes() - start) / 1000.0, 15.0);
 }
 
 TEST_F (WebSearch, RedirectsAreNotFollowed)

@@ -202,3 +202,27 @@ TEST_F (LyricDownload, AnAbortedJobImportsNothing)
     EXPECT_TRUE (songInfoUpdates.empty());
     juce::ignoreUnused (type);
 }
+
+// The gauge's Abort during a download from a server that sends 200 bytes a
+// second: the job ends at once, not when a 32 KB read has filled minutes later.
+TEST_F (LyricDownload, AbortEndsADribblingDownloadAtOnce)
+{
+    const auto body = "{\"trackName\":\"Song\",\"plainLyrics\":\"" + std::string (40000, 'a') + "\"}";
+    server = std::make_unique<LocalHttpServer> ([body] (const LocalHttpServer::Request&) { return LocalHttpServer::reply (200, body); },
+                                                200);
+    ASSERT_TRUE (LyricServiceDownloader::setServiceAddressForTests (server->getBaseAddress()));
+    bool done = false, cancelled = false;
+    auto task = pool.addJob (new LyricDownloadJob ("Lyric", "Song", "Album", "Band", 10.0f,
+                                                   [&] (LyricType, juce::String, juce::String, bool c) {
+                                                       cancelled = c;
+                                                       done = true;
+                                                   }));
+    ASSERT_TRUE (runUntil ([this] { return server->getRequestCount() > 0; }, 10000));
+    runFor (1000);
+    const auto abortedAt = juce::Time::getMillisecondCounterHiRes();
+    task->cancel();
+    ASSERT_TRUE (runUntil ([&] { return done; }, 20000));
+    EXPECT_LT ((juce::Time::getMillisecondCounterHiRes() - abortedAt) / 1000.0, 5.0);
+    EXPECT_TRUE (cancelled);
+    EXPECT_EQ (lyric.getNumChildren(), 0);
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace
 {
     struct Outcome
@@ -201,6 +203,56 @@ TEST_F (ServiceFixture, AStopRequestEndsTheDownloadAsCanceled)
     EXPECT_EQ (out.type, LyricType::Error);
     EXPECT_EQ (out.message, "Downloading of lyric canceled.");
     EXPECT_EQ (out.lyrics, "");
+}
+
+// A server that sends 200 bytes a second: each read of a 32 KB piece took
+// 160 s, so neither a stop nor any deadline ended the download for minutes.
+TEST_F (ServiceFixture, ADribblingServerIsCutOffAtTheDeadline)
+{
+    const auto body = "{\"trackName\":\"Song\",\"plainLyrics\":\"" + std::string (40000, 'a') + "\"}";
+    LocalHttpServer server ([&body] (const LocalHttpServer::Request&) { return LocalHttpServer::reply (200, body); }, 200);
+    ASSERT_TRUE (LyricServiceDownloader::setServiceAddressForTests (server.getBaseAddress()));
+    Outcome out;
+    LyricServiceDownloader downloader ([&out] (LyricType t, const juce::String& l, const juce::String& m) {
+        out.type = t;
+        out.lyrics = l;
+        out.message = m;
+    }, "Song", "Band", "Album", 100.0f);
+    downloader.deadlineMs = 1500;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    downloader.run();
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    EXPECT_EQ (out.type, LyricType::Error);
+    EXPECT_EQ (out.message, "The lyric service took too long to answer. Please try again later.");
+    EXPECT_LT (seconds, 15.0) << "the deadline was not kept";
+}
+
+TEST_F (ServiceFixture, AStopEndsADribblingDownloadAtOnce)
+{
+    const auto body = "{\"trackName\":\"Song\",\"plainLyrics\":\"" + std::string (40000, 'a') + "\"}";
+    LocalHttpServer server ([&body] (const LocalHttpServer::Request&) { return LocalHttpServer::reply (200, body); }, 200);
+    ASSERT_TRUE (LyricServiceDownloader::setServiceAddressForTests (server.getBaseAddress()));
+    Outcome out;
+    std::atomic<bool> stop { false };
+    std::atomic<double> stoppedAt { 0.0 }, endedAt { 0.0 };
+    LyricServiceDownloader downloader ([&] (LyricType t, const juce::String& l, const juce::String& m) {
+        out.type = t;
+        out.lyrics = l;
+        out.message = m;
+        endedAt = juce::Time::getMillisecondCounterHiRes();
+    }, "Song", "Band", "Album", 100.0f);
+    downloader.shouldStop = [&stop] { return stop.load(); };
+    downloader.startThread();
+    // Well into the body.
+    for (int i = 0; i < 100 && server.getRequestCount() == 0; ++i)
+        juce::Thread::sleep (20);
+    juce::Thread::sleep (1500);
+    stoppedAt = juce::Time::getMillisecondCounterHiRes();
+    stop = true;
+    EXPECT_TRUE (downloader.waitForThreadToExit (20000));
+    EXPECT_EQ (out.type, LyricType::Error);
+    EXPECT_EQ (out.message, "Downloading of lyric canceled.");
+    EXPECT_LT ((endedAt - stoppedAt) / 1000.0, 5.0) << "the stop was not honoured promptly";
 }
 
 TEST (LyricServiceDownloader, OnlyTestsCanMoveTheServiceAndOnlyToLoopback)

@@ -6,6 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace
 {
     int openLoopbackSocket (int& boundPort)
@@ -54,7 +57,7 @@ juce::String LocalHttpServer::Request::header (const juce::String& name) const
     return {};
 }
 
-LocalHttpServer::LocalHttpServer (Responder r) : responder (std::move (r))
+LocalHttpServer::LocalHttpServer (Responder r, int rate) : responder (std::move (r)), bytesPerSecond (rate)
 {
     listenFd = openLoopbackSocket (port);
     if (listenFd >= 0 && ::listen (listenFd, 16) == 0)
@@ -140,10 +143,13 @@ void LocalHttpServer::handle (int connection)
     }
 
     const auto out = responder ? responder (request) : reply (500, {});
+    const size_t piece = bytesPerSecond > 0 ? (size_t) std::max (1, bytesPerSecond / 10) : out.size();
     size_t sent = 0;
-    while (sent < out.size())
+    while (sent < out.size() && ! stopping)
     {
-        const auto n = ::send (connection, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+        if (sent > 0 && bytesPerSecond > 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        const auto n = ::send (connection, out.data() + sent, std::min (piece, out.size() - sent), MSG_NOSIGNAL);
         if (n <= 0)
             break;
         sent += (size_t) n;

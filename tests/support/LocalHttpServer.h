@@ -25,7 +25,9 @@ public:
     // Returns the complete reply bytes (status line, headers, body).
     using Responder = std::function<std::string (const Request&)>;
 
-    explicit LocalHttpServer (Responder responder);
+    // With bytesPerSecond above 0 every reply is sent that slowly, a tenth of
+    // a second's worth at a time, as a server at the end of a bad line does.
+    explicit LocalHttpServer (Responder responder, int bytesPerSecond = 0);
     ~LocalHttpServer();
 
     int getPort() const noexcept { return port; }
@@ -45,6 +47,7 @@ private:
     void handle (int connection);
 
     Responder responder;
+    int bytesPerSecond = 0;
     int listenFd = -1;
     int port = 0;
     std::atomic<bool> stopping { false };

@@ -16,3 +16,12 @@ inline juce::String nestedXml (const juce::String& openRoot, const juce::String&
     out << closeRoot;
     return out.toString();
 }
+
+// The same behind a tag holding an apostrophe: the parser stops reading that
+// tag at it, reports an error and reads on into the nesting, while a counter
+// that takes the apostrophe for the start of a quoted value sees none of it.
+inline juce::String nestedXmlBehindApostrophe (const juce::String& openRoot, const juce::String& closeRoot,
+                                               int levels = 200000)
+{
+    return nestedXml (openRoot + "<x'>", "</x>" + closeRoot, levels);
+}

@@ -1,6 +1,8 @@
-// The one door through which XML from disk or the network is parsed: it
-// refuses text nested deeper than any of our files needs before the
-// framework's recursive parser can run out of stack on it.
+// The one door through which XML from disk or the network is parsed. The
+// framework's parser recurses once per element and reads on past many errors,
+// so a document is walked first, without recursion and the way that parser
+// reads it, and handed over only when it is well-formed and nests no deeper
+// than any of our files needs.
 #pragma once
 
 #include <JuceHeader.h>
@@ -11,8 +13,29 @@ public:
     // Our deepest files (settings holding label sets) nest about six levels.
     static constexpr int maxNestingDepth = 256;
 
-    // The document element, or nullptr when the text is not well-formed XML
-    // or nests deeper than maxNestingDepth.
+    struct Verdict
+    {
+        enum Kind
+        {
+            fine,
+            tooDeep,
+            malformed
+        };
+        Kind kind = fine;
+        juce::String reason;   // what is wrong, for a malformed text
+        int depth = 0;         // the deepest element nesting reached
+
+        bool ok() const noexcept { return kind == fine; }
+    };
+
+    // Reads the text as the parser does, refusing at the first error: a tag or
+    // attribute the parser would skip or misread, an entity other than the five
+    // predefined ones and character references (a document type's entities
+    // could expand into further elements), an end tag that does not match, a
+    // text cut short, or nesting past maxNestingDepth.
+    static Verdict check (const juce::String& text);
+
+    // The document element, or nullptr when the text fails check().
     static std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
     static std::unique_ptr<juce::XmlElement> parse (const juce::File& file);
 
@@ -23,11 +46,8 @@ public:
     // when the file parses.
     static juce::String whyUnreadable (const juce::File& file);
 
-    // False when the file's text nests deeper than the limit (a missing or
-    // unreadable file counts as within it: the caller's own error path sees to it).
-    static bool isWithinNestingLimit (const juce::File& file);
-
-    // The deepest element nesting of the text, counted without parsing; counting
-    // stops at limit + 1.
-    static int nestingDepth (const juce::String& text, int limit = maxNestingDepth);
+    // False when the file's text fails check(), so that not even the framework's
+    // own readers (the properties file) may parse it. A missing file counts as
+    // safe: the caller's own error path sees to it.
+    static bool isSafeToParse (const juce::File& file);
 };

@@ -1,5 +1,8 @@
 #include "document/song/SongDocument.h"
+#include "document/core/FileSync.h"
 #include "document/core/SafeXmlReader.h"
+#include "document/SongNumbers.h"
+#include "views/model/MarkerTree.h"
 
 #include "analysis/beats/AlgoController.h"
 #include "document/core/DataModelStore.h"
@@ -81,7 +84,7 @@ namespace
                 return juce::Result::fail (writeError);
             }
         }
-        if (! temp.overwriteTargetFileWithTemporary())
+        if (! FileSync::replaceTargetWithTemporary (temp))
             return juce::Result::fail (writeError);
         return juce::Result::ok();
     }
@@ -191,6 +194,19 @@ juce::Result SongDocument::loadDocument (const juce::File& file)
     xml.reset();
     if (! tree.isValid() || tree.getType() != IDs::SongData)
         return juce::Result::fail ("The document contains errors and couldn't be parsed!");
+
+    // Numbers from the file feed sliders, views and the audio path unchecked.
+    if (const auto repaired = SongNumbers::repair (tree); ! repaired.isEmpty())
+        log ("Song file values out of range, their defaults used: " + repaired.joinIntoString (", "));
+
+    // The tracks keep their markers in time order and move one child at a
+    // time into it; a file out of order is put in order while nobody listens.
+    for (auto list : { tree.getChildWithName (IDs::Sections).getChildWithName (IDs::SectionTimings),
+                       tree.getChildWithName (IDs::Sections).getChildWithName (IDs::SubSectionTimings),
+                       tree.getChildWithName (IDs::Tonal).getChildWithName (IDs::Chords),
+                       tree.getChildWithName (IDs::Markers), tree.getChildWithName (IDs::Lyric) })
+        if (list.isValid())
+            sortUnobservedMarkersByStartTime (list);
 
     auto legacy = tree.getChildWithName (TempoAdvance);
     if (legacy.isValid() && legacy.getNumProperties() > 0)
@@ -892,9 +908,11 @@ void SongDocument::handleAsyncUpdate()
     const auto stored = m_audioFilename.get().toString();
     if (m_audioLoadStatus == AudioFileLoader::CannotRead)
     {
+        const auto& refusal = m_audioDataModel.getRefusalOfLastFile();
         UserPrompt::get().showMessage ("Unable to load Audio file",
-                                       "We were unable to load:\n\n" + stored
-                                           + "\n\nThe audio file format may not be supported or the audio file is corrupt.",
+                                       "We were unable to load:\n\n" + stored + "\n\n"
+                                           + (refusal.isNotEmpty() ? "The file was refused: " + refusal
+                                                                   : juce::String ("The audio file format may not be supported or the audio file is corrupt.")),
                                        UserPrompt::Icon::warning);
         return;
     }

@@ -1,5 +1,6 @@
 #include "library/ui/PlaylistHeader.h"
 
+#include "library/CoverImageDecoder.h"
 #include "library/LegalFileName.h"
 #include "library/PlaylistsDataModel.h"
 #include "library/ui/PlaylistPropertiesDialog.h"
@@ -73,7 +74,7 @@ bool PlaylistHeader::updateCover (Playlist& p)
     if (! p.coverFileTried)
     {
         p.coverFileTried = true;
-        p.coverImage = juce::ImageFileFormat::loadFrom (coverFileOf (p));
+        p.coverImage = CoverImageDecoder::decodeFile (coverFileOf (p));
         // Without a picture file the songs' covers are composed in the same
         // paint, so a header shown after all tags arrived still gets a cover.
         if (p.coverImage.isValid())

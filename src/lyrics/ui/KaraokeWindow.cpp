@@ -231,15 +231,30 @@ void KaraokeWindow::lyricsPresentChanged()
 
 void KaraokeWindow::lyricsReplaced (LyricDataModel& model, juce::ValueTree&, juce::UndoManager*)
 {
+    cancelPendingUpdate();
     rebuildLines (model);
     lyricView.setCurrentLine (0);
     lyricsPresentChanged();
 }
 
-void KaraokeWindow::lyricTreeChanged (LyricDataModel& model, juce::ValueTree&)
+void KaraokeWindow::lyricTreeChanged (LyricDataModel& model, juce::ValueTree& changed)
 {
+    if (changed == model.tree)
+    {
+        triggerAsyncUpdate();
+        return;
+    }
     rebuildLines (model);
     lyricsPresentChanged();
+}
+
+void KaraokeWindow::handleAsyncUpdate()
+{
+    if (lyricModel != nullptr)
+    {
+        rebuildLines (*lyricModel);
+        lyricsPresentChanged();
+    }
 }
 
 void KaraokeWindow::currentLineChanged (int index)

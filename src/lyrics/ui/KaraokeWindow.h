@@ -19,7 +19,8 @@ class DataModelStore;
 
 class KaraokeWindow : public juce::Component,
                       public LyricDataModel::Listener,
-                      public SongInfoDataModel::Listener
+                      public SongInfoDataModel::Listener,
+                      private juce::AsyncUpdater
 {
 public:
     enum MenuIds { coverThemeId = 1, uiThemeId = 2, blackThemeId = 3, whiteThemeId = 4, lyricColoursId = 5 };
@@ -73,6 +74,9 @@ public:
 private:
     void applyCoverTheme();
     void lyricsPresentChanged();
+    // A track sorting its lines moves them one at a time: the lines are laid
+    // out again once those moves are over.
+    void handleAsyncUpdate() override;
     juce::Colour themeColour (int index) const;
 
     SongInfoDataModel& songInfo;

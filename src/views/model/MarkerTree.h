@@ -17,5 +17,12 @@ namespace juce
 }
 
 // Reorders the children of a marker parent by "startTime" (compared as
-// floats; equal starts may come out in any order), without undo.
+// floats; equal starts may come out in any order), without undo. A parent
+// already in order is left untouched; otherwise each child that moves is one
+// move its listeners hear of.
 void sortMarkersByStartTime (juce::ValueTree& parent);
+
+// The same for a parent nobody listens to yet (a song or import being read):
+// the children are taken out and put back in order, in n log n however many
+// move, keeping the order of equal starts.
+void sortUnobservedMarkersByStartTime (juce::ValueTree& parent);

@@ -15,9 +15,12 @@ namespace
     }
 }
 
-TEST (SafeXmlReader, CountsNestingPastCommentsQuotesAndDeclarations)
+// The walk reads a document as the framework's parser does: what it accepts,
+// that parser reads to a document of the same depth; whatever the parser would
+// misread, skip or read on past is refused before it runs.
+TEST (SafeXmlReader, ReadsNestingAsTheParserDoesAndRefusesWhatItWouldMisread)
 {
-    struct Case { const char* text; int depth; };
+    struct Case { const char* text; int depth; };   // depth 0: refused
     const Case cases[] {
         { "<r/>", 1 },
         { "<?xml version=\"1.0\"?><r><a/><b><c/></b></r>", 3 },
@@ -25,10 +28,37 @@ TEST (SafeXmlReader, CountsNestingPastCommentsQuotesAndDeclarations)
         { "<r><![CDATA[<a><b><c>]]></r>", 1 },
         { "<r a=\"<x>\" b='/>'><s/></r>", 2 },
         { "<!DOCTYPE r [ <!ELEMENT r ANY> ]><r><s></s></r>", 2 },
-        { "<r><s>text</s><s>more</s></r>", 2 },
+        { "<r><s>text &amp; &#x41; &#65; &LT;</s><s>more<?pi x?></s></r>", 2 },
+        { "<r a=\"\xc3\xa9\">\xc3\xa9t\xc3\xa9 <s/></r>", 2 },
+        // An apostrophe in a tag: the parser stops reading the tag there and
+        // reads what follows as content, so the old counter saw one level.
+        { "<SongData><x'><a><a><a></a></a></a></x></SongData>", 0 },
+        { "<r><x a=1><a/></x></r>", 0 },
+        { "<r><x a><a/></x></r>", 0 },
+        { "<r><x <!-- c --> a=\"1\"/></r>", 0 },
+        { "< r/>", 0 },
+        { "<r><a></b></r>", 0 },
+        { "<r><a>", 0 },
+        { "<r a=\"1/>", 0 },
+        { "<r>&unknown;</r>", 0 },
+        { "<r>&#0;</r>", 0 },
+        { "<r>&#xD800;</r>", 0 },
+        { "<!DOCTYPE r [ <!ENTITY e \"<a><a></a></a>\"> ]><r>&e;</r>", 0 },
+        { "<r><!DOCTYPE x></r>", 0 },
+        { "<r><!-- open", 0 },
+        { "text only", 0 },
+        { "", 0 },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (SafeXmlReader::nestingDepth (c.text), c.depth) << c.text;
+    {
+        const auto verdict = SafeXmlReader::check (juce::String::fromUTF8 (c.text));
+        EXPECT_EQ (verdict.ok(), c.depth > 0) << c.text << ": " << verdict.reason;
+        if (c.depth > 0)
+        {
+            EXPECT_EQ (verdict.depth, c.depth) << c.text;
+            EXPECT_NE (juce::XmlDocument::parse (juce::String::fromUTF8 (c.text)), nullptr) << c.text;
+        }
+    }
 }
 
 TEST (SafeXmlReader, RefusesOnlyTextNestedBeyondTheLimit)
@@ -36,8 +66,10 @@ TEST (SafeXmlReader, RefusesOnlyTextNestedBeyondTheLimit)
     const auto limit = SafeXmlReader::maxNestingDepth;
     EXPECT_NE (SafeXmlReader::parse (nested (limit)), nullptr);
     EXPECT_EQ (SafeXmlReader::parse (nested (limit + 1)), nullptr);
-    // Far beyond what the framework's recursive parser survives.
+    // Far beyond what the framework's recursive parser survives, also behind
+    // a tag the parser reads only up to an apostrophe.
     EXPECT_EQ (SafeXmlReader::parse (nested (200000)), nullptr);
+    EXPECT_EQ (SafeXmlReader::parse ("<SongData><x'>" + nested (200000) + "</SongData>"), nullptr);
     EXPECT_EQ (SafeXmlReader::parse (juce::String ("not xml")), nullptr);
     EXPECT_EQ (SafeXmlReader::parse (juce::File ("/nonexistent/file.xml")), nullptr);
 }

@@ -1,0 +1,20 @@
+// Makes a written file durable before it replaces the user's: the data of the
+// temporary file, and after the rename the folder entry, are flushed to the
+// disk, so a crash or power cut right after a save leaves the old file or the
+// new one, never an empty or partial one under the user's name.
+#pragma once
+
+#include <JuceHeader.h>
+
+class FileSync
+{
+public:
+    // False when the file cannot be opened or the disk reports an error.
+    static bool syncFile (const juce::File& file);
+    static bool syncFolder (const juce::File& folder);
+
+    // Syncs the temporary file, renames it over its target and syncs the
+    // target's folder; false (the target untouched) when the data could not
+    // be made durable or the rename failed.
+    static bool replaceTargetWithTemporary (const juce::TemporaryFile& temp);
+};
