@@ -1,10 +1,14 @@
 #include "app/OpenPathRules.h"
 
+#include <cstring>
+
 #include "document/song/SongDocument.h"
 
 OpenPathRules::Result OpenPathRules::classify (const juce::File& input,
                                                const std::function<bool (const juce::File&)>& canReadAudio)
 {
+    if (! hasUtf8Name (input))
+        return { Kind::unreadableName, input };
     auto path = input;
     if (path != juce::File() && path.isDirectory() && path.hasFileExtension (".tfsong"))
         path = resolveSongPackageFile (path);
@@ -54,4 +58,33 @@ juce::File OpenPathRules::fileFromCommandLine (const juce::String& commandLine, 
             return file;
     }
     return {};
+}
+
+bool OpenPathRules::hasUtf8Name (const juce::File& path)
+{
+    const auto* bytes = path.getFullPathName().toRawUTF8();
+    return juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes));
+}
+
+juce::String OpenPathRules::printableName (const juce::File& path)
+{
+    const auto* p = path.getFullPathName().toRawUTF8();
+    juce::String shown;
+    for (int left = (int) std::strlen (p); left > 0;)
+    {
+        // The longest run that is UTF-8 text, then one byte that is not.
+        int run = left;
+        while (run > 0 && ! juce::CharPointer_UTF8::isValidString (p, run))
+            --run;
+        shown += juce::String::fromUTF8 (p, run);
+        p += run;
+        left -= run;
+        if (left > 0)
+        {
+            shown += juce::String::charToString ((juce::juce_wchar) 0xfffd);
+            ++p;
+            --left;
+        }
+    }
+    return shown;
 }

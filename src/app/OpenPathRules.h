@@ -18,6 +18,7 @@ public:
         labelFile,     // chord or section markers
         beatFile,
         notRecognised,
+        unreadableName, // a path whose bytes are not UTF-8 text: the framework cannot name it reliably
     };
 
     struct Result
@@ -33,4 +34,9 @@ public:
     // resolved against the working folder; none for a line starting with '-'.
     // Paths with blanks come in double quotes.
     static juce::File fileFromCommandLine (const juce::String& commandLine, const juce::File& workingFolder);
+
+    // Whether the path's bytes are UTF-8 text, and the path for a message with
+    // each byte that is not shown as U+FFFD.
+    static bool hasUtf8Name (const juce::File& path);
+    static juce::String printableName (const juce::File& path);
 };

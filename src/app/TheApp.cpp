@@ -147,6 +147,9 @@ void TheApp::initialise (const juce::String&)
 
     loadSettings();
     sweepLeftoverSaveFiles();
+    // Told once the window is up: the defaults in use, or settings that cannot be kept.
+    if (const auto trouble = settings->describeFileTrouble(); trouble.isNotEmpty())
+        UserPrompt::get().showMessageAsync ("Settings", trouble, UserPrompt::Icon::warning, {});
 
     markerTracksScaleFactor = (float) SettingsNumbers::get (settings->settingsTree, IDs::MarkerTracksScaleFactor);
     lastAudioFolder = {};
@@ -697,10 +700,23 @@ void TheApp::openFiles (const juce::File& file)
         case OpenPathRules::Kind::notRecognised:
             reportUnrecognisedFile (path);
             break;
+
+        case OpenPathRules::Kind::unreadableName:
+            reportUnreadableName (path);
+            break;
     }
 
     if (mainWindow != nullptr && mainWindow->getMainComponent() != nullptr)
         mainWindow->getMainComponent()->grabKeyboardFocus();
+}
+
+void TheApp::reportUnreadableName (const juce::File& file)
+{
+    log ("File name is not UTF-8 text: " + OpenPathRules::printableName (file));
+    UserPrompt::get().showMessage ("Cannot open file",
+                                   "The name of this file is not UTF-8 text, so Tune Forge cannot open it:\n\n"
+                                       + OpenPathRules::printableName (file) + "\n\nRename the file and open it again.",
+                                   UserPrompt::Icon::warning);
 }
 
 void TheApp::reportUnrecognisedFile (const juce::File& file)
@@ -769,6 +785,8 @@ void TheApp::chooseAudioFile()
     const auto chosen = UserPrompt::get().chooseFileToOpen ("Select an audio file...", start, patterns);
     if (chosen == juce::File())
         return;
+    if (! OpenPathRules::hasUtf8Name (chosen))
+        return reportUnreadableName (chosen);
     if (openAudioFile (chosen, ! juce::ModifierKeys::currentModifiers.isShiftDown()))
         lastAudioFolder = chosen.getParentDirectory().getFullPathName();
 }
@@ -779,6 +797,8 @@ void TheApp::chooseSongFile()
     const auto chosen = UserPrompt::get().chooseFileToOpen ("Select Song...", start, "*.song;*.tfsong");
     if (chosen == juce::File())
         return;
+    if (! OpenPathRules::hasUtf8Name (chosen))
+        return reportUnreadableName (chosen);
     if (openSongFile (chosen, 3) != nullptr)
         lastSongFolder = chosen.getParentDirectory().getFullPathName();
 }

@@ -144,6 +144,7 @@ private:
     void wireSettingsDialogHost();
     bool startsPlayingOnLoad() const;
     void reportUnrecognisedFile (const juce::File& file);
+    void reportUnreadableName (const juce::File& file);
 
     friend class AppContext;
     // First: the models below receive it when they are made.

@@ -5,6 +5,7 @@
 #include "document/core/ProgressMonitoredThreadPool.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace
 {
@@ -121,8 +122,10 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::CreateReaderFor (const
     // The header's rate sizes every buffer of the load and of playback.
     if (reader != nullptr && ! (reader->sampleRate >= minSampleRate && reader->sampleRate <= maxSampleRate))
     {
-        const auto why = "its sample rate of " + juce::String (reader->sampleRate, 0) + " Hz is outside the "
-                         + juce::String (minSampleRate, 0) + " to " + juce::String (maxSampleRate, 0) + " Hz that can be played.";
+        const double rate = reader->sampleRate;
+        const auto rateText = std::isfinite (rate) && std::abs (rate) < 1.0e15 ? juce::String ((juce::int64) rate) : juce::String (rate);
+        const auto why = "its sample rate of " + rateText + " Hz is outside the " + juce::String ((int) minSampleRate) + " to "
+                         + juce::String ((int) maxSampleRate) + " Hz that can be played.";
         juce::Logger::writeToLog ("Audio file " + file.getFullPathName() + " refused: " + why);
         if (refusal != nullptr)
             *refusal = why;

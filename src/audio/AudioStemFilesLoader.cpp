@@ -84,12 +84,16 @@ void stemAudioFileLoader::start()
     trackChannels.assign (files.size(), 0);
 
     bool anyFailed = false;
+    juce::StringArray cutShort;
     for (size_t i = 0; i < files.size(); ++i)
     {
         const bool load = i >= loadFlags.size() || loadFlags[i];
         if (load)
             ++filesToLoad;
-        auto reader = files[i].existsAsFile() ? AudioFileLoader::CreateReaderFor (files[i], sampleRate) : nullptr;
+        double claimed = 0.0;
+        auto reader = files[i].existsAsFile() ? AudioFileLoader::CreateReaderFor (files[i], sampleRate, &claimed) : nullptr;
+        if (reader != nullptr && load && claimed > 0.0)
+            cutShort.add (files[i].getFileName());
         if (reader != nullptr)
         {
             trackChannels[i] = (int) reader->numChannels;
@@ -107,6 +111,14 @@ void stemAudioFileLoader::start()
     if (anyFailed)
         juce::MessageManager::callAsync ([] {
             UserPrompt::get().showMessage ("Audio Stem Loader", "Unable to read all audio files", UserPrompt::Icon::warning);
+        });
+    // A stem file cut short (an interrupted copy or save) plays what it holds; the user is told.
+    if (! cutShort.isEmpty())
+        juce::MessageManager::callAsync ([cutShort] {
+            UserPrompt::get().showMessageAsync ("Audio Stem Loader",
+                                                "These stem files end before their headers say they should, and play "
+                                                "only what could be read:\n\n" + cutShort.joinIntoString ("\n"),
+                                                UserPrompt::Icon::warning, {});
         });
 
     if (task->cancelRequested.load())

@@ -85,6 +85,9 @@ mpg123_handle* MP3ReaderFast::newDecoder()
         return nullptr;
 
     mpg123_param (d, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // The tags are read elsewhere; the decoder's own parsing of a tag of
+    // thousands of frames held the window for most of a minute.
+    mpg123_param (d, MPG123_ADD_FLAGS, MPG123_SKIP_ID3V2, 0);
     // Gapless decoding: see the header for why the start offset matters.
     mpg123_param (d, MPG123_ADD_FLAGS, MPG123_GAPLESS, 0);
     // An index of every frame, for the spans.

@@ -207,6 +207,7 @@ void AppSettings::LoadFromFile (const juce::PropertiesFile::Options& options)
         else
         {
             log ("  Could not move the unreadable settings file aside; it is left untouched.");
+            unreadableFileLeftInPlace = file;
         }
 
         auto readOnly = options;
@@ -461,7 +462,27 @@ void AppSettings::SaveAll()
     SaveRecentFiles();
     SaveRecentPlaylists();
     SaveKeyMappings();
-    propertiesFile->saveIfNeeded();
+    if (! propertiesFile->saveIfNeeded())
+        log ("The settings could not be written to " + propertiesFile->getFile().getFullPathName());
+}
+
+juce::String AppSettings::describeFileTrouble() const
+{
+    if (unreadableFileBackup != juce::File())
+        return "The settings file could not be read, so Tune Forge started with its default settings.\n\n"
+               "The unreadable file was kept as:\n" + unreadableFileBackup.getFullPathName();
+    if (unreadableFileLeftInPlace != juce::File())
+        return "The settings file could not be read, so Tune Forge started with its default settings. The file "
+               "could not be moved aside either, so it is left as it is and this session's settings will not be saved:\n"
+               + unreadableFileLeftInPlace.getFullPathName();
+    if (propertiesFile == nullptr)
+        return {};
+    const auto file = propertiesFile->getFile();
+    const auto folder = file.getParentDirectory();
+    if (! folder.isDirectory() || ! folder.hasWriteAccess() || (file.exists() && ! file.hasWriteAccess()))
+        return "Tune Forge cannot write its settings folder:\n" + folder.getFullPathName()
+               + "\n\nChanges to the settings will be lost when it quits.";
+    return {};
 }
 
 juce::String AppSettings::GetDefaultDir (const juce::Identifier& key)
@@ -499,29 +520,41 @@ juce::String AppSettings::GetMarkerLabelSetsDir (const juce::File& settingsFile)
     return dir.getFullPathName();
 }
 
+namespace
+{
+    // The folder stored under the key, or its default: looking the default up
+    // touches the disk, so only when nothing is stored (a playlist asks once per song).
+    juce::String folderSetting (const juce::ValueTree& settings, const juce::Identifier& key)
+    {
+        if (const auto* stored = settings.getPropertyPointer (key))
+            return stored->toString();
+        return AppSettings::GetDefaultDir (key);
+    }
+}
+
 juce::String AppSettings::GetSongDir() const
 {
-    return settingsTree.getProperty (IDs::SongDir, GetDefaultDir (IDs::SongDir)).toString();
+    return folderSetting (settingsTree, IDs::SongDir);
 }
 
 juce::String AppSettings::GetAudioDir() const
 {
-    return settingsTree.getProperty (IDs::AudioDir, GetDefaultDir (IDs::AudioDir)).toString();
+    return folderSetting (settingsTree, IDs::AudioDir);
 }
 
 juce::String AppSettings::GetOtherDir() const
 {
-    return settingsTree.getProperty (IDs::OtherDir, GetDefaultDir (IDs::OtherDir)).toString();
+    return folderSetting (settingsTree, IDs::OtherDir);
 }
 
 juce::String AppSettings::GetPlaylistDir() const
 {
-    return settingsTree.getProperty (IDs::PlaylistDir, GetDefaultDir (IDs::PlaylistDir)).toString();
+    return folderSetting (settingsTree, IDs::PlaylistDir);
 }
 
 juce::String AppSettings::GetStemCacheDir() const
 {
-    return settingsTree.getProperty (IDs::StemCacheDir, GetDefaultDir (IDs::StemCacheDir)).toString();
+    return folderSetting (settingsTree, IDs::StemCacheDir);
 }
 
 int AppSettings::GetAutoScroll() const

@@ -190,6 +190,10 @@ public:
     // Set when the settings file could not be read: it was moved aside to
     // this backup and the store started from defaults.
     juce::File getUnreadableFileBackup() const { return unreadableFileBackup; }
+    // What the user should be told about the settings file at start: it was
+    // unreadable and the defaults are in use, or it cannot be written; empty
+    // when neither.
+    juce::String describeFileTrouble() const;
 
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { Save(); }
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { Save(); }
@@ -241,6 +245,7 @@ private:
 
     std::unique_ptr<juce::PropertiesFile> propertiesFile;
     juce::File unreadableFileBackup;
+    juce::File unreadableFileLeftInPlace;
 
     JUCE_DECLARE_NON_COPYABLE (AppSettings)
 };

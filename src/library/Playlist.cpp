@@ -217,9 +217,9 @@ void Playlist::requestTrackInfo (int index)
     // Entries that need no reading, or whose audio is missing (nothing will
     // ever call back for them), count as resolved at once, so the duration is
     // still summed once every entry is known.
-    auto resolveNow = [this, id]
+    auto resolveNow = [this, id, index]
     {
-        markResolved (id);
+        markResolved (id, index);
         if (resolvedCount == (int) songs.size())
             updateDuration();
     };
@@ -238,31 +238,54 @@ void Playlist::requestTrackInfo (int index)
     }
 
     std::weak_ptr<Playlist> weak = weak_from_this();
-    auto info = owner->getTrackInfo (audio, names, [weak, id] (std::shared_ptr<MusicTrackInfo> record)
+    auto info = owner->getTrackInfo (audio, names, [weak, id, index] (std::shared_ptr<MusicTrackInfo> record)
     {
         if (auto self = weak.lock())
-            self->trackInfoRead (std::move (record), id);
+            self->trackInfoRead (std::move (record), id, index);
     });
     // The callback may already have run (a cached record), and the list may
     // have changed under it; find the entry again by its id.
-    for (auto& e : songs)
-        if (e.id == id && e.info == nullptr)
-            e.info = info;
+    if (juce::isPositiveAndBelow (index, (int) songs.size()) && songs[(size_t) index].id == id)
+    {
+        if (songs[(size_t) index].info == nullptr)
+            songs[(size_t) index].info = info;
+    }
+    else
+    {
+        for (auto& e : songs)
+            if (e.id == id && e.info == nullptr)
+                e.info = info;
+    }
     if (info == nullptr)
         resolveNow();
 }
 
-void Playlist::markResolved (juce::uint32 entryId)
+void Playlist::markResolved (juce::uint32 entryId, int indexHint)
 {
+    // Looked for where it was when requested first: one entry of a long list
+    // is resolved at a time, and a search and recount each time made opening
+    // it quadratic.
+    auto mark = [this] (SongEntry& e)
+    {
+        if (! e.resolved)
+        {
+            e.resolved = true;
+            ++resolvedCount;
+        }
+    };
+    if (juce::isPositiveAndBelow (indexHint, (int) songs.size()) && songs[(size_t) indexHint].id == entryId)
+    {
+        mark (songs[(size_t) indexHint]);
+        return;
+    }
     for (auto& e : songs)
         if (e.id == entryId)
-            e.resolved = true;
-    countResolved();
+            mark (e);
 }
 
-void Playlist::trackInfoRead (std::shared_ptr<MusicTrackInfo> info, juce::uint32 entryId)
+void Playlist::trackInfoRead (std::shared_ptr<MusicTrackInfo> info, juce::uint32 entryId, int indexHint)
 {
-    markResolved (entryId);
+    markResolved (entryId, indexHint);
     if (resolvedCount == (int) songs.size())
         updateDuration();
     coverOutOfDate = true;

@@ -73,8 +73,9 @@ public:
     void requestTrackInfo (int index);
     juce::String readSongFileInfo (int index, juce::StringArray& names) const;
     void updateDuration();
-    // The tag reader finished the record requested for the entry with that id.
-    void trackInfoRead (std::shared_ptr<MusicTrackInfo> info, juce::uint32 entryId);
+    // The tag reader finished the record requested for the entry with that id
+    // (at indexHint when the list has not changed since).
+    void trackInfoRead (std::shared_ptr<MusicTrackInfo> info, juce::uint32 entryId, int indexHint = -1);
 
     // Every entry counts as unresolved again (the playlist became active anew).
     void resetResolved();
@@ -99,7 +100,7 @@ public:
 private:
     bool readFrom (const juce::File& source);
     void countResolved();
-    void markResolved (juce::uint32 entryId);
+    void markResolved (juce::uint32 entryId, int indexHint);
     void notify (int changeKind, int index);
 
     juce::ListenerList<Listener> listeners;

@@ -36,6 +36,10 @@ public:
                           std::shared_ptr<ProgressMonitorTask> task) = 0;
     // Stops a running Process from another thread.
     virtual void cancelProcessing() = 0;
+    // Why the last Process failed, in words for the user (a model that does
+    // not load, too little memory, ...); empty when it did not fail, was
+    // cancelled, or the backend cannot tell.
+    virtual std::string getLastFailure() const { return {}; }
 };
 
 // Runs the processor's backend on a buffer (one channel is used for both

@@ -200,6 +200,13 @@ void StemsDataModel::onGenerationResult (int status, std::shared_ptr<MultiMixer>
                                             "There is no audio to separate: load the song's audio first.",
                                             UserPrompt::Icon::warning, {});
     }
+    else if (const auto why = separationProcessor.backend != nullptr ? juce::String (separationProcessor.backend->getLastFailure())
+                                                                     : juce::String();
+             why.isNotEmpty())
+    {
+        // The backend knows the cause (a damaged model, the memory it lacks): say that, not a guess.
+        UserPrompt::get().showMessageAsync ("Problem generating stems", why, UserPrompt::Icon::warning, {});
+    }
     else
     {
         const int mib = services.memoryMiB ? services.memoryMiB() : juce::SystemStats::getMemorySizeInMegabytes();

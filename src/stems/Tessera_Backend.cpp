@@ -152,6 +152,12 @@ int64_t Tessera_Backend::workingBytesFor (int numSamples, int count, bool stream
     return (held + chunk) * (int64_t) sizeof (float);
 }
 
+std::string Tessera_Backend::getLastFailure() const
+{
+    const std::lock_guard<std::mutex> lock (configLock);
+    return lastFailure;
+}
+
 void Tessera_Backend::cancelProcessing()
 {
     runContext.cancelRequested = true;
@@ -217,7 +223,14 @@ bool Tessera_Backend::separate (const float** channels, int numSamples, const St
         count = stemCount;
         quality = highQuality != 0;
         processing = true;
+        lastFailure.clear();
     }
+    auto fail = [this] (const juce::String& why)
+    {
+        const std::lock_guard<std::mutex> lock (configLock);
+        lastFailure = why.toStdString();
+        return false;
+    };
 
     struct RunEnd
     {
@@ -242,7 +255,7 @@ bool Tessera_Backend::separate (const float** channels, int numSamples, const St
         if (! loaded.ok)
         {
             log ("Tessera model load failed: " + loaded.message);
-            return false;
+            return fail ("The stem separation model could not be loaded: " + loaded.message);
         }
 
         const auto& outputs = engine.getModelInfo().outputs;
@@ -254,7 +267,8 @@ bool Tessera_Backend::separate (const float** channels, int numSamples, const St
                 log ("Tessera model stem count mismatch: selected " + juce::String (count) + "-stem model expects "
                      + juce::String (expected) + " ONNX output stems, but ONNX output shape is " + outputs[0].shapeText);
                 engine.reset();
-                return false;
+                return fail ("The stem separation model gives " + juce::String ((int) outputs[0].dims[1]) + " stems where "
+                             + juce::String (expected) + " are needed: it is not a model for this separation.");
             }
         }
     }
@@ -274,7 +288,9 @@ bool Tessera_Backend::separate (const float** channels, int numSamples, const St
              + " minutes of audio needs about " + juce::String (needed >> 20) + " MB of memory, only "
              + juce::String (available >> 20) + " MB are free");
         engine.releaseRunState();
-        return false;
+        return fail ("Separating " + juce::String (numSamples / separationRate / 60.0, 1) + " minutes of audio needs about "
+                     + juce::String (needed >> 20) + " MB of memory, but only " + juce::String (available >> 20)
+                     + " MB are free. Close other programs, or separate a shorter recording.");
     }
 
     StemSplitter splitter;
@@ -352,14 +368,17 @@ bool Tessera_Backend::separate (const float** channels, int numSamples, const St
     {
         engine.releaseRunState();
         log ("Tessera stem separation failed: not enough memory for " + juce::String (numSamples) + " samples");
-        return false;
+        return fail ("There was not enough memory to separate this recording. Close other programs and try again.");
     }
     engine.releaseRunState();
 
     if (! separated.ok)
     {
         if (! separated.cancelled && ! separated.message.empty())
+        {
             log ("Tessera stem separation failed: " + juce::String (separated.message));
+            return fail ("The stem separation failed: " + juce::String (separated.message));
+        }
         return false;
     }
     return true;

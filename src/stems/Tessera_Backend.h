@@ -28,6 +28,7 @@ public:
     bool Process (const float** channels, int numSamples, StemBufferMap& result,
                   std::shared_ptr<ProgressMonitorTask> task) override;
     void cancelProcessing() override;
+    std::string getLastFailure() const override;
 
     // One final stretch of every stem, in song order: channels[2 m + c] holds
     // count samples of stem names[m], channel c, from sample start on. An empty
@@ -70,6 +71,7 @@ private:
     // A release asked for while Process runs waits for the run to end, so the
     // session is never freed under a running inference.
     bool processing = false;
+    std::string lastFailure;   // guarded by configLock
     bool resetWhenDone = false;
 
     void resetEngineOrDefer();

@@ -15,6 +15,7 @@
 #include "views/WaveformWorkArea.h"
 
 #include "support/NestedXml.h"
+#include "support/WavHeader.h"
 
 using journey::hashTree;
 
@@ -99,10 +100,15 @@ TEST_F (BadInput, EachBrokenFileIsRefusedWithAMessageAndNothingOfTheUsersChanges
         const char* name;
         std::function<juce::File()> make;
         std::function<void (const juce::File&)> open;
+        const char* says = nullptr;   // a text the message holds
     };
     auto openFile = [this] (const juce::File& f) { app->openFiles (f); waitForSwitch(); };
 
     const std::vector<Case> cases {
+        { "WAV declaring 1 Hz", [&] { return wavWithDeclaredRate (wav, 1, user.getChildFile ("slow.wav")); },
+          openFile, "sample rate of 1 Hz is outside" },
+        { "WAV declaring 2147483647 Hz", [&] { return wavWithDeclaredRate (wav, 2147483647u, user.getChildFile ("fast.wav")); },
+          openFile, "sample rate of 2147483647 Hz is outside" },
         { "truncated WAV", [&] { const auto f = user.getChildFile ("cut.wav"); writeTruncated (wav, f, 0.02); return f; }, openFile },
         { "garbage WAV", [&] { const auto f = user.getChildFile ("noise.wav"); auto g = garbage (50000); writeBytes (f, g.getData(), g.getSize()); return f; }, openFile },
         { "WAV header only", [&] { const auto f = user.getChildFile ("header.wav"); writeTruncated (wav, f, 0.0001); return f; }, openFile },
@@ -150,6 +156,12 @@ TEST_F (BadInput, EachBrokenFileIsRefusedWithAMessageAndNothingOfTheUsersChanges
             if (after.count (path) == 0)
                 ADD_FAILURE() << "gone: " << path;
         EXPECT_TRUE (app->lyricModel.tree.isEquivalentTo (lyricsBefore) || ! juce::String (c.name).contains ("LRC"));
+        if (c.says != nullptr)
+        {
+            EXPECT_TRUE (runUntil ([&] {
+                return std::any_of (prompt.asked.begin(), prompt.asked.end(), [&] (const auto& a) { return a.message.contains (c.says); });
+            }, 10000)) << "no message says: " << c.says;
+        }
         expectMessageAndAppAlive (c.name);
     }
 }

@@ -14,6 +14,7 @@
 #include "views/WaveformWorkArea.h"
 
 #include "support/HostilePictures.h"
+#include "support/HostileMp3.h"
 #include "support/NestedXml.h"
 
 #include <csignal>
@@ -118,7 +119,7 @@ TEST_F (HostileFiles, SongsWithDamagedOrHugeCoversOpenWithoutACover)
         EXPECT_FALSE (songInfo.getTrackInfo()->fullCover.isValid());
         EXPECT_FALSE (songInfo.getTrackInfo()->tags.coverBytes.empty());
 
-        SongDocument document (app->audioModel, nullptr, 0);
+        SongDocument document (app->getContext(), app->audioModel, nullptr, 0);
         document.CreateSongFileForAudio (mp3);
         ASSERT_TRUE (document.SaveTreeToFile().wasOk());
         const auto list = music.getChildFile ("covers" + juce::String (n) + ".tfpl");
@@ -342,6 +343,12 @@ TEST (HostileStartup, CustomisedThemeAndPresetSurviveBadSettings)
             EXPECT_EQ (markerTracksScaleFactor, 1.0f);
             EXPECT_EQ (TheApp::GetAppSettings()->GetAutoScroll(), SettingsDefaults::AutoScroll);
             testenv::runMessageLoopFor (200);
+            // A reset to the defaults is told, with where the old file went.
+            const auto told = std::find_if (prompt.asked.begin(), prompt.asked.end(), [] (const auto& a) { return a.title == "Settings"; });
+            EXPECT_EQ (told != prompt.asked.end(), c.movedAside);
+            if (told != prompt.asked.end())
+                EXPECT_TRUE (told->message.contains ("started with its default settings") && told->message.contains (".unreadable-"))
+                    << told->message;
             app.shutdown();
         }
 
@@ -479,4 +486,202 @@ TEST_F (HostileFiles, APartialFileOfAKilledSaveGoesToTheTrashAtTheNextStart)
     EXPECT_TRUE (PlatformTrash::getTrashFolder().getChildFile ("files/Tune_temp1f3a9c.song").existsAsFile());
     for (const auto& kept : { song, running, mine })
         EXPECT_TRUE (kept.existsAsFile()) << kept.getFullPathName();
+}
+
+// Large input handled on the message thread, each of which froze the window
+// for minutes: a song of 5,000 lyric lines out of order (the tracks sorted
+// them one move at a time, each move searching), an LRC file of 20,000 lines
+// (the karaoke window laid every line out again per line; brackets were
+// found by indexing UTF-8 text), a playlist of 100,000 entries and an MP3
+// whose ID3 tag holds 100,000 frames. The limits are ten times what each
+// takes now and a fraction of what it took; the times are printed.
+TEST_F (HostileFiles, LargeInputKeepsTheWindowResponsive)
+{
+    prompt.yesNoCancelAnswers.assign (16, UserPrompt::Answer::no);
+    app->showKaraokeWindow();
+    if (app->workArea != nullptr && ! app->workArea->isTrackVisible (WaveformWorkArea::lyricTrack))
+        app->getCommandManager().invokeDirectly (CommandIDs::toggleLyricTrack, false);
+    auto seconds = [] (double since) { return (juce::Time::getMillisecondCounterHiRes() - since) / 1000.0; };
+    const double slower = testenv::timeoutFactor();
+
+    {
+        writeTestWav (folder.getChildFile ("lines.wav"), 2.0);
+        juce::MemoryOutputStream text;
+        text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SongData audioFilename=\"lines.wav\"><Lyric>";
+        for (int i = 5000; --i >= 0;)
+            text << "<Marker startTime=\"" << juce::String (i * 0.0004) << "\" endTime=\"" << juce::String (i * 0.0004 + 0.0004)
+                 << "\" markerText=\"line " << i << "\"/>";
+        text << "</Lyric></SongData>\n";
+        const auto song = folder.getChildFile ("Lines.song");
+        ASSERT_TRUE (song.replaceWithText (text.toString()));
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        app->openFiles (song);
+        EXPECT_TRUE (runUntil ([this] { return ! window().isSongPending(); }, 60000));
+        runFor (200);
+        std::cerr << "[ timing ] song of 5000 lyric lines out of order: " << seconds (start) << " s" << std::endl;
+        ASSERT_EQ (app->lyricModel.getNumLines(), 5000);
+        EXPECT_EQ (app->lyricModel.tree.getChild (0)[IDs::markerText].toString(), "line 0");
+    }
+    {
+        juce::MemoryOutputStream lrc;
+        juce::Random random (5);
+        for (int i = 0; i < 20000; ++i)
+        {
+            const int hundredths = random.nextInt (100 * 60 * 10);
+            lrc << "[" << juce::String (hundredths / 6000).paddedLeft ('0', 2) << ":"
+                << juce::String ((hundredths / 100) % 60).paddedLeft ('0', 2) << "." << juce::String (hundredths % 100).paddedLeft ('0', 2)
+                << "]" << juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9l\xc3\xa9ment "), 20) << i << "\n";
+        }
+        const auto file = folder.getChildFile ("Long.lrc");
+        ASSERT_TRUE (file.replaceWithText (lrc.toString()));
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        app->openFiles (file);
+        runFor (200);
+        const auto took = seconds (start);
+        std::cerr << "[ timing ] LRC of 20000 lines out of order: " << took << " s" << std::endl;
+        EXPECT_LT (took, 20.0 * slower);
+        EXPECT_GE (app->lyricModel.getNumLines(), 20000);
+    }
+    {
+        juce::MemoryOutputStream text;
+        text << "# Tune Forge Playlist v1.00\r\n# Name=Huge\r\n";
+        for (int i = 0; i < 100000; ++i)
+            text << folder.getChildFile ("missing/Song " + juce::String (i) + ".song").getFullPathName() << "\r\n";
+        const auto list = folder.getChildFile ("Huge.tfpl");
+        ASSERT_TRUE (list.replaceWithText (text.toString(), false, false, nullptr));
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_TRUE (app->openPlaylistFile (list));
+        runFor (200);
+        const auto took = seconds (start);
+        std::cerr << "[ timing ] playlist of 100000 entries: " << took << " s" << std::endl;
+        EXPECT_LT (took, 10.0 * slower);
+        ASSERT_NE (app->playlistsModel.getActivePlaylist(), nullptr);
+        EXPECT_EQ (app->playlistsModel.getActivePlaylist()->getNumSongs(), 100000);
+    }
+    {
+        const auto mp3 = mp3WithManyId3Frames (testenv::dataDir().getChildFile ("acceptance/pop_c_120.mp3"), 100000,
+                                               folder.getChildFile ("tagged.mp3"));
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_TRUE (app->openAudioFile (mp3, false));
+        EXPECT_TRUE (waitForSwitch());
+        EXPECT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 1.0; }, 60000));
+        const auto took = seconds (start);
+        std::cerr << "[ timing ] opening an MP3 of 100000 ID3 frames: " << took << " s" << std::endl;
+        EXPECT_LT (took, 10.0 * slower);
+    }
+}
+
+// A stem model that is garbage, cut short or empty: the separation fails and
+// the message says what is wrong with the model, not that memory or disk
+// space may be short and a reboot may help.
+TEST_F (HostileFiles, ADamagedStemModelIsReportedForWhatItIs)
+{
+    juce::MemoryBlock good;
+    ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").loadFileAsData (good));
+    juce::MemoryBlock garbage (good.getSize());
+    juce::Random random (3);
+    for (size_t i = 0; i < garbage.getSize(); ++i)
+        garbage[i] = (char) random.nextInt (256);
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock model;
+    } cases[] { { "garbage model", garbage }, { "model cut in half", juce::MemoryBlock (good.getData(), good.getSize() / 2) },
+                { "empty model", juce::MemoryBlock() } };
+
+    const auto resources = folder.getChildFile ("Resources");
+    ASSERT_TRUE (resources.createDirectory());
+    auto& stems = app->stemsModel;
+    stems.services.resourcesDir = resources.getFullPathName();
+    ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("mix.wav"), 2.0), false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 1.9; }));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto model = resources.getChildFile ("assets4.dat");
+        model.deleteFile();
+        juce::FileOutputStream (model).write (c.model.getData(), c.model.getSize());
+        ASSERT_TRUE (model.existsAsFile());
+        prompt.asked.clear();
+        stems.GenerateStems ({ "Drums", "Bass", "the rest", "Vocals" }, 4);
+        ASSERT_TRUE (runUntil ([&] { return ! stems.isGeneratingStems() && ! prompt.asked.empty(); }, 30000));
+        EXPECT_EQ (stems.getStemMixer(), nullptr);
+        const auto& told = prompt.asked.back();
+        EXPECT_EQ (told.title, "Problem generating stems");
+        EXPECT_TRUE (told.message.startsWith ("The stem separation model could not be loaded")) << told.message;
+        EXPECT_FALSE (told.message.contains ("rebooting")) << told.message;
+    }
+}
+
+// Failures that used to pass without a word: a file whose name is not UTF-8
+// text (dropped, from the browser or chosen in the open dialog), a settings
+// folder that cannot be written, and stem files cut short.
+TEST_F (HostileFiles, FailuresThatUsedToBeSilentAreTold)
+{
+    const auto dir = folder.getChildFile ("names");
+    ASSERT_TRUE (dir.createDirectory());
+    const auto raw = dir.getFullPathName().toStdString() + "/Song \xff\xfe name.mp3";
+    ASSERT_TRUE (testenv::dataDir().getChildFile ("acceptance/pop_c_120.mp3").copyFileTo (dir.getChildFile ("x.mp3")));
+    ASSERT_EQ (::rename (dir.getChildFile ("x.mp3").getFullPathName().toRawUTF8(), raw.c_str()), 0);
+    juce::File unreadable;
+    for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*"))
+        unreadable = entry.getFile();
+    ASSERT_NE (unreadable, juce::File());
+
+    auto toldAboutTheName = [this] {
+        return std::any_of (prompt.asked.begin(), prompt.asked.end(), [] (const auto& a) {
+            return a.title == "Cannot open file" && a.message.contains ("is not UTF-8 text") && a.message.contains ("Song ");
+        });
+    };
+    prompt.asked.clear();
+    app->openFiles (unreadable);
+    EXPECT_TRUE (toldAboutTheName()) << "dropped or double-clicked";
+    prompt.asked.clear();
+    prompt.yesNoCancelAnswers.assign (4, UserPrompt::Answer::no);
+    prompt.fileAnswers.push_back (unreadable);
+    EXPECT_TRUE (app->getCommandManager().invokeDirectly (CommandIDs::openAudioFile, false));
+    EXPECT_TRUE (runUntil (toldAboutTheName)) << "chosen in the open dialog";
+
+    // Stems whose files were cut short by an interrupted copy.
+    const auto wav = writeTestWav (folder.getChildFile ("band/mix.wav"), 2.0);
+    const auto stemFolder = folder.getChildFile ("band/stems");
+    ASSERT_TRUE (stemFolder.createDirectory());
+    for (const auto* name : { "Drums", "Bass" })
+    {
+        const auto stem = writeTestWav (stemFolder.getChildFile (juce::String (name) + ".wav"), 2.0);
+        juce::MemoryBlock bytes;
+        stem.loadFileAsData (bytes);
+        if (juce::String (name) == "Bass")
+            bytes.setSize (bytes.getSize() / 3);
+        stem.replaceWithData (bytes.getData(), bytes.getSize());
+    }
+    prompt.asked.clear();
+    prompt.yesNoCancelAnswers.assign (4, UserPrompt::Answer::no);
+    app->openFiles (stemFolder);
+    waitForSwitch();
+    EXPECT_TRUE (runUntil ([this] {
+        return std::any_of (prompt.asked.begin(), prompt.asked.end(), [] (const auto& a) {
+            return a.message.contains ("end before their headers say") && a.message.contains ("Bass.wav") && ! a.message.contains ("Drums");
+        });
+    }, 20000));
+
+    // A settings folder that cannot be made (its parent is a file).
+    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    const auto blocked = folder.getChildFile ("not-a-folder");
+    ASSERT_TRUE (blocked.replaceWithText ("a file where the settings folder's parent should be"));
+    app->shutdown();
+    app.reset();
+    ::setenv ("XDG_CONFIG_HOME", blocked.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+    prompt.asked.clear();
+    app = std::make_unique<TheApp>();
+    app->initialise ({});
+    app->cancelPendingUpdate();
+    runFor (300);
+    ::setenv ("XDG_CONFIG_HOME", configHome.toRawUTF8(), 1);
+    ASSERT_NE (app->getMainWindow(), nullptr);
+    EXPECT_TRUE (std::any_of (prompt.asked.begin(), prompt.asked.end(), [] (const auto& a) {
+        return a.title == "Settings" && a.message.contains ("cannot write its settings folder");
+    }));
 }

@@ -1,9 +1,11 @@
 #include "AudioFixtures.h"
 #include "audio/AudioFileLoader.h"
+#include "audio/LoadAudioJob.h"
 #include "audio/MP3ReaderFast.h"
 #include "document/core/ProgressMonitoredThreadPool.h"
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
+#include "support/WavHeader.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -364,4 +366,49 @@ TEST (AudioFileLoader, UpperCaseMp3ExtensionStillUsesTheFastReader)
     auto reader = AudioFileLoader::CreateReaderFor (file, 44100.0);
     ASSERT_NE (reader, nullptr);
     EXPECT_NE (dynamic_cast<MP3ReaderFast*> (reader.get()), nullptr);
+}
+
+// A header of 1 Hz made a one-sample chunk and millions of progress messages;
+// one of 2^31 - 1 Hz an 8.5 GB resampler buffer. Both are refused unread,
+// with the reason; rates the audio path plays load as before.
+TEST_F (AudioFileLoaderTest, SampleRatesOutsideWhatIsPlayedAreRefusedWithTheReason)
+{
+    const auto wav = folder.getChildFile ("song.wav");
+    for (juce::uint32 rate : { 1u, 1000u, 2147483647u, 4000000u })
+    {
+        SCOPED_TRACE ((int) rate);
+        const auto file = wavWithDeclaredRate (wav, rate, folder.getChildFile ("rate" + juce::String ((juce::int64) rate) + ".wav"));
+        juce::String why;
+        EXPECT_EQ (AudioFileLoader::CreateReaderFor (file, 44100.0, nullptr, &why), nullptr);
+        EXPECT_TRUE (why.contains ("sample rate of " + juce::String ((juce::int64) rate) + " Hz")) << why << " / " << (int) rate;
+
+        calls.clear();
+        why.clear();
+        EXPECT_EQ (AudioFileLoader::OpenAudioResource (file.getFullPathName(), recorder(), 44100.0, 2, "Load Audio", nullptr, &why),
+                   nullptr);
+        ASSERT_TRUE (runUntil ([this] { return ended(); }));
+        EXPECT_EQ (calls.size(), 1u);
+        EXPECT_EQ (calls.back().status, AudioFileLoader::CannotRead);
+        EXPECT_FALSE (why.isEmpty());
+    }
+
+    const auto low = wavWithDeclaredRate (wav, 8000, folder.getChildFile ("rate8000.wav"));
+    load (low);
+    ASSERT_TRUE (runUntil ([this] { return ended(); }, 60000));
+    EXPECT_EQ (calls.back().status, AudioFileLoader::Finished);
+    EXPECT_EQ (calls.back().loaded, (int) (44100.0 * 100000 / 8000.0));
+    EXPECT_LT (calls.size(), 100u) << "one progress call a chunk of thousands of samples";
+}
+
+TEST (LoadAudioJobChunks, ChunksFollowTheRatesWithinTimeAndMemoryBounds)
+{
+    EXPECT_EQ (LoadAudioJob::chunkFrames (48000.0, 44100.0, 2), 35665);
+    EXPECT_EQ (LoadAudioJob::chunkFrames (1.0, 44100.0, 2), 8192);
+    EXPECT_EQ (LoadAudioJob::chunkFrames (4000.0, 44100.0, 2), 8192);
+    for (int channels : { 1, 2, 64 })
+    {
+        const int frames = LoadAudioJob::chunkFrames (768000.0, 44100.0, channels);
+        EXPECT_GE (frames, 8192);
+        EXPECT_LE ((double) frames * channels * sizeof (float) * (768000.0 / 44100.0), 64.0 * 1024 * 1024 + 1) << channels;
+    }
 }

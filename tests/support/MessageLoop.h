@@ -9,6 +9,8 @@ namespace testenv
 {
     // Dispatches messages until pred() is true or timeoutMs passes; returns pred().
     bool runMessageLoopUntil (const std::function<bool()>& pred, int timeoutMs = 5000);
+    // How many times longer waits and time limits are in this build (instrumented builds run slower).
+    int timeoutFactor();
 
     // Dispatches messages for the given time.
     void runMessageLoopFor (int milliseconds);

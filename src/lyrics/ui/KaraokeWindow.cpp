@@ -239,13 +239,20 @@ void KaraokeWindow::lyricsReplaced (LyricDataModel& model, juce::ValueTree&, juc
 
 void KaraokeWindow::lyricTreeChanged (LyricDataModel& model, juce::ValueTree& changed)
 {
-    if (changed == model.tree)
+    // A line's own text and colour show at once; laying every line out again
+    // waits for the end of the run of changes (a track closing the gaps of
+    // thousands of lines changes each one's times in turn).
+    auto& lines = lyricView.lines;
+    if (changed.getParent() == model.tree && lines.size() == (size_t) model.tree.getNumChildren())
     {
-        triggerAsyncUpdate();
-        return;
+        const auto index = (size_t) model.tree.indexOf (changed);
+        if (index < lines.size())
+        {
+            lines[index].text = changed[IDs::markerText].toString();
+            lines[index].colour = ThemeColourTable::parseHex (changed[IDs::markerColor].toString());
+        }
     }
-    rebuildLines (model);
-    lyricsPresentChanged();
+    triggerAsyncUpdate();
 }
 
 void KaraokeWindow::handleAsyncUpdate()

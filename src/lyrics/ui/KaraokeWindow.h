@@ -74,8 +74,7 @@ public:
 private:
     void applyCoverTheme();
     void lyricsPresentChanged();
-    // A track sorting its lines moves them one at a time: the lines are laid
-    // out again once those moves are over.
+    // Lays the lines out again once a run of changes to them is over.
     void handleAsyncUpdate() override;
     juce::Colour themeColour (int index) const;
 
