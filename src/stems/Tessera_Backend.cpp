@@ -266,8 +266,10 @@ bool Tessera_Backend::separate (const float** channels, int numSamples, const St
             {
                 log ("Tessera model stem count mismatch: selected " + juce::String (count) + "-stem model expects "
                      + juce::String (expected) + " ONNX output stems, but ONNX output shape is " + outputs[0].shapeText);
+                // Read before the reset, which frees the model information.
+                const auto given = (int) outputs[0].dims[1];
                 engine.reset();
-                return fail ("The stem separation model gives " + juce::String ((int) outputs[0].dims[1]) + " stems where "
+                return fail ("The stem separation model gives " + juce::String (given) + " stems where "
                              + juce::String (expected) + " are needed: it is not a model for this separation.");
             }
         }

@@ -75,8 +75,10 @@ protected:
         app.reset();
         app = std::make_unique<TheApp>();
         app->initialise ({});
-        app->anotherInstanceStarted (file.getFullPathName().quoted());
         ASSERT_NE (app->getMainWindow(), nullptr);
+        // The start-up tip would stay open as a modal dialog into the next test.
+        app->GetAppSettings()->uiStateTree.setProperty ("Tip.project_files_intro.Suppressed", true, nullptr);
+        app->anotherInstanceStarted (file.getFullPathName().quoted());
         app->getCommandManager().setFirstCommandTarget (window().getMainComponent());
     }
 

@@ -214,19 +214,20 @@ TEST_F (StemsDataModelTest, FailuresAndCancelKeepThePreviousStems)
     auto before = stems.getStemMixer();
     const auto tree = stems.tree.createCopy();
 
-    // A model that fails to load: the memory alert chosen by the machine's memory.
+    // A model that fails to load is reported for what it is, whatever the machine's memory.
     ASSERT_TRUE (stemtest::model ("garbage_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
-    memoryMiB = 4096;
-    ASSERT_TRUE (generate());
-    ASSERT_EQ (prompt.asked.size(), 1u);
-    EXPECT_EQ (prompt.asked[0].title, "Insufficient Memory");
-    EXPECT_TRUE (prompt.asked[0].message.endsWith ("You have 4.1GBs---the required amount is 8GBs")) << prompt.asked[0].message;
-    EXPECT_TRUE (prompt.asked[0].message.contains ("[Error=3]"));
-    memoryMiB = 5000;
-    ASSERT_TRUE (generate());
-    EXPECT_EQ (prompt.asked.back().title, "Problem generating stems");
-    EXPECT_EQ (stems.getStemMixer(), before);
-    EXPECT_TRUE (stems.tree.isEquivalentTo (tree));
+    for (const int mib : { 4096, 16000 })
+    {
+        memoryMiB = mib;
+        prompt.asked.clear();
+        ASSERT_TRUE (generate());
+        ASSERT_EQ (prompt.asked.size(), 1u);
+        EXPECT_EQ (prompt.asked[0].title, "Problem generating stems");
+        EXPECT_TRUE (prompt.asked[0].message.contains ("model could not be loaded")) << prompt.asked[0].message;
+        EXPECT_FALSE (prompt.asked[0].message.contains ("memory")) << prompt.asked[0].message;
+        EXPECT_EQ (stems.getStemMixer(), before);
+        EXPECT_TRUE (stems.tree.isEquivalentTo (tree));
+    }
 
     // No model file at all: said plainly, and nothing starts.
     resources.getChildFile ("assets4.dat").deleteFile();

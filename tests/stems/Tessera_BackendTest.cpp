@@ -215,6 +215,8 @@ TEST (Tessera_BackendModel, FailuresAreLoggedAndKeepTheResult)
     backend.setModelPath (widePath (model ("garbage_assets4.dat")));
     EXPECT_FALSE (processPlanar (backend, source, stems));
     EXPECT_TRUE (logger.get()[1].startsWith ("Tessera model load failed: ONNX model load failed: ")) << logger.get()[1];
+    EXPECT_TRUE (juce::String (backend.getLastFailure()).startsWith ("The stem separation model could not be loaded: "))
+        << backend.getLastFailure();
 
     // A four-output model named as the four-stem model: refused and tried again next time.
     backend.setModelPath (widePath (model ("fourout_assets4.dat")));
@@ -224,6 +226,7 @@ TEST (Tessera_BackendModel, FailuresAreLoggedAndKeepTheResult)
     const juce::String mismatch = "Tessera model stem count mismatch: selected 4-stem model expects 3 ONNX output stems, but ONNX output shape is [1, 4, 2, ?]";
     EXPECT_EQ (logger.get()[2], mismatch);
     EXPECT_EQ (logger.get()[3], mismatch);
+    EXPECT_EQ (backend.getLastFailure(), "The stem separation model gives 4 stems where 3 are needed: it is not a model for this separation.");
 
     ASSERT_EQ (stems.size(), 1u);
     EXPECT_EQ (stems.count ("old"), 1u);

@@ -227,8 +227,8 @@ TEST_F (SearchLinks, ALinkDeletedDuringItsSearchOpensNothing)
     link->searchText = "X";
     link->triggerClick();
     runFor (50);
-    link.reset(); // waits for the request, which ends on its own
+    link.reset(); // stops the request, which may not have reached the server yet
     runFor (400);
     EXPECT_TRUE (launched.isEmpty());
-    EXPECT_EQ (server.getRequestCount(), 1); // no fallback query once asked to stop
+    EXPECT_LE (server.getRequestCount(), 1); // no fallback query once asked to stop
 }
