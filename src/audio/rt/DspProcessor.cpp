@@ -291,9 +291,23 @@ void DspProcessor::process (float* const* channels, int numChannels, int n)
         }
         else
         {
-            renderStretched (out, 0, n, pos);
-            renderMetronome (out, pos, 0, n);
-            pos += roundHalfEven (heardSpeed * n);
+            int done = 0;
+            if (takeOverIn > 0)
+            {
+                // The direct playback reaches the take-over inside this block:
+                // plain up to it, stretched from it.
+                done = takeOverIn;
+                takeOverIn = 0;
+                renderStretched (out, 0, done, pos);
+                renderMetronome (out, pos, 0, done);
+                pos += done;
+                route = Route::stretched;
+                pendingFade = Fade::toStretched;
+                heardSpeed = speed;
+            }
+            renderStretched (out, done, n - done, pos);
+            renderMetronome (out, pos, done, n - done);
+            pos += roundHalfEven (heardSpeed * (n - done));
         }
     }
     else
@@ -374,6 +388,7 @@ int DspProcessor::renderLoop (juce::AudioBuffer<float>& out, int pos, int a, int
 void DspProcessor::beginRoute (int songPosition, int n)
 {
     const bool unity = speed == 1.0 && pitchScale == 1.0f && stretcher->isBypassableAtUnity();
+    takeOverIn = 0;
     if (freshStart)
     {
         // Nothing sounds that the next block must continue.
@@ -403,21 +418,42 @@ void DspProcessor::beginRoute (int songPosition, int n)
             route = Route::direct;
         else if (restartLeaving)
             startLeaving (songPosition, n);
-        else if (--leaveBlocksLeft <= 0)
+        else
         {
-            // Other block lengths or a wrap since: prime again from here.
+            // Behind a resampler blocks differ in length by a sample or so:
+            // the direct playback seldom starts a block exactly at leaveAt,
+            // and priming again from here would never end.
+            const bool plain = ! jumpPreview && ! looping;
+            --leaveBlocksLeft;
             if (songPosition == leaveAt)
             {
                 route = Route::stretched;
                 pendingFade = Fade::toStretched;
             }
-            else
+            else if (plain && songPosition < leaveAt && leaveAt < songPosition + n)
             {
-                startLeaving (songPosition, n);
+                takeOverIn = leaveAt - songPosition;
+            }
+            else if (leaveBlocksLeft <= 0 && ! (plain && songPosition < leaveAt))
+            {
+                takeOverNow (songPosition);
             }
         }
     }
     heardSpeed = route == Route::stretched ? speed : 1.0;
+}
+
+// The primed stretcher does not line up with the direct playback (a loop's
+// blocks): it is primed from here in this one block instead, still crossfaded.
+void DspProcessor::takeOverNow (int songPosition)
+{
+    stretcher->reset();
+    pendingStartPad = -1;
+    padLeft = 0;
+    primedInput = 0;
+    leaveAt = songPosition;
+    route = Route::stretched;
+    pendingFade = Fade::toStretched;
 }
 
 void DspProcessor::startLeaving (int songPosition, int n)

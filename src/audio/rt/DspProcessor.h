@@ -79,6 +79,7 @@ private:
     int renderLoop (juce::AudioBuffer<float>& out, int pos, int a, int b, int c, int d, bool resetOnWrap);
     void beginRoute (int songPosition, int n);
     void startLeaving (int songPosition, int n);
+    void takeOverNow (int songPosition);
     void renderStretched (juce::AudioBuffer<float>& out, int offset, int count, int songPosition);
     void stretchInto (float* const* view, int count);
     void readSource (float* const* view, int count);
@@ -137,6 +138,7 @@ private:
     int leaveBlocksLeft = 0;
     int primedInput = 0;   // song samples from leaveAt already fed to the stretcher
     int padLeft = 0;       // zeros of the start pad not fed yet
+    int takeOverIn = 0;    // output samples into this block where the take-over falls (0: none)
     double heardSpeed = 1.0;  // the speed this block is heard at
     juce::AudioBuffer<float> crossfade;
     std::array<std::atomic<float>, 2> peakLevel {};

@@ -135,3 +135,61 @@ TEST (TimeStretcher_RubberBand, EnteringAndLeavingTheBypassNeitherClicksNorJumps
     const double found = audiotest::peakFrequency (out.getReadPointer (0, blocks * 512 - analysed), analysed, 44100.0);
     EXPECT_NEAR (audiotest::centsBetween (found, 440.0 * up), 0.0, 5.0) << found;
 }
+
+// Behind a resampler the processor gets blocks of uneven length (470 or 471
+// samples for 512 at 48 kHz from a 44.1 kHz song), so the direct playback
+// rarely starts a block exactly where the primed stretcher takes over.
+// Leaving the bypass must still end, and without a click, in a loop too.
+TEST (TimeStretcher_RubberBand, LeavingTheBypassEndsWithUnevenBlocks)
+{
+    const std::pair<float, bool> cases[] = { { 0.5f, false }, { 1.25f, false }, { 0.5f, true } };
+    for (auto [speed, loop] : cases)
+    {
+        SCOPED_TRACE (juce::String (speed) + (loop ? " looping" : ""));
+        DspProcessor processor;
+        processor.prepareToPlay (512, 44100.0);
+        auto& queue = processor.getCommandQueue();
+        queue.tryEnqueue (DspCommand::makeSource (SignalSource::sine (440.0, 0.4f, 44100 * 30)));
+        queue.tryEnqueue (value (DspCommand::PlayState, 1.0f));
+        if (loop)
+        {
+            queue.tryEnqueue (value (DspCommand::LoopRegion, 0.0f, 25.0f));
+            queue.tryEnqueue (value (DspCommand::LoopInnerRegion, 0.0f, 25.0f));
+            queue.tryEnqueue (value (DspCommand::Looping, 1.0f));
+        }
+
+        const int sizes[] = { 470, 471, 470, 470, 471, 471, 470, 471, 470 };
+        const int blocks = 400;
+        juce::AudioBuffer<float> out (2, blocks * 471);
+        int written = 0, positionAfter300 = 0, samplesAfter300 = 0;
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (b == 50)
+                queue.tryEnqueue (value (DspCommand::Speed, speed));
+            const int n = sizes[b % 9];
+            processor.getNextAudioBlock (juce::AudioSourceChannelInfo (&out, written, n));
+            written += n;
+            if (b == 299)
+                positionAfter300 = processor.getPosition();
+            if (b >= 300)
+                samplesAfter300 += n;
+            DspCommand::Ptr spent;
+            while (processor.getReturnQueue().tryDequeue (spent))
+                spent = nullptr;
+        }
+
+        const double heard = (processor.getPosition() - positionAfter300) / (double) samplesAfter300;
+        EXPECT_NEAR (heard, speed, 0.01);
+
+        // A step of the sine is at most 0.025; a cut between the renderings
+        // would jump by up to 0.8, a crossfade of slightly shifted ones less.
+        float biggestStep = 0.0f;
+        for (int i = 20 * 471 + 1; i < written; ++i)
+            biggestStep = std::max (biggestStep, std::abs (out.getSample (0, i) - out.getSample (0, i - 1)));
+        EXPECT_LT (biggestStep, 0.1f);
+
+        const int analysed = 1 << 14;
+        const double found = audiotest::peakFrequency (out.getReadPointer (0, written - analysed), analysed, 44100.0);
+        EXPECT_NEAR (audiotest::centsBetween (found, 440.0), 0.0, 5.0) << found;
+    }
+}
