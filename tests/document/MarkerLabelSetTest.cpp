@@ -2,6 +2,7 @@
 #include "document/MarkerLabelSets.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
+#include "support/MarkerLabelSetFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,32 +15,9 @@ namespace
         void labelSetUpdated (juce::ValueTree&) override { ++updated; }
     };
 
-    // The application's binding over a fresh default settings tree.
-    struct DefaultSets
-    {
-        juce::ValueTree settingsTree { juce::ValueTree::fromXml (*MarkerLabelSets::createDefaultXml()) };
-        MarkerLabelSets sets;
-        DefaultSets() { sets.bindTo (settingsTree); }
-    };
-
-    juce::ValueTree markers (std::initializer_list<std::pair<const char*, const char*>> textAndColour)
-    {
-        juce::ValueTree parent ("Markers");
-        for (auto [text, colour] : textAndColour)
-        {
-            juce::ValueTree m ("Marker");
-            m.setProperty (IDs::markerText, text, nullptr);
-            if (colour != nullptr)
-                m.setProperty (IDs::markerColor, colour, nullptr);
-            parent.appendChild (m, nullptr);
-        }
-        return parent;
-    }
-
-    juce::String colourTextOf (const juce::ValueTree& parent, int i)
-    {
-        return parent.getChild (i).getProperty (IDs::markerColor).toString();
-    }
+    using labelsets::DefaultSets;
+    using labelsets::markers;
+    using labelsets::colourTextOf;
 }
 
 TEST (MarkerLabelSet, ColourTextTable)
