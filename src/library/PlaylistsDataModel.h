@@ -56,7 +56,7 @@ public:
         virtual juce::File songFileForAudio (const juce::File& audio) = 0;
     };
 
-    explicit PlaylistsDataModel (Host& host) : host (host) {}
+    explicit PlaylistsDataModel (Host& appSide) : host (appSide) {}
     ~PlaylistsDataModel() override;
 
     // Wiring done by the application; all may be left unset in tests.

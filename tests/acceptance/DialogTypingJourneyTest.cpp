@@ -57,8 +57,19 @@ protected:
             auto* window = content != nullptr ? dynamic_cast<juce::TopLevelWindow*> (content->getTopLevelComponent()) : nullptr;
             return window != nullptr && window->isActiveWindow();
         }, 5000);
-        runFor (300);
+        waitForCaret (content);
         return content;
+    }
+
+    // A user types once the caret shows: a text field of the dialog has the keyboard.
+    void waitForCaret (juce::Component* inside)
+    {
+        auto* window = inside != nullptr ? inside->getTopLevelComponent() : nullptr;
+        runUntil ([window] {
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            return window != nullptr && dynamic_cast<juce::TextEditor*> (focused) != nullptr && window->isParentOf (focused);
+        }, 5000);
+        runFor (300);
     }
 
     bool playing() { return app->transportModel.playState.get() == PlayState::playing; }
@@ -142,7 +153,7 @@ TEST_F (DialogTyping, EachTextDialogGetsWhatIsTyped)
     sections->mouseUp (journey::mouseEvent (*sections, at, juce::ModifierKeys::leftButtonModifier));
     sections->mouseDoubleClick (journey::mouseEvent (*sections, at, juce::ModifierKeys::leftButtonModifier, 2));
     ASSERT_TRUE (runUntil ([sections] { return sections->getEditDialog() != nullptr && sections->getEditDialog()->isShowing(); }, 10000));
-    runFor (300);
+    waitForCaret (sections->getEditDialog());
     typeText ("Chorus");
     const auto section = sections->getMarker (0)->state;
     EXPECT_TRUE (runUntil ([&section] { return section[IDs::markerText].toString() == "Chorus"; }, 3000))
