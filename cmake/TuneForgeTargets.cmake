@@ -83,7 +83,7 @@ endfunction()
 # from the *.cpp files of the calling folder, registered with ctest.
 #   LINK: the library of the layer the program tests (which brings what it
 #         uses), and test support libraries; nothing of another layer.
-#   GUI: the program opens windows and needs a display (label gui).
+#   GUI: the program opens windows on a display of its own (label gui).
 #   NEEDS_JACK: it plays through the JACK server (label jack).
 #   SOURCES: further sources, e.g. fixtures shared with another folder.
 function(tf_add_test name)
@@ -105,7 +105,14 @@ function(tf_add_test name)
   add_executable(test_${name} ${srcs} ${T_SOURCES})
   target_link_libraries(test_${name} PRIVATE tf_test_support ${T_LINK} GTest::gtest GTest::gmock)
   add_dependencies(test_${name} layer_check)
-  add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
+  if(T_GUI)
+    # A display of its own: keys typed through the window system go to the
+    # active window, and a menu closes when its program loses the focus, so
+    # other programs' windows on a shared display would take them.
+    add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/scripts/with-display.sh" $<TARGET_FILE:test_${name}> --gtest_brief=1)
+  else()
+    add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
+  endif()
   set(labels ${name} ${T_LABELS})
   if(T_NEEDS_JACK)
     list(APPEND labels jack)
