@@ -299,7 +299,7 @@ def random_song(seed, name=None, seconds=30.0, **fixed):
 
 # Held out: drumless piano, strings, choir, guitar, harp and organ songs and
 # songs with drums, across tempos, meters and tempo changes.
-HELDOUT_SPECS = [
+HELDOUT_SONGS = [
     dict(name="ho_piano_72_nodrums", time="4/4", bpm=72, drums=False, family="piano", sf="musescore",
          rest=[0, 0, 0], bass=0, vocals=0, comp=dict(intro="sustain", verse="arp", chorus="block", bridge="arp"),
          pickup=1, rubato=0.01, tempo="const"),
@@ -346,7 +346,7 @@ HELDOUT_SPECS = [
 
 
 def heldout():
-    return [random_song(9001 + i, seconds=50.0, **spec) for i, spec in enumerate(HELDOUT_SPECS)]
+    return [random_song(9001 + i, seconds=50.0, **song) for i, song in enumerate(HELDOUT_SONGS)]
 
 
 def beat_train(count=600, extra=True):

@@ -142,9 +142,9 @@ def percussive_share(x, rate):
 
 
 def low_share(x, rate, below=150.0):
-    spec = np.abs(np.fft.rfft(x, axis=0)) ** 2
+    power = np.abs(np.fft.rfft(x, axis=0)) ** 2
     freqs = np.fft.rfftfreq(len(x), 1.0 / rate)
-    return float(np.sum(spec[freqs < below]) / (np.sum(spec) + 1e-30))
+    return float(np.sum(power[freqs < below]) / (np.sum(power) + 1e-30))
 
 
 def score_real(tf, models, work):

@@ -120,19 +120,19 @@ def batch(songs, rng, size, length):
             xs.append(x)
             tones.append(torch.stack([tone(rng, k) if rng.random() < 0.6 else torch.ones(BINS)
                                       for k in range(len(STEMS))]))
-    spec = spectrum(torch.from_numpy(np.stack(xs)))
-    return spec * torch.stack(tones)[:, :, None, None, :]
+    spectra = spectrum(torch.from_numpy(np.stack(xs)))
+    return spectra * torch.stack(tones)[:, :, None, None, :]
 
 
-def energies(spec):
+def energies(spectra):
     """What the loss needs of [B, 4, 2, T, F] stem spectra, per row of the network (a mask m
     is one value per row, so the error |m X - S|^2 summed over a row's bins is
     m^2 sum|X|^2 - 2 m sum Re(conj(X) S) + sum|S|^2): the mix's row magnitudes, P, Q and R."""
-    mix = spec.sum(dim=1)
+    mix = spectra.sum(dim=1)
     rows = StemNet.rows_of(mix.abs())                                               # [B, 2, T, ROWS]
     p = StemNet.row_sums(mix.real.square() + mix.imag.square())                     # [B, 2, T, ROWS]
-    q = StemNet.row_sums((mix.conj().unsqueeze(1) * spec).real)                    # [B, 4, 2, T, ROWS]
-    r = torch.view_as_real(spec).square().sum(dim=(2, 3, 4, 5))                     # [B, 4]
+    q = StemNet.row_sums((mix.conj().unsqueeze(1) * spectra).real)                    # [B, 4, 2, T, ROWS]
+    r = torch.view_as_real(spectra).square().sum(dim=(2, 3, 4, 5))                     # [B, 4]
     return rows, p, q, r
 
 
@@ -143,9 +143,9 @@ def sdr_loss(masks, p, q, r):
     return err.clamp(min=0) / (r + floor)
 
 
-def loss_of(net, spec):
+def loss_of(net, spectra):
     with torch.no_grad():
-        rows, p, q, r = energies(spec)
+        rows, p, q, r = energies(spectra)
     per = sdr_loss(net.row_masks(rows), p, q, r)
     per_stem = per.mean(dim=0)
     return (per_stem * WEIGHTS).sum() / WEIGHTS.sum(), per_stem
