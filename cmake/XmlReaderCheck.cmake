@@ -1,20 +1,7 @@
 # Fails when a source under src/ parses XML other than through SafeXmlReader,
 # whose nesting limit keeps the framework's recursive parser from running out
 # of stack on a hostile file.  Run: cmake -DTF_SOURCE_DIR=<repo> -P XmlReaderCheck.cmake
-file(GLOB_RECURSE sources "${TF_SOURCE_DIR}/src/*.cpp" "${TF_SOURCE_DIR}/src/*.h")
-set(found "")
-foreach(source IN LISTS sources)
-  get_filename_component(name "${source}" NAME_WE)
-  if(name STREQUAL "SafeXmlReader")
-    continue()
-  endif()
-  file(STRINGS "${source}" lines REGEX "juce::parseXML|[^a-zA-Z_:]parseXML|XmlDocument|(->|\\.)getXmlValue")
-  foreach(line IN LISTS lines)
-    file(RELATIVE_PATH relative "${TF_SOURCE_DIR}" "${source}")
-    string(STRIP "${line}" line)
-    string(APPEND found "  ${relative}: ${line}\n")
-  endforeach()
-endforeach()
-if(found)
-  message(FATAL_ERROR "XML parsed without SafeXmlReader (use SafeXmlReader::parse / getXmlValue):\n${found}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/OnlyThroughCheck.cmake")
+tf_only_through(SafeXmlReader
+  "juce::parseXML|[^a-zA-Z_:]parseXML|XmlDocument|(->|\\.)getXmlValue"
+  "XML parsed without SafeXmlReader (use SafeXmlReader::parse / getXmlValue)")
