@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace
 {
     juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods)
@@ -240,6 +242,81 @@ TEST (OverviewWaveformComponent, FollowsTheSectionsAndRenders)
     EXPECT_EQ (OverViewSectionMarker::labelFontSize (36.0f, 1.0f, false), 18);
     EXPECT_EQ (OverViewSectionMarker::labelFontSize (36.0f, 1.0f, true), 28);
     EXPECT_EQ (OverViewSectionMarker::labelFontSize (12.5f, 1.0f, true), 13);
+}
+
+// A name too wide for its block wraps with its lines packed closer than the
+// font's height, so two or three lines fit the short strip.
+TEST (OverViewSectionMarker, WrappedNamesUseTheTighterLinePitch)
+{
+    StripRig rig;
+    auto& strip = *rig.strip;
+    rig.loadSong (100.0);
+    strip.showWaveform = false;
+    strip.largeText = false;
+    juce::ValueTree list (IDs::SectionTimings);
+    // Only x-height letters, so that each line is a band of ink with a gap below it.
+    list.appendChild (section (0.0f, 3.0f, "xxxxxx xxxxxx", "ff000000"), nullptr);
+    list.appendChild (section (3.0f, 6.0f, "xxxx xxxx xxxx", "ff000000"), nullptr);
+    list.appendChild (section (6.0f, 100.0f, "xxxx", "ff000000"), nullptr);
+    strip.sectionsChanged (list, nullptr);
+    const auto image = strip.createComponentSnapshot (strip.getLocalBounds(), true, 1.0f);
+    savePng (strip, "overview-wrapped.png");
+
+    const float font = strip.getMarkerFont (OverViewSectionMarker::labelFontSize (36.0f, 1.0f, false)).getHeight();
+    // The rows of white ink in the columns of a block, as (top, height) bands.
+    auto bands = [&] (int left, int right)
+    {
+        std::vector<std::pair<int, int>> found;
+        bool inBand = false;
+        for (int y = 3; y < 37; ++y)
+        {
+            bool ink = false;
+            for (int x = left; x < right && ! ink; ++x)
+                ink = image.getPixelAt (x, y).getBrightness() > 0.6f;
+            if (ink && ! inBand)
+                found.push_back ({ y, 0 });
+            if (ink)
+                ++found.back().second;
+            inBand = ink;
+        }
+        return found;
+    };
+
+    // A name that fits stays on one line at the full size.
+    const auto one = bands (80, 900);
+    ASSERT_EQ (one.size(), 1u);
+
+    // Two lines keep the full size (their letters as tall as the one-line name's),
+    // a pitch of the font's height less the leading apart.
+    const auto two = bands (13, 37);
+    ASSERT_EQ (two.size(), 2u);
+    EXPECT_NEAR (two[0].second, one[0].second, 1);
+    EXPECT_NEAR (two[1].first - two[0].first, font + OverViewSectionMarker::labelLeading, 1.0);
+    EXPECT_LE (two[0].first, one[0].first + 1) << "the first line starts at the top";
+
+    // Three lines need a smaller font; they still fit inside the block, evenly spaced.
+    const auto three = bands (43, 67);
+    ASSERT_EQ (three.size(), 3u);
+    EXPECT_NEAR (three[2].first - three[1].first, three[1].first - three[0].first, 1.0);
+    EXPECT_LT (three[2].first + three[2].second, 36);
+
+    // Large text (the default) centres the lines at the same tighter pitch.
+    strip.largeText = true;
+    strip.sectionsChanged (list, nullptr);
+    savePng (strip, "overview-wrapped-large.png");
+
+    // The same layout as glyphs: wrapped lines' baselines one pitch apart.
+    juce::GlyphArrangement glyphs;
+    const juce::Font f (16.0f);
+    OverViewSectionMarker::layOutLabel (glyphs, "Pre Chorus", f, { 0.0f, 0.0f, 20.0f, 32.0f }, juce::Justification::centred, 3,
+                                        0.3f, -5.0f);
+    std::set<float> baselines;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        baselines.insert (glyphs.getGlyph (i).getBaselineY());
+    ASSERT_EQ (baselines.size(), 2u);
+    EXPECT_NEAR (*baselines.rbegin() - *baselines.begin(), 11.0f, 0.01f);
+    // Centred: the two lines (16 + 11 high) sit in the middle of the 32 pixels.
+    EXPECT_NEAR (glyphs.getGlyph (0).getBaselineY(), 2.5f + f.getAscent(), 0.01f);
 }
 
 TEST (WaveOverlay, PositionsCollapseWithoutLengthOrWidth)
