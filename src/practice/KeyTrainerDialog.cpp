@@ -3,6 +3,7 @@
 #include "document/core/UserPrompt.h"
 #include "look/AppLookAndFeel.h"
 #include "look/DialogPanelWithOkClose.h"
+#include "look/KeyboardFocusOnOpen.h"
 #include "look/ThemeColourTable.h"
 #include "models/KeyTrainerDataModel.h"
 
@@ -123,4 +124,20 @@ void KeyTrainerDialog::ShowDialog (KeyTrainerDataModel& model, juce::String titl
                       safeContent->sequenceRepeatsField.getText().getIntValue(), safeContent->sequenceCombo.getText(),
                       safeContent->presetId);
     }), true);
+
+    // The key list is what a user comes to change: it opens for typing, its
+    // text selected, so that keys typed go into it rather than nowhere (or
+    // Return closing the dialog unchanged). The field does not hold the modal
+    // state an edit started by a click takes: the dialog stays the modal
+    // window, and its Ok takes the typed list on the first click (the field
+    // hands its text over when the button takes the keyboard).
+    for (auto* child : content->sequenceCombo.getChildren())
+        if (auto* text = dynamic_cast<juce::Label*> (child); text != nullptr && text->isEditable())
+        {
+            text->showEditor();
+            if (text->isCurrentlyModal (false))
+                text->exitModalState (0);
+            if (auto* editor = text->getCurrentTextEditor())
+                KeyboardFocusOnOpen::give (*editor);
+        }
 }

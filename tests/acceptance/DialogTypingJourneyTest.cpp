@@ -11,6 +11,8 @@
 #include "lyrics/ui/LyricImportDialog.h"
 #include "lyrics/ui/LyricTitleAlbumArtistDialog.h"
 #include "markers/EditMarkerDialogWindow.h"
+#include "practice/KeyTrainerComponent.h"
+#include "practice/KeyTrainerDialog.h"
 #include "markers/MarkerEditControl.h"
 #include "views/MarkerTrack.h"
 
@@ -196,4 +198,49 @@ TEST_F (DialogTyping, EachTextDialogGetsWhatIsTyped)
     ASSERT_TRUE (runUntil ([&] { return playlistsFolder.getChildFile ("Evening Set.tfpl").existsAsFile(); }, 5000));
     EXPECT_FALSE (playlistsFolder.getChildFile ("playlist.tfpl").exists());
     EXPECT_FALSE (playing());
+}
+
+// The key trainer's settings open with the key list ready for typing.
+TEST_F (DialogTyping, KeyTrainerSettingsTakeTheKeyList)
+{
+    const auto wav = folder.getChildFile ("keys.wav");
+    ASSERT_TRUE (testenv::dataDir().getChildFile ("corpus/pop_c_120.wav").copyFileTo (wav));
+    ASSERT_TRUE (app->openAudioFile (wav, false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (waitForAnalysis());
+
+    // --- Key trainer settings, opened by its setup button: the key list takes what is typed.
+    auto* trainer = findChild<KeyTrainerComponent> (window());
+    ASSERT_NE (trainer, nullptr);
+    // The trainer works on a loop.
+    app->transportModel.loopRegion = juce::Range<float> (2.0f, 4.0f);
+    app->transportModel.SetLooping (true);
+    ASSERT_TRUE (runUntil ([trainer] { return trainer->isEnabled() && trainer->setupButton.isEnabled(); }, 10000));
+    trainer->setupButton.triggerClick();
+    KeyTrainerDialog* settings = nullptr;
+    ASSERT_TRUE (runUntil ([&] {
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows() && settings == nullptr; ++i)
+            settings = findChild<KeyTrainerDialog> (*juce::TopLevelWindow::getTopLevelWindow (i));
+        return settings != nullptr && settings->isShowing();
+    }, 5000));
+    auto* settingsWindow = dynamic_cast<juce::TopLevelWindow*> (settings->getTopLevelComponent());
+    ASSERT_TRUE (runUntil ([&] { return settingsWindow->isActiveWindow(); }, 5000));
+    waitForCaret (settings);
+    journey::saveSnapshot (*settingsWindow, "typing-key-trainer");
+    typeText ("D G A");
+    // The list is being edited in the combo box's own field.
+    auto typed = [settings] {
+        auto* field = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+        return field != nullptr && settings->sequenceCombo.isParentOf (field) ? field->getText() : juce::String ("(no field)");
+    };
+    EXPECT_TRUE (runUntil ([&] { return typed() == "D G A"; }, 5000)) << typed();
+    journey::saveSnapshot (*settingsWindow, "typing-key-trainer-typed");
+    EXPECT_FALSE (playing()) << "the space reached the main window's keys";
+    // One click on Ok, with the mouse, takes the list as typed.
+    auto* panel = findChild<DialogPanelWithOkClose> (*settingsWindow);
+    ASSERT_NE (panel, nullptr);
+    const auto ok = panel->okButton.getScreenBounds().getCentre();
+    type ({ "mousemove", juce::String (ok.x), juce::String (ok.y), "click", "1" });
+    ASSERT_TRUE (runUntil ([this] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
+    EXPECT_EQ (app->keyTrainerModel.keySequence.get(), "D G A");
 }
