@@ -69,7 +69,16 @@ juce::GlyphArrangement LoopCenterMarker::layOutLabel() const
     // One line: the frame and the loop's edge handles take about 12 px a side.
     const float height = std::max (area.getHeight() - 2.0f, 1.0f);
     const float room = area.getWidth() - 24.0f, needed = juce::Font (height).getStringWidthFloat (text);
-    return layOut (needed > room && room > 0.0f ? std::max (height * room / needed, 6.0f) : height);
+    const float fitted = needed > room && room > 0.0f ? std::max (height * room / needed, 6.0f) : height;
+    if (room <= 0.0f || juce::Font (fitted).getStringWidthFloat (text) <= area.getWidth())
+        return layOut (fitted);
+    // Too long even at the smallest size: still one line, at a size that can
+    // be read, a little squeezed and then shortened with an ellipsis, rather
+    // than wrapped onto a second line that the track cuts off.
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (juce::Font (std::min (height, 9.0f)), text, area.getX() + 12.0f, area.getY(), room, area.getHeight(),
+                          juce::Justification::centred, 1, 0.8f);
+    return glyphs;
 }
 
 juce::Rectangle<float> LoopCenterMarker::frameAround (juce::GlyphArrangement glyphs)

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace
 {
     std::vector<double> evenBars (double first, double length, int count)
@@ -722,5 +724,38 @@ TEST_F (LoopHandlesTest, TheTrainersLabelFitsBetweenTheLoopsEdges)
             juce::FileOutputStream out (file);
             juce::PNGImageFormat().writeImageToStream (handles->createComponentSnapshot ({ 0, 0, 500, 24 }, true, 2.0f), out);
         }
+    }
+}
+
+TEST_F (LoopHandlesTest, TheTrainersLabelStaysOneLineOverAVeryNarrowLoop)
+{
+    // Over a loop of half a bar the label no longer fits even at its smallest
+    // size: it stays on one line inside the loop instead of wrapping onto a
+    // second one that the track cut off at both ends.
+    phrase.enabled = true;
+    phrase.currentBpm = 72.0;
+    phrase.avgBpm = 120.0f;
+    phrase.numRepeats = 3.0f;
+    phrase.startBpm = 72.0f;
+    phrase.endBpm = 120.0f;
+    phrase.incBpm = 5.0f;
+    for (float end : { 4.55f, 4.35f })
+    {
+        SCOPED_TRACE (end);
+        transport.SetLoopRegion ({ 2.0f, 14.0f }, nullptr);
+        transport.SetLoopInnerRegion ({ 4.0f, end }, nullptr);
+        handles->updateLoopInfoText();
+        auto& centre = handles->innerCenterMarker;
+        ASSERT_LT (centre.getWidth(), 60);
+        auto glyphs = centre.layOutLabel();
+        ASSERT_GT (glyphs.getNumGlyphs(), 0);
+        std::set<float> baselines;
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+            baselines.insert (glyphs.getGlyph (i).getBaselineY());
+        EXPECT_EQ (baselines.size(), 1u) << "the label wrapped";
+        const auto frame = LoopCenterMarker::frameAround (glyphs);
+        EXPECT_GE (frame.getX(), 0.0f) << centre.getWidth() << " " << frame.toString();
+        EXPECT_LE (frame.getRight(), (float) centre.getWidth());
+        EXPECT_TRUE (glyphs.getGlyph (0).getCharacter() == 'T') << "the label starts with its tempo";
     }
 }
