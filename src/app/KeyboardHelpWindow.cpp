@@ -43,11 +43,13 @@ juce::Image KeyboardHelpWindow::createKeyboardPicture()
     juce::Image image (juce::Image::ARGB, 819, 347, true);
     juce::Graphics g (image);
 
+    // Rows staggered as on a keyboard, the longest (seven keys) ending inside
+    // the picture and the last row clear of the space bar below it.
     const float keySize = 72.0f, gap = 8.0f;
     for (size_t row = 0; row < keyRows.size(); ++row)
     {
-        const float y = 10.0f + (float) row * (keySize + gap + 4.0f);
-        const float x0 = 20.0f + (float) row * 24.0f;
+        const float y = 10.0f + (float) row * (keySize + gap);
+        const float x0 = 20.0f + (float) row * 16.0f;
         for (size_t i = 0; i < keyRows[row].size(); ++i)
         {
             const juce::Rectangle<float> key (x0 + (float) i * (keySize + gap + 26.0f), y, keySize + 26.0f, keySize);

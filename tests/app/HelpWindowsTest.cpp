@@ -85,6 +85,34 @@ TEST (KeyboardHelpWindow, LayoutForItsFixedSizeAndLinkGoesThroughTheSafeOpener)
     EXPECT_EQ (launches.calls[0][1], WebLinks::keyboardShortcutsPage().toString (true));
 }
 
+TEST (KeyboardHelpWindow, EveryKeyOfThePictureIsWholeAndClearOfTheSpaceBar)
+{
+    // The last row's "M" key ran past the picture's right edge, and the space
+    // bar was drawn over the bottom of the last row.
+    const auto picture = KeyboardHelpWindow::createKeyboardPicture();
+    ASSERT_EQ (picture.getBounds(), juce::Rectangle<int> (0, 0, 819, 347));
+    auto drawnAt = [&] (int x, int y) { return picture.getPixelAt (x, y).getAlpha() > 0; };
+    for (int y = 0; y < picture.getHeight(); ++y)
+        ASSERT_FALSE (drawnAt (picture.getWidth() - 1, y)) << "a key runs off the right edge at y " << y;
+
+    // Between the last row of keys and the space bar, a row with nothing drawn.
+    const int spaceTop = 330;
+    ASSERT_TRUE (drawnAt (400, spaceTop + 2)) << "the space bar";
+    int lastKeyRow = -1;
+    for (int y = 0; y < spaceTop; ++y)
+        for (int x = 200; x < 620; ++x)
+            if (drawnAt (x, y))
+                lastKeyRow = y;
+    EXPECT_LT (lastKeyRow, spaceTop - 1);
+
+    KeyboardHelpWindow help;
+    help.setSize (830, 470);
+    juce::File file ("/tmp/keyboard-help.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (help.createComponentSnapshot (help.getLocalBounds()), out);
+}
+
 TEST (AboutWindow, VersionLineShowsTheBuildDay)
 {
     struct Case
