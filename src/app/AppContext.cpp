@@ -9,8 +9,18 @@
 #include "document/AppSettings.h"
 #include "document/core/CommandIDs.h"
 #include "document/song/SongDocument.h"
+#include "document/core/DataModelStore.h"
 #include "library/ui/PlaylistMenuHelpers.h"
+#include "lyrics/ui/LyricMarkerTrack.h"
+#include "markers/ChordMarker.h"
 #include "markers/ChordMarkerTrack.h"
+#include "markers/MarkerEditWindows.h"
+#include "markers/NotesMarkerTrack.h"
+#include "markers/SectionMarker.h"
+#include "markers/SectionMarkerTrack.h"
+#include "markers/SimplifyChords.h"
+#include "markers/TimeSigMarkerTrack.h"
+#include "models/TimeSignatureDataModel.h"
 #include "views/BarTrack.h"
 #include "views/MarkerTrack.h"
 #include "views/WaveformWorkArea.h"
@@ -308,6 +318,60 @@ bool AppContext::showStemsView()
     return true;
 }
 
+//==============================================================================
+// MarkerTrackHost
+juce::ApplicationCommandManager* AppContext::trackCommands() { return &app.getCommandManager(); }
+ProgressMonitoredThreadPool* AppContext::trackJobPool() { return app.threadPool.get(); }
+TransportModel* AppContext::trackTransport() { return &app.transportModel; }
+BeatsDataModel* AppContext::trackBars() { return &app.beatsModel; }
+
+void AppContext::markerTrackDeleted (MarkerTrack& track)
+{
+    if (app.workArea != nullptr)
+        app.workArea->trackDeleted (&track);
+}
+
+MarkerTrack* AppContext::siblingTrack (Sibling which)
+{
+    if (app.workArea == nullptr)
+        return nullptr;
+    switch (which)
+    {
+        case Sibling::section:    return app.workArea->getMarkerTrack (WaveformWorkArea::sectionTrack);
+        case Sibling::subSection: return app.workArea->getMarkerTrack (WaveformWorkArea::subSectionTrack);
+        case Sibling::chord:      return app.workArea->getMarkerTrack (WaveformWorkArea::chordTrack);
+        case Sibling::note:       return app.workArea->getMarkerTrack (WaveformWorkArea::noteTrack);
+    }
+    return nullptr;
+}
+
+
+WaveformWorkArea* AppContext::workArea() { return app.workArea; }
+
+void AppContext::zoomToFit (juce::CommandID command, double time)
+{
+    if (auto* window = app.getMainWindow(); window != nullptr && window->getMainComponent() != nullptr)
+        window->getMainComponent()->zoomToFit (command, time);
+}
+
+MarkerEditControl* AppContext::makeEditControl (MarkerTrack& track) { return MarkerEditWindows::makeEditControl (track); }
+bool AppContext::showsEditDialogs() { return true; }
+
+std::unique_ptr<juce::Component> AppContext::openEditDialog (MarkerTrack& track, MarkerEditControl* control,
+                                                             std::vector<GenericMarker*>& markers, int mode)
+{
+    return MarkerEditWindows::openEditDialog (track, control, markers, mode);
+}
+
+void AppContext::refreshEditDialog (juce::Component& window, std::vector<GenericMarker*>& markers, int mode)
+{
+    MarkerEditWindows::refreshEditDialog (window, markers, mode);
+}
+
+void AppContext::finishEditDialog (juce::Component& window) { MarkerEditWindows::finishEditDialog (window); }
+
+//==============================================================================
+// BarTrackHost
 PhraseTrainerDataModel& AppContext::phraseTrainer() { return app.phraseTrainerModel; }
 KeyTrainerDataModel& AppContext::keyTrainer() { return app.keyTrainerModel; }
 MetronomeDataModel& AppContext::metronome() { return app.metronomeModel; }
@@ -326,4 +390,63 @@ void AppContext::barTrackDeleted (BarTrack& track)
 juce::Component* AppContext::waveformView()
 {
     return app.workArea != nullptr ? (juce::Component*) app.workArea->getWaveformView() : nullptr;
+}
+
+//==============================================================================
+// WorkAreaHost
+juce::ApplicationCommandTarget* AppContext::mainCommandTarget()
+{
+    auto* window = app.getMainWindow();
+    return window != nullptr ? window->getMainComponent() : nullptr;
+}
+
+bool AppContext::songHasExternalStem()
+{
+    auto song = app.getCurrentSongDocument();
+    return song != nullptr && (bool) song->getSongTree().getProperty (IDs::externalStem, false);
+}
+
+void AppContext::showViewerButtons (int viewer, bool waveformAllowed)
+{
+    auto* window = app.getMainWindow();
+    if (auto* main = window != nullptr ? window->getMainComponent() : nullptr)
+        main->controlBar.showViewerButtons (viewer, waveformAllowed);
+}
+
+void AppContext::simplifyChordTrack (MarkerTrack& chordTrack, bool undoable, bool allChords)
+{
+    SimplifyChords (&chordTrack, undoable, allChords);
+}
+
+// The marker kinds of the layers above the views; the work area's host is this context.
+std::unique_ptr<MarkerTrack> AppContext::makeTrack (const WorkAreaTrackFactory::Values& v)
+{
+    using Kind = WorkAreaTrackFactory::Kind;
+    switch (v.kind)
+    {
+        case Kind::chord:
+            return std::make_unique<ChordMarkerTrack> (*this, v.tree, v.typeName, *v.viewArea, *v.bars, createChordMarker, "Chord");
+        case Kind::notes:
+            return std::make_unique<NotesMarkerTrack> (*this, v.tree, v.viewArea, v.bars, v.labelSet);
+        case Kind::section:
+        case Kind::subSection:
+        {
+            auto track = std::make_unique<SectionMarkerTrack> (*this, v.tree, v.typeName, v.viewArea, v.bars, v.transport,
+                                                               SectionMarker::make, v.markerName);
+            track->setLabelSet (v.labelSet);
+            return track;
+        }
+        case Kind::timeSignature:
+        {
+            if (v.models == nullptr)
+                return {};
+            auto track = std::make_unique<TimeSigMarkerTrack> (*this, v.models->Get<TimeSignatureDataModel> ("TimeSignatures"),
+                                                               v.viewArea, v.bars);
+            track->setLabelSet (v.labelSet);
+            return track;
+        }
+        case Kind::lyric:
+            return LyricMarkerTrack::make (v);
+    }
+    return {};
 }

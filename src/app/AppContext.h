@@ -8,7 +8,7 @@
 #include "document/song/SongDocumentHost.h"
 #include "library/PlaylistsDataModel.h"
 #include "stems/ui/MixPanel.h"
-#include "views/BarTrackHost.h"
+#include "views/WorkAreaHost.h"
 #include "models/ChordsDataModel.h"
 #include "models/PianoBarDataModel.h"
 #include "models/PitchDataModel.h"
@@ -26,7 +26,7 @@ class AppContext : public SongDocumentHost,
                    public PitchDataModel::Neighbours,
                    public SongSheetDataModel::Neighbours,
                    public MixPanel::Host,
-                   public BarTrackHost
+                   public WorkAreaHost
 {
 public:
     explicit AppContext (TheApp& application) : app (application) {}
@@ -97,13 +97,36 @@ public:
     // MixPanel::Host (the command manager is the analysis commands' above)
     bool showStemsView() override;
 
+    // MarkerTrackHost (settings, label sets and the undo manager are the ones above)
+    juce::ApplicationCommandManager* trackCommands() override;
+    ProgressMonitoredThreadPool* trackJobPool() override;
+    TransportModel* trackTransport() override;
+    BeatsDataModel* trackBars() override;
+    void markerTrackDeleted (MarkerTrack& track) override;
+    MarkerTrack* siblingTrack (Sibling which) override;
+    juce::Component* waveformView() override;
+    WaveformWorkArea* workArea() override;
+    void zoomToFit (juce::CommandID command, double time) override;
+    MarkerEditControl* makeEditControl (MarkerTrack& track) override;
+    bool showsEditDialogs() override;
+    std::unique_ptr<juce::Component> openEditDialog (MarkerTrack& track, MarkerEditControl* control,
+                                                     std::vector<GenericMarker*>& markers, int mode) override;
+    void refreshEditDialog (juce::Component& window, std::vector<GenericMarker*>& markers, int mode) override;
+    void finishEditDialog (juce::Component& window) override;
+
     // BarTrackHost
     PhraseTrainerDataModel& phraseTrainer() override;
     KeyTrainerDataModel& keyTrainer() override;
     MetronomeDataModel& metronome() override;
     bool barEditingAllowed() override;
     void barTrackDeleted (BarTrack& track) override;
-    juce::Component* waveformView() override;
+
+    // WorkAreaHost
+    juce::ApplicationCommandTarget* mainCommandTarget() override;
+    bool songHasExternalStem() override;
+    void showViewerButtons (int viewer, bool waveformAllowed) override;
+    void simplifyChordTrack (MarkerTrack& chordTrack, bool undoable, bool allChords) override;
+    std::unique_ptr<MarkerTrack> makeTrack (const WorkAreaTrackFactory::Values& values) override;
 
 private:
     TheApp& app;

@@ -49,16 +49,13 @@
 #include "document/core/UserPrompt.h"
 #include "lyrics/LyricTextCheck.h"
 #include "stems/Tessera_Backend.h"
-#include "views/MarkerTrackHost.h"
 #include "views/BarTrack.h"
 #include "views/MarkerTrack.h"
 #include "views/WaveformView.h"
-#include "views/WorkAreaHost.h"
-#include "views/WorkAreaTrackFactory.h"
 #include "markers/ChordMarker.h"
 #include "markers/ChordMarkerTrack.h"
 #include "markers/NotesMarkerTrack.h"
-#include "markers/MarkerEditorHooks.h"
+#include "markers/MarkerEditWindows.h"
 #include "markers/SectionMarker.h"
 #include "markers/SectionMarkerTrack.h"
 #include "markers/SimplifyChords.h"
@@ -95,9 +92,6 @@ TheApp::~TheApp()
         MetronomeComponent::showToolWindow = nullptr;
         MidiKeyboardOptionsComponent::showAudioSettings = nullptr;
         TimeAndOverviewItem::editTimeSignatureAt = nullptr;
-        MarkerTrackHost::get() = {};
-        MarkerEditorHooks::uninstall();
-        WorkAreaHost::get() = {};
     }
 }
 
@@ -239,27 +233,8 @@ void TheApp::registerModels()
     models.Add ("SongSheet", songSheetModel);
     models.Add ("PianoBar", pianoBarModel);
 
-    // The work area's views and tracks find the models through these from here on.
+    // The work area's views find the models through this from here on.
     WaveformViewHost::get().models = &models;
-    auto& tracks = MarkerTrackHost::get();
-    tracks.transport = &transportModel;
-    tracks.bars = &beatsModel;
-    tracks.commandManager = &commandManager;
-    // The chord and notes kinds need only the models, so every work area built from here on has them.
-    WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::chord,
-                                    [] (const WorkAreaTrackFactory::Values& v) -> std::unique_ptr<MarkerTrack>
-    {
-        return std::make_unique<ChordMarkerTrack> (v.tree, v.typeName, *v.viewArea, *v.bars, createChordMarker, "Chord");
-    });
-    WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::notes,
-                                    [] (const WorkAreaTrackFactory::Values& v) -> std::unique_ptr<MarkerTrack>
-    {
-        return std::make_unique<NotesMarkerTrack> (v.tree, v.viewArea, v.bars, v.labelSet);
-    });
-    WorkAreaHost::get().simplifyChords = [] (MarkerTrack& chordTrack, bool undoable, bool allChords)
-    {
-        SimplifyChords (&chordTrack, undoable, allChords);
-    };
 }
 
 void TheApp::connectModels()
@@ -512,78 +487,17 @@ void TheApp::connectWaveformViewHost()
     host.settings = settings->settingsTree;
     host.models = &models;
     host.isSongOpen = [this] { return getCurrentSongDocument() != nullptr; };
+    host.songUndoManager = [this] { return appContext.currentUndoManager(); };
     host.uiState = settings->uiStateTree;
     host.workAreaView = [this] { return workArea != nullptr ? workArea->getWaveformView() : nullptr; };
 
-    // The tracks of the work area are built with the main window: they find their hosts here.
-    auto& tracks = MarkerTrackHost::get();
-    tracks.commandManager = &commandManager;
-    tracks.pool = threadPool.get();
-    tracks.transport = &transportModel;
-    tracks.bars = &beatsModel;
-    tracks.settings = settings.get();
-    tracks.zoomToFit = [this] (juce::CommandID command, double time)
+    // The label-colour set editor the track headers open.
+    host.showLabelSetEditor = [this] (const juce::String& title, std::shared_ptr<MarkerLabelSet> set, juce::Component* track,
+                                      juce::Component* centreAround, const juce::String& toggleText,
+                                      WaveformViewHost::LabelSetClosed onClose, const juce::String& presetFolder)
     {
-        if (mainWindow != nullptr && mainWindow->getMainComponent() != nullptr)
-            mainWindow->getMainComponent()->zoomToFit (command, time);
-    };
-    tracks.trackDeleted = [this] (MarkerTrack* track)
-    {
-        if (workArea != nullptr)
-            workArea->trackDeleted (track);
-    };
-    tracks.sectionTrack = [this] { return workArea != nullptr ? workArea->getMarkerTrack (WaveformWorkArea::sectionTrack) : nullptr; };
-    tracks.chordTrack = [this] { return workArea != nullptr ? workArea->getMarkerTrack (WaveformWorkArea::chordTrack) : nullptr; };
-    tracks.noteTrack = [this] { return workArea != nullptr ? workArea->getMarkerTrack (WaveformWorkArea::noteTrack) : nullptr; };
-    tracks.subSectionTrack = [this]
-    {
-        return workArea != nullptr ? workArea->getMarkerTrack (WaveformWorkArea::subSectionTrack) : nullptr;
-    };
-    tracks.waveformView = [this] { return workArea != nullptr ? (juce::Component*) workArea->getWaveformView() : nullptr; };
-    // The marker edit window and the label-colour set editor.
-    MarkerEditorHooks::install ([this] { return workArea; });
-
-    // The marker kinds the work area builds (the others stay plain marker tracks).
-    for (auto kind : { WorkAreaTrackFactory::Kind::section, WorkAreaTrackFactory::Kind::subSection })
-        WorkAreaTrackFactory::setMaker (kind, [] (const WorkAreaTrackFactory::Values& v) -> std::unique_ptr<MarkerTrack>
-        {
-            auto track = std::make_unique<SectionMarkerTrack> (v.tree, v.typeName, v.viewArea, v.bars, v.transport,
-                                                               SectionMarker::make, v.markerName);
-            track->setLabelSet (v.labelSet);
-            return track;
-        });
-    LyricMarkerTrack::registerMaker();
-    WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::timeSignature,
-                                    [] (const WorkAreaTrackFactory::Values& v) -> std::unique_ptr<MarkerTrack>
-    {
-        if (v.models == nullptr)
-            return {};
-        auto track = std::make_unique<TimeSigMarkerTrack> (v.models->Get<TimeSignatureDataModel> ("TimeSignatures"),
-                                                           v.viewArea, v.bars);
-        track->setLabelSet (v.labelSet);
-        return track;
-    });
-
-    auto& area = WorkAreaHost::get();
-    area.labelSets = &markerLabelSets;
-    area.mainCommandTarget = [this]() -> juce::ApplicationCommandTarget*
-    {
-        return mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr;
-    };
-    area.songUndoManager = [this]() -> juce::UndoManager*
-    {
-        auto song = getCurrentSongDocument();
-        return song != nullptr ? &song->getUndoManager() : nullptr;
-    };
-    area.songHasExternalStem = [this]
-    {
-        auto song = getCurrentSongDocument();
-        return song != nullptr && (bool) song->getSongTree().getProperty (IDs::externalStem, false);
-    };
-    area.showViewerButtons = [this] (int viewer, bool waveformAllowed)
-    {
-        if (auto* main = mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr)
-            main->controlBar.showViewerButtons (viewer, waveformAllowed);
+        MarkerEditWindows::showLabelSetEditor (appContext, title, std::move (set), track, centreAround, toggleText,
+                                               std::move (onClose), presetFolder);
     };
 
     // The metronome options open in one floating window of ours, replaced on each opening.
@@ -996,13 +910,10 @@ void TheApp::shutdown()
     closeApplicationWindows();
     mainWindow.reset();
     menuModel.reset();
-    MarkerTrackHost::get() = {};
-    MarkerEditorHooks::uninstall();
     WaveformViewHost::get() = {};
     MetronomeComponent::showToolWindow = nullptr;
     MidiKeyboardOptionsComponent::showAudioSettings = nullptr;
     TimeAndOverviewItem::editTimeSignatureAt = nullptr;
-    WorkAreaHost::get() = {};
 
     // The piano's own output leaves the device manager before the engine
     // deletes it, so the model never reaches a deleted manager.

@@ -53,8 +53,8 @@ namespace
     }
 }
 
-ChordLabelEditor::ChordLabelEditor (std::shared_ptr<MarkerLabelSet> labelSet)
-    : LabelTextEditor (std::move (labelSet), 1)
+ChordLabelEditor::ChordLabelEditor (MarkerTrackHost& host, std::shared_ptr<MarkerLabelSet> labelSet)
+    : LabelTextEditor (std::move (labelSet), 1), m_host (host)
 {
     m_chords = &modelStore().Get<ChordsDataModel> ("Chords");
     playChord = [] (const juce::String& label, int transpose)
@@ -324,8 +324,7 @@ void ChordLabelEditor::textEditorTextChanged (juce::TextEditor& field)
 void ChordLabelEditor::playButtonStateChanged()
 {
     stopTimer();
-    auto& host = MarkerTrackHost::get();
-    auto* track = host.chordTrack ? host.chordTrack() : nullptr;
+    auto* track = m_host.siblingTrack (MarkerTrackHost::Sibling::chord);
     if (track == nullptr || ! playChord)
         return;
     const auto& selected = track->getSelectedMarkers();

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class MarkerTrackHost;
+
 class ChordLabelEditor : public LabelTextEditor,
                          public juce::Value::Listener,
                          public juce::TextEditor::Listener,
@@ -20,7 +22,8 @@ class ChordLabelEditor : public LabelTextEditor,
                          public juce::Timer
 {
 public:
-    explicit ChordLabelEditor (std::shared_ptr<MarkerLabelSet> labelSet);
+    // host: where the chord track whose selection the play button sounds is found.
+    ChordLabelEditor (MarkerTrackHost& host, std::shared_ptr<MarkerLabelSet> labelSet);
     ~ChordLabelEditor() override;
 
     void resized() override {}
@@ -70,6 +73,7 @@ private:
     void respellNoteButtons();
     void playButtonStateChanged();
 
+    MarkerTrackHost& m_host;
     ChordsDataModel* m_chords = nullptr;
     juce::String m_lastWritten;
 

@@ -84,9 +84,9 @@ namespace
     };
 }
 
-ChordMarkerTrack::ChordMarkerTrack (const juce::ValueTree& chordsTree, const juce::String& typeName, ViewAreaDataModel& viewArea,
+ChordMarkerTrack::ChordMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& chordsTree, const juce::String& typeName, ViewAreaDataModel& viewArea,
                                     BeatsDataModel& bars, MarkerFactory factory, const juce::String& labelSetName)
-    : MarkerTrack (chordsTree, typeName, &viewArea, &bars, std::move (factory), AppLookAndFeel::chordTrackColourBase, "Chord",
+    : MarkerTrack (host, chordsTree, typeName, &viewArea, &bars, std::move (factory), AppLookAndFeel::chordTrackColourBase, "Chord",
                    true, "Chord " + std::to_string (s_chordTrackCount++), "Analyzing Chords:")
 {
     m_kind = Kind::chord;
@@ -99,7 +99,7 @@ ChordMarkerTrack::ChordMarkerTrack (const juce::ValueTree& chordsTree, const juc
     chordNotationFormatChanged (m_chords->chordNotationFormat.get());
 
     juce::ignoreUnused (labelSetName);  // every chord track shares the chord label set
-    if (auto* sets = WorkAreaHost::get().labelSets)
+    if (auto* sets = host.labelSets())
         setLabelSet (sets->chordLabelSet);
 
     playChord = [this] (const juce::String& label, int transpose)
@@ -210,7 +210,7 @@ bool ChordMarkerTrack::customiseEditControl (MarkerEditControl* control)
 MarkerEditControl* ChordMarkerTrack::CreateMarkerEditor (MarkerTrack* track)
 {
     auto* target = track != nullptr ? track : this;
-    return new MarkerEditControl (target, 1, true, false, true, target->getLabelSet(), new ChordLabelEditor (target->getLabelSet()));
+    return new MarkerEditControl (target, 1, true, false, true, target->getLabelSet(), new ChordLabelEditor (target->getHost(), target->getLabelSet()));
 }
 
 void ChordMarkerTrack::applyLabel (const juce::String&, const juce::String& colour, juce::ValueTree& marker)
@@ -227,8 +227,7 @@ void ChordMarkerTrack::initialiseNewMarker (juce::ValueTree& marker, float)
 void ChordMarkerTrack::handleContextMenuResult (int itemId)
 {
     const double t = xToTime (m_mouseDownPos.x);
-    auto& host = MarkerTrackHost::get();
-    auto* sections = dynamic_cast<SectionMarkerTrack*> (host.sectionTrack ? host.sectionTrack() : nullptr);
+    auto* sections = dynamic_cast<SectionMarkerTrack*> (m_host.siblingTrack (MarkerTrackHost::Sibling::section));
     auto* section = sections != nullptr ? sections->sectionAt (t) : nullptr;
     switch (itemId)
     {
@@ -236,7 +235,7 @@ void ChordMarkerTrack::handleContextMenuResult (int itemId)
             addMarker (-1, -1, nullptr, (float) t);
             return;
         case copyChordsInSectionId:
-            if (auto* chords = host.chordTrack ? host.chordTrack() : nullptr; chords != nullptr && section != nullptr)
+            if (auto* chords = m_host.siblingTrack (MarkerTrackHost::Sibling::chord); chords != nullptr && section != nullptr)
                 chords->copyMarkersInRange (false, section->startTime.get(),
                                             juce::jmax (section->startTime.get(), section->endTime.get()));
             return;
@@ -246,14 +245,14 @@ void ChordMarkerTrack::handleContextMenuResult (int itemId)
             return;
         case pasteChordsToSectionId:
             if (section != nullptr)
-                SectionMarkerTrack::pasteChordsToSection (section);
+                sections->pasteChordsToSection (section);
             return;
         case simplifySelectedChordsId:
             SimplifyChords (this, true, false);
             return;
         case simplifyChordsOptionsId:
-            if (host.commandManager != nullptr)
-                host.commandManager->invoke (juce::ApplicationCommandTarget::InvocationInfo (simplifyChordsOptionsId), true);
+            if (auto* commands = m_host.trackCommands())
+                commands->invoke (juce::ApplicationCommandTarget::InvocationInfo (simplifyChordsOptionsId), true);
             return;
         default:
             MarkerTrack::handleContextMenuResult (itemId);

@@ -12,7 +12,7 @@ class ChordMarkerTrack : public MarkerTrack,
                          public ChordsDataModel::Listener
 {
 public:
-    ChordMarkerTrack (const juce::ValueTree& chordsTree, const juce::String& typeName, ViewAreaDataModel& viewArea,
+    ChordMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& chordsTree, const juce::String& typeName, ViewAreaDataModel& viewArea,
                       BeatsDataModel& bars, MarkerFactory factory, const juce::String& labelSetName);
     ~ChordMarkerTrack() override;
 

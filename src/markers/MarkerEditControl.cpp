@@ -469,8 +469,8 @@ void MarkerEditControl::addTextToLabelSet()
 
 void MarkerEditControl::openLabelSchemeEditor()
 {
-    MarkerLabelSetEditor::ShowModalState (markerTypePrefix (*m_track) + "Label-Color Scheme Editor", m_labelSet, m_track,
-                                          &m_labelSchemeButton, {}, {}, {});
+    MarkerLabelSetEditor::ShowModalState (m_track->getHost(), markerTypePrefix (*m_track) + "Label-Color Scheme Editor",
+                                          m_labelSet, m_track, &m_labelSchemeButton, {}, {}, {});
 }
 
 void MarkerEditControl::paint (juce::Graphics& g)

@@ -9,22 +9,20 @@
 #include "look/AppLookAndFeel.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "look/ThemeColourTable.h"
-#include "markers/MarkerEditorHooks.h"
 #include "views/AudioTrackHeader.h"
 #include "views/MarkerTrack.h"
 #include "views/MarkerTrackHost.h"
 #include "views/TrackHeader.h"
 #include "views/WaveformWorkArea.h"
-#include "views/WorkAreaHost.h"
 
 namespace
 {
     const juce::Identifier windowStateKey ("LabelSetEditor");
     const juce::Identifier applyColoursKey ("LabelSetEditor.ApplyColors");
 
-    juce::ValueTree windowPosTree()
+    juce::ValueTree windowPosTree (MarkerTrackHost& host)
     {
-        auto* settings = MarkerTrackHost::get().settings;
+        auto* settings = host.settings();
         return settings != nullptr ? settings->windowPosTree : juce::ValueTree();
     }
 
@@ -33,12 +31,12 @@ namespace
         return c.findColour (ThemeColourTable::colourId (index));
     }
 
-    juce::File startFolder (const juce::String& first, const juce::String& second, bool presetFallback)
+    juce::File startFolder (const juce::String& first, const juce::String& second, const juce::File& presetFallback)
     {
         for (const auto* dir : { &first, &second })
             if (dir->isNotEmpty() && juce::File::isAbsolutePath (*dir))
                 return juce::File (*dir);
-        return presetFallback ? MarkerLabelSetEditor::getPresetRoot() : juce::File();
+        return presetFallback;
     }
 
     // Writes a scheme file through a temporary file beside it; false when any step failed.
@@ -67,8 +65,9 @@ namespace
 }
 
 //==============================================================================
-MarkerLabelSetEditor::MarkerLabelSetEditor (std::shared_ptr<MarkerLabelSet> set, MarkerTrack* markerTrack)
-    : track (markerTrack), labelSet (std::move (set)), listData (labelSet, this), listBox (listData)
+MarkerLabelSetEditor::MarkerLabelSetEditor (MarkerTrackHost& editorHost, std::shared_ptr<MarkerLabelSet> set,
+                                            MarkerTrack* markerTrack)
+    : host (editorHost), track (markerTrack), labelSet (std::move (set)), listData (labelSet, this), listBox (listData)
 {
     setName ("MarkerLabelSetEditor");
 
@@ -84,7 +83,7 @@ MarkerLabelSetEditor::MarkerLabelSetEditor (std::shared_ptr<MarkerLabelSet> set,
     menuButton->onClick = [this] { showOptionsMenu(); };
 
     addAndMakeVisible (applyColoursToggle);
-    applyColoursToggle.setToggleState ((bool) windowPosTree().getProperty (applyColoursKey, true), juce::dontSendNotification);
+    applyColoursToggle.setToggleState ((bool) windowPosTree (host).getProperty (applyColoursKey, true), juce::dontSendNotification);
 
     if (labelSet != nullptr)
     {
@@ -102,19 +101,19 @@ MarkerLabelSetEditor::~MarkerLabelSetEditor()
         labelSet->getTree().removeListener (this);
         labelSet->notifyListeners();
     }
-    auto tree = windowPosTree();
+    auto tree = windowPosTree (host);
     if (tree.isValid())
         tree.setProperty (applyColoursKey, applyColoursToggle.getToggleState(), nullptr);
 }
 
-juce::DialogWindow* MarkerLabelSetEditor::ShowModalState (const juce::String& title, std::shared_ptr<MarkerLabelSet> set,
+juce::DialogWindow* MarkerLabelSetEditor::ShowModalState (MarkerTrackHost& host, const juce::String& title, std::shared_ptr<MarkerLabelSet> set,
                                                           MarkerTrack* markerTrack, juce::Component* centreAround,
                                                           const juce::String& toggleText, ClosedCallback onClose,
                                                           const juce::String& presetFolder)
 {
     if (set == nullptr)
         return nullptr;
-    auto* editor = new MarkerLabelSetEditor (set, markerTrack);
+    auto* editor = new MarkerLabelSetEditor (host, set, markerTrack);
     editor->presetFolderName = presetFolder;
     if (toggleText.isNotEmpty())
         editor->applyColoursToggle.setButtonText (toggleText);
@@ -125,20 +124,20 @@ juce::DialogWindow* MarkerLabelSetEditor::ShowModalState (const juce::String& ti
         title, panel, centreAround,
         juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId), true);
 
-    const auto state = windowPosTree().getProperty (windowStateKey).toString();
+    auto positions = windowPosTree (host);
+    const auto state = positions.getProperty (windowStateKey).toString();
     if (state.isNotEmpty())
         window->restoreWindowStateFromString (state);
     window->setResizeLimits (200, 300, 600, 1000);
 
     juce::Component::SafePointer<MarkerLabelSetEditor> safeEditor (editor);
     juce::Component::SafePointer<juce::DialogWindow> safeWindow (window);
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([safeEditor, safeWindow, onClose] (int result)
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([safeEditor, safeWindow, onClose, positions] (int result) mutable
     {
         if (safeEditor != nullptr)
             safeEditor->dialogClosed (result, onClose);
-        auto tree = windowPosTree();
-        if (safeWindow != nullptr && tree.isValid())
-            tree.setProperty (windowStateKey, safeWindow->getWindowStateAsString(), nullptr);
+        if (safeWindow != nullptr && positions.isValid())
+            positions.setProperty (windowStateKey, safeWindow->getWindowStateAsString(), nullptr);
     }), true);
     return window;
 }
@@ -155,7 +154,7 @@ void MarkerLabelSetEditor::dialogClosed (int result, ClosedCallback onClose)
     }
     // A reset from this dialog is taken back with everything else.
     if (allSetsBeforeReset.isValid())
-        if (auto* sets = WorkAreaHost::get().labelSets)
+        if (auto* sets = host.labelSets())
             if (auto xml = allSetsBeforeReset.createXml())
                 sets->replaceAll (*xml);
     labelSet->copyFrom (listData.savedCopy);
@@ -223,10 +222,10 @@ void MarkerLabelSetEditor::refreshList()
 }
 
 //==============================================================================
-juce::File MarkerLabelSetEditor::getPresetRoot()
+juce::File MarkerLabelSetEditor::getPresetRoot() const
 {
     juce::File settingsFile;
-    if (auto* settings = MarkerTrackHost::get().settings)
+    if (auto* settings = host.settings())
         settingsFile = settings->getPropertiesFile() != nullptr ? settings->getPropertiesFile()->getFile()
                                                                 : settings->getSettingsFolder().getChildFile ("settings");
     else
@@ -237,13 +236,13 @@ juce::File MarkerLabelSetEditor::getPresetRoot()
 
 juce::String& MarkerLabelSetEditor::lastExportDir()
 {
-    auto* sets = WorkAreaHost::get().labelSets;
+    auto* sets = host.labelSets();
     return sets != nullptr ? sets->lastExportFolder : fallbackExportDir;
 }
 
 juce::String& MarkerLabelSetEditor::lastImportDir()
 {
-    auto* sets = WorkAreaHost::get().labelSets;
+    auto* sets = host.labelSets();
     return sets != nullptr ? sets->lastImportFolder : fallbackImportDir;
 }
 
@@ -350,7 +349,8 @@ void MarkerLabelSetEditor::optionsMenuCallback (int result, juce::Component::Saf
             break;
         case importAllId:
             editor->importAllSchemes();
-            refreshAllTrackColours();
+            if (editor != nullptr)
+                editor->refreshAllTrackColours();
             if (editor != nullptr)
                 editor->refreshList();
             break;
@@ -374,7 +374,7 @@ void MarkerLabelSetEditor::optionsMenuCallback (int result, juce::Component::Saf
 //==============================================================================
 void MarkerLabelSetEditor::importOneScheme()
 {
-    const auto start = startFolder (lastImportDir(), lastExportDir(), true);
+    const auto start = startFolder (lastImportDir(), lastExportDir(), getPresetRoot());
     const auto file = UserPrompt::get().chooseFileToOpen ("Import Marker track Label-Color Scheme...", start, "*.mset");
     if (file == juce::File())
         return;
@@ -384,7 +384,7 @@ void MarkerLabelSetEditor::importOneScheme()
 
 void MarkerLabelSetEditor::exportScheme (bool allSets)
 {
-    auto* sets = WorkAreaHost::get().labelSets;
+    auto* sets = host.labelSets();
     if (allSets && sets == nullptr)
         return;
     juce::File start;
@@ -392,11 +392,11 @@ void MarkerLabelSetEditor::exportScheme (bool allSets)
     {
         if (lastExportDir().isEmpty())
             lastExportDir() = lastImportDir();
-        start = startFolder (lastExportDir(), {}, false);
+        start = startFolder (lastExportDir(), {}, {});
     }
     else
     {
-        start = startFolder (lastExportDir(), lastImportDir(), true);
+        start = startFolder (lastExportDir(), lastImportDir(), getPresetRoot());
     }
 
     auto& prompt = UserPrompt::get();
@@ -425,7 +425,7 @@ void MarkerLabelSetEditor::importAllSchemes()
         lastImportDir() = lastExportDir();
     auto& prompt = UserPrompt::get();
     const auto file = prompt.chooseFileToOpen ("Import Marker Track Label-Color Scheme...",
-                                               startFolder (lastImportDir(), {}, false), "*.mset");
+                                               startFolder (lastImportDir(), {}, {}), "*.mset");
     if (file == juce::File())
         return;
     auto xml = SafeXmlReader::parse (file);
@@ -437,7 +437,7 @@ void MarkerLabelSetEditor::importAllSchemes()
                             UserPrompt::Icon::warning);
         return;
     }
-    auto* sets = WorkAreaHost::get().labelSets;
+    auto* sets = host.labelSets();
     if (sets == nullptr || ! xml->getTagName().equalsIgnoreCase (IDs::MarkerLabelSets.toString()))
     {
         prompt.showMessage ("Invalid data file", "The selected file doesn't contain the Label-Color schemes for ALL tracks.",
@@ -450,7 +450,7 @@ void MarkerLabelSetEditor::importAllSchemes()
 
 void MarkerLabelSetEditor::resetAllSchemes()
 {
-    auto* sets = WorkAreaHost::get().labelSets;
+    auto* sets = host.labelSets();
     if (sets == nullptr)
         return;
     if (! UserPrompt::get().askOkCancel ("Reset Label-Color Schemes",
@@ -468,9 +468,8 @@ void MarkerLabelSetEditor::resetAllSchemes()
 
 void MarkerLabelSetEditor::refreshAllTrackColours()
 {
-    auto* area = MarkerEditorHooks::getWorkArea();
-    auto& host = WorkAreaHost::get();
-    auto* undo = host.songUndoManager ? host.songUndoManager() : nullptr;
+    auto* area = host.workArea();
+    auto* undo = host.currentUndoManager();
     if (area == nullptr || undo == nullptr)
         return;
     undo->beginNewTransaction ("Refresh All track colors");

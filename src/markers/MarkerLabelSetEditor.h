@@ -14,6 +14,7 @@
 
 class MarkerLabelSets;
 class MarkerTrack;
+class MarkerTrackHost;
 
 class MarkerLabelSetEditor : public juce::Component, public juce::ValueTree::Listener, public MarkerLabelSet::Listener
 {
@@ -39,13 +40,14 @@ public:
         quickImportBase = 1000
     };
 
-    MarkerLabelSetEditor (std::shared_ptr<MarkerLabelSet> set, MarkerTrack* track);
+    // host: the settings, label sets, work area and undo history the editor works with.
+    MarkerLabelSetEditor (MarkerTrackHost& host, std::shared_ptr<MarkerLabelSet> set, MarkerTrack* track);
     ~MarkerLabelSetEditor() override;
 
     // Opens the dialog and returns at once; the result is handled when it closes.
     // Returns the dialog window (owned by the modal manager; for tests).
-    static juce::DialogWindow* ShowModalState (const juce::String& title, std::shared_ptr<MarkerLabelSet> labelSet,
-                                               MarkerTrack* track, juce::Component* centreAround,
+    static juce::DialogWindow* ShowModalState (MarkerTrackHost& host, const juce::String& title,
+                                               std::shared_ptr<MarkerLabelSet> labelSet, MarkerTrack* track, juce::Component* centreAround,
                                                const juce::String& toggleText, ClosedCallback onClose,
                                                const juce::String& presetFolder);
 
@@ -66,7 +68,7 @@ public:
     void scanPresetFiles();
 
     // Recolours every track of the work area from its set, in the song's undo history.
-    static void refreshAllTrackColours();
+    void refreshAllTrackColours();
 
     // The result of the closed dialog: 1 for OK, 0 otherwise.
     void dialogClosed (int result, ClosedCallback onClose);
@@ -78,10 +80,11 @@ public:
     const juce::Array<juce::File>& getPresetFiles() const noexcept { return presetFiles; }
 
     // The "marker_label_sets" folder, and the folders the choosers start in.
-    static juce::File getPresetRoot();
-    static juce::String& lastExportDir();
-    static juce::String& lastImportDir();
+    juce::File getPresetRoot() const;
+    juce::String& lastExportDir();
+    juce::String& lastImportDir();
 
+    MarkerTrackHost& host;
     MarkerTrack* track = nullptr;
     std::shared_ptr<MarkerLabelSet> labelSet;
     std::unique_ptr<juce::Button> menuButton;

@@ -34,9 +34,9 @@ namespace
     }
 }
 
-NotesMarkerTrack::NotesMarkerTrack (const juce::ValueTree& notesTree, ViewAreaDataModel* viewArea, BeatsDataModel* bars,
+NotesMarkerTrack::NotesMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& notesTree, ViewAreaDataModel* viewArea, BeatsDataModel* bars,
                                     std::shared_ptr<MarkerLabelSet> labelSet)
-    : MarkerTrack (notesTree, "Notes", viewArea, bars, makeNoteMarker, trackColourId, "Note", false, "Notes", "Notes")
+    : MarkerTrack (host, notesTree, "Notes", viewArea, bars, makeNoteMarker, trackColourId, "Note", false, "Notes", "Notes")
 {
     m_kind = Kind::note;
     setOwnSnapType (4);
@@ -154,14 +154,13 @@ void NotesMarkerTrack::initialiseNewMarker (juce::ValueTree& marker, float time)
 void NotesMarkerTrack::handleContextMenuResult (int itemId)
 {
     const double t = xToTime (m_mouseDownPos.x);
-    auto& host = MarkerTrackHost::get();
-    auto* sections = dynamic_cast<SectionMarkerTrack*> (host.sectionTrack ? host.sectionTrack() : nullptr);
+    auto* sections = dynamic_cast<SectionMarkerTrack*> (m_host.siblingTrack (MarkerTrackHost::Sibling::section));
     auto* section = sections != nullptr ? sections->sectionAt (t) : nullptr;
     switch (itemId)
     {
         case convertToBarsId:
         {
-            auto* bars = host.bars;
+            auto* bars = m_host.trackBars();
             if (bars == nullptr)
                 throw "DataModelStore::Get: data model name was not found.";
             std::vector<float> times;

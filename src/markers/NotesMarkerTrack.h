@@ -9,7 +9,7 @@ class BeatsDataModel;
 class NotesMarkerTrack : public MarkerTrack
 {
 public:
-    NotesMarkerTrack (const juce::ValueTree& notesTree, ViewAreaDataModel* viewArea, BeatsDataModel* bars,
+    NotesMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& notesTree, ViewAreaDataModel* viewArea, BeatsDataModel* bars,
                       std::shared_ptr<MarkerLabelSet> labelSet);
 
     // The track height for a notes tree: its lines times the scaled line height, plus 8.

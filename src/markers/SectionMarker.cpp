@@ -28,7 +28,8 @@ void SectionMarker::paintBackground (juce::Graphics& g, int W, int colourIdBase,
     const auto fill = getBackgroundColour();
     paintOutline (g, fill, colourIdBase);
 
-    auto* settings = MarkerTrackHost::get().settings;
+    auto* track = dynamic_cast<MarkerTrack*> (owner);
+    auto* settings = track != nullptr ? track->getHost().settings() : nullptr;
     const bool settingOn = settings == nullptr
                            || (bool) settings->settingsTree.getProperty (IDs::ShowNumBarsInSection,
                                                                          SettingsDefaults::ShowNumBarsInSection);

@@ -2,7 +2,7 @@
 
 #include "document/core/Identifiers.h"
 #include "markers/MarkerEditControl.h"
-#include "markers/MarkerEditorHooks.h"
+#include "markers/MarkerEditWindows.h"
 #include "models/BeatsDataModel.h"
 #include "models/SectionsDataModel.h"
 #include "views/MarkerTrackHost.h"
@@ -18,14 +18,12 @@ namespace
 
     float startOf (const GenericMarker* m) { return m->startTime.get(); }
     float endOf (const GenericMarker* m) { return juce::jmax (m->startTime.get(), m->endTime.get()); }
-
-    MarkerTrack* hostTrack (const std::function<MarkerTrack*()>& f) { return f ? f() : nullptr; }
 }
 
-SectionMarkerTrack::SectionMarkerTrack (const juce::ValueTree& tree, const juce::String& typeName, ViewAreaDataModel* viewArea,
+SectionMarkerTrack::SectionMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& tree, const juce::String& typeName, ViewAreaDataModel* viewArea,
                                         BeatsDataModel* beats, TransportModel* transport, MarkerFactory factory,
                                         const juce::String& markerName)
-    : MarkerTrack (tree, typeName, viewArea, beats, std::move (factory), 0x231000e, markerName, true, nextSiteName(),
+    : MarkerTrack (host, tree, typeName, viewArea, beats, std::move (factory), 0x231000e, markerName, true, nextSiteName(),
                    "Analyzing Sections:"),
       m_transport (transport)
 {
@@ -60,7 +58,7 @@ void SectionMarkerTrack::showGauge (std::shared_ptr<GuiAttachment> gauge)
 {
     MarkerTrack::showGauge (std::move (gauge));
     if (getMarkerParent().hasType (IDs::SectionTimings))
-        if (auto* sub = hostTrack (MarkerTrackHost::get().subSectionTrack))
+        if (auto* sub = m_host.siblingTrack (MarkerTrackHost::Sibling::subSection))
             sub->setEnabled (false);
 }
 
@@ -85,24 +83,23 @@ MarkerEditControl* SectionMarkerTrack::CreateMarkerEditor (MarkerTrack* track)
         return nullptr;
     auto* control = new MarkerEditControl (track, 1, true, false, true, track->getLabelSet(), nullptr);
     control->m_changeAllToggle.setToggleState (false, juce::dontSendNotification);
-    MarkerEditorHooks::closeWindowOnClose (*control, *track);
+    MarkerEditWindows::closeWindowOnClose (*control, *track);
     return control;
 }
 
 void SectionMarkerTrack::handleContextMenuResult (int itemId)
 {
     auto* section = sectionAt (xToTime (m_mouseDownPos.x));
-    auto& host = MarkerTrackHost::get();
     switch (itemId)
     {
         case copyChordsInSectionId:
-            if (auto* chords = hostTrack (host.chordTrack); chords != nullptr && section != nullptr)
+            if (auto* chords = m_host.siblingTrack (MarkerTrackHost::Sibling::chord); chords != nullptr && section != nullptr)
                 chords->copyMarkersInRange (false, startOf (section), endOf (section));
             return;
         case copyChordsToAllSectionsId: copyChordsToAllNamedSections (section); return;
         case pasteChordsToSectionId:    pasteChordsToSection (section); return;
         case copyNotesInSectionId:
-            if (auto* notes = hostTrack (host.noteTrack); notes != nullptr && section != nullptr)
+            if (auto* notes = m_host.siblingTrack (MarkerTrackHost::Sibling::note); notes != nullptr && section != nullptr)
                 notes->copyMarkersInRange (true, startOf (section), endOf (section));
             return;
         case copyNotesToAllSectionsId:  copyNotesToAllNamedSections (section); return;
@@ -136,23 +133,23 @@ void SectionMarkerTrack::copyToAllNamedSections (MarkerTrack* target, GenericMar
 
 void SectionMarkerTrack::copyChordsToAllNamedSections (GenericMarker* section)
 {
-    copyToAllNamedSections (hostTrack (MarkerTrackHost::get().chordTrack), section, false, "Copy chords to all named sections");
+    copyToAllNamedSections (m_host.siblingTrack (MarkerTrackHost::Sibling::chord), section, false, "Copy chords to all named sections");
 }
 
 void SectionMarkerTrack::copyNotesToAllNamedSections (GenericMarker* section)
 {
-    copyToAllNamedSections (hostTrack (MarkerTrackHost::get().noteTrack), section, true, "Copy Notes to all named sections");
+    copyToAllNamedSections (m_host.siblingTrack (MarkerTrackHost::Sibling::note), section, true, "Copy Notes to all named sections");
 }
 
 void SectionMarkerTrack::pasteChordsToSection (GenericMarker* section)
 {
-    if (auto* chords = hostTrack (MarkerTrackHost::get().chordTrack); chords != nullptr && section != nullptr)
+    if (auto* chords = m_host.siblingTrack (MarkerTrackHost::Sibling::chord); chords != nullptr && section != nullptr)
         chords->pasteMarkersAt ("Paste Chords to Section", startOf (section), endOf (section));
 }
 
 void SectionMarkerTrack::pasteNotesToSection (GenericMarker* section)
 {
-    auto* notes = hostTrack (MarkerTrackHost::get().noteTrack);
+    auto* notes = m_host.siblingTrack (MarkerTrackHost::Sibling::note);
     if (notes == nullptr || section == nullptr)
         return;
     if (m_undoManager != nullptr)

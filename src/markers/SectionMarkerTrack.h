@@ -10,7 +10,7 @@ class TransportModel;
 class SectionMarkerTrack : public MarkerTrack
 {
 public:
-    SectionMarkerTrack (const juce::ValueTree& markerParentTree, const juce::String& typeName, ViewAreaDataModel* viewArea,
+    SectionMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& markerParentTree, const juce::String& typeName, ViewAreaDataModel* viewArea,
                         BeatsDataModel* beats, TransportModel* transport, MarkerFactory factory, const juce::String& markerName);
 
     void tidyUpTimings (int resolution, bool undoable) override;
@@ -22,7 +22,7 @@ public:
     GenericMarker* sectionAt (double time) const;
 
     void copyChordsToAllNamedSections (GenericMarker* section);
-    static void pasteChordsToSection (GenericMarker* section);
+    void pasteChordsToSection (GenericMarker* section);
     void copyNotesToAllNamedSections (GenericMarker* section);
     void pasteNotesToSection (GenericMarker* section);
 

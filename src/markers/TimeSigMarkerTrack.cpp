@@ -21,8 +21,8 @@ namespace
     double startOf (const juce::ValueTree& t) { return (double) t.getProperty (IDs::startTime, 0.0); }
 }
 
-TimeSigMarkerTrack::TimeSigMarkerTrack (TimeSignatureDataModel& timeSignatures, ViewAreaDataModel* viewArea, BeatsDataModel* bars)
-    : MarkerTrack (timeSignatures.getTree(), "Time Signature", viewArea, static_cast<SnappingInterface*> (bars),
+TimeSigMarkerTrack::TimeSigMarkerTrack (MarkerTrackHost& host, TimeSignatureDataModel& timeSignatures, ViewAreaDataModel* viewArea, BeatsDataModel* bars)
+    : MarkerTrack (host, timeSignatures.getTree(), "Time Signature", viewArea, static_cast<SnappingInterface*> (bars),
                    TimeSigMarker::make, 0x2310018, "Time Signature", false, "TimeSig", "TimeSig"),
       m_timeSignatures (&timeSignatures)
 {
@@ -361,13 +361,13 @@ void TimeSigMarkerTrack::endMarkerDrag (const juce::MouseEvent&)
     requestMarkerLayout (true, false);
     repaint();
     m_timeSignatures->sendTimeSignaturesChanged();
-    MarkerTrackHost::get().commandStatusChanged();
+    m_host.commandStatusChanged();
 }
 
 GenericMarker* TimeSigMarkerTrack::addMarker (int labelIndex, int unused, const juce::ValueTree* source, float time)
 {
     // Without an edit window the add is final at once, as on any track.
-    if (! MarkerTrackHost::get().openEditDialog)
+    if (! m_host.showsEditDialogs())
         return MarkerTrack::addMarker (labelIndex, unused, source, time);
     if (! canMoveMarker (nullptr, time))
         return nullptr;
@@ -412,7 +412,7 @@ GenericMarker* TimeSigMarkerTrack::addMarker (int labelIndex, int unused, const 
     if (m_currentMarker != nullptr || ! getSelectedMarkers().empty())
         clearSelection();
     selectMarker (result);
-    MarkerTrackHost::get().commandStatusChanged();
+    m_host.commandStatusChanged();
     if (result != nullptr && getSelectedMarkers().size() == 1)
         editMarkerInDialog (getSelectedMarkers(), TimeSigEditor::newMarkerFlag);
     return result;

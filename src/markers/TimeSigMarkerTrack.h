@@ -11,7 +11,7 @@ class TimeSigMarkerTrack : public MarkerTrack,
                            public TimeSignatureDataModel::Listener
 {
 public:
-    TimeSigMarkerTrack (TimeSignatureDataModel& timeSignatures, ViewAreaDataModel* viewArea, BeatsDataModel* bars);
+    TimeSigMarkerTrack (MarkerTrackHost& host, TimeSignatureDataModel& timeSignatures, ViewAreaDataModel* viewArea, BeatsDataModel* bars);
     ~TimeSigMarkerTrack() override;
 
     void mouseDown (const juce::MouseEvent&) override;

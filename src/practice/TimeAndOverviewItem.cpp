@@ -9,7 +9,6 @@
 #include "models/MetronomeDataModel.h"
 #include "models/TimeSignatureDataModel.h"
 #include "views/WaveformViewHost.h"
-#include "views/WorkAreaHost.h"
 
 #include <cmath>
 
@@ -354,7 +353,7 @@ void TimeAndOverviewItem::applyTempoEntry()
     const auto list = beats.bars();
     if (bpm > 0.0f && list != nullptr && ! list->empty())
     {
-        auto* um = WorkAreaHost::get().songUndoManager ? WorkAreaHost::get().songUndoManager() : nullptr;
+        auto* um = WaveformViewHost::get().songUndoManager ? WaveformViewHost::get().songUndoManager() : nullptr;
         beats.setBpmWithPrompt (um, 0, (int) list->size() - 1, true, bpm);
     }
     if (beats.getAvgBpm() != bpm)
@@ -379,7 +378,7 @@ void TimeAndOverviewItem::comboBoxChanged (juce::ComboBox* box)
         if (self == nullptr || answer == UserPrompt::Answer::cancel)
             return;
         auto key = newKey;
-        auto* um = WorkAreaHost::get().songUndoManager ? WorkAreaHost::get().songUndoManager() : nullptr;
+        auto* um = WaveformViewHost::get().songUndoManager ? WaveformViewHost::get().songUndoManager() : nullptr;
         self->chords.setKey (key, true, answer == UserPrompt::Answer::yes, um);
     });
 }

@@ -1,27 +1,17 @@
 #include "views/BarEditorDialogWindow.h"
 
-#include "document/AppSettings.h"
 #include "views/BarEditorInLoopRegion.h"
-#include "views/MarkerTrackHost.h"
-
-namespace
-{
-    juce::ValueTree windowPositions()
-    {
-        auto* settings = MarkerTrackHost::get().settings;
-        return settings != nullptr ? settings->windowPosTree : juce::ValueTree();
-    }
-}
 
 BarEditorDialogWindow::BarEditorDialogWindow (const juce::String& title, const juce::String& key, BarEditorInLoopRegion* content,
-                                              int width, int height)
-    : juce::DialogWindow (title, juce::Colours::darkgrey, true, true, 1.0f), positionKey (key), editor (content)
+                                              int width, int height, juce::ValueTree positions)
+    : juce::DialogWindow (title, juce::Colours::darkgrey, true, true, 1.0f), positionKey (key),
+      windowPositions (positions), editor (content)
 {
     setUsingNativeTitleBar (false);
     setResizable (false, false);
     setResizeLimits (width, height, width, height);
     setContentOwned (content, false);
-    const auto state = windowPositions().getProperty (juce::Identifier (positionKey)).toString();
+    const auto state = windowPositions.getProperty (juce::Identifier (positionKey)).toString();
     if (state.isEmpty() || ! restoreWindowStateFromString (state))
     {
         auto* main = juce::TopLevelWindow::getNumTopLevelWindows() > 0 ? juce::TopLevelWindow::getTopLevelWindow (0) : nullptr;
@@ -34,9 +24,8 @@ BarEditorDialogWindow::BarEditorDialogWindow (const juce::String& title, const j
 
 BarEditorDialogWindow::~BarEditorDialogWindow()
 {
-    auto tree = windowPositions();
-    if (tree.isValid())
-        tree.setProperty (juce::Identifier (positionKey), getWindowStateAsString(), nullptr);
+    if (windowPositions.isValid())
+        windowPositions.setProperty (juce::Identifier (positionKey), getWindowStateAsString(), nullptr);
 }
 
 void BarEditorDialogWindow::closeButtonPressed()

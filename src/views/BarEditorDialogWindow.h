@@ -10,7 +10,7 @@ class BarEditorDialogWindow : public juce::DialogWindow
 {
 public:
     BarEditorDialogWindow (const juce::String& title, const juce::String& positionKey, BarEditorInLoopRegion* editor,
-                           int width, int height);
+                           int width, int height, juce::ValueTree windowPositions);
     ~BarEditorDialogWindow() override;
 
     void closeButtonPressed() override;
@@ -18,6 +18,7 @@ public:
 
 private:
     juce::String positionKey;
+    juce::ValueTree windowPositions;  // the settings' window places; invalid: the place is not remembered
     BarEditorInLoopRegion* editor;
 
     JUCE_DECLARE_NON_COPYABLE (BarEditorDialogWindow)

@@ -2,14 +2,13 @@
 
 #include "models/BeatsDataModel.h"
 #include "models/TimeSignatureDataModel.h"
-#include "views/MarkerTrackHost.h"
 
 #include <cmath>
 
 int BarEditorInLoopRegion::lastNumberOfBars = 8;
 
 BarEditorInLoopRegion::BarEditorInLoopRegion (int numberOfBars, float bpm, BeatsDataModel* barsModel)
-    : beats (barsModel != nullptr ? barsModel : MarkerTrackHost::get().bars)
+    : beats (barsModel)
 {
     addAndMakeVisible (group);
     barsToggle.setRadioGroupId (1234);

@@ -13,7 +13,7 @@ class BarEditorInLoopRegion : public juce::Component,
 {
 public:
     // beats: the bar model whose average tempo the BPM slider is compared with.
-    BarEditorInLoopRegion (int numberOfBars, float bpm, BeatsDataModel* beats = nullptr);
+    BarEditorInLoopRegion (int numberOfBars, float bpm, BeatsDataModel* beats);
     ~BarEditorInLoopRegion() override;
 
     void sliderValueChanged (juce::Slider* slider) override;

@@ -4,7 +4,6 @@
 #include "models/BarLineSearch.h"
 #include "models/TimeSignatureDataModel.h"
 #include "views/BarTrackHost.h"
-#include "views/MarkerTrackHost.h"
 
 #include <cmath>
 
@@ -73,11 +72,12 @@ namespace
 juce::File BarTrack::lastBeatsFile;
 
 BarTrack::BarTrack (BarTrackHost& barTrackHost, ViewAreaDataModel* view, TransportModel* transportModel, BeatsDataModel* beatsModel)
-    : ProgressMonitorSite ("Bars " + std::to_string (instanceCounter++), "Analyzing Beats:", this, MarkerTrackHost::get().pool),
+    : ProgressMonitorSite ("Bars " + std::to_string (instanceCounter++), "Analyzing Beats:", this, barTrackHost.trackJobPool()),
       viewArea (view), transport (transportModel), beats (beatsModel), host (barTrackHost), playheadMarker (transportModel, this)
 {
     loopHandles = std::make_unique<LoopPointsMarker> (*transport, *beats, findColour (0x2310005), findColour (0x2310009), *viewArea,
-                                                      host.phraseTrainer(), host.keyTrainer(), nullptr);
+                                                      host.phraseTrainer(), host.keyTrainer(), nullptr,
+                                                      host.trackCommands());
 
     moveAllBarsCursor = std::make_shared<juce::MouseCursor> (makeCursor (0));
     moveFollowingBarsCursor = std::make_shared<juce::MouseCursor> (makeCursor (1));
@@ -103,7 +103,7 @@ BarTrack::BarTrack (BarTrackHost& barTrackHost, ViewAreaDataModel* view, Transpo
     }
     setWantsKeyboardFocus (true);
     setPaintingIsUnclipped (true);
-    if (auto* cm = MarkerTrackHost::get().commandManager)
+    if (auto* cm = host.trackCommands())
         cm->registerAllCommandsForTarget (this);
 }
 
@@ -499,7 +499,7 @@ void BarTrack::mouseUp (const juce::MouseEvent& e)
 
 void BarTrack::mouseDoubleClick (const juce::MouseEvent&)
 {
-    if (auto* cm = MarkerTrackHost::get().commandManager)
+    if (auto* cm = host.trackCommands())
         cm->invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::toggleLoop), true);
 }
 
@@ -563,7 +563,7 @@ void BarTrack::bandSelectionEnd (const juce::MouseEvent& e)
         transport->SetLoopRegion (selection, nullptr);
         transport->SetLoopInnerRegion (selection, nullptr);
         transport->SetLooping (true);
-        MarkerTrackHost::get().commandStatusChanged();
+        host.commandStatusChanged();
     }
     transport->selectedRange = juce::Range<float> (selection.getStart(), selection.getStart());
     repaint();

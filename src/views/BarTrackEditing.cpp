@@ -2,6 +2,7 @@
 // menu, the bar commands, the bar editor for the loop and the beats file.
 #include "views/BarTrack.h"
 
+#include "document/AppSettings.h"
 #include "document/core/CommandIDs.h"
 #include "document/core/UserPrompt.h"
 #include "models/BarLineSearch.h"
@@ -11,7 +12,6 @@
 #include "views/BarEditorInLoopRegion.h"
 #include "views/BarTrackHost.h"
 #include "views/BeatsTextFile.h"
-#include "views/MarkerTrackHost.h"
 
 #include <cmath>
 
@@ -193,7 +193,7 @@ juce::PopupMenu BarTrack::buildContextMenu (int pressX)
     const bool awayFromBar = std::abs (pressX - (int) (xs (b.time) - xs (visibleStart()))) >= 5;
 
     juce::PopupMenu menu;
-    auto* cm = MarkerTrackHost::get().commandManager;
+    auto* cm = host.trackCommands();
     for (auto id : { CommandIDs::halveBpm, CommandIDs::doubleBpm, CommandIDs::shiftBeatsLeft, CommandIDs::shiftBeatsRight })
     {
         if (cm != nullptr)
@@ -226,7 +226,7 @@ juce::PopupMenu BarTrack::buildContextMenu (int pressX)
 void BarTrack::showContextMenu (const juce::MouseEvent& e)
 {
     lastPress = e.getPosition();
-    if (auto* cm = MarkerTrackHost::get().commandManager)
+    if (auto* cm = host.trackCommands())
         cm->commandStatusChanged();
     auto menu = buildContextMenu (lastPress.x);
     juce::Component::SafePointer<BarTrack> self (this);
@@ -309,8 +309,7 @@ void BarTrack::handleMenuResult (int itemId)
             break;
         }
         case zoomToFitLoopItem:
-            if (auto& zoom = MarkerTrackHost::get().zoomToFit)
-                zoom (CommandIDs::zoomToFitLoop, timeAtX (lastPress.x));
+            host.zoomToFit (CommandIDs::zoomToFitLoop, timeAtX (lastPress.x));
             break;
         default:
             break;
@@ -415,7 +414,9 @@ void BarTrack::ShowBarEditorForLoopedRegions()
     };
     barEditorWindow.reset();
     barEditorWindow = std::make_unique<BarEditorDialogWindow> ("Modify Bars in Region", "BarRegionEditorPosition", editor,
-                                                               editor->getWidth() + 4, editor->getHeight() + 28);
+                                                               editor->getWidth() + 4, editor->getHeight() + 28,
+                                                               host.settings() != nullptr ? host.settings()->windowPosTree
+                                                                                          : juce::ValueTree());
 }
 
 bool BarTrack::applyBarEditor (bool useNumberOfBars, double numberOfBars, double bpm)

@@ -4,6 +4,8 @@
 // is made, so none is left without it.
 #pragma once
 
+#include "views/MarkerTrackHost.h"
+
 #include <JuceHeader.h>
 
 class BarTrack;
@@ -11,7 +13,7 @@ class KeyTrainerDataModel;
 class MetronomeDataModel;
 class PhraseTrainerDataModel;
 
-class BarTrackHost
+class BarTrackHost : public MarkerTrackHost
 {
 public:
     virtual ~BarTrackHost() = default;
@@ -21,8 +23,7 @@ public:
     virtual MetronomeDataModel& metronome() = 0;           // "Metronome": a running count-in blocks the bar commands
     // True while no analysis runs and the beat analysis is idle.
     virtual bool barEditingAllowed() = 0;
-    // The work area: a bar track going away, and the waveform view that wheel
-    // gestures go to (null when there is none).
+    // The work area: a bar track going away (wheel gestures go to the marker
+    // tracks' waveform view).
     virtual void barTrackDeleted (BarTrack& track) = 0;
-    virtual juce::Component* waveformView() = 0;
 };

@@ -1,7 +1,6 @@
 #include "views/LoopCenterMarker.h"
 
 #include "document/core/CommandIDs.h"
-#include "views/MarkerTrackHost.h"
 
 LoopCenterMarker::LoopCenterMarker (juce::Colour c, Callback down, Callback drag, Callback up)
     : BaseMarker (std::move (down), std::move (drag), std::move (up)), colour (c)
@@ -14,8 +13,8 @@ void LoopCenterMarker::mouseDoubleClick (const juce::MouseEvent&)
 {
     if (! isEnabled())
         return;
-    if (auto* cm = MarkerTrackHost::get().commandManager)
-        cm->invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::toggleLoop), true);
+    if (commands != nullptr)
+        commands->invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::toggleLoop), true);
 }
 
 void LoopCenterMarker::createShape (juce::Path& path, float x, float y, float w, float h)

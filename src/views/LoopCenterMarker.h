@@ -23,6 +23,8 @@ public:
     static constexpr int onDisplayScreenColourId = 0x2340014;
 
     juce::Colour colour;
+    // Where a double-click toggles the loop; set by the loop handles, null: it does nothing.
+    juce::ApplicationCommandManager* commands = nullptr;
     juce::String text;
     int labelInset = 6;
     juce::Rectangle<float> shapeBounds;

@@ -1,7 +1,6 @@
 #include "views/LoopPointMarker.h"
 
 #include "document/core/CommandIDs.h"
-#include "views/MarkerTrackHost.h"
 
 LoopPointMarker::LoopPointMarker (juce::Colour c, Callback down, Callback drag, Callback up)
     : BaseMarker (std::move (down), std::move (drag), std::move (up)), colour (c)
@@ -12,8 +11,8 @@ void LoopPointMarker::mouseDoubleClick (const juce::MouseEvent&)
 {
     if (! isEnabled())
         return;
-    if (auto* cm = MarkerTrackHost::get().commandManager)
-        cm->invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::toggleLoop), true);
+    if (commands != nullptr)
+        commands->invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::toggleLoop), true);
 }
 
 void LoopPointMarker::paint (juce::Graphics& g)

@@ -13,4 +13,6 @@ public:
     void createShape (juce::Path& path, float x, float y, float w, float h) override;
 
     juce::Colour colour;
+    // Where a double-click toggles the loop; set by the loop handles, null: it does nothing.
+    juce::ApplicationCommandManager* commands = nullptr;
 };

@@ -9,7 +9,7 @@ namespace
 
 LoopPointsMarker::LoopPointsMarker (TransportModel& t, BeatsDataModel& b, juce::Colour innerColour, juce::Colour outerColour,
                                     ViewAreaDataModel& v, PhraseTrainerDataModel& phrase, KeyTrainerDataModel& key,
-                                    juce::UndoManager* um)
+                                    juce::UndoManager* um, juce::ApplicationCommandManager* commands)
     : innerStartMarker (innerColour,
                         [this] (BaseMarker& m, const juce::MouseEvent& e) { onMarkerMouseDown (m, e); },
                         [this] (BaseMarker& m, const juce::MouseEvent& e) { onMarkerDrag (m, e, ! e.mods.isShiftDown()); },
@@ -41,6 +41,8 @@ LoopPointsMarker::LoopPointsMarker (TransportModel& t, BeatsDataModel& b, juce::
       transport (t), beats (b), viewArea (v), phraseTrainer (phrase), keyTrainer (key), undoManager (um)
 {
     setInterceptsMouseClicks (false, true);
+    innerStartMarker.commands = innerEndMarker.commands = outerStartMarker.commands = outerEndMarker.commands = commands;
+    innerCenterMarker.commands = outerLeftMarker.commands = outerRightMarker.commands = commands;
     // Bottom to top.
     for (juce::Component* c : { (juce::Component*) &innerCenterMarker, (juce::Component*) &outerLeftMarker,
                                 (juce::Component*) &outerRightMarker, (juce::Component*) &outerStartMarker,

@@ -22,7 +22,7 @@ class LoopPointsMarker : public juce::Component,
 public:
     LoopPointsMarker (TransportModel& transport, BeatsDataModel& beats, juce::Colour innerColour, juce::Colour outerColour,
                       ViewAreaDataModel& viewArea, PhraseTrainerDataModel& phraseTrainer, KeyTrainerDataModel& keyTrainer,
-                      juce::UndoManager* undoManager);
+                      juce::UndoManager* undoManager, juce::ApplicationCommandManager* commands);
     ~LoopPointsMarker() override;
 
     void paint (juce::Graphics&) override {}

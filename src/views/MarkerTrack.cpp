@@ -60,19 +60,14 @@ namespace
     }
 }
 
-MarkerTrackHost& MarkerTrackHost::get()
-{
-    static MarkerTrackHost host;
-    return host;
-}
-
-MarkerTrack::MarkerTrack (const juce::ValueTree& markerParent, const juce::String& trackName, ViewAreaDataModel* viewArea,
+MarkerTrack::MarkerTrack (MarkerTrackHost& host, const juce::ValueTree& markerParent, const juce::String& trackName, ViewAreaDataModel* viewArea,
                           SnappingInterface* snapping, MarkerFactory factory, int colourIdBase,
                           const juce::String& markerTypeName, bool contiguous, const std::string& progressTaskFilter,
                           const juce::String& progressTitle)
     : arbo::ValueTreeObjectList<GenericMarker, juce::DummyCriticalSection> (markerParent),
       ProgressMonitorSite (progressTaskFilter, progressTitle.toStdString(), this,
-                           progressTaskFilter.empty() && progressTitle.isEmpty() ? nullptr : MarkerTrackHost::get().pool),
+                           progressTaskFilter.empty() && progressTitle.isEmpty() ? nullptr : host.trackJobPool()),
+      m_host (host),
       m_viewArea (viewArea),
       m_snapping (snapping),
       m_trackName (trackName),
@@ -95,8 +90,7 @@ MarkerTrack::MarkerTrack (const juce::ValueTree& markerParent, const juce::Strin
 
 MarkerTrack::~MarkerTrack()
 {
-    if (auto& deleted = MarkerTrackHost::get().trackDeleted)
-        deleted (this);
+    m_host.markerTrackDeleted (*this);
     if (m_viewArea != nullptr)
         m_viewArea->listeners.remove (this);
     m_editDialog.reset();
@@ -111,17 +105,18 @@ void MarkerTrack::initialiseTrack()
     rebuildObjects();
     sortMarkersByStartTime (parent);
     setWantsKeyboardFocus (true);
-    if (auto* cm = MarkerTrackHost::get().commandManager)
+    if (auto* cm = m_host.trackCommands())
         cm->registerAllCommandsForTarget (this);
 }
 
 void MarkerTrack::createBarLineDrawer (BarTrack* barTrack)
 {
-    const auto& host = MarkerTrackHost::get();
-    if (host.transport == nullptr || host.bars == nullptr)
+    auto* transport = m_host.trackTransport();
+    auto* bars = m_host.trackBars();
+    if (transport == nullptr || bars == nullptr)
         throw "DataModelStore::Get: data model name was not found.";
     m_barTrack = barTrack;
-    m_barLineDrawer = std::make_unique<BarLineDrawer> (this, barTrack, m_viewArea, host.transport, host.bars);
+    m_barLineDrawer = std::make_unique<BarLineDrawer> (this, barTrack, m_viewArea, transport, bars);
 }
 
 void MarkerTrack::setMarkerParentTree (const juce::ValueTree& markerParent, juce::UndoManager* undoManager)
@@ -242,7 +237,7 @@ void MarkerTrack::newObjectAdded (GenericMarker* marker)
     if (m_undoManager != nullptr && m_undoManager->isPerformingUndoRedo())
         selectMarker (marker);
     requestMarkerLayout (true, true);
-    MarkerTrackHost::get().commandStatusChanged();
+    m_host.commandStatusChanged();
     repaint();
 }
 
@@ -492,7 +487,7 @@ void MarkerTrack::insertMarker (juce::ValueTree& newMarker)
         }
     }
     parent.addChild (newMarker, childIndex, m_undoManager);
-    MarkerTrackHost::get().commandStatusChanged();
+    m_host.commandStatusChanged();
 }
 
 void MarkerTrack::removeMarker (GenericMarker* marker)
@@ -517,7 +512,7 @@ void MarkerTrack::removeMarker (GenericMarker* marker)
     if (marker == m_dragMarker)
         m_dragMarker = nullptr;
     parent.removeChild (marker->state, m_undoManager);
-    MarkerTrackHost::get().commandStatusChanged();
+    m_host.commandStatusChanged();
 }
 
 void MarkerTrack::deleteAllMarkers()
@@ -726,27 +721,24 @@ bool MarkerTrack::customiseEditControl (MarkerEditControl*) { return false; }
 
 MarkerEditControl* MarkerTrack::CreateMarkerEditor (MarkerTrack* track)
 {
-    auto& make = MarkerTrackHost::get().makeEditControl;
-    return make != nullptr && track != nullptr ? make (*track) : nullptr;
+    return track != nullptr ? m_host.makeEditControl (*track) : nullptr;
 }
 
 MarkerEditControl* MarkerTrack::editMarkerInDialog (std::vector<GenericMarker*>& markers, int mode)
 {
-    auto& host = MarkerTrackHost::get();
     if (m_editDialog != nullptr)
     {
         m_editDialog->toFront (true);
-        if (host.refreshEditDialog != nullptr)
-            host.refreshEditDialog (*m_editDialog, markers, mode);
+        m_host.refreshEditDialog (*m_editDialog, markers, mode);
         return nullptr;
     }
-    if (host.openEditDialog == nullptr)
+    if (! m_host.showsEditDialogs())
         return nullptr;
     auto* control = CreateMarkerEditor (this);
     if (control == nullptr)
         return nullptr;
     customiseEditControl (control);
-    m_editDialog = host.openEditDialog (*this, control, markers, mode);
+    m_editDialog = m_host.openEditDialog (*this, control, markers, mode);
     return control;
 }
 
@@ -754,8 +746,7 @@ void MarkerTrack::closeEditDialog()
 {
     if (m_editDialog == nullptr)
         return;
-    if (auto& finish = MarkerTrackHost::get().finishEditDialog)
-        finish (*m_editDialog);
+    m_host.finishEditDialog (*m_editDialog);
     m_editDialog.reset();
 }
 
@@ -763,7 +754,7 @@ void MarkerTrack::scrollToMarker (GenericMarker* marker)
 {
     if (marker == nullptr || m_viewArea == nullptr)
         return;
-    auto* transport = m_viewArea->transport != nullptr ? m_viewArea->transport : MarkerTrackHost::get().transport;
+    auto* transport = m_viewArea->transport != nullptr ? m_viewArea->transport : m_host.trackTransport();
     if (transport == nullptr)
         throw "DataModelStore::Get: data model name was not found.";
     if (transport->playState.get() == PlayState::playing || m_viewArea->mouseDownCount != 0)
@@ -819,13 +810,12 @@ BeatsDataModel* MarkerTrack::getBarsModel() const
 {
     if (auto* bars = dynamic_cast<BeatsDataModel*> (m_snapping))
         return bars;
-    return MarkerTrackHost::get().bars;
+    return m_host.trackBars();
 }
 
 bool MarkerTrack::isMainSectionTrack() const
 {
     if (m_kind != Kind::section)
         return false;
-    auto& sub = MarkerTrackHost::get().subSectionTrack;
-    return sub == nullptr || sub() != this;
+    return m_host.siblingTrack (MarkerTrackHost::Sibling::subSection) != this;
 }

@@ -21,6 +21,7 @@ class BarLineDrawer;
 class BarTrack;
 class BeatsDataModel;
 class MarkerEditControl;
+class MarkerTrackHost;
 
 class MarkerTrack : public MarkerTrackBase,
                     public ViewAreaDataModel::Listener,
@@ -64,7 +65,7 @@ public:
         pasteNotesToSectionId = 0x30140f
     };
 
-    MarkerTrack (const juce::ValueTree& markerParent, const juce::String& trackName, ViewAreaDataModel* viewArea,
+    MarkerTrack (MarkerTrackHost& host, const juce::ValueTree& markerParent, const juce::String& trackName, ViewAreaDataModel* viewArea,
                  SnappingInterface* snapping, MarkerFactory factory, int colourIdBase, const juce::String& markerTypeName,
                  bool contiguous, const std::string& progressTaskFilter = {}, const juce::String& progressTitle = {});
     ~MarkerTrack() override;
@@ -223,10 +224,12 @@ public:
     void setOwnSnapType (int type) noexcept { m_defaultSnapResolution = type; }
     int getOwnSnapType() const noexcept { return m_defaultSnapResolution; }
     SnappingInterface* getSnapping() const noexcept { return m_snapping; }
+    MarkerTrackHost& getHost() const noexcept { return m_host; }
 
     static constexpr double sameTimeTolerance = 1e-5;
 
 protected:
+    MarkerTrackHost& m_host;
     // A new marker with text and the label set's first colour.
     void initialiseNewMarkerWithText (juce::ValueTree& marker, const juce::String& text);
 

@@ -351,7 +351,7 @@ void MarkerTrack::pasteMarkers (const juce::String& undoName, bool useAnchor, bo
         }
 
         requestMarkerLayout (true, true);
-        MarkerTrackHost::get().commandStatusChanged();
+        m_host.commandStatusChanged();
         auto& selection = getSelectedMarkers();
         if (! selection.empty())
         {
@@ -389,7 +389,7 @@ void MarkerTrack::pasteMarkers (const juce::String& undoName, bool useAnchor, bo
             for (auto* m : objects)
                 if (m->state == tree)
                     selectMarker (m);
-        MarkerTrackHost::get().commandStatusChanged();
+        m_host.commandStatusChanged();
     }
 
     if (snapTime && resolution != 0)

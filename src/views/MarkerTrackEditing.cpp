@@ -87,7 +87,7 @@ GenericMarker* MarkerTrack::addMarker (int labelIndex, int, const juce::ValueTre
     markerAdded (result, source == nullptr);
     clearSelection();
     selectMarker (result);
-    MarkerTrackHost::get().commandStatusChanged();
+    m_host.commandStatusChanged();
     if (m_undoManager != nullptr)
         m_undoManager->beginNewTransaction();
     return result;
@@ -118,7 +118,7 @@ void MarkerTrack::deleteMarkers (GenericMarker* const* first, GenericMarker* con
             removeMarker (m);
     }
     getSelectedMarkers();
-    MarkerTrackHost::get().commandStatusChanged();
+    m_host.commandStatusChanged();
     if (m_undoManager != nullptr)
         m_undoManager->beginNewTransaction();
 }
@@ -230,7 +230,7 @@ void MarkerTrack::endMarkerDrag (const juce::MouseEvent&)
     m_dragMarkerIndex = -1;
     requestMarkerLayout (true, false);
     repaint();
-    MarkerTrackHost::get().commandStatusChanged();
+    m_host.commandStatusChanged();
 }
 
 //==============================================================================
@@ -337,8 +337,7 @@ void MarkerTrack::handleContextMenuResult (int itemId)
             break;
         case zoomToFitSectionId:
         case zoomToFitNotesId:
-            if (auto& zoom = MarkerTrackHost::get().zoomToFit)
-                zoom (itemId, t);
+            m_host.zoomToFit (itemId, t);
             break;
         default:
             break;

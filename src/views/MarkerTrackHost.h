@@ -1,12 +1,11 @@
 // What the marker tracks need of the application above them: the command
-// manager, the job pool, the transport and bar models, and the work area's and
-// main component's actions. The application fills it at start-up and clears
-// it at shut-down; tests fill their own. An empty action means that part of
-// the application is not there.
+// manager, the job pool, the transport, bar and label-set models, the work
+// area's other tracks and actions, and the marker edit window, which lives in
+// a layer above. Each track receives it when it is made, so none is left
+// without it.
 #pragma once
 
 #include <JuceHeader.h>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,44 +13,53 @@ class AppSettings;
 class BeatsDataModel;
 class GenericMarker;
 class MarkerEditControl;
+class MarkerLabelSets;
 class MarkerTrack;
 class ProgressMonitoredThreadPool;
 class TransportModel;
+class WaveformWorkArea;
 
-struct MarkerTrackHost
+class MarkerTrackHost
 {
-    juce::ApplicationCommandManager* commandManager = nullptr;
-    ProgressMonitoredThreadPool* pool = nullptr;
-    TransportModel* transport = nullptr;   // "Transport"
-    BeatsDataModel* bars = nullptr;        // "Bars"
-    AppSettings* settings = nullptr;
+public:
+    virtual ~MarkerTrackHost() = default;
 
-    // The work area: a dying track, its section, chord, note and sub-section tracks,
-    // and the waveform view that wheel and pinch gestures go to.
-    std::function<void (MarkerTrack*)> trackDeleted;
-    std::function<MarkerTrack*()> sectionTrack;
-    std::function<MarkerTrack*()> chordTrack;
-    std::function<MarkerTrack*()> noteTrack;
-    std::function<MarkerTrack*()> subSectionTrack;
-    std::function<juce::Component*()> waveformView;
+    // Each may be null where a host has none (a track shown on its own): the
+    // track then runs without commands, job progress, settings or label sets.
+    virtual juce::ApplicationCommandManager* trackCommands() = 0;
+    virtual ProgressMonitoredThreadPool* trackJobPool() = 0;
+    virtual TransportModel* trackTransport() = 0;   // "Transport"
+    virtual BeatsDataModel* trackBars() = 0;        // "Bars"
+    virtual AppSettings* settings() = 0;
+    virtual MarkerLabelSets* labelSets() = 0;
+    virtual juce::UndoManager* currentUndoManager() = 0;  // the open song's; null without one
 
+    // The work area: a dying track, the tracks of each kind (null where there
+    // is none), and the waveform view that wheel and pinch gestures go to.
+    enum class Sibling { section, subSection, chord, note };
+    virtual void markerTrackDeleted (MarkerTrack& track) = 0;
+    virtual MarkerTrack* siblingTrack (Sibling which) = 0;
+    virtual juce::Component* waveformView() = 0;
+    virtual WaveformWorkArea* workArea() = 0;
     // The main component's "Zoom to fit" commands at a time.
-    std::function<void (juce::CommandID, double)> zoomToFit;
+    virtual void zoomToFit (juce::CommandID command, double time) = 0;
 
-    // The marker edit control and its window, which live in the layer above.
-    // makeEditControl builds a track's control (the base CreateMarkerEditor);
-    // openEditDialog shows a window holding it, filled with the markers;
-    // refreshEditDialog fills an open one again; finishEditDialog marks the
-    // control finished and calls its completion callback before the window goes.
-    std::function<MarkerEditControl* (MarkerTrack&)> makeEditControl;
-    std::function<std::unique_ptr<juce::Component> (MarkerTrack&, MarkerEditControl*, std::vector<GenericMarker*>&, int)> openEditDialog;
-    std::function<void (juce::Component&, std::vector<GenericMarker*>&, int)> refreshEditDialog;
-    std::function<void (juce::Component&)> finishEditDialog;
+    // The marker edit control and its window. makeEditControl builds a track's
+    // control (the base CreateMarkerEditor; null: the track has no editor);
+    // openEditDialog shows a window holding it, filled with the markers (null:
+    // the host shows none, and an add is final at once); refreshEditDialog
+    // fills an open one again; finishEditDialog marks the control finished and
+    // calls its completion callback before the window goes.
+    virtual MarkerEditControl* makeEditControl (MarkerTrack& track) = 0;
+    virtual bool showsEditDialogs() = 0;
+    virtual std::unique_ptr<juce::Component> openEditDialog (MarkerTrack& track, MarkerEditControl* control,
+                                                             std::vector<GenericMarker*>& markers, int mode) = 0;
+    virtual void refreshEditDialog (juce::Component& window, std::vector<GenericMarker*>& markers, int mode) = 0;
+    virtual void finishEditDialog (juce::Component& window) = 0;
 
-    static MarkerTrackHost& get();
-    void commandStatusChanged() const
+    void commandStatusChanged()
     {
-        if (commandManager != nullptr)
-            commandManager->commandStatusChanged();
+        if (auto* commands = trackCommands())
+            commands->commandStatusChanged();
     }
 };

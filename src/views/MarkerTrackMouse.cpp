@@ -339,8 +339,7 @@ void MarkerTrack::mouseDoubleClick (const juce::MouseEvent& e)
 
 void MarkerTrack::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    auto& view = MarkerTrackHost::get().waveformView;
-    if (auto* target = view != nullptr ? view() : nullptr)
+    if (auto* target = m_host.waveformView())
     {
         if (target->isEnabled())
             target->mouseWheelMove (e.getEventRelativeTo (target), wheel);
@@ -351,8 +350,7 @@ void MarkerTrack::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
 
 void MarkerTrack::mouseMagnify (const juce::MouseEvent& e, float scaleFactor)
 {
-    auto& view = MarkerTrackHost::get().waveformView;
-    if (auto* target = view != nullptr ? view() : nullptr)
+    if (auto* target = m_host.waveformView())
     {
         target->mouseMagnify (e.getEventRelativeTo (target), scaleFactor);
         return;
@@ -658,10 +656,9 @@ juce::PopupMenu MarkerTrack::buildContextMenu()
     menu.addItem (juce::StandardApplicationCommandIDs::del, "Delete", hasCurrent);
     menu.addSeparator();
 
-    const auto& host = MarkerTrackHost::get();
-    const auto clipboardOf = [] (const std::function<MarkerTrack*()>& get)
+    const auto clipboardOf = [this] (MarkerTrackHost::Sibling which)
     {
-        auto* track = get != nullptr ? get() : nullptr;
+        auto* track = m_host.siblingTrack (which);
         return track != nullptr && track->getClipboard().getNumChildren() > 0;
     };
     const bool mainSection = isMainSectionTrack();
@@ -670,7 +667,7 @@ juce::PopupMenu MarkerTrack::buildContextMenu()
         juce::PopupMenu sub;
         sub.addItem (copyChordsInSectionId, "Copy Chords in Section");
         sub.addItem (pasteChordsToSectionId, "Paste Chords to Section",
-                     chord ? m_clipboard.getNumChildren() > 0 : clipboardOf (host.chordTrack));
+                     chord ? m_clipboard.getNumChildren() > 0 : clipboardOf (MarkerTrackHost::Sibling::chord));
         sub.addItem (copyChordsToAllSectionsId, "Copy Chords in Section to All Named Sections");
         menu.addSubMenu ("Copy/Paste Chords by Section", sub);
     }
@@ -679,7 +676,7 @@ juce::PopupMenu MarkerTrack::buildContextMenu()
         juce::PopupMenu sub;
         sub.addItem (copyNotesInSectionId, "Copy Notes in Section");
         sub.addItem (pasteNotesToSectionId, "Paste Notes to Section",
-                     note ? m_clipboard.getNumChildren() > 0 : clipboardOf (host.noteTrack));
+                     note ? m_clipboard.getNumChildren() > 0 : clipboardOf (MarkerTrackHost::Sibling::note));
         sub.addItem (copyNotesToAllSectionsId, "Copy Notes in Section to All Named Sections");
         menu.addSubMenu ("Copy/Paste Note Markers by Section", sub);
     }
@@ -696,14 +693,14 @@ juce::PopupMenu MarkerTrack::buildContextMenu()
         menu.addItem (zoomToFitSectionId, "Zoom to fit Section");
     if (note)
         menu.addItem (zoomToFitNotesId, "Zoom to fit Notes", ! objects.isEmpty());
-    if (host.settings != nullptr && (int) host.settings->settingsTree.getProperty (IDs::DevMode, 0) > 0)
+    if (auto* settings = m_host.settings(); settings != nullptr && (int) settings->settingsTree.getProperty (IDs::DevMode, 0) > 0)
         menu.addItem (saveLabId, "Save to lab file");
     return menu;
 }
 
 void MarkerTrack::showContextMenu()
 {
-    MarkerTrackHost::get().commandStatusChanged();
+    m_host.commandStatusChanged();
     auto menu = buildContextMenu();
     menu.setLookAndFeel (&getLookAndFeel());
     juce::Component::SafePointer<MarkerTrack> safe (this);

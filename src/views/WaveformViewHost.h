@@ -26,6 +26,8 @@ struct WaveformViewHost
 
     // True while the main window holds an open song document.
     std::function<bool()> isSongOpen;
+    // The open song's undo manager; null without a song or while shutting down.
+    std::function<juce::UndoManager*()> songUndoManager;
     // The work area's waveform view, when the application holds a work area.
     std::function<WaveformView*()> workAreaView;
 

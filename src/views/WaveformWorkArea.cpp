@@ -90,12 +90,6 @@ namespace
     }
 }
 
-WorkAreaHost& WorkAreaHost::get()
-{
-    static WorkAreaHost host;
-    return host;
-}
-
 //==============================================================================
 int WaveformWorkArea::scaledHeight (int base, float scale)
 {
@@ -107,10 +101,10 @@ int WaveformWorkArea::notesTrackHeight (int textLines, float scale)
     return textLines * (int) (16.0f * scale) + 8;
 }
 
-WaveformWorkArea::WaveformWorkArea (BarTrackHost& barTracks, juce::ValueTree layoutTree, ViewAreaDataModel& va, TransportModel& tr,
+WaveformWorkArea::WaveformWorkArea (WorkAreaHost& workAreaHost, juce::ValueTree layoutTree, ViewAreaDataModel& va, TransportModel& tr,
                                     AudioThumbnailDataModel& thumbnails, BeatsDataModel& b, AudioDataModel& a,
                                     StemsDataModel& s)
-    : workspaceTree (layoutTree), viewArea (&va), transport (tr), bars (b), audio (a), stems (s)
+    : host (workAreaHost), workspaceTree (layoutTree), viewArea (&va), transport (tr), bars (b), audio (a), stems (s)
 {
     setName ("WaveformWorkArea");
     setOpaque (true);
@@ -130,7 +124,7 @@ WaveformWorkArea::WaveformWorkArea (BarTrackHost& barTracks, juce::ValueTree lay
     mainViewer = waveformView.get();
     addAndMakeVisible (*waveformView);
 
-    barTrack = std::make_unique<BarTrack> (barTracks, &va, &tr, &b);
+    barTrack = std::make_unique<BarTrack> (host, &va, &tr, &b);
     addAndMakeVisible (*barTrack);
     barTrack->toBack();
 
@@ -143,7 +137,10 @@ WaveformWorkArea::WaveformWorkArea (BarTrackHost& barTracks, juce::ValueTree lay
     using K = WorkAreaTrackFactory::Kind;
     auto makeTrack = [&] (K kind)
     {
-        auto track = WorkAreaTrackFactory::make (WorkAreaTrackFactory::valuesFor (kind, models, va, b, tr));
+        const auto values = WorkAreaTrackFactory::valuesFor (kind, host, models, va, b, tr);
+        auto track = host.makeTrack (values);
+        if (track == nullptr)
+            track = WorkAreaTrackFactory::makePlain (values);
         track->initialiseTrack();
         track->createBarLineDrawer (barTrack.get());
         addAndMakeVisible (*track);
@@ -502,8 +499,7 @@ void WaveformWorkArea::setMainViewerDisplaying (int v)
     if (v != mainViewerDisplaying)
     {
         mainViewerDisplaying = v == 2 ? 1 : v == 3 ? 0 : v;
-        auto& host = WorkAreaHost::get();
-        const bool noExternalStem = ! (host.songHasExternalStem && host.songHasExternalStem());
+        const bool noExternalStem = ! host.songHasExternalStem();
         const bool primaryLoaded = audio.getPrimarySource() != nullptr;
         waveformAllowed = primaryLoaded ? noExternalStem : (mainViewerDisplaying != 0 && noExternalStem);
         if (! waveformAllowed && mainViewerDisplaying == 0)
@@ -517,8 +513,7 @@ void WaveformWorkArea::setMainViewerDisplaying (int v)
         WaveformViewHost::get().commandStatusChanged();
     }
     workspaceTree.setProperty (IDs::MainViewerDisplaying, mainViewerDisplaying, nullptr);
-    if (auto& buttons = WorkAreaHost::get().showViewerButtons)
-        buttons (mainViewerDisplaying, waveformAllowed);
+    host.showViewerButtons (mainViewerDisplaying, waveformAllowed);
     waveformView->repaint();
 }
 
@@ -602,9 +597,8 @@ void WaveformWorkArea::trackDeleted (TrackBaseComponent* track)
 {
     if (track == nullptr || track != activeTrack)
         return;
-    if (auto& main = WorkAreaHost::get().mainCommandTarget)
-        if (auto* cm = commandManager())
-            cm->setFirstCommandTarget (main());
+    if (auto* cm = commandManager())
+        cm->setFirstCommandTarget (host.mainCommandTarget());
     activeTrack = nullptr;
 }
 
@@ -660,8 +654,8 @@ void WaveformWorkArea::addMarkerAtTime (int trackType, double time)
 
 void WaveformWorkArea::simplifyChords (bool undoable, bool allChords)
 {
-    if (auto& simplify = WorkAreaHost::get().simplifyChords; simplify && chordTrackComponent != nullptr)
-        simplify (*chordTrackComponent, undoable, allChords);
+    if (chordTrackComponent != nullptr)
+        host.simplifyChordTrack (*chordTrackComponent, undoable, allChords);
 }
 
 int WaveformWorkArea::getNumMarkers (int trackType) const
@@ -689,8 +683,7 @@ void WaveformWorkArea::lyricsReplaced (LyricDataModel&, juce::ValueTree& t, juce
 
 void WaveformWorkArea::audioSourceChanged (std::shared_ptr<juce::PositionableAudioSource>, bool, int, double)
 {
-    auto& host = WorkAreaHost::get();
-    undoManager = host.songUndoManager ? host.songUndoManager() : nullptr;
+    undoManager = host.currentUndoManager();
     barTrack->leaveEditBarTimesMode();
     barTrack->leaveEditFixedBpmMode();
     barTrack->undoManager = undoManager;

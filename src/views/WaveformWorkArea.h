@@ -18,7 +18,6 @@
 
 class AudioThumbnailDataModel;
 class BarTrack;
-class BarTrackHost;
 class BaseMarker;
 class BeatsDataModel;
 class ExtraMarkerTrack;
@@ -26,6 +25,7 @@ class MarkerTrack;
 class StemsDataModel;
 class TrackBaseComponent;
 class TrackHeader;
+class WorkAreaHost;
 class AudioTrackHeader;
 class SectionTrackHeader;
 class TransportModel;
@@ -58,8 +58,8 @@ public:
     static constexpr int scrollbarStrip = 14;
     static constexpr int surface1ColourId = 0x2340001;
 
-    // barTracks: what the work area's bar track needs of the application.
-    WaveformWorkArea (BarTrackHost& barTracks, juce::ValueTree layoutTree, ViewAreaDataModel& viewArea, TransportModel& transport,
+    // host: what the work area and its tracks need of the application.
+    WaveformWorkArea (WorkAreaHost& host, juce::ValueTree layoutTree, ViewAreaDataModel& viewArea, TransportModel& transport,
                       AudioThumbnailDataModel& thumbnails, BeatsDataModel& bars, AudioDataModel& audio, StemsDataModel& stems);
     ~WaveformWorkArea() override;
 
@@ -155,6 +155,7 @@ private:
     int snappingSetting() const;
     bool inLoopDragZone (const juce::MouseEvent& e) const;
 
+    WorkAreaHost& host;
     juce::ValueTree workspaceTree;
     ViewAreaDataModel* viewArea = nullptr;
     TransportModel& transport;

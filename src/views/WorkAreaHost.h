@@ -1,30 +1,29 @@
-// What the work area needs of the application above it: the main component
-// as command target, the open song's undo manager and stem state, the control
-// bar's viewer buttons and the label-colour sets. The application fills it
-// before the main window is made and clears it at shut-down; tests fill their
-// own. An empty action means that part of the application is not there.
+// What the work area needs of the application above it beyond what its bar and
+// marker tracks need: the main component as command target, the open song's
+// stem state, the control bar's viewer buttons, chord simplification, and the
+// marker tracks of the kinds that live in the layers above. The work area
+// receives it when it is made, so none is left without it.
 #pragma once
 
-#include <JuceHeader.h>
-#include <functional>
+#include "views/BarTrackHost.h"
+#include "views/WorkAreaTrackFactory.h"
 
-class MarkerLabelSets;
+#include <JuceHeader.h>
+#include <memory>
+
 class MarkerTrack;
 
-struct WorkAreaHost
+class WorkAreaHost : public BarTrackHost
 {
-    MarkerLabelSets* labelSets = nullptr;
-
+public:
     // The main component, which becomes the first command target when the active track dies.
-    std::function<juce::ApplicationCommandTarget*()> mainCommandTarget;
-    // The open song's undo manager; null without a song or while shutting down.
-    std::function<juce::UndoManager*()> songUndoManager;
+    virtual juce::ApplicationCommandTarget* mainCommandTarget() = 0;
     // True while an open song is marked "externalStem".
-    std::function<bool()> songHasExternalStem;
+    virtual bool songHasExternalStem() = 0;
     // The control bar's waveform and stems buttons: which is on, and whether the waveform one is enabled.
-    std::function<void (int viewer, bool waveformAllowed)> showViewerButtons;
+    virtual void showViewerButtons (int viewer, bool waveformAllowed) = 0;
     // Chord simplification of the chord track (undoable, all chords or the selected ones).
-    std::function<void (MarkerTrack& chordTrack, bool undoable, bool allChords)> simplifyChords;
-
-    static WorkAreaHost& get();
+    virtual void simplifyChordTrack (MarkerTrack& chordTrack, bool undoable, bool allChords) = 0;
+    // The track of a kind (the values' host is this one); null: a plain marker track with the kind's values.
+    virtual std::unique_ptr<MarkerTrack> makeTrack (const WorkAreaTrackFactory::Values& values) = 0;
 };

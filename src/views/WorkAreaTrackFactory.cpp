@@ -8,18 +8,10 @@
 #include "models/ChordsDataModel.h"
 #include "models/SectionsDataModel.h"
 #include "models/TimeSignatureDataModel.h"
-#include "views/WorkAreaHost.h"
-
-#include <array>
+#include "views/MarkerTrackHost.h"
 
 namespace
 {
-    std::array<WorkAreaTrackFactory::Maker, WorkAreaTrackFactory::numKinds>& makers()
-    {
-        static std::array<WorkAreaTrackFactory::Maker, WorkAreaTrackFactory::numKinds> m;
-        return m;
-    }
-
     // The kinds count their tracks so that the first one of a run receives the default job's progress.
     int nextChordTrackNumber()
     {
@@ -32,9 +24,9 @@ namespace
         return n++;
     }
 
-    std::shared_ptr<MarkerLabelSet> labelSetOf (WorkAreaTrackFactory::Kind kind)
+    std::shared_ptr<MarkerLabelSet> labelSetOf (WorkAreaTrackFactory::Kind kind, MarkerTrackHost& host)
     {
-        auto* sets = WorkAreaHost::get().labelSets;
+        auto* sets = host.labelSets();
         if (sets == nullptr)
             return {};
         using K = WorkAreaTrackFactory::Kind;
@@ -75,7 +67,7 @@ namespace
     {
     public:
         explicit PlainKindTrack (const WorkAreaTrackFactory::Values& v)
-            : MarkerTrack (v.tree, v.typeName, v.viewArea, static_cast<SnappingInterface*> (v.bars), plainMarker,
+            : MarkerTrack (*v.host, v.tree, v.typeName, v.viewArea, static_cast<SnappingInterface*> (v.bars), plainMarker,
                            v.colourId, v.markerName, v.contiguous, v.jobFilter, v.progressText)
         {
             m_kind = trackKindOf (v.kind);
@@ -85,26 +77,18 @@ namespace
     };
 }
 
-void WorkAreaTrackFactory::setMaker (Kind kind, Maker maker)
-{
-    makers()[(size_t) kind] = std::move (maker);
-}
-
-bool WorkAreaTrackFactory::hasMaker (Kind kind)
-{
-    return makers()[(size_t) kind] != nullptr;
-}
-
-WorkAreaTrackFactory::Values WorkAreaTrackFactory::valuesFor (Kind kind, DataModelStore& models, ViewAreaDataModel& viewArea,
-                                                              BeatsDataModel& bars, TransportModel& transport)
+WorkAreaTrackFactory::Values WorkAreaTrackFactory::valuesFor (Kind kind, MarkerTrackHost& host, DataModelStore& models,
+                                                              ViewAreaDataModel& viewArea, BeatsDataModel& bars,
+                                                              TransportModel& transport)
 {
     Values v;
     v.kind = kind;
+    v.host = &host;
     v.viewArea = &viewArea;
     v.bars = &bars;
     v.transport = &transport;
     v.models = &models;
-    v.labelSet = labelSetOf (kind);
+    v.labelSet = labelSetOf (kind, host);
     switch (kind)
     {
         case Kind::timeSignature:
@@ -160,14 +144,6 @@ WorkAreaTrackFactory::Values WorkAreaTrackFactory::valuesFor (Kind kind, DataMod
             break;
     }
     return v;
-}
-
-std::unique_ptr<MarkerTrack> WorkAreaTrackFactory::make (const Values& values)
-{
-    if (auto& maker = makers()[(size_t) values.kind])
-        if (auto track = maker (values))
-            return track;
-    return makePlain (values);
 }
 
 std::unique_ptr<MarkerTrack> WorkAreaTrackFactory::makePlain (const Values& values)

@@ -1,18 +1,18 @@
-// The one place where the work area's marker tracks are made. The marker kinds
-// live in the layers above the views; each registers a maker here at start-up.
-// A kind without a maker is a plain marker track with the kind's values.
+// The values of each kind of the work area's marker tracks, and the plain
+// marker track that stands for a kind its host does not make (the marker kinds
+// live in the layers above the views; the work area's host makes them).
 #pragma once
 
 #include "views/MarkerTrack.h"
 
 #include <JuceHeader.h>
-#include <functional>
 #include <memory>
 #include <string>
 
 class BeatsDataModel;
 class DataModelStore;
 class MarkerLabelSet;
+class MarkerTrackHost;
 class TransportModel;
 class ViewAreaDataModel;
 
@@ -26,6 +26,7 @@ public:
     struct Values
     {
         Kind kind = Kind::section;
+        MarkerTrackHost* host = nullptr;  // the track's host (never null in values from valuesFor)
         juce::ValueTree tree;        // the marker parent
         juce::String typeName;       // "add <typeName> marker"
         juce::String markerName;     // "Add a <markerName>", the edit window's title
@@ -42,17 +43,11 @@ public:
         std::shared_ptr<MarkerLabelSet> labelSet;
     };
 
-    using Maker = std::function<std::unique_ptr<MarkerTrack> (const Values&)>;
+    // The values of a kind over the models of the store (each looked up by name),
+    // with the host's label set of the kind.
+    static Values valuesFor (Kind kind, MarkerTrackHost& host, DataModelStore& models, ViewAreaDataModel& viewArea,
+                             BeatsDataModel& bars, TransportModel& transport);
 
-    // Registers (or with an empty maker removes) the maker of a kind.
-    static void setMaker (Kind kind, Maker maker);
-    static bool hasMaker (Kind kind);
-
-    // The values of a kind over the models of the store (each looked up by name).
-    static Values valuesFor (Kind kind, DataModelStore& models, ViewAreaDataModel& viewArea, BeatsDataModel& bars,
-                             TransportModel& transport);
-
-    // The kind's registered maker, or a plain marker track.
-    static std::unique_ptr<MarkerTrack> make (const Values& values);
+    // A plain marker track with the kind's values.
     static std::unique_ptr<MarkerTrack> makePlain (const Values& values);
 };

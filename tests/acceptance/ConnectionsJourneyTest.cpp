@@ -10,6 +10,10 @@
 #include "audio/rt/TfSynth.h"
 #include "markers/ChordMarker.h"
 #include "markers/ChordMarkerTrack.h"
+#include "markers/NotesMarkerTrack.h"
+#include "markers/SectionMarkerTrack.h"
+#include "markers/TimeSigMarkerTrack.h"
+#include "lyrics/ui/LyricMarkerTrack.h"
 #include "models/PianoBarDataModel.h"
 #include "practice/PitchModifyComponent.h"
 #include "models/ChordsDataModel.h"
@@ -21,11 +25,7 @@
 #include "stems/ui/GenerateStemsDialog.h"
 #include "stems/ui/MixPanel.h"
 #include "views/MarkerTrack.h"
-#include "views/MarkerTrackHost.h"
 #include "views/WaveformViewHost.h"
-#include "views/WorkAreaHost.h"
-#include "views/WorkAreaTrackFactory.h"
-#include "markers/MarkerEditorHooks.h"
 #include "settings/SettingsDialogHost.h"
 #include "settings/LatestVersionCheckerAndUpdater.h"
 #include "lyrics/ui/LyricDialogHost.h"
@@ -125,7 +125,9 @@ protected:
 
 // Every connection the application makes to the layers below it, checked in
 // the running application with a song open: an empty one is a feature that
-// silently does nothing. Hooks that are optional by design are not listed.
+// silently does nothing. Hooks that are optional by design are not listed, nor
+// what the layers below receive as an interface when they are made (the
+// compiler checks those).
 TEST_F (AppConnections, TheApplicationMakesEveryConnection)
 {
     if (! testenv::jackAvailable())
@@ -134,14 +136,17 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
     showBottomTab (0);
 
     const auto& waveform = WaveformViewHost::get();
-    const auto& tracks = MarkerTrackHost::get();
-    const auto& area = WorkAreaHost::get();
+    auto* area = app->workArea;
+    ASSERT_NE (area, nullptr);
+    const auto trackIs = [area] (int type, auto* kind)
+    {
+        return dynamic_cast<std::remove_pointer_t<decltype (kind)>*> (area->getMarkerTrack (type)) != nullptr;
+    };
     const auto& songInfo = SongInfoDataModel::hooks();
     const auto& lyrics = app->lyricModel.services;
     const auto& stems = app->stemsModel.services;
     auto& workspace = *main().workspace;
     auto& browser = workspace.sideContent.browserPage;
-    using Kind = WorkAreaTrackFactory::Kind;
 
     const std::vector<std::pair<const char*, bool>> connections {
         { "WaveformViewHost player", waveform.player != nullptr },
@@ -151,37 +156,16 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
         { "WaveformViewHost uiState", waveform.uiState.isValid() },
         { "WaveformViewHost models", waveform.models != nullptr },
         { "WaveformViewHost isSongOpen", (bool) waveform.isSongOpen },
+        { "WaveformViewHost songUndoManager", (bool) waveform.songUndoManager },
         { "WaveformViewHost workAreaView", (bool) waveform.workAreaView },
         { "WaveformViewHost showLabelSetEditor", (bool) waveform.showLabelSetEditor },
-        { "MarkerTrackHost commandManager", tracks.commandManager != nullptr },
-        { "MarkerTrackHost pool", tracks.pool != nullptr },
-        { "MarkerTrackHost transport", tracks.transport != nullptr },
-        { "MarkerTrackHost bars", tracks.bars != nullptr },
-        { "MarkerTrackHost settings", tracks.settings != nullptr },
-        { "MarkerTrackHost trackDeleted", (bool) tracks.trackDeleted },
-        { "MarkerTrackHost sectionTrack", (bool) tracks.sectionTrack },
-        { "MarkerTrackHost chordTrack", (bool) tracks.chordTrack },
-        { "MarkerTrackHost noteTrack", (bool) tracks.noteTrack },
-        { "MarkerTrackHost subSectionTrack", (bool) tracks.subSectionTrack },
-        { "MarkerTrackHost waveformView", (bool) tracks.waveformView },
-        { "MarkerTrackHost zoomToFit", (bool) tracks.zoomToFit },
-        { "MarkerTrackHost makeEditControl", (bool) tracks.makeEditControl },
-        { "MarkerTrackHost openEditDialog", (bool) tracks.openEditDialog },
-        { "MarkerTrackHost refreshEditDialog", (bool) tracks.refreshEditDialog },
-        { "MarkerTrackHost finishEditDialog", (bool) tracks.finishEditDialog },
-        { "MarkerEditorHooks work area", MarkerEditorHooks::getWorkArea() == app->workArea && app->workArea != nullptr },
-        { "WorkAreaHost labelSets", area.labelSets != nullptr },
-        { "WorkAreaHost mainCommandTarget", (bool) area.mainCommandTarget },
-        { "WorkAreaHost songUndoManager", (bool) area.songUndoManager },
-        { "WorkAreaHost songHasExternalStem", (bool) area.songHasExternalStem },
-        { "WorkAreaHost showViewerButtons", (bool) area.showViewerButtons },
-        { "WorkAreaHost simplifyChords", (bool) area.simplifyChords },
-        { "track maker timeSignature", WorkAreaTrackFactory::hasMaker (Kind::timeSignature) },
-        { "track maker section", WorkAreaTrackFactory::hasMaker (Kind::section) },
-        { "track maker subSection", WorkAreaTrackFactory::hasMaker (Kind::subSection) },
-        { "track maker chord", WorkAreaTrackFactory::hasMaker (Kind::chord) },
-        { "track maker notes", WorkAreaTrackFactory::hasMaker (Kind::notes) },
-        { "track maker lyric", WorkAreaTrackFactory::hasMaker (Kind::lyric) },
+        // The work area's tracks are the kinds its host makes, not plain stand-ins.
+        { "time signature track", trackIs (WaveformWorkArea::timeSignatureTrack, (TimeSigMarkerTrack*) nullptr) },
+        { "section track", trackIs (WaveformWorkArea::sectionTrack, (SectionMarkerTrack*) nullptr) },
+        { "sub-section track", trackIs (WaveformWorkArea::subSectionTrack, (SectionMarkerTrack*) nullptr) },
+        { "chord track", trackIs (WaveformWorkArea::chordTrack, (ChordMarkerTrack*) nullptr) },
+        { "notes track", trackIs (WaveformWorkArea::noteTrack, (NotesMarkerTrack*) nullptr) },
+        { "lyric track", trackIs (WaveformWorkArea::lyricTrack, (LyricMarkerTrack*) nullptr) },
         { "SettingsDialogHost settings", SettingsDialogHost::settings != nullptr },
         { "SettingsDialogHost models", SettingsDialogHost::models != nullptr },
         { "SettingsDialogHost keyMappings", SettingsDialogHost::keyMappings != nullptr },

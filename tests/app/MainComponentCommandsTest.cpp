@@ -7,7 +7,8 @@
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
 #include "views/MarkerTrack.h"
-#include "views/WorkAreaHost.h"
+#include "views/WaveformViewHost.h"
+#include "views/WaveformWorkArea.h"
 
 using namespace CommandIDs;
 namespace Std = juce::StandardApplicationCommandIDs;
@@ -453,11 +454,21 @@ TEST_F (MainComponentCommandsTest, SimplifyDialogSimplifiesAtOnceOrAsksFirst)
 {
     ScriptedPrompt prompt;
     ScopedUserPrompt scoped (prompt);
-    // The chord track's simplification is the chord kind's; here it is recorded.
-    juce::StringArray ops;
-    WorkAreaHost::get().simplifyChords = [&ops] (MarkerTrack& track, bool undoable, bool all)
+    // The work area's chord track holds sevenths; the simplification reads the settings' level.
+    ASSERT_NE (app->workArea, nullptr);
+    auto* chordTrack = app->workArea->getMarkerTrack (WaveformWorkArea::chordTrack);
+    ASSERT_NE (chordTrack, nullptr);
+    auto& undo = song->getUndoManager();
+    chordTrack->setMarkerParentTree (markerList (IDs::Chords, { 0, 10 }, audioLength), &undo);
+    chordTrack->getMarker (0)->setText ("C:maj7", nullptr);
+    chordTrack->getMarker (1)->setText ("A:min7", nullptr);
+    WaveformViewHost::get().settings = settings->settingsTree;
+    const auto labels = [chordTrack]
     {
-        ops.add (track.getTrackName() + " " + juce::String ((int) undoable) + " " + juce::String ((int) all));
+        juce::StringArray out;
+        for (int i = 0; i < chordTrack->getNumMarkers(); ++i)
+            out.add (chordTrack->getMarker (i)->markerText.get());
+        return out.joinIntoString (" ");
     };
 
     // From sevenths to triads: the labels hold enough, so simplify at once.
@@ -465,19 +476,20 @@ TEST_F (MainComponentCommandsTest, SimplifyDialogSimplifiesAtOnceOrAsksFirst)
     settings->settingsTree.setProperty (IDs::SimplifyChordsShowBass, false, nullptr);
     SimplifyChordOptions::nextAnswer = SimplifyChordOptions::Answer { 1, 1, false };
     invoke (simplifyChordsDialog);
-    EXPECT_TRUE (ops.contains ("Chords 1 1"));
+    EXPECT_EQ (labels(), "C A:m");
+    EXPECT_EQ (undo.getUndoDescription(), "simplify chords");
     EXPECT_TRUE (prompt.asked.empty());
     EXPECT_EQ (app->chordsModel.simplifyTo.get(), 1);
 
     // From triads to sevenths: the user is asked; Cancel keeps the chords but the level is stored.
-    ops.clear();
+    chordTrack->getMarker (0)->setText ("C:maj7", nullptr);
     prompt.okCancelAnswers.push_back (false);
     SimplifyChordOptions::nextAnswer = SimplifyChordOptions::Answer { 1, 2, false };
     invoke (simplifyChordsDialog);
     ASSERT_EQ (prompt.asked.size(), 1u);
     EXPECT_EQ (prompt.asked[0].title, "Simplify Chords");
     EXPECT_TRUE (prompt.asked[0].message.contains ("\n\nContinue?"));
-    EXPECT_TRUE (ops.isEmpty());
+    EXPECT_EQ (labels(), "C:maj7 A:m");
     EXPECT_EQ ((int) settings->settingsTree[IDs::SimplifyChords], 2);
     EXPECT_EQ (app->chordsModel.simplifyTo.get(), 2);
 
@@ -485,7 +497,7 @@ TEST_F (MainComponentCommandsTest, SimplifyDialogSimplifiesAtOnceOrAsksFirst)
     SimplifyChordOptions::nextAnswer = SimplifyChordOptions::Answer { 1, 2, true };
     invoke (simplifyChordsDialog);
     EXPECT_EQ (prompt.asked.size(), 2u);
-    WorkAreaHost::get().simplifyChords = nullptr;
+    WaveformViewHost::get().settings = {};
 }
 
 TEST_F (MainComponentCommandsTest, LyricExportProposesTheAudioNameAndRemembersTheFolder)

@@ -11,7 +11,6 @@
 #include "markers/MarkerLabelSetEditor.h"
 #include "document/core/CommandIDs.h"
 #include "views/MarkerTrack.h"
-#include "views/MarkerTrackHost.h"
 #include "views/TrackHeader.h"
 #include "views/WaveformViewHost.h"
 #include "views/WaveformWorkArea.h"
@@ -22,7 +21,6 @@ class MarkerEditingInApp : public RunningApp
 
 TEST_F (MarkerEditingInApp, ANoteIsEditedInItsWindowAndTheSetEditorOpensFromTheHeader)
 {
-    EXPECT_TRUE (MarkerTrackHost::get().openEditDialog != nullptr);
     EXPECT_TRUE (WaveformViewHost::get().showLabelSetEditor != nullptr);
 
     auto song = openSong ("notes", 4.0);

@@ -14,7 +14,7 @@
 #include "models/ChordsDataModel.h"
 #include "support/MessageLoop.h"
 #include "views/MarkerTrack.h"
-#include "views/MarkerTrackHost.h"
+#include "support/TestMarkerTrackHost.h"
 #include "views/WaveformViewHost.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +26,10 @@ protected:
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
         models.Add<ChordsDataModel> ("Chords", chords);
-        auto& host = WaveformViewHost::get();
-        host.models = &models;
-        host.settings = settings;
-        MarkerTrackHost::get() = {};
-        editor = std::make_unique<ChordLabelEditor> (nullptr);
+        auto& viewHost = WaveformViewHost::get();
+        viewHost.models = &models;
+        viewHost.settings = settings;
+        editor = std::make_unique<ChordLabelEditor> (host, nullptr);
         editor->playChord = [this] (const juce::String& label, int transpose)
         {
             played.push_back (label + (transpose != 0 ? "@" + juce::String (transpose) : juce::String()));
@@ -41,7 +40,6 @@ protected:
     {
         editor.reset();
         WaveformViewHost::get() = {};
-        MarkerTrackHost::get() = {};
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
@@ -81,6 +79,7 @@ protected:
     juce::ValueTree settings { IDs::AppSettings };
     TestChordsModel chords;
     DataModelStore models;
+    TestMarkerTrackHost host;
     std::unique_ptr<ChordLabelEditor> editor;
     std::vector<juce::String> played;
 };
@@ -205,11 +204,11 @@ TEST_F (ChordLabelEditorTest, PlayChordSoundsTheSelectedChordWhileHeld)
         m.setProperty (IDs::markerText, text, nullptr);
         tree.appendChild (m, nullptr);
     }
-    MarkerTrack track (tree, "Chords", &view, &bars,
+    MarkerTrack track (host, tree, "Chords", &view, &bars,
                        [] (const juce::ValueTree& v, MarkerTrack* o) { return std::make_unique<GenericMarker> (v, o); },
                        0x2310013, "Chord", true);
     track.initialiseTrack();
-    MarkerTrackHost::get().chordTrack = [&track] { return &track; };
+    host.setSibling (TestMarkerTrackHost::Sibling::chord, &track);
 
     editor->m_playButton.setState (juce::Button::buttonDown);
     EXPECT_TRUE (played.empty());  // nothing selected
@@ -218,7 +217,7 @@ TEST_F (ChordLabelEditorTest, PlayChordSoundsTheSelectedChordWhileHeld)
     editor->m_playButton.setState (juce::Button::buttonDown);
     editor->m_playButton.setState (juce::Button::buttonNormal);
     EXPECT_EQ (played, (std::vector<juce::String> { "F:maj7", "" }));
-    MarkerTrackHost::get() = {};
+    host.setSibling (TestMarkerTrackHost::Sibling::chord, nullptr);
 }
 
 TEST_F (ChordLabelEditorTest, OtherFieldReplacesTheExtensions)
@@ -258,7 +257,7 @@ TEST_F (ChordLabelEditorTest, ChordTrackEditsItsChordsThroughTheEditor)
         m.setProperty (IDs::markerColor, "ff5a9fe8", nullptr);
         tree.appendChild (m, nullptr);
     }
-    ChordMarkerTrack track (tree, "Chords", view, bars, createChordMarker, "Chord");
+    ChordMarkerTrack track (host, tree, "Chords", view, bars, createChordMarker, "Chord");
     track.initialiseTrack();
     track.setMarkerParentTree (tree, &undo);
     track.setSize (800, 40);

@@ -12,7 +12,7 @@
 #include "models/ChordsDataModel.h"
 #include "document/AppSettings.h"
 #include "document/MarkerLabelSet.h"
-#include "views/MarkerTrackHost.h"
+#include "support/TestMarkerTrackHost.h"
 #include "views/WaveformViewHost.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +52,7 @@ protected:
         auto& viewHost = WaveformViewHost::get();
         viewHost.models = &models;
         viewHost.settings = settings;
-        MarkerTrackHost::get() = {};
-        MarkerTrackHost::get().bars = &bars;
+        host.bars = &bars;
     }
 
     ~ChordMarkerTrackTest() override
@@ -68,7 +67,7 @@ protected:
         std::vector<std::pair<float, const char*>> v (starts);
         for (size_t i = 0; i < v.size(); ++i)
             tree.appendChild (chord (v[i].first, i + 1 < v.size() ? v[i + 1].first : 20.0f, v[i].second), nullptr);
-        track = std::make_unique<ChordMarkerTrack> (tree, "Chords", view, bars, createChordMarker, "Chord");
+        track = std::make_unique<ChordMarkerTrack> (host, tree, "Chords", view, bars, createChordMarker, "Chord");
         track->setLookAndFeel (&lnf);
         track->initialiseTrack();
         track->setMarkerParentTree (tree, &undo);
@@ -105,6 +104,7 @@ protected:
     DataModelStore models;
     juce::UndoManager undo;
     juce::ValueTree tree { "Chords" };
+    TestMarkerTrackHost host;
     std::unique_ptr<ChordMarkerTrack> track;
 };
 

@@ -8,13 +8,12 @@
 #include "markers/EditMarkerDialogWindow.h"
 #include "markers/LabelTextEditor.h"
 #include "markers/MarkerEditControl.h"
-#include "markers/MarkerEditorHooks.h"
 #include "markers/PopupColorPicker.h"
 #include "models/BeatsDataModel.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
 #include "views/MarkerTrack.h"
-#include "views/MarkerTrackHost.h"
+#include "support/TestMarkerEditHost.h"
 
 #include <gtest/gtest.h>
 
@@ -78,15 +77,13 @@ protected:
         view.totalRange = juce::Range<double> (0.0, 40.0);
         view.visibleRange = juce::Range<double> (0.0, 40.0);
         view.visibleLength = 40.0;
-        auto& host = MarkerTrackHost::get();
-        host = {};
         host.transport = &transport;
         host.bars = &bars;
 
         const char* names[] = { "Verse", "Chorus", "Verse", "Outro" };
         for (int i = 0; i < 4; ++i)
             tree.appendChild (marker (i * 10.0f, i * 10.0f + 10.0f, names[i]), nullptr);
-        track = std::make_unique<MarkerTrack> (tree, "Structure", &view, &bars, plain, 0x2310013, "Section", true);
+        track = std::make_unique<MarkerTrack> (host, tree, "Structure", &view, &bars, plain, 0x2310013, "Section", true);
         track->setLookAndFeel (&lnf);
         track->setMarkerParentTree (tree, &undo);
         track->initialiseTrack();
@@ -99,8 +96,6 @@ protected:
     {
         control.reset();
         track.reset();
-        MarkerEditorHooks::uninstall();
-        MarkerTrackHost::get() = {};
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
@@ -140,6 +135,7 @@ protected:
     juce::ValueTree tree { IDs::SectionTimings };
     std::shared_ptr<MarkerLabelSet> labels = std::make_shared<MarkerLabelSet> (
         labelSetTree ({ { "<default>", "ffe4e4e4" }, { "Verse*", "ff64c864" }, { "Chorus", "ff5a9fe8" } }));
+    TestMarkerTrackHost host;
     std::unique_ptr<MarkerTrack> track;
     std::unique_ptr<MarkerEditControl> control;
     std::vector<bool> closes;
@@ -515,7 +511,7 @@ TEST_F (MarkerEditControlTest, AColourCellDyingUnderItsOpenPopupLeavesNothingDan
 TEST_F (MarkerEditControlTest, TheTrackOpensThePanelInItsWindowAndClosesIt)
 {
     auto settingsTree = juce::ValueTree (IDs::WindowPos);
-    MarkerEditorHooks::install ([] { return nullptr; });
+    useMarkerEditWindows (host);
 
     track->selectMarker (track->getMarker (1));
     auto* shown = track->editMarkerInDialog (track->getSelectedMarkers(), 0);

@@ -13,8 +13,7 @@
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
 #include "views/MarkerTrack.h"
-#include "views/MarkerTrackHost.h"
-#include "views/WorkAreaHost.h"
+#include "support/TestMarkerTrackHost.h"
 
 #include <gtest/gtest.h>
 
@@ -64,26 +63,20 @@ protected:
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
         sets.bindTo (juce::ValueTree (IDs::MarkerLabelSets));
-        WorkAreaHost::get() = {};
-        WorkAreaHost::get().labelSets = &sets;
-        MarkerTrackHost::get() = {};
+        host.sets = &sets;
         folder.createDirectory();
     }
 
     ~MarkerLabelSetEditorTest() override
     {
         editor.reset();
-        WorkAreaHost::get() = {};
-        MarkerTrackHost::get() = {};
-        MarkerLabelSetEditor::lastExportDir() = {};
-        MarkerLabelSetEditor::lastImportDir() = {};
         folder.deleteRecursively();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
     MarkerLabelSetEditor& makeEditor()
     {
-        editor = std::make_unique<MarkerLabelSetEditor> (sets.sectionLabelSet, nullptr);
+        editor = std::make_unique<MarkerLabelSetEditor> (host, sets.sectionLabelSet, nullptr);
         return *editor;
     }
 
@@ -91,6 +84,7 @@ protected:
 
     AppLookAndFeel lnf;
     MarkerLabelSets sets;
+    TestMarkerTrackHost host;
     std::unique_ptr<MarkerLabelSetEditor> editor;
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("markeredit-sets");
 };
@@ -204,7 +198,7 @@ TEST_F (MarkerLabelSetEditorTest, QuickImportListsPresetFilesCaseInsensitively)
 {
     auto& e = makeEditor();
     e.presetFolderName = "TestPresets";
-    auto dir = MarkerLabelSetEditor::getPresetRoot().getChildFile ("TestPresets");
+    auto dir = e.getPresetRoot().getChildFile ("TestPresets");
     dir.deleteRecursively();
 
     auto quickItems = [&e]
@@ -243,13 +237,13 @@ TEST_F (MarkerLabelSetEditorTest, ExportThenImportRoundTrips)
     const auto file = folder.getChildFile ("mine.mset");
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml"));
-    EXPECT_EQ (MarkerLabelSetEditor::lastExportDir(), folder.getFullPathName());
+    EXPECT_EQ (editor->lastExportDir(), folder.getFullPathName());
 
     setLabels (*sets.sectionLabelSet, { "changed" });
     prompt.fileAnswers.push_back (file);
     choose (MarkerLabelSetEditor::importId);
     EXPECT_EQ (labelsOf (*sets.sectionLabelSet), original);
-    EXPECT_EQ (MarkerLabelSetEditor::lastImportDir(), folder.getFullPathName());
+    EXPECT_EQ (editor->lastImportDir(), folder.getFullPathName());
 
     // All sets.
     const auto allBefore = sets.tree.createCopy();
@@ -311,7 +305,7 @@ TEST_F (MarkerLabelSetEditorTest, FailuresAreReportedAndChangeNothing)
     choose (MarkerLabelSetEditor::exportId);
     ASSERT_EQ (prompt.asked.size(), 2u);
     EXPECT_EQ (prompt.asked[1].title, "Error writing file");
-    EXPECT_EQ (MarkerLabelSetEditor::lastExportDir(), "");
+    EXPECT_EQ (editor->lastExportDir(), "");
 }
 
 // The dialog itself: opened as the track headers open it, closed with its buttons.
@@ -324,8 +318,8 @@ protected:
         view.totalRange = juce::Range<double> (0.0, 20.0);
         view.visibleRange = juce::Range<double> (0.0, 20.0);
         view.visibleLength = 20.0;
-        MarkerTrackHost::get().transport = &transport;
-        MarkerTrackHost::get().bars = &bars;
+        host.transport = &transport;
+        host.bars = &bars;
         for (auto [start, text] : { std::pair<float, const char*> { 0.0f, "Verse 1" }, { 10.0f, "Chorus" } })
         {
             juce::ValueTree m (IDs::Marker);
@@ -335,7 +329,7 @@ protected:
             m.setProperty (IDs::markerColor, "ff000000", nullptr);
             markers.appendChild (m, nullptr);
         }
-        track = std::make_unique<MarkerTrack> (markers, "Structure", &view, &bars, plain, 0x2310013, "Section", true);
+        track = std::make_unique<MarkerTrack> (host, markers, "Structure", &view, &bars, plain, 0x2310013, "Section", true);
         track->setMarkerParentTree (markers, &undo);
         track->initialiseTrack();
     }
@@ -349,7 +343,7 @@ protected:
 
     MarkerLabelSetEditor* open (const juce::String& toggleText = {})
     {
-        window = MarkerLabelSetEditor::ShowModalState ("Section Label-Color Scheme Editor", sets.sectionLabelSet,
+        window = MarkerLabelSetEditor::ShowModalState (host, "Section Label-Color Scheme Editor", sets.sectionLabelSet,
                                                        track.get(), nullptr, toggleText, {}, {});
         auto* panel = dynamic_cast<DialogPanelWithOkClose*> (window->getContentComponent());
         dialogPanel = panel;
@@ -485,7 +479,7 @@ TEST_F (MarkerLabelSetEditorTest, SwatchPopupFollowsTheSet)
 TEST_F (MarkerLabelSetDialogTest, TheDialogRemembersItsSizeAndToggleWithinLimits)
 {
     auto settings = std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
-    MarkerTrackHost::get().settings = settings.get();
+    host.appSettings = settings.get();
 
     auto* e = open();
     ASSERT_NE (e, nullptr);
@@ -508,5 +502,5 @@ TEST_F (MarkerLabelSetDialogTest, TheDialogRemembersItsSizeAndToggleWithinLimits
     EXPECT_EQ (window->getWidth(), 600);
     EXPECT_EQ (window->getHeight(), 300);
     close (false);
-    MarkerTrackHost::get().settings = nullptr;
+    host.appSettings = nullptr;
 }

@@ -6,7 +6,7 @@
 #include "markers/NoteMarker.h"
 #include "markers/NotesMarkerTrack.h"
 #include "models/BeatsDataModel.h"
-#include "views/MarkerTrackHost.h"
+#include "support/TestMarkerTrackHost.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,7 @@ protected:
         view.totalRange = juce::Range<double> (0.0, 40.0);
         view.visibleRange = juce::Range<double> (0.0, 40.0);
         view.visibleLength = 40.0;
-        MarkerTrackHost::get() = {};
-        MarkerTrackHost::get().bars = &bars;
+        host.bars = &bars;
     }
 
     ~NotesMarkerTrackTest() override
@@ -45,7 +44,7 @@ protected:
 
     void makeTrack()
     {
-        track = std::make_unique<NotesMarkerTrack> (tree, &view, &bars, nullptr);
+        track = std::make_unique<NotesMarkerTrack> (host, tree, &view, &bars, nullptr);
         track->setLookAndFeel (&lnf);
         track->setMarkerParentTree (tree, &undo);
         track->initialiseTrack();
@@ -59,6 +58,7 @@ protected:
     BeatsDataModel bars;
     juce::UndoManager undo;
     juce::ValueTree tree { "Markers" };
+    TestMarkerTrackHost host;
     std::unique_ptr<NotesMarkerTrack> track;
 };
 

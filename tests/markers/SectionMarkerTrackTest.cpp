@@ -4,12 +4,11 @@
 #include "document/core/Identifiers.h"
 #include "look/AppLookAndFeel.h"
 #include "markers/MarkerEditControl.h"
-#include "markers/MarkerEditorHooks.h"
 #include "markers/SectionMarker.h"
 #include "markers/SectionMarkerTrack.h"
 #include "models/BeatsDataModel.h"
 #include "support/MessageLoop.h"
-#include "views/MarkerTrackHost.h"
+#include "support/TestMarkerEditHost.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +51,8 @@ protected:
         view.visibleRange = juce::Range<double> (0.0, 50.0);
         view.visibleLength = 50.0;
         bars.setSnapping (SnappingValue::None, nullptr);
-        auto& host = MarkerTrackHost::get();
-        host = {};
         host.transport = &transport;
         host.bars = &bars;
-        host.chordTrack = [this] { return chords.get(); };
-        host.noteTrack = [this] { return notes.get(); };
 
         const char* names[] = { "Verse", "Chorus", "Verse", "chorus", "Chorus" };
         for (int i = 0; i < 5; ++i)
@@ -68,9 +63,11 @@ protected:
         noteTree.appendChild (marker (13.0f, 13.0f, "n1"), nullptr);
         noteTree.appendChild (marker (17.5f, 17.5f, "n2"), nullptr);
 
-        sections = std::make_unique<SectionMarkerTrack> (sectionTree, "Structure", &view, &bars, &transport, SectionMarker::make, "Section");
-        chords = std::make_unique<MarkerTrack> (chordTree, "Chords", &view, &bars, plain, 0x2310013, "Chord", true);
-        notes = std::make_unique<MarkerTrack> (noteTree, "Notes", &view, &bars, plain, 0x231001d, "Note", false);
+        sections = std::make_unique<SectionMarkerTrack> (host, sectionTree, "Structure", &view, &bars, &transport, SectionMarker::make, "Section");
+        chords = std::make_unique<MarkerTrack> (host, chordTree, "Chords", &view, &bars, plain, 0x2310013, "Chord", true);
+        notes = std::make_unique<MarkerTrack> (host, noteTree, "Notes", &view, &bars, plain, 0x231001d, "Note", false);
+        host.setSibling (TestMarkerTrackHost::Sibling::chord, chords.get());
+        host.setSibling (TestMarkerTrackHost::Sibling::note, notes.get());
         for (auto* t : { (MarkerTrack*) sections.get(), chords.get(), notes.get() })
         {
             t->setLookAndFeel (&lnf);
@@ -86,7 +83,6 @@ protected:
         sections.reset();
         chords.reset();
         notes.reset();
-        MarkerTrackHost::get() = {};
     }
 
     AppLookAndFeel lnf;
@@ -95,6 +91,7 @@ protected:
     BeatsDataModel bars;
     juce::UndoManager undo;
     juce::ValueTree sectionTree { IDs::SectionTimings }, chordTree { IDs::Chords }, noteTree { IDs::Markers };
+    TestMarkerTrackHost host;
     std::unique_ptr<SectionMarkerTrack> sections;
     std::unique_ptr<MarkerTrack> chords, notes;
 };
@@ -158,8 +155,8 @@ TEST_F (SectionMarkerTrackTest, ProgressSitesAreNumberedAndTidyGoesToBars)
         std::string site() const { return taskNameFilter; }
         std::string title() const { return gaugeTitle; }
     };
-    Exposed next (sectionTree, "Structure", &view, &bars, &transport, SectionMarker::make, "Section");
-    Exposed after (sectionTree, "Structure", &view, &bars, &transport, SectionMarker::make, "Section");
+    Exposed next (host, sectionTree, "Structure", &view, &bars, &transport, SectionMarker::make, "Section");
+    Exposed after (host, sectionTree, "Structure", &view, &bars, &transport, SectionMarker::make, "Section");
     ASSERT_EQ (next.site().rfind ("Section ", 0), 0u);
     const int first = std::stoi (next.site().substr (8));
     EXPECT_EQ (after.site(), "Section " + std::to_string (first + 1));
@@ -201,7 +198,7 @@ TEST_F (SectionMarkerTrackTest, BarCountsShowOnlyWithRoom)
 
 TEST_F (SectionMarkerTrackTest, TheEditPanelStartsWithChangeAllUntickedAndClosesItsWindow)
 {
-    MarkerEditorHooks::install ([] { return nullptr; });
+    useMarkerEditWindows (host);
     sections->selectMarker (sections->getMarker (1));
     auto* control = sections->editMarkerInDialog (sections->getSelectedMarkers(), 0);
     ASSERT_NE (control, nullptr);
@@ -211,7 +208,6 @@ TEST_F (SectionMarkerTrackTest, TheEditPanelStartsWithChangeAllUntickedAndCloses
 
     control->closeEditor (false);
     EXPECT_TRUE (testenv::runMessageLoopUntil ([this] { return sections->getEditDialog() == nullptr; }));
-    MarkerEditorHooks::uninstall();
 }
 
 TEST_F (SectionMarkerTrackTest, ANameRunningPastTheRightEdgeMovesIntoView)

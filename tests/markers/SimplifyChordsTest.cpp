@@ -5,7 +5,7 @@
 #include "markers/SimplifyChords.h"
 #include "models/BeatsDataModel.h"
 #include "views/MarkerTrack.h"
-#include "views/MarkerTrackHost.h"
+#include "support/TestMarkerTrackHost.h"
 #include "views/WaveformViewHost.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,6 @@ protected:
         view.totalRange = juce::Range<double> (0.0, 40.0);
         view.visibleRange = juce::Range<double> (0.0, 40.0);
         view.visibleLength = 40.0;
-        MarkerTrackHost::get() = {};
         WaveformViewHost::get().settings = settings;
     }
 
@@ -88,7 +87,7 @@ protected:
             tree.appendChild (m, nullptr);
             t += 5.0f;
         }
-        track = std::make_unique<MarkerTrack> (tree, "Chords", &view, &bars,
+        track = std::make_unique<MarkerTrack> (host, tree, "Chords", &view, &bars,
                                                [] (const juce::ValueTree& v, MarkerTrack* owner)
                                                { return std::make_unique<GenericMarker> (v, owner); },
                                                0x2310013, "Chord", true);
@@ -127,6 +126,7 @@ protected:
     BeatsDataModel bars;
     juce::UndoManager undo;
     juce::ValueTree tree { "Chords" };
+    TestMarkerTrackHost host;
     std::unique_ptr<MarkerTrack> track;
 };
 

@@ -4,12 +4,11 @@
 #include "look/AppLookAndFeel.h"
 #include "markers/EditMarkerDialogWindow.h"
 #include "markers/MarkerEditControl.h"
-#include "markers/MarkerEditorHooks.h"
 #include "markers/TimeSigEditor.h"
 #include "markers/TimeSigMarkerTrack.h"
 #include "models/BeatsDataModel.h"
 #include "support/MessageLoop.h"
-#include "views/MarkerTrackHost.h"
+#include "support/TestMarkerEditHost.h"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +54,11 @@ protected:
         bars.audioLength = 22.0;
         bars.setBarTimings (list, false, nullptr, false);
         bars.setSnapping (SnappingValue::None, nullptr);
-        MarkerTrackHost::get() = {};
-        MarkerTrackHost::get().bars = &bars;
+        host.bars = &bars;
 
         timeSignatures.getTree().appendChild (tsMarker (0.0, "4", 0), nullptr);
         timeSignatures.getTree().appendChild (tsMarker (9.0, "3/4", 5), nullptr);
-        track = std::make_unique<TimeSigMarkerTrack> (timeSignatures, &view, &bars);
+        track = std::make_unique<TimeSigMarkerTrack> (host, timeSignatures, &view, &bars);
         track->setLookAndFeel (&lnf);
         track->setLabelSet (labels);
         track->setMarkerParentTree (timeSignatures.getTree(), &undo);
@@ -75,8 +73,6 @@ protected:
         control.reset();
         track.reset();
         runFor (20);
-        MarkerEditorHooks::uninstall();
-        MarkerTrackHost::get() = {};
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
@@ -103,6 +99,7 @@ protected:
     BeatsDataModel bars;
     juce::UndoManager undo;
     std::shared_ptr<MarkerLabelSet> labels = std::make_shared<MarkerLabelSet> (juce::ValueTree (IDs::TimeSigLabelSet));
+    TestMarkerTrackHost host;
     std::unique_ptr<TimeSigMarkerTrack> track;
     std::unique_ptr<MarkerEditControl> control;
 };
@@ -180,7 +177,7 @@ TEST_F (TimeSigEditorTest, OkChangesTheSignatureAsOneStep)
 
 TEST_F (TimeSigEditorTest, AddingThroughTheEditorIsOneStepAndCancelTakesBackOnlyItself)
 {
-    MarkerEditorHooks::install ([] { return nullptr; });
+    useMarkerEditWindows (host);
     const auto barsBefore = barTimes (bars);
 
     // Something unrelated already in the history, and one more made while the edit is open.

@@ -4,7 +4,7 @@
 #include "markers/TimeSigMarker.h"
 #include "markers/TimeSigMarkerTrack.h"
 #include "models/BeatsDataModel.h"
-#include "views/MarkerTrackHost.h"
+#include "support/TestMarkerTrackHost.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -73,12 +73,11 @@ protected:
         bars.audioLength = 22.0;
         bars.setBarTimings (list, false, nullptr, false);
         bars.setSnapping (SnappingValue::None, nullptr);
-        MarkerTrackHost::get() = {};
-        MarkerTrackHost::get().bars = &bars;
+        host.bars = &bars;
 
         timeSignatures.getTree().appendChild (tsMarker (0.0, "4", 0), nullptr);
         timeSignatures.getTree().appendChild (tsMarker (9.0, "3/4", 5), nullptr);
-        track = std::make_unique<ProbeTrack> (timeSignatures, &view, &bars);
+        track = std::make_unique<ProbeTrack> (host, timeSignatures, &view, &bars);
         track->setLookAndFeel (&lnf);
         track->setMarkerParentTree (timeSignatures.getTree(), &undo);
         track->initialiseTrack();
@@ -88,7 +87,6 @@ protected:
     ~TimeSigMarkerTrackTest() override
     {
         track.reset();
-        MarkerTrackHost::get() = {};
     }
 
     AppLookAndFeel lnf;
@@ -96,6 +94,7 @@ protected:
     TimeSignatureDataModel timeSignatures;
     BeatsDataModel bars;
     juce::UndoManager undo;
+    TestMarkerTrackHost host;
     std::unique_ptr<ProbeTrack> track;
 };
 

@@ -10,10 +10,9 @@
 #include "views/BarEditorInLoopRegion.h"
 #include "views/BarLineDrawer.h"
 #include "views/BarTrack.h"
-#include "support/TestBarTrackHost.h"
+#include "support/TestMarkerTrackHost.h"
 #include "views/BeatsTextFile.h"
 #include "views/LoopPointsMarker.h"
-#include "views/MarkerTrackHost.h"
 #include "models/BarsFixture.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +72,8 @@ protected:
         bars.setSnapping (SnappingValue::None, nullptr);
         barHost.phrase = &phrase;
         barHost.key = &key;
-        MarkerTrackHost::get().transport = &transport;
-        MarkerTrackHost::get().bars = &bars;
+        barHost.transport = &transport;
+        barHost.bars = &bars;
         lnf.setColour (BarLineDrawer::barLineColourId, juce::Colours::white);
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
     }
@@ -83,7 +82,6 @@ protected:
     {
         track.reset();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-        MarkerTrackHost::get() = {};
     }
 
     void setVisible (double start, double end)
@@ -413,7 +411,7 @@ protected:
     {
         installBars (evenBars (0.0, 2.0, 50));
         handles = std::make_unique<LoopPointsMarker> (transport, bars, juce::Colours::orange, juce::Colours::blue, view, phrase,
-                                                      key, nullptr);
+                                                      key, nullptr, nullptr);
         handles->setBounds (0, 0, 1000, 20);
         transport.SetLoopRegion ({ 2.0f, 8.0f }, nullptr);
         transport.SetLoopInnerRegion ({ 4.0f, 6.0f }, nullptr);

@@ -3,6 +3,7 @@
 #include "document/MarkerLabelSets.h"
 #include "views/MarkerTrack.h"
 #include "support/MarkerLabelSetFixture.h"
+#include "support/TestMarkerTrackHost.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ TEST (MarkerLabelSet, ApplyColourSchemeToTrackIsOneUndoableStep)
     auto parent = markers ({ { "Intro", "ffffd66b" }, { "Verse 1", "ff000000" }, { "Outro 2", nullptr } });
     const auto before = parent.toXmlString();
     juce::UndoManager undo;
-    MarkerTrack track (parent, "Structure", nullptr, nullptr, plainMarkers, 0, "Section", false);
+    TestMarkerTrackHost host;
+    MarkerTrack track (host, parent, "Structure", nullptr, nullptr, plainMarkers, 0, "Section", false);
     track.setMarkerParentTree (parent, &undo);
     track.rebuildObjects();
 
@@ -44,7 +46,7 @@ TEST (MarkerLabelSet, ApplyColourSchemeToTrackIsOneUndoableStep)
     EXPECT_FALSE (undo.canUndo());
 
     juce::ValueTree emptyParent ("Markers");
-    MarkerTrack emptyTrack (emptyParent, "Structure", nullptr, nullptr, plainMarkers, 0, "Section", false);
+    MarkerTrack emptyTrack (host, emptyParent, "Structure", nullptr, nullptr, plainMarkers, 0, "Section", false);
     emptyTrack.setMarkerParentTree (emptyParent, &undo);
     emptyTrack.rebuildObjects();
     d.sets.sectionLabelSet->applyColourSchemeToTrack (&emptyTrack);
@@ -53,7 +55,7 @@ TEST (MarkerLabelSet, ApplyColourSchemeToTrackIsOneUndoableStep)
 
     // Without an undo manager the colours are still applied.
     auto plain = markers ({ { "Chorus", nullptr } });
-    MarkerTrack plainTrack (plain, "Structure", nullptr, nullptr, plainMarkers, 0, "Section", false);
+    MarkerTrack plainTrack (host, plain, "Structure", nullptr, nullptr, plainMarkers, 0, "Section", false);
     plainTrack.rebuildObjects();
     d.sets.sectionLabelSet->applyColourSchemeToTrack (&plainTrack);
     EXPECT_EQ (colourTextOf (plain, 0), "ff5a9fe8");

@@ -7,7 +7,7 @@
 #include "models/BeatsDataModel.h"
 #include "support/ScriptedPrompt.h"
 #include "views/MarkerTrack.h"
-#include "views/MarkerTrackHost.h"
+#include "support/TestMarkerTrackHost.h"
 
 #include <gtest/gtest.h>
 #include <tuple>
@@ -38,8 +38,9 @@ namespace
     // A kind that shows a chosen kind's menu.
     struct KindTrack : MarkerTrack
     {
-        KindTrack (const juce::ValueTree& p, ViewAreaDataModel* v, SnappingInterface* s, Kind kind, bool contiguous)
-            : MarkerTrack (p, "Kind", v, s, plainMarker, AppLookAndFeel::chordTrackColourBase, "Thing", contiguous)
+        KindTrack (MarkerTrackHost& h, const juce::ValueTree& p, ViewAreaDataModel* v, SnappingInterface* s, Kind kind,
+                   bool contiguous)
+            : MarkerTrack (h, p, "Kind", v, s, plainMarker, AppLookAndFeel::chordTrackColourBase, "Thing", contiguous)
         {
             m_kind = kind;
         }
@@ -96,7 +97,6 @@ protected:
     ~MarkerTrackTest() override
     {
         track.reset();
-        MarkerTrackHost::get() = {};
     }
 
     template <typename TrackType = MarkerTrack>
@@ -112,7 +112,7 @@ protected:
             m.setProperty (IDs::markerColor, "ff5a9fe8", nullptr);
             parent.appendChild (m, nullptr);
         }
-        auto t = std::make_unique<TrackType> (parent, contiguous ? "Chords" : "Notes", &view, &bars, plainMarker,
+        auto t = std::make_unique<TrackType> (host, parent, contiguous ? "Chords" : "Notes", &view, &bars, plainMarker,
                                               AppLookAndFeel::chordTrackColourBase, contiguous ? "Chord" : "Note", contiguous);
         auto& ref = *t;
         track = std::move (t);
@@ -177,6 +177,7 @@ protected:
     juce::UndoManager undo;
     AppLookAndFeel lnf;
     juce::ValueTree parent;
+    TestMarkerTrackHost host;
     std::unique_ptr<MarkerTrack> track;
 };
 
@@ -521,21 +522,21 @@ TEST_F (MarkerTrackTest, ContextMenuItemsAndEnablement)
     EXPECT_EQ (undo.getUndoDescription(), "Replace text");
 
     // The time-signature track has no clipboard items; a note track has its own.
-    KindTrack timeSig (parent, &view, &bars, MarkerTrack::Kind::timeSignature, false);
+    KindTrack timeSig (host, parent, &view, &bars, MarkerTrack::Kind::timeSignature, false);
     timeSig.rebuildObjects();
     items = itemsOf (timeSig.buildContextMenu());
     EXPECT_EQ (findItem (items, "Cut"), nullptr);
     EXPECT_EQ (findItem (items, "Paste (over write) markers"), nullptr);
     EXPECT_NE (findItem (items, "Insert copy of existing marker"), nullptr);
 
-    KindTrack notes (parent, &view, &bars, MarkerTrack::Kind::note, false);
+    KindTrack notes (host, parent, &view, &bars, MarkerTrack::Kind::note, false);
     notes.rebuildObjects();
     items = itemsOf (notes.buildContextMenu());
     EXPECT_FALSE (findItem (items, "Convert selected markers to bars")->enabled);
     EXPECT_FALSE (findItem (items, "Paste Notes to Section")->enabled);
     EXPECT_TRUE (findItem (items, "Zoom to fit Notes")->enabled);
 
-    KindTrack chords (parent, &view, &bars, MarkerTrack::Kind::chord, true);
+    KindTrack chords (host, parent, &view, &bars, MarkerTrack::Kind::chord, true);
     chords.rebuildObjects();
     items = itemsOf (chords.buildContextMenu());
     EXPECT_NE (findItem (items, "Add a Chord..."), nullptr);

@@ -50,8 +50,8 @@ namespace
         {
             tree = juce::ValueTree (IDs::SectionTimings);
             tree.appendChild (marker (0.0f, 10.0f, "A"), nullptr);
-            auto values = WorkAreaTrackFactory::valuesFor (WorkAreaTrackFactory::Kind::section, rig.models, rig.viewArea,
-                                                           rig.bars, rig.transport);
+            auto values = WorkAreaTrackFactory::valuesFor (WorkAreaTrackFactory::Kind::section, rig.host, rig.models,
+                                                           rig.viewArea, rig.bars, rig.transport);
             values.tree = tree;
             auto track = WorkAreaTrackFactory::makePlain (values);
             track->initialiseTrack();
@@ -165,8 +165,8 @@ TEST (WaveformWorkArea, MainViewerModes)
         EXPECT_EQ ((int) workspace.getProperty (IDs::MainViewerDisplaying), c.shown) << c.asked;
         EXPECT_EQ (area.getWaveformView()->isVisible(), c.viewVisible) << c.asked;
         EXPECT_EQ (area.getAudioHeader()->isVisible(), c.viewVisible) << c.asked;
-        EXPECT_EQ (rig.buttonsViewer, c.shown);
-        EXPECT_TRUE (rig.waveformButtonEnabled);
+        EXPECT_EQ (rig.host.buttonsViewer, c.shown);
+        EXPECT_TRUE (rig.host.waveformButtonEnabled);
     }
 
     // A stored 7 makes the zoom commands do nothing.
@@ -185,14 +185,14 @@ TEST (WaveformWorkArea, WithoutTheMixedAudioTheStemsViewerStays)
         if (externalStem)
         {
             rig.loadSong (10.0);
-            WorkAreaHost::get().songHasExternalStem = [] { return true; };
+            rig.host.externalStem = [] { return true; };
         }
         area.setMainViewerDisplaying (1);
         area.setMainViewerDisplaying (0);
         EXPECT_EQ (area.getMainViewerDisplaying(), 1) << externalStem;
         EXPECT_EQ ((int) rig.layoutTree.getProperty (IDs::MainViewerDisplaying), 1);
-        EXPECT_EQ (rig.buttonsViewer, 1);
-        EXPECT_FALSE (rig.waveformButtonEnabled);
+        EXPECT_EQ (rig.host.buttonsViewer, 1);
+        EXPECT_FALSE (rig.host.waveformButtonEnabled);
     }
 }
 
@@ -425,18 +425,18 @@ TEST (WaveformWorkArea, PlainTracksCarryTheirKindsValues)
     EXPECT_EQ (area.getMarkerTrack (1)->getMarkerParent(), rig.sections.getSectionTimings());
     EXPECT_EQ (area.getMarkerTrack (0)->getMarkerParent(), rig.timeSignatures.getTree());
 
-    // A registered maker replaces the plain track of its kind.
+    // The host's track of a kind replaces the plain one.
     bool made = false;
-    WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::notes, [&made] (const WorkAreaTrackFactory::Values& v)
     {
-        made = v.typeName == "Notes" && v.colourId == 0x231001d;
-        return WorkAreaTrackFactory::makePlain (v);
-    });
-    {
-        WorkAreaRig other;
+        WorkAreaRig other (802, 402, 1.0f, juce::ValueTree (IDs::Layout), [&made] (const WorkAreaTrackFactory::Values& v)
+        {
+            if (v.kind != WorkAreaTrackFactory::Kind::notes)
+                return std::unique_ptr<MarkerTrack>();
+            made = v.typeName == "Notes" && v.colourId == 0x231001d;
+            return WorkAreaTrackFactory::makePlain (v);
+        });
         EXPECT_TRUE (made);
     }
-    WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::notes, nullptr);
 }
 
 TEST (WaveformWorkArea, RendersWithASong)

@@ -24,21 +24,22 @@
 #include "models/SectionsDataModel.h"
 #include "models/TimeSignatureDataModel.h"
 #include "stems/StemsDataModel.h"
-#include "support/TestBarTrackHost.h"
-#include "views/MarkerTrackHost.h"
+#include "support/TestMarkerTrackHost.h"
 #include "views/WaveformViewHost.h"
 #include "views/WaveformWorkArea.h"
-#include "views/WorkAreaHost.h"
 #include "views/model/WaveformDisplay.h"
 
+#include <functional>
 #include <memory>
 
 struct WorkAreaRig
 {
     explicit WorkAreaRig (int width = 802, int height = 402, float scale = 1.0f,
-                          juce::ValueTree layout = juce::ValueTree (IDs::Layout))
+                          juce::ValueTree layout = juce::ValueTree (IDs::Layout),
+                          std::function<std::unique_ptr<MarkerTrack> (const WorkAreaTrackFactory::Values&)> maker = {})
         : layoutTree (layout)
     {
+        host.maker = std::move (maker);
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         markerTracksScaleFactor = scale;
         audio.setStemsLink (&stems);
@@ -63,39 +64,29 @@ struct WorkAreaRig
         models.Add ("ViewArea", viewArea);
         models.Add ("Stems", stems);
 
-        auto& host = WaveformViewHost::get();
-        host = {};
-        host.player = player.get();
-        host.models = &models;
-        host.commandManager = &commandManager;
-        host.settings = settings;
-        host.uiState = uiState;
-        host.workAreaView = [this] { return workArea != nullptr ? workArea->getWaveformView() : nullptr; };
+        auto& viewHost = WaveformViewHost::get();
+        viewHost = {};
+        viewHost.player = player.get();
+        viewHost.models = &models;
+        viewHost.commandManager = &commandManager;
+        viewHost.settings = settings;
+        viewHost.uiState = uiState;
+        viewHost.workAreaView = [this] { return workArea != nullptr ? workArea->getWaveformView() : nullptr; };
 
-        auto& tracks = MarkerTrackHost::get();
-        tracks = {};
-        tracks.commandManager = &commandManager;
-        tracks.transport = &transport;
-        tracks.bars = &bars;
-        tracks.trackDeleted = [this] (MarkerTrack* t)
+        host.commands = &commandManager;
+        host.transport = &transport;
+        host.bars = &bars;
+        host.onTrackDeleted = [this] (MarkerTrack& t)
         {
             if (workArea != nullptr)
-                workArea->trackDeleted ((TrackBaseComponent*) t);
+                workArea->trackDeleted (&t);
         };
-        barHost.phrase = &phrase;
-        barHost.key = &key;
+        host.phrase = &phrase;
+        host.key = &key;
+        host.sets = &labelSets;
+        host.undo = &undo;
 
-        auto& area = WorkAreaHost::get();
-        area = {};
-        area.labelSets = &labelSets;
-        area.songUndoManager = [this] { return &undo; };
-        area.showViewerButtons = [this] (int viewer, bool allowed)
-        {
-            buttonsViewer = viewer;
-            waveformButtonEnabled = allowed;
-        };
-
-        workArea = std::make_unique<WaveformWorkArea> (barHost, layoutTree, viewArea, transport, thumbnails, bars, audio, stems);
+        workArea = std::make_unique<WaveformWorkArea> (host, layoutTree, viewArea, transport, thumbnails, bars, audio, stems);
         workArea->setLookAndFeel (&lookAndFeel);
         workArea->setSize (width, height);
     }
@@ -107,8 +98,6 @@ struct WorkAreaRig
         workArea.reset();
         player.reset();
         WaveformViewHost::get() = {};
-        MarkerTrackHost::get() = {};
-        WorkAreaHost::get() = {};
         markerTracksScaleFactor = 1.0f;
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
@@ -163,7 +152,7 @@ struct WorkAreaRig
     BeatsDataModel bars;
     PhraseTrainerDataModel phrase;
     KeyTrainerDataModel key;
-    TestBarTrackHost barHost;
+    TestWorkAreaHost host;
     TimeSignatureDataModel timeSignatures;
     TestSectionsModel sections;
     TestChordsModel chords;
@@ -176,6 +165,4 @@ struct WorkAreaRig
     std::shared_ptr<WaveformDisplay> summary;
     std::shared_ptr<ProgressableMemoryAudioSource> primary;
     std::unique_ptr<WaveformWorkArea> workArea;
-    int buttonsViewer = -1;
-    bool waveformButtonEnabled = true;
 };

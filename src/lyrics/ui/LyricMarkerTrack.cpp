@@ -19,7 +19,7 @@ namespace
 }
 
 LyricMarkerTrack::LyricMarkerTrack (const WorkAreaTrackFactory::Values& v, LyricDataModel& model)
-    : MarkerTrack (v.tree, v.typeName, v.viewArea, static_cast<SnappingInterface*> (v.bars), makeLyricMarker, v.colourId,
+    : MarkerTrack (*v.host, v.tree, v.typeName, v.viewArea, static_cast<SnappingInterface*> (v.bars), makeLyricMarker, v.colourId,
                    v.markerName, v.contiguous, v.jobFilter, v.progressText),
       lyricModel (model),
       transport (v.transport)
@@ -31,14 +31,11 @@ LyricMarkerTrack::LyricMarkerTrack (const WorkAreaTrackFactory::Values& v, Lyric
 
 LyricMarkerTrack::~LyricMarkerTrack() = default;
 
-void LyricMarkerTrack::registerMaker()
+std::unique_ptr<MarkerTrack> LyricMarkerTrack::make (const WorkAreaTrackFactory::Values& v)
 {
-    WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::lyric, [] (const WorkAreaTrackFactory::Values& v)
-    {
-        if (v.models == nullptr)
-            throw "DataModelStore::Get: data model name was not found.";
-        return std::unique_ptr<MarkerTrack> (new LyricMarkerTrack (v, v.models->Get<LyricDataModel> ("Lyric")));
-    });
+    if (v.models == nullptr)
+        throw "DataModelStore::Get: data model name was not found.";
+    return std::make_unique<LyricMarkerTrack> (v, v.models->Get<LyricDataModel> ("Lyric"));
 }
 
 void LyricMarkerTrack::paint (juce::Graphics& g)

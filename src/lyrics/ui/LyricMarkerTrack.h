@@ -15,8 +15,8 @@ public:
     LyricMarkerTrack (const WorkAreaTrackFactory::Values& values, LyricDataModel& lyricModel);
     ~LyricMarkerTrack() override;
 
-    // Registers the lyric track's maker with the work area's track factory.
-    static void registerMaker();
+    // The lyric track over the "Lyric" model of the values' store.
+    static std::unique_ptr<MarkerTrack> make (const WorkAreaTrackFactory::Values& values);
 
     void paint (juce::Graphics&) override;
     void showGauge (std::shared_ptr<GuiAttachment> gauge) override;

@@ -13,7 +13,7 @@
 #include "document/ViewAreaDataModel.h"
 #include "look/ProgressGaugeGuiAttachment.h"
 #include "models/BeatsDataModel.h"
-#include "views/MarkerTrackHost.h"
+#include "support/TestMarkerTrackHost.h"
 #include "views/WorkAreaTrackFactory.h"
 
 namespace
@@ -38,21 +38,19 @@ namespace
             lnf.setColour (lyricColourId, juce::Colour (0xff20242c));
             lnf.setColour (lyricColourId + 2, juce::Colour (0xffd0d0d0));
             lnf.setColour (lyricColourId + 3, juce::Colour (0xffffe000));
-            LyricMarkerTrack::registerMaker();
         }
         void TearDown() override
         {
             track.reset();
-            WorkAreaTrackFactory::setMaker (WorkAreaTrackFactory::Kind::lyric, {});
-            MarkerTrackHost::get() = {};
             LyricViewsRig::TearDown();
         }
 
         LyricMarkerTrack& make()
         {
-            auto values = WorkAreaTrackFactory::valuesFor (WorkAreaTrackFactory::Kind::lyric, models, view, bars, transport);
+            auto values = WorkAreaTrackFactory::valuesFor (WorkAreaTrackFactory::Kind::lyric, host, models, view, bars,
+                                                           transport);
             values.labelSet = labelSet;
-            auto made = WorkAreaTrackFactory::make (values);
+            auto made = LyricMarkerTrack::make (values);
             auto* lyricTrack = dynamic_cast<LyricMarkerTrack*> (made.get());
             EXPECT_NE (lyricTrack, nullptr);
             track.reset (lyricTrack);
@@ -80,6 +78,7 @@ namespace
         MarkerLabelSet labels { juce::ValueTree (IDs::LyricLabelSet) };
         std::shared_ptr<MarkerLabelSet> labelSet { std::shared_ptr<MarkerLabelSet> (&labels, [] (MarkerLabelSet*) {}) };
         juce::UndoManager undo;
+        TestMarkerTrackHost host;
         std::unique_ptr<LyricMarkerTrack> track;
     };
 }

@@ -9,6 +9,7 @@
 #include "markers/SectionMarker.h"
 #include "markers/SectionMarkerTrack.h"
 #include "views/BarTrack.h"
+#include "views/BarTrackHost.h"
 
 namespace
 {
@@ -17,9 +18,9 @@ namespace
     class ReferenceChordTrack : public ChordMarkerTrack
     {
     public:
-        ReferenceChordTrack (ChordsDataModel& model, AnalysisHost& analysisHost, const juce::String& name,
-                             ViewAreaDataModel& viewArea, BeatsDataModel& songBars)
-            : ChordMarkerTrack (model.chordsTree, name, viewArea, songBars, createChordMarker, "Chord"),
+        ReferenceChordTrack (MarkerTrackHost& trackHost, ChordsDataModel& model, AnalysisHost& analysisHost,
+                             const juce::String& name, ViewAreaDataModel& viewArea, BeatsDataModel& songBars)
+            : ChordMarkerTrack (trackHost, model.chordsTree, name, viewArea, songBars, createChordMarker, "Chord"),
               follower (model, *this, analysisHost)
         {
         }
@@ -46,9 +47,10 @@ namespace
     class ReferenceSectionTrack : public SectionMarkerTrack
     {
     public:
-        ReferenceSectionTrack (SectionsDataModel& model, AnalysisHost& analysisHost, const juce::String& name,
-                               ViewAreaDataModel& viewArea, BeatsDataModel& songBars, TransportModel& transport)
-            : SectionMarkerTrack (model.getSectionTimings(), name, &viewArea, &songBars, &transport, SectionMarker::make,
+        ReferenceSectionTrack (MarkerTrackHost& trackHost, SectionsDataModel& model, AnalysisHost& analysisHost,
+                               const juce::String& name, ViewAreaDataModel& viewArea, BeatsDataModel& songBars,
+                               TransportModel& transport)
+            : SectionMarkerTrack (trackHost, model.getSectionTimings(), name, &viewArea, &songBars, &transport, SectionMarker::make,
                                   "Section"),
               follower (model, *this, analysisHost)
         {
@@ -85,7 +87,7 @@ void ReferenceTrackBuilder::makeBarTrack (BarReferenceMarkerTrack& reference)
 void ReferenceTrackBuilder::makeChordTrack (ChordReferenceMarkerTrack& reference)
 {
     const auto name = "Chord " + juce::String (++chordTracks);
-    auto track = std::make_unique<ReferenceChordTrack> (reference.chords, host, name, viewArea, songBars);
+    auto track = std::make_unique<ReferenceChordTrack> (barTrackHost, reference.chords, host, name, viewArea, songBars);
     track->setName (name);
     track->initialiseTrack();
     track->setMarkerParentTree (reference.chords.chordsTree, host.currentUndoManager());
@@ -95,7 +97,7 @@ void ReferenceTrackBuilder::makeChordTrack (ChordReferenceMarkerTrack& reference
 void ReferenceTrackBuilder::makeSectionTrack (ExtraSectionMarkerTrack& reference)
 {
     const auto name = "Section " + juce::String (++sectionTracks);
-    auto track = std::make_unique<ReferenceSectionTrack> (reference.sections, host, name, viewArea, songBars, transport);
+    auto track = std::make_unique<ReferenceSectionTrack> (barTrackHost, reference.sections, host, name, viewArea, songBars, transport);
     track->setName (name);
     track->initialiseTrack();
     track->setMarkerParentTree (reference.sections.getSectionTimings(), host.currentUndoManager());

@@ -17,7 +17,8 @@ class ViewAreaDataModel;
 class ReferenceTrackBuilder
 {
 public:
-    // The models and the host must outlive the builder and the tracks it builds.
+    // The models and the hosts must outlive the builder and the tracks it builds;
+    // barTrackHost is the tracks' host (the marker tracks' too).
     ReferenceTrackBuilder (ViewAreaDataModel& viewArea, TransportModel& transport, BeatsDataModel& songBars,
                            AnalysisHost& host, BarTrackHost& barTrackHost)
         : viewArea (viewArea), transport (transport), songBars (songBars), host (host), barTrackHost (barTrackHost)

@@ -1,5 +1,5 @@
 #include "analysis/beats/ui/ReferenceTrackBuilder.h"
-#include "support/TestBarTrackHost.h"
+#include "support/TestMarkerTrackHost.h"
 #include "support/TestModelNeighbours.h"
 
 #include "analysis/beats/Analyzers.h"
@@ -24,7 +24,6 @@
 #include "support/TestAnalysisHost.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
-#include "views/MarkerTrackHost.h"
 #include "views/WaveformViewHost.h"
 
 // Label files imported onto reference tracks, shown by the track kinds of the
@@ -52,8 +51,7 @@ public:
         models.Add<ChordsDataModel> ("Chords", songChords);
         WaveformViewHost::get().models = &models;
         WaveformViewHost::get().settings = settingsTree;
-        MarkerTrackHost::get() = {};
-        MarkerTrackHost::get().bars = &bars;
+        barHost.bars = &bars;
 
         host.undo = &undo;
         host.onAddTrack = [this] (std::shared_ptr<ExtraMarkerTrack> t, const juce::String&) { added.push_back (t); };
@@ -68,7 +66,6 @@ public:
     void TearDown() override
     {
         added.clear();
-        MarkerTrackHost::get() = {};
         WaveformViewHost::get() = {};
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         folder.deleteRecursively();
