@@ -202,6 +202,14 @@ class Song:
                 for p in v:
                     self.add(ch, b, 0.3, p, vel)
                 b += 1
+        elif style == "ostinato":  # held chord, and its top note repeated short on every beat
+            for p in v:
+                self.add(ch, start, dur * 0.98, p, vel - 22)
+            b = start
+            while b < end - 1e-6:
+                accent = 12 if (b - self.pickup) % self.meter == 0 else 0
+                self.add(ch, b, 0.35, v[-1] + 12, vel - 6 + accent)
+                b += 1
         elif style == "strum":     # a chord on every beat, low to high, the first of the bar louder
             b = start
             while b < end - 1e-6:

@@ -215,6 +215,8 @@ FAMILIES = {   # General MIDI programs: comping, bass, melody
     "harp": ([46], [46, 32], [46, 73, 71]),
     "mallets": ([11, 12, 8, 6, 21], [32, 33], [11, 12, 73, 56]),
     "band": ([0, 4, 24, 25, 27, 29, 16, 48, 61, 62], [32, 33, 34, 35, 36, 38], [52, 53, 56, 65, 66, 73, 81, 80]),
+    # only in the fast pulse songs: strings, brass, choir and pads over contrabass, timpani or tuba
+    "orchestra": ([48, 49, 50, 60, 61, 52, 89, 45], [43, 47, 58, 42], [56, 60, 40, 68, 71, 73]),
 }
 DRUMLESS_FAMILIES = ["piano", "guitar", "strings", "organ", "choir", "harp", "mallets"]
 STYLES = ["sustain", "block", "arp", "waltz", "stab", "strum"]
@@ -354,7 +356,8 @@ def beat_train(count=600, extra=True):
     (extra) more of the kinds the network found hardest, drawn the same way from
     seed 3000 on and kept only when of that kind: songs without drums at
     100-200 BPM (is it the beat or its eighths?) and 3/4 without drums at 70-130
-    BPM (a syncopated tune over held chords)."""
+    BPM (a syncopated tune over held chords); then fast orchestral songs from
+    seed 5000 on (pulse_song: is it the beat or its half?)."""
     reserved = {(p["sf"], p["rest"][0]) for p in heldout()}
     out = []
     seed = 1000
@@ -379,11 +382,40 @@ def beat_train(count=600, extra=True):
                 continue
             out.append(dict(plan, mix_only=True))
             kept += 1
+    # fast orchestral songs without drums whose every beat is a short note over
+    # held chords, accented every two or three beats: the beat, not the bar or
+    # its half, is what counts there
+    seed = 5000
+    while len(out) < count + EXTRA_FAST + EXTRA_WALTZ + EXTRA_PULSE:
+        plan = pulse_song(seed)
+        seed += 1
+        if (plan["sf"], plan["rest"][0]) not in reserved:
+            out.append(dict(plan, mix_only=True))
     return out
 
 
 EXTRA_FAST = 150
 EXTRA_WALTZ = 75
+EXTRA_PULSE = 120
+
+
+def pulse_song(seed):
+    """A song without drums at 130-200 BPM in 2/4, 3/4 or 4/4, orchestral, mostly
+    a repeated note on every beat over held chords (the "ostinato" comping)."""
+    import random
+    rng = random.Random(seed * 7 + 3)
+    kind = rng.choice(["4/4", "3/4", "3/4", "2/4"])
+    bpm = round(rng.uniform(130, 200))
+    styles = ["ostinato", "ostinato", "ostinato", "block", "strum"] + (["waltz"] if kind == "3/4" else [])
+    comp = {sec: rng.choice(styles) for sec in ("verse", "chorus", "bridge")}
+    comp["intro"] = rng.choice(["sustain", "ostinato"])
+    fixed = dict(drums=False, family="orchestra", time=kind, bpm=bpm, comp=comp, tempo="const")
+    change = rng.random()
+    if change < 0.15:
+        fixed.update(tempo="rit", bpm_end=round(bpm * rng.uniform(0.75, 0.9)), rit_bars=rng.choice([2, 4]))
+    elif change < 0.3:
+        fixed.update(tempo="accel", bpm_end=min(210, round(bpm * rng.uniform(1.05, 1.2))))
+    return random_song(seed, name="beat_p%05d" % seed, seconds=30.0, **fixed)
 
 
 def beat_valid(count=120):
