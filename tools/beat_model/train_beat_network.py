@@ -8,21 +8,26 @@ Needs the project built (build/tools/beat_features, build/bin/tf_analyse),
 tools/corpus/setup.sh (fluidsynth, soundfonts, sox, mir_eval) and Debian's
 python3-torch and python3-onnx. Steps, each skipped when its output is already
 in --work (default ~/.cache/tuneforge-beat-train):
-  1. tools/corpus/gen.py --set beat-train: 825 short synthesised songs with
+  1. tools/corpus/gen.py --set beat-train: 945 short synthesised songs with
      exact beat times (600 as drawn from seed 1000 on, then 150 without drums
      at 100-200 BPM and 75 in 3/4 without drums at 70-130 BPM from seed 3000
-     on; the measuring and held-out songs never enter), and --set beat-valid:
+     on, then 120 fast orchestral ones without drums, a short note on every
+     beat, from seed 5000 on; the measuring and held-out songs never enter),
+     and --set beat-valid:
      the 120 after the first 600, kept aside to choose the checkpoint;
   2. a copy of every training song through sox, slowed or sped up (tempo
      0.8-1.25), transposed (1-4 semitones up or down) or both, its beat times
      moved with it; and every validation song slowed by 10 % and pitched up two
      semitones;
   3. build/tools/beat_features: the application's own beat features of each;
-  4. training a small temporal convolutional network on them (seeded); from
-     half-way on, every few epochs the network is exported and the application
-     (tf_analyse) finds the beats of the validation songs and their sox copies;
-     the checkpoint with the best mean beat F is kept (checkpoints in --run,
-     default WORK/run);
+  4. training a small temporal convolutional network on them (seeded), in two
+     stages: 40 epochs on the songs before the pulse songs and their copies
+     (the first stage's network is kept as base.pt in --run, default WORK/run,
+     and --base takes it from an earlier run instead), then 6 epochs on all
+     of them at a lower learning rate. From half-way through each stage, every
+     few epochs the network is exported and the application (tf_analyse) finds
+     the beats of the validation songs and their sox copies; the checkpoint
+     with the best mean beat F is kept;
   5. the ONNX export ("input" [1, frames, 81, 1] -> "beats" [1, frames, 1]) and
      the network's output on tests/data/corpus/waltz_d_90_nodrums.wav, which
      tests/analysis/beats/BeatDetectorTest.cpp compares with ONNX Runtime's.
@@ -52,6 +57,9 @@ BATCH = 16
 DECODER_LAMBDA = 16      # the beat decoder's beat region is 1/16 of the interval
 DECODER_BPM = (62, 200)  # validation songs whose tempo stays inside the decoder's 55-215 BPM when slowed
 EPOCHS = 40
+BASE_SONGS = 825         # the first stage learns from the songs before the pulse songs
+FINE_EPOCHS = 6          # the second stage: all songs, from the first stage's network
+FINE_LR = (3e-4, 1e-4)
 OUTPUT_DELAY = 1         # frames
 SILENCE_LEVEL = 1e-3     # sum of a frame's bands below which the output is scaled down (music: 0.02 and up)
 FIXTURE = "tests/data/corpus/waltz_d_90_nodrums.wav"
@@ -304,13 +312,19 @@ class Validation:
         return float(f.mean()), int((f < 0.85).sum())
 
 
-def train(data, val_loss_set, validation, epochs, threads, run_dir):
-    torch.manual_seed(SEED)
-    rng = np.random.default_rng(SEED)
+def train(data, val_loss_set, validation, epochs, threads, run_dir, base=None, seed=SEED, lr=(2e-3, 1e-4),
+          check_every=5, tag="epoch"):
+    """Trains a new network, or base's weights further; from half-way on, every
+    check_every epochs the application's beat F on the validation songs picks
+    the network kept. The learning rate falls from lr[0] to lr[1]."""
+    torch.manual_seed(seed)
+    rng = np.random.default_rng(seed)
     torch.set_num_threads(threads)
     model = BeatNetwork()
+    if base is not None:
+        model.load_state_dict(base)
     print("parameters:", sum(p.numel() for p in model.parameters()), flush=True)
-    opt = torch.optim.Adam(model.parameters(), lr=2e-3)
+    opt = torch.optim.Adam(model.parameters(), lr=lr[0])
     # an epoch: as many frames as the songs without their sox copies
     steps_per_epoch = max(1, sum(len(x) for x, _ in data) // 2 // (CROP * BATCH))
     start = time.time()
@@ -318,9 +332,8 @@ def train(data, val_loss_set, validation, epochs, threads, run_dir):
     candidate = os.path.join(run_dir, "candidate.onnx")
     for epoch in range(1, epochs + 1):
         model.train()
-        # the learning rate falls from 2e-3 to 1e-4
         for g in opt.param_groups:
-            g["lr"] = 2e-3 * (0.05 ** ((epoch - 1) / max(1, epochs - 1)))
+            g["lr"] = lr[0] * ((lr[1] / lr[0]) ** ((epoch - 1) / max(1, epochs - 1)))
         total = 0.0
         for _ in range(steps_per_epoch):
             batch = [example(rng, *data[int(rng.integers(len(data)))]) for _ in range(BATCH)]
@@ -337,9 +350,9 @@ def train(data, val_loss_set, validation, epochs, threads, run_dir):
                                for x, y in val_loss_set]))
         line = "epoch %3d  %6.0f s  lr %.5f  train %.4f  validation loss %.4f" % (
             epoch, time.time() - start, opt.param_groups[0]["lr"], total / steps_per_epoch, v)
-        if epoch >= epochs // 2 and (epochs - epoch) % 5 == 0:
+        if epoch >= epochs // 2 and (epochs - epoch) % check_every == 0:
             export(model, candidate)
-            torch.save(model.state_dict(), os.path.join(run_dir, "epoch_%03d.pt" % epoch))
+            torch.save(model.state_dict(), os.path.join(run_dir, "%s_%03d.pt" % (tag, epoch)))
             f, low = validation(candidate)
             line += "  beat F %.4f (%d below 0.85)" % (f, low)
             if (f, -low) > (best[0], -best[1]):
@@ -374,7 +387,8 @@ def main():
     ap.add_argument("--run", default="", help="folder of this run's checkpoints (default: WORK/run)")
     ap.add_argument("--threads", type=int, default=1, help="torch threads (more run slower on a busy machine)")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2, help="songs made at once")
-    ap.add_argument("--epochs", type=int, default=EPOCHS)
+    ap.add_argument("--epochs", type=int, default=EPOCHS, help="epochs of the first stage")
+    ap.add_argument("--base", default="", help="the first stage's network (base.pt of an earlier run), not trained again")
     ap.add_argument("--out", default=os.path.join(ROOT, "resources/binary/beats/BeatNetwork.onnx"))
     ap.add_argument("--fixture-result", default=os.path.join(ROOT, FIXTURE_RESULT))
     a = ap.parse_args()
@@ -393,8 +407,12 @@ def main():
     print("songs, copies and features: %.0f s" % (time.time() - t0), flush=True)
 
     names = [m["name"] for m in metas]
-    data = load([(os.path.join(feats, n + ".npy"), os.path.join(audio, n + ".beats")) for n in names]
-                + [(os.path.join(sox_dir, c + ".npy"), os.path.join(sox_dir, c + ".beats")) for c in copies])
+
+    def songs_and_copies(count):
+        return load([(os.path.join(feats, n + ".npy"), os.path.join(audio, n + ".beats")) for n in names[:count]]
+                    + [(os.path.join(sox_dir, c + ".npy"), os.path.join(sox_dir, c + ".beats")) for c in copies[:count]])
+
+    data = songs_and_copies(len(names))
     val_loss_set = [(x, targets(t, len(x))) for x, t in load(
         [(os.path.join(feats, m["name"] + ".npy"), os.path.join(valid, m["name"] + ".beats")) for m in valid_metas])]
     validation = Validation(a.tf, valid, valid_metas, valid_copies, min(4, a.jobs))
@@ -402,7 +420,18 @@ def main():
         len(names), sum(len(x) for x, _ in data) / FPS / 3600, len(valid_metas), len(validation.items)), flush=True)
     run_dir = a.run or os.path.join(a.work, "run")
     os.makedirs(run_dir, exist_ok=True)
-    model = train(data, val_loss_set, validation, a.epochs, a.threads, run_dir)
+    # Two stages: the network learns from all but the pulse songs, then goes on
+    # with them added at a lower learning rate. The first, long stage can be
+    # taken from an earlier run (--base, or base.pt in the run's folder).
+    base_path = a.base or os.path.join(run_dir, "base.pt")
+    if os.path.exists(base_path):
+        print("stage 1: the network of", base_path, flush=True)
+        base = torch.load(base_path)
+    else:
+        base = train(songs_and_copies(BASE_SONGS), val_loss_set, validation, a.epochs, a.threads, run_dir).state_dict()
+        torch.save(base, base_path)
+    model = train(data, val_loss_set, validation, FINE_EPOCHS, a.threads, run_dir, base=base, seed=SEED + 2,
+                  lr=FINE_LR, check_every=2, tag="stage2")
     torch.save(model.state_dict(), os.path.join(run_dir, "beat_network.pt"))
     export(model, a.out)
     # the stored result of the test fixture, from the same features the application computes
