@@ -37,9 +37,9 @@ namespace
     }
 
     // The synthetic form song (16-second sections) as a mono 11025 Hz WAV.
-    bool writeFormWav (const juce::File& file, const std::string& form)
+    bool writeFormWav (const juce::File& file, const std::string& form, double noiseLevel = 0.0)
     {
-        const auto song = makeSyntheticForm (form);
+        const auto song = makeSyntheticForm (form, 8, noiseLevel);
         juce::AudioBuffer<float> buffer (1, (int) song.audio.size());
         buffer.copyFrom (0, 0, song.audio.data(), (int) song.audio.size());
         juce::WavAudioFormat wav;
@@ -150,8 +150,10 @@ TEST (TfAnalyse, WritesTheDefaultSectionLevel)
     const auto out = outName.getFile();
 
     // A song of four 16-second sections, A B A B, analysed with its own beats.
+    // A faint noise floor: with repeats identical to the sample, whether they
+    // share a label turned on a millisecond of beat placement.
     juce::TemporaryFile wavName (".wav");
-    ASSERT_TRUE (writeFormWav (wavName.getFile(), "ABAB"));
+    ASSERT_TRUE (writeFormWav (wavName.getFile(), "ABAB", 0.02));
     const auto r = run ({ "--only", "sections", wavName.getFile().getFullPathName(), out.getFullPathName() });
     ASSERT_EQ (r.exitCode, 0) << r.output;
     EXPECT_TRUE (r.output.contains ("sections: ")) << r.output;
