@@ -8,7 +8,6 @@
 set(TF_LAYERS
   document_core=document/core         # schema, conversions, jobs and progress, timers, prompt, trash
   audio_rt=audio/rt                   # audio-thread code: no waiting locks, no allocation
-  look=look                           # look-and-feel, themes, shared widgets
   document=document                   # settings, transport, view area, playback parameters, label sets
   views_model=views/model             # waveform summaries and marker trees the models fill
   audio=audio                         # engine, device callback, command channel, loaders, export, audio model
@@ -21,6 +20,7 @@ set(TF_LAYERS
   analysis_sections=analysis/sections # section segmentation
   analysis_beats=analysis/beats       # beat tracking and the analysis controller
   document_song=document/song         # the song document, which activates every model
+  look=look                           # look-and-feel, themes, shared widgets
   views=views                         # work area, waveform view, overview, bar track, marker track base
   markers=markers                     # marker tracks and label editors
   lyrics_ui=lyrics/ui                 # lyric track, dialogs, karaoke window
@@ -34,19 +34,19 @@ set(TF_LAYERS
 # What each layer's sources include.
 set(TF_USES_document_core "")
 set(TF_USES_audio_rt document_core)
-set(TF_USES_look document_core)
-set(TF_USES_document document_core audio_rt look)
+set(TF_USES_document document_core audio_rt)
 set(TF_USES_views_model document_core audio_rt)
 set(TF_USES_audio document_core audio_rt document views_model)
 set(TF_USES_models document_core audio_rt document views_model audio)
 set(TF_USES_lyrics document_core document audio models)
-set(TF_USES_library document_core look document audio)
+set(TF_USES_library document_core document audio)
 set(TF_USES_stems document_core audio_rt document audio models library)
 set(TF_USES_analysis "")
 set(TF_USES_analysis_harmony document_core audio models analysis)
 set(TF_USES_analysis_sections document_core models analysis analysis_harmony)
 set(TF_USES_analysis_beats document_core document audio models stems analysis analysis_harmony analysis_sections)
 set(TF_USES_document_song document_core document audio models lyrics library stems analysis_beats)
+set(TF_USES_look document_core document library)
 set(TF_USES_views document_core audio_rt look document views_model audio models lyrics stems analysis_beats)
 set(TF_USES_markers document_core look document models lyrics views)
 set(TF_USES_lyrics_ui document_core look document models lyrics library views markers)

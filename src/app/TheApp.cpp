@@ -46,6 +46,7 @@
 #include "audio/rt/MetronomeAudioSource.h"
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
+#include "look/AppTheme.h"
 #include "document/core/UserPrompt.h"
 #include "lyrics/LyricTextCheck.h"
 #include "stems/Tessera_Backend.h"
@@ -208,6 +209,10 @@ void TheApp::loadSettings()
         settings = std::make_unique<AppSettings> (options);
     }
     log ("    ...loaded");
+
+    theme = std::make_unique<AppTheme>();
+    theme->initialiseTree (juce::LookAndFeel::getDefaultLookAndFeel());
+    theme->setThemesFolder (settings->getThemesFolder());
 }
 
 void TheApp::registerModels()
@@ -272,7 +277,7 @@ void TheApp::connectModels()
     wireSettingsDialogHost();
     audioModel.addListener (&songInfoModel);
     songInfoModel.setPlaylistsModel (&playlistsModel);
-    songInfoModel.setLookAndFeel (&lookAndFeel);
+    songInfoModel.setPaletteSink (&lookAndFeel);
     wireSongInfoHooks();
 
     metronomeModel.loadSettings (appTree);
@@ -379,7 +384,7 @@ void TheApp::startAudio()
 
     log ("Loading theme...");
     auto themeName = settings->settingsTree.getProperty (IDs::ThemeFilename).toString();
-    settings->theme.loadStartupTheme (themeName.isEmpty() ? juce::String ("Orange Crush.theme") : themeName);
+    theme->loadStartupTheme (themeName.isEmpty() ? juce::String ("Orange Crush.theme") : themeName);
     log ("    ...loaded");
 
     // Logs the device steps; on a machine without a device start-up goes on.
@@ -972,6 +977,7 @@ void TheApp::shutdown()
 
     playlistsModel.setSettings (nullptr);
     settings.reset();
+    theme.reset();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 
     log ("Shut down.");
@@ -999,6 +1005,7 @@ void TheApp::wirePlaylistServices()
 void TheApp::wireSettingsDialogHost()
 {
     SettingsDialogHost::settings = settings.get();
+    SettingsDialogHost::theme = theme.get();
     SettingsDialogHost::models = &models;
     SettingsDialogHost::keyMappings = commandManager.getKeyMappings();
     SettingsDialogHost::mainWindow = [this] { return static_cast<juce::Component*> (mainWindow.get()); };

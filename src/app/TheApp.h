@@ -35,6 +35,7 @@
 #include "stems/StemsDataModel.h"
 
 class AppSettings;
+class AppTheme;
 class PlayroomController;
 class SongDocument;
 class DspCommunicator;
@@ -83,6 +84,7 @@ public:
     // when there is no application object.
     static DataModelStore& getModels();
     static AppSettings* GetAppSettings();
+    AppTheme* getTheme() const { return theme.get(); }
 
     static void getSettingsFileOptions (juce::PropertiesFile::Options& options);
     static juce::String welcomeLine();
@@ -203,6 +205,7 @@ private:
     std::atomic<bool> stopLeftoverSweep { false };
     juce::ApplicationCommandManager commandManager;
     std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<AppTheme> theme;   // the colour theme, applied to the look-and-feel
 
     // Application-level commands
 public:

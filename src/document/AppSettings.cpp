@@ -2,6 +2,7 @@
 #include "document/core/AppFolders.h"
 #include "document/core/SafeXmlReader.h"
 #include "document/SettingsNumbers.h"
+#include "document/ThemeFiles.h"
 #include "document/MarkerLabelSets.h"
 #include "document/core/PlatformTrash.h"
 #include "document/core/TreeValueConversions.h"
@@ -111,13 +112,11 @@ juce::PropertiesFile::Options AppSettings::getDefaultFileOptions()
 
 AppSettings::AppSettings (const juce::PropertiesFile::Options& options)
 {
-    theme.initialiseTree (juce::LookAndFeel::getDefaultLookAndFeel());
     recentFiles.setMaxNumberOfItems (10);
     recentPlaylists.setMaxNumberOfItems (10);
 
     LoadFromFile (options);
     repairNumbers();
-    theme.setThemesFolder (getSettingsFolder().getChildFile ("themes"));
 
     const int version = (int) settingsTree.getProperty (IDs::SettingsVersion, SettingsDefaults::SettingsVersion);
     installThemes (version);
@@ -304,13 +303,13 @@ void AppSettings::CreateDefaultMarkerLabelSets()
 
 void AppSettings::installThemes (int version)
 {
-    const auto folder = getSettingsFolder().getChildFile ("themes");
+    const auto folder = getThemesFolder();
     if (version >= SettingsDefaults::CurrentSettingsVersion && folder.isDirectory())
         return;
 
     log ("Copying default themes to user directory: " + folder.getFullPathName());
 
-    AppTheme::installBuiltInThemes (folder);
+    ThemeFiles::installBuiltIn (folder);
 }
 
 void AppSettings::installPresets (int version)

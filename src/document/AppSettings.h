@@ -4,7 +4,6 @@
 #pragma once
 
 #include "document/core/Identifiers.h"
-#include "look/AppTheme.h"
 
 class ViewAreaDataModel;
 
@@ -222,8 +221,10 @@ public:
     juce::String musicXmlExport;
     juce::String ignoreThisReleaseVersion;
 
-    AppTheme theme;
     bool m_keyMappingsRestored = false;
+
+    // The user's themes folder, where the built-in themes are put on a first start.
+    juce::File getThemesFolder() const { return getSettingsFolder().getChildFile ("themes"); }
     // A release automatic update checks do not offer ("IgnoreThisReleaseVersion").
     juce::String m_ignoreThisReleaseVersion;
 
@@ -236,8 +237,8 @@ private:
     void LoadFromFile (const juce::PropertiesFile::Options& options);
     void MoveLegacyValueToTree (const juce::String& key, juce::ValueTree& target);
     void loadMarkerLabelSets();
-    void repairNumbers();
     void installThemes (int version);
+    void repairNumbers();
     void installPresets (int version);
     void migrate();
     void repairFolders();

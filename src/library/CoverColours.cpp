@@ -152,3 +152,20 @@ CoverColours extractCoverColours (const juce::Image& image)
         detail = primary.withAlpha ((juce::uint8) 0x99);
     return { background, primary, secondary, detail, faint };
 }
+
+namespace
+{
+    constexpr double shade = 0.71428573;
+}
+
+juce::Colour lighterStep (juce::Colour c)
+{
+    auto up = [] (juce::uint8 v) { return (juce::uint8) (int) (255 - (255 - v) * shade); };
+    return juce::Colour (up (c.getRed()), up (c.getGreen()), up (c.getBlue()), c.getAlpha());
+}
+
+juce::Colour darkerStep (juce::Colour c)
+{
+    auto down = [] (juce::uint8 v) { return (juce::uint8) (int) (v * shade); };
+    return juce::Colour (down (c.getRed()), down (c.getGreen()), down (c.getBlue()), c.getAlpha());
+}

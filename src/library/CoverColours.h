@@ -17,3 +17,8 @@ CoverColours extractCoverColours (const juce::Image& image);
 // unpremultiplied; ARGB and single-channel pixels below minAlpha are skipped.
 // The region defaults to the whole image.
 std::vector<uint8_t> sampleCoverPixels (const juce::Image& image, int minAlpha, juce::Rectangle<int> region = {});
+
+// One step lighter or darker, as dark palette colours are lightened and
+// near-white ones darkened for use as labels.
+juce::Colour lighterStep (juce::Colour c);
+juce::Colour darkerStep (juce::Colour c);

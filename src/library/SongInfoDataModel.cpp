@@ -3,30 +3,7 @@
 #include "library/CoverColours.h"
 #include "library/CoverImageDecoder.h"
 #include "library/PlaylistsDataModel.h"
-#include "look/AppLookAndFeel.h"
-
-namespace
-{
-    constexpr double shade = 0.71428573;
-
-    juce::Colour lighter (juce::Colour c)
-    {
-        auto up = [] (juce::uint8 v) { return (juce::uint8) (int) (255 - (255 - v) * shade); };
-        return juce::Colour (up (c.getRed()), up (c.getGreen()), up (c.getBlue()), c.getAlpha());
-    }
-
-    bool isWashedOut (juce::Colour c)
-    {
-        const int hi = std::max ({ c.getRed(), c.getGreen(), c.getBlue() });
-        const int lo = std::min ({ c.getRed(), c.getGreen(), c.getBlue() });
-        return hi == 0 || (double) (hi - lo) / hi < 0.5;
-    }
-
-    juce::Colour boosted (juce::Colour c)
-    {
-        return c.withMultipliedSaturation (1.4f).withMultipliedBrightness (1.5f);
-    }
-}
+#include "library/CoverPaletteSink.h"
 
 SongInfoDataModel::Hooks& SongInfoDataModel::hooks()
 {
@@ -114,20 +91,10 @@ juce::Colour SongInfoDataModel::adjustPaletteColour (juce::Colour c)
     const double r = c.getRed() / 255.0, g = c.getGreen() / 255.0, b = c.getBlue() / 255.0;
     const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
     if (y < 0.35)
-        return lighter (c).withAlpha ((juce::uint8) 255);
+        return lighterStep (c).withAlpha ((juce::uint8) 255);
     if (r > 0.91 && g > 0.91 && b > 0.91)
-    {
-        auto down = [] (juce::uint8 v) { return (juce::uint8) (int) (v * shade); };
-        return juce::Colour (down (c.getRed()), down (c.getGreen()), down (c.getBlue()));
-    }
+        return darkerStep (c).withAlpha ((juce::uint8) 255);
     return c.withAlpha ((juce::uint8) 255);
-}
-
-AppLookAndFeel* SongInfoDataModel::currentLookAndFeel() const
-{
-    if (lookAndFeel != nullptr)
-        return lookAndFeel;
-    return dynamic_cast<AppLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel());
 }
 
 void SongInfoDataModel::makeLabelColours (MusicTrackInfo* trackInfo)
@@ -146,31 +113,8 @@ void SongInfoDataModel::makeLabelColours (MusicTrackInfo* trackInfo)
                 palette.push_back (adjustPaletteColour (juce::Colour (rgb[0], rgb[1], rgb[2])));
     }
 
-    auto* lnf = currentLookAndFeel();
-    if (lnf == nullptr)
-        return;
-    lnf->coverPalette = palette;
-
-    const int scheme = lnf->markerColourScheme;
-    if (scheme != 2 && scheme != 3)
-        return;
-
-    auto& labels = lnf->labelColours;
-    labels = palette;
-    if (labels.empty())
-    {
-        if (scheme == 2)
-            labels = makeDistinctRandomColours (lighter (lnf->themeColour (ThemeColourTable::audioWaveform)));
-        else
-            makeRandomLabelColours (*lnf, true, labels);
-    }
-    for (auto& c : labels)
-        if (isWashedOut (c))
-        {
-            c = boosted (c);
-            if (scheme == 3)
-                c = c.overlaidWith (juce::Colours::white.withAlpha ((juce::uint8) 0x66));
-        }
+    if (paletteSink != nullptr)
+        paletteSink->coverPaletteChanged (palette);
 }
 
 void SongInfoDataModel::ShowSongInfoDialog (std::function<void (int, juce::String, juce::String, juce::String)> callback)

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-class AppLookAndFeel;
+class CoverPaletteSink;
 class PlaylistsDataModel;
 
 class SongInfoDataModel : public juce::ValueTree::Listener,
@@ -61,14 +61,14 @@ public:
     // The song document's names changed: they replace the tags' (empty ones too).
     void setTitleAlbumArtist (const juce::String& title, const juce::String& album, const juce::String& artist);
 
-    // The cover palette and, under marker colour schemes 2 and 3, the label colours.
+    // The cover palette, handed to the palette sink.
     void makeLabelColours (MusicTrackInfo* trackInfo);
 
     static void ShowSongInfoDialog (std::function<void (int, juce::String, juce::String, juce::String)> callback);
 
     // Where the playlists' tag records come from and where the colours go.
     void setPlaylistsModel (PlaylistsDataModel* model) { playlists = model; }
-    void setLookAndFeel (AppLookAndFeel* lnf) { lookAndFeel = lnf; }
+    void setPaletteSink (CoverPaletteSink* sink) { paletteSink = sink; }
 
     // The palette colour adjusted for use as a label: dark colours lighter,
     // near-white ones darker.
@@ -81,7 +81,6 @@ public:
     void valueTreeParentChanged (juce::ValueTree&) override {}
 
 private:
-    AppLookAndFeel* currentLookAndFeel() const;
     void notifyListeners();
 
     juce::ValueTree tree { "SongInfo" };
@@ -89,7 +88,7 @@ private:
     juce::String file;
     std::shared_ptr<MusicTrackInfo> info;
     PlaylistsDataModel* playlists = nullptr;
-    AppLookAndFeel* lookAndFeel = nullptr;
+    CoverPaletteSink* paletteSink = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (SongInfoDataModel)
 };

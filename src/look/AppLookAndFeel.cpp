@@ -1,6 +1,7 @@
 #include "look/AppLookAndFeel.h"
 #include "look/AppLnF_DocWindowButton.h"
 #include "look/LookRoles.h"
+#include "library/CoverColours.h"
 
 #include <BinaryData.h>
 
@@ -358,6 +359,36 @@ void makeRandomLabelColours (const LookAndFeel& lookAndFeel, bool pastel, std::v
     if (pastel)
         for (auto& c : out)
             c = c.overlaidWith (Colours::white.withAlpha ((uint8) 0x66));
+}
+
+void AppLookAndFeel::coverPaletteChanged (const std::vector<Colour>& palette)
+{
+    coverPalette = palette;
+    if (markerColourScheme != 2 && markerColourScheme != 3)
+        return;
+
+    auto isWashedOut = [] (Colour c)
+    {
+        const int hi = std::max ({ c.getRed(), c.getGreen(), c.getBlue() });
+        const int lo = std::min ({ c.getRed(), c.getGreen(), c.getBlue() });
+        return hi == 0 || (double) (hi - lo) / hi < 0.5;
+    };
+
+    labelColours = palette;
+    if (labelColours.empty())
+    {
+        if (markerColourScheme == 2)
+            labelColours = makeDistinctRandomColours (lighterStep (findColour (TC::colourId (TC::audioWaveform))));
+        else
+            makeRandomLabelColours (*this, true, labelColours);
+    }
+    for (auto& c : labelColours)
+        if (isWashedOut (c))
+        {
+            c = c.withMultipliedSaturation (1.4f).withMultipliedBrightness (1.5f);
+            if (markerColourScheme == 3)
+                c = c.overlaidWith (Colours::white.withAlpha ((uint8) 0x66));
+        }
 }
 
 //==============================================================================

@@ -4,10 +4,12 @@
 
 #include <JuceHeader.h>
 #include "look/ThemeColourTable.h"
+#include "library/CoverPaletteSink.h"
 
 #include <vector>
 
-class AppLookAndFeel : public juce::LookAndFeel_V4
+class AppLookAndFeel : public juce::LookAndFeel_V4,
+                       public CoverPaletteSink
 {
 public:
     // The program's own colour ids (views that are not JUCE widgets).
@@ -60,11 +62,12 @@ public:
     juce::Rectangle<float> tempoThumbBounds;
     int tempoTrackY = 0;
 
-    // Marker label colours; under schemes 2 and 3 the song information model
-    // takes them from the current song's cover.
+    // Marker label colours; under schemes 2 and 3 they come from the current
+    // song's cover, whose palette the song information model hands over.
     int markerColourScheme = 1;
     std::vector<juce::Colour> labelColours;
     std::vector<juce::Colour> coverPalette; // the current cover's adjusted palette, empty without one
+    void coverPaletteChanged (const std::vector<juce::Colour>& palette) override;
 
     //==============================================================================
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,

@@ -1,4 +1,5 @@
 #include "look/AppTheme.h"
+#include "document/ThemeFiles.h"
 #include "document/core/FileSync.h"
 #include "document/core/SafeXmlReader.h"
 #include "look/AppLookAndFeel.h"
@@ -106,15 +107,7 @@ bool AppTheme::loadFromXml (const XmlElement& xml)
 
 File AppTheme::themeFileFor (const File& folder, const String& name)
 {
-    const bool plainName = name.isNotEmpty() && ! name.containsAnyOf ("/\\") && ! name.containsChar (0)
-                           && name != "." && name != "..";
-    if (! plainName || folder.getFullPathName().isEmpty())
-        return {};
-
-    const auto file = folder.getChildFile (name).withFileExtension (".theme");
-    if (file.getParentDirectory() != folder || file.getFileName() == ".theme")
-        return {};
-    return file;
+    return ThemeFiles::fileFor (folder, name);
 }
 
 bool AppTheme::loadTheme (const String& name)
@@ -145,45 +138,7 @@ File AppTheme::getThemesFolder()
 
 void AppTheme::installBuiltInThemes (const File& folder)
 {
-    if (! folder.exists())
-        folder.createDirectory();
-    if (! folder.isDirectory())
-        return;
-
-    int size = 0;
-    auto* data = BinaryData::getNamedResource ("BuiltInThemes_zip", size);
-    if (data == nullptr)
-        return;
-
-    MemoryInputStream archiveStream (data, (size_t) size, false);
-    ZipFile zip (archiveStream);
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-    {
-        const auto* entry = zip.getEntry (i);
-        const auto fileName = entry->filename.fromLastOccurrenceOf ("/", false, false);
-        if (fileName.isEmpty() || ! fileName.endsWithIgnoreCase (".theme"))
-            continue;
-
-        std::unique_ptr<InputStream> in (zip.createStreamForEntry (i));
-        if (in == nullptr)
-            continue;
-
-        // A theme of that name may be the user's own edit: only missing ones are added.
-        const auto target = themeFileFor (folder, fileName);
-        if (target == File() || target.exists())
-            continue;
-
-        TemporaryFile temp (target);
-        bool ok = false;
-        {
-            FileOutputStream out (temp.getFile());
-            ok = out.openedOk() && out.writeFromInputStream (*in, -1) >= 0;
-            out.flush();
-            ok = ok && out.getStatus().wasOk();
-        }
-        if (ok)
-            FileSync::replaceTargetWithTemporary (temp);
-    }
+    ThemeFiles::installBuiltIn (folder);
 }
 
 void AppTheme::scanThemeFiles()

@@ -102,8 +102,8 @@ void SettingsDialog::showSettings()
     tabs->addTab ("General", noColour, general, true);
 
     juce::Component* themes = nullptr;
-    if (settings != nullptr)
-        themes = new ThemeSettings (settings->theme);
+    if (auto* theme = SettingsDialogHost::theme)
+        themes = new ThemeSettings (*theme);
     else
         themes = new juce::Component();
     themes->setSize (400, 400);

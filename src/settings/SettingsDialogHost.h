@@ -10,6 +10,7 @@
 #include <functional>
 
 class AppSettings;
+class AppTheme;
 class DataModelStore;
 class SongAudioPlayer;
 class WaveformWorkArea;
@@ -17,6 +18,7 @@ class WaveformWorkArea;
 struct SettingsDialogHost
 {
     static inline AppSettings* settings = nullptr;
+    static inline AppTheme* theme = nullptr;
     static inline DataModelStore* models = nullptr;
     static inline juce::KeyPressMappingSet* keyMappings = nullptr;
     static inline std::function<juce::Component*()> mainWindow;
@@ -44,6 +46,7 @@ struct SettingsDialogHost
     static void clear()
     {
         settings = nullptr;
+        theme = nullptr;
         models = nullptr;
         keyMappings = nullptr;
         mainWindow = nullptr;

@@ -172,8 +172,9 @@ TEST_F (BadInput, EachBrokenFileIsRefusedWithAMessageAndNothingOfTheUsersChanges
 TEST_F (BadInput, BrokenSchemesAndThemesAreRefusedWhereTheUserImportsThem)
 {
     auto& settings = *TheApp::GetAppSettings();
+    auto& theme = *TheApp::getInstance()->getTheme();
     const auto user = folder.getChildFile ("user");
-    const auto themes = settings.theme.getThemesFolder();
+    const auto themes = theme.getThemesFolder();
     const auto presets = settings.getSettingsFolder().getChildFile ("marker_label_sets");
     // A song with bars: the marker tracks take input only then.
     const auto mp3 = folder.getChildFile ("pop.mp3");
@@ -241,7 +242,7 @@ TEST_F (BadInput, BrokenSchemesAndThemesAreRefusedWhereTheUserImportsThem)
         writeBytes (c.file, c.bytes.getData(), c.bytes.getSize());
         const auto before = hashFolders ({ user, themes, presets });
         const auto labelSets = settings.markerLabelSetsTree.createCopy();
-        const auto colours = settings.theme.themeTree.createCopy();
+        const auto colours = theme.themeTree.createCopy();
         const auto surface0 = journey::colourInForce (ThemeColourTable::surface0);
         prompt.asked.clear();
 
@@ -254,7 +255,7 @@ TEST_F (BadInput, BrokenSchemesAndThemesAreRefusedWhereTheUserImportsThem)
         EXPECT_NE (named, prompt.asked.end()) << "no message names " << c.file.getFileName();
         EXPECT_EQ (hashFolders ({ user, themes, presets }), before);
         EXPECT_TRUE (settings.markerLabelSetsTree.isEquivalentTo (labelSets));
-        EXPECT_TRUE (settings.theme.themeTree.isEquivalentTo (colours));
+        EXPECT_TRUE (theme.themeTree.isEquivalentTo (colours));
         EXPECT_EQ (journey::colourInForce (ThemeColourTable::surface0), surface0);
         expectMessageAndAppAlive (c.name);
         c.file.deleteFile();

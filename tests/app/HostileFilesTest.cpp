@@ -10,6 +10,7 @@
 #include "document/MarkerLabelSet.h"
 #include "document/core/SafeXmlReader.h"
 #include "library/ui/PlaylistHeader.h"
+#include "look/AppTheme.h"
 #include "lyrics/LyricDataModel.h"
 #include "views/WaveformWorkArea.h"
 
@@ -151,7 +152,8 @@ TEST_F (HostileFiles, EachReaderRefusesItsHostileFileAndChangesNoUserFile)
     auto& settings = *TheApp::GetAppSettings();
     const auto themes = settings.getSettingsFolder().getChildFile ("themes");
     const auto presets = settings.getSettingsFolder().getChildFile ("marker_label_sets");
-    const auto surface0 = [&settings] { return settings.theme.getColourAsValue ("Surface 0").toString(); };
+    auto& theme = *TheApp::getInstance()->getTheme();
+    const auto surface0 = [&theme] { return theme.getColourAsValue ("Surface 0").toString(); };
 
     struct Case
     {
@@ -195,9 +197,9 @@ TEST_F (HostileFiles, EachReaderRefusesItsHostileFileAndChangesNoUserFile)
           } });
         cases.push_back ({ kind + " theme", themes.getChildFile ("Deep.theme"),
           [themes, nest] { themes.getChildFile ("Deep.theme").replaceWithText (nest ("<ColorTheme>", "</ColorTheme>")); },
-          [&settings, surface0] {
-              EXPECT_FALSE (settings.theme.loadTheme ("Deep.theme"));
-              settings.theme.loadStartupTheme ("Deep.theme");
+          [&theme, surface0] {
+              EXPECT_FALSE (theme.loadTheme ("Deep.theme"));
+              theme.loadStartupTheme ("Deep.theme");
               EXPECT_EQ (surface0().toUpperCase(), "FF0D0D0D") << "the fallback theme is in use";
           } });
         cases.push_back ({ kind + " label-colour scheme", presets.getChildFile ("Deep.mset"),

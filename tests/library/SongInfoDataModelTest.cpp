@@ -1,7 +1,7 @@
 #include "library/PlaylistsTestHost.h"
 #include "library/PlaylistsDataModel.h"
 #include "library/SongInfoDataModel.h"
-#include "look/AppLookAndFeel.h"
+#include "library/CoverPaletteSink.h"
 #include "TrackFixtures.h"
 #include "support/MessageLoop.h"
 
@@ -23,12 +23,24 @@ namespace
         }
     };
 
+    // Keeps the palette the model hands over, as the look-and-feel does.
+    struct PaletteRecorder : CoverPaletteSink
+    {
+        std::vector<juce::Colour> coverPalette { juce::Colours::red };
+        int calls = 0;
+        void coverPaletteChanged (const std::vector<juce::Colour>& palette) override
+        {
+            coverPalette = palette;
+            ++calls;
+        }
+    };
+
     class SongInfoDataModelTest : public MessageLoopTest
     {
     protected:
         juce::TemporaryFile dirHolder;
         juce::File dir;
-        AppLookAndFeel lnf;
+        PaletteRecorder lnf;
         SongInfoDataModel model;
         CountingListener listener;
 
@@ -36,7 +48,7 @@ namespace
         {
             dir = dirHolder.getFile();
             ASSERT_TRUE (dir.createDirectory());
-            model.setLookAndFeel (&lnf);
+            model.setPaletteSink (&lnf);
             model.addListener (&listener);
         }
         void TearDown() override
@@ -209,55 +221,28 @@ TEST_F (SongInfoDataModelTest, PaletteColoursAreLightenedOrDarkenedForLabels)
         EXPECT_EQ (SongInfoDataModel::adjustPaletteColour (c.in).getARGB(), c.out.getARGB()) << c.in.toString();
 }
 
-TEST_F (SongInfoDataModelTest, LabelColoursFollowTheMarkerColourScheme)
+TEST_F (SongInfoDataModelTest, TheCoversPaletteGoesToTheSink)
 {
-    const auto f = song ("c.flac", "Cover", stripedCover());
-    const std::vector<juce::Colour> previous { juce::Colours::pink };
-
-    lnf.markerColourScheme = 1;
-    lnf.labelColours = previous;
-    model.audioFileChanged (f.getFullPathName());
-    EXPECT_EQ (lnf.labelColours, previous);
+    model.audioFileChanged (song ("c.flac", "Cover", stripedCover()).getFullPathName());
     ASSERT_EQ (lnf.coverPalette.size(), 4u);
     const juce::Colour green (132, 204, 92); // bin centre of (128, 200, 90): bright enough to stay
     EXPECT_NE (std::find (lnf.coverPalette.begin(), lnf.coverPalette.end(), juce::Colour (180, 180, 180)), lnf.coverPalette.end());
     EXPECT_NE (std::find (lnf.coverPalette.begin(), lnf.coverPalette.end(), green), lnf.coverPalette.end());
 
-    auto info = model.getTrackInfo();
-    lnf.markerColourScheme = 2;
-    model.makeLabelColours (info.get());
-    ASSERT_EQ (lnf.labelColours.size(), lnf.coverPalette.size());
-    for (size_t i = 0; i < lnf.labelColours.size(); ++i)
-    {
-        const auto c = lnf.coverPalette[i];
-        const bool washedOut = c.getSaturation() < 0.5f;
-        EXPECT_EQ (lnf.labelColours[i], washedOut ? c.withMultipliedSaturation (1.4f).withMultipliedBrightness (1.5f) : c);
-    }
-
-    lnf.markerColourScheme = 3;
-    model.makeLabelColours (info.get());
-    const auto grey = juce::Colour (180, 180, 180);
-    EXPECT_NE (std::find (lnf.labelColours.begin(), lnf.labelColours.end(),
-                          grey.withMultipliedSaturation (1.4f).withMultipliedBrightness (1.5f)
-                              .overlaidWith (juce::Colours::white.withAlpha ((juce::uint8) 0x66))),
-               lnf.labelColours.end());
-
-    // Without a cover the labels get fresh random colours.
+    // Without a cover the palette is empty.
     model.audioFileChanged (song ("n.flac", "No cover").getFullPathName());
     EXPECT_TRUE (lnf.coverPalette.empty());
-    EXPECT_EQ (lnf.labelColours.size(), 16u);
 }
 
 TEST_F (SongInfoDataModelTest, ACoverWithoutOpaquePixelsGivesAnEmptyPalette)
 {
     MusicTrackInfo info;
     info.innerThumbnail = juce::Image (juce::Image::ARGB, 20, 20, true); // fully transparent
-    lnf.coverPalette = { juce::Colours::red };
-    lnf.markerColourScheme = 2;
     EXPECT_NO_THROW (model.makeLabelColours (&info));
     EXPECT_TRUE (lnf.coverPalette.empty());
-    EXPECT_EQ (lnf.labelColours.size(), 16u);
+    const int calls = lnf.calls;
     model.makeLabelColours (nullptr); // nothing happens
+    EXPECT_EQ (lnf.calls, calls);
 }
 
 TEST_F (SongInfoDataModelTest, TheSongInformationDialogUpdatesTheDocumentOnlyOnOk)

@@ -98,3 +98,46 @@ TEST (ThemeColourTable, HexTextReading)
     for (auto [text, value] : cases)
         EXPECT_EQ (TC::parseHex (text), value) << '"' << text << '"';
 }
+
+TEST_F (LookTest, LabelColoursFollowTheMarkerColourScheme)
+{
+    const auto grey = juce::Colour (180, 180, 180);
+    const juce::Colour green (132, 204, 92);
+    const std::vector<juce::Colour> palette { grey, green, juce::Colour (40, 40, 160), juce::Colour (250, 250, 250) };
+    const auto boosted = [] (juce::Colour c) { return c.withMultipliedSaturation (1.4f).withMultipliedBrightness (1.5f); };
+
+    // Scheme 1 keeps the label colours; the palette is kept all the same.
+    const std::vector<juce::Colour> previous { juce::Colours::pink };
+    lnf->markerColourScheme = 1;
+    lnf->labelColours = previous;
+    lnf->coverPaletteChanged (palette);
+    EXPECT_EQ (lnf->labelColours, previous);
+    EXPECT_EQ (lnf->coverPalette, palette);
+
+    // Scheme 2: the palette, washed-out colours boosted.
+    lnf->markerColourScheme = 2;
+    lnf->coverPaletteChanged (palette);
+    ASSERT_EQ (lnf->labelColours.size(), palette.size());
+    for (size_t i = 0; i < palette.size(); ++i)
+    {
+        const auto c = palette[i];
+        EXPECT_EQ (lnf->labelColours[i], c.getSaturation() < 0.5f ? boosted (c) : c) << c.toString();
+    }
+
+    // Scheme 3: boosted washed-out colours are made pastel too.
+    lnf->markerColourScheme = 3;
+    lnf->coverPaletteChanged (palette);
+    EXPECT_NE (std::find (lnf->labelColours.begin(), lnf->labelColours.end(),
+                          boosted (grey).overlaidWith (juce::Colours::white.withAlpha ((juce::uint8) 0x66))),
+               lnf->labelColours.end());
+    EXPECT_NE (std::find (lnf->labelColours.begin(), lnf->labelColours.end(), green), lnf->labelColours.end());
+
+    // Without a cover the labels get fresh random colours, under both schemes.
+    for (int scheme : { 2, 3 })
+    {
+        lnf->markerColourScheme = scheme;
+        lnf->coverPaletteChanged ({});
+        EXPECT_TRUE (lnf->coverPalette.empty());
+        EXPECT_EQ (lnf->labelColours.size(), 16u) << scheme;
+    }
+}

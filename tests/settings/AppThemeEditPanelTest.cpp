@@ -62,7 +62,7 @@ protected:
         SettingsPagesTest::TearDown();
     }
 
-    AppTheme& theme() { return settings->theme; }
+    AppTheme& theme() { return *appTheme; }
 
     juce::DialogWindow& openEditor()
     {

@@ -6,6 +6,7 @@
 #include "document/AppSettings.h"
 #include "document/core/DataModelStore.h"
 #include "look/AppLookAndFeel.h"
+#include "look/AppTheme.h"
 #include "settings/SettingsDialogHost.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
@@ -23,9 +24,12 @@ protected:
         auto options = AppSettings::getDefaultFileOptions();
         options.folderName = folder.getFullPathName();
         settings = std::make_unique<AppSettings> (options);
-        settings->theme.setThemesFolder (folder.getChildFile ("themes"));
-        settings->theme.loadStartupTheme ({});
+        appTheme = std::make_unique<AppTheme>();
+        appTheme->initialiseTree (lookAndFeel);
+        appTheme->setThemesFolder (settings->getThemesFolder());
+        appTheme->loadStartupTheme ({});
         SettingsDialogHost::settings = settings.get();
+        SettingsDialogHost::theme = appTheme.get();
         SettingsDialogHost::models = &models;
     }
 
@@ -33,6 +37,7 @@ protected:
     {
         SettingsDialogHost::clear();
         settings.reset();
+        appTheme.reset();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
@@ -54,6 +59,7 @@ protected:
     AppLookAndFeel lookAndFeel;
     juce::File folder;
     std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<AppTheme> appTheme;
     DataModelStore models;
     ScriptedPrompt prompt;
     ScopedUserPrompt scopedPrompt { prompt };

@@ -16,8 +16,8 @@ namespace
 class ThemeSettingsTest : public SettingsPagesTest
 {
 protected:
-    juce::File themes() { return settings->theme.getThemesFolder(); }
-    AppTheme& theme() { return settings->theme; }
+    juce::File themes() { return appTheme->getThemesFolder(); }
+    AppTheme& theme() { return *appTheme; }
 };
 
 TEST_F (ThemeSettingsTest, ListsTheThemesFolderAndSelectsTheStoredTheme)
