@@ -3,25 +3,36 @@
 tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
 
   tools/corpus/multitrack.py --set train
-  nice -n 10 tools/stem_models/train_stems.py [--data DIR] [--out FILE.pt] [--steps N] [--threads N]
+  nice -n 15 tools/stem_models/train_stems.py [--data DIR] [--out FILE.pt] [--steps N] [--threads N]
+                                             [--init EARLIER.pt] [--resume]
   tools/stem_models/make_trained_model.py FILE.pt resources/runtime/assets4.dat
 
 The last --valid songs (training seeds, never trained on) are the validation
 split; every --every steps the network separates fixed excerpts of them, and
 FILE.pt keeps the weights with the best mean SDR of Bass, Drums and Vocals
-there (FILE.pt.last the latest). Nothing held out for reporting is looked at.
+there (FILE.pt.last the latest, with the optimiser's and the random
+generators' state, so --resume goes on from it after a stop; a different
+--steps on resuming reshapes the rest of the learning-rate curve). --init
+starts from the weights of an earlier run. Nothing held out for reporting is
+looked at.
 
 Each example is a few seconds of a training song, remixed: each stem gets its
 own gain and a random tone (a tilt, and for the bass sometimes a low shelf, as
 mixes of real basses often have), is sometimes left out, has its channels
 swapped, or is taken from another song or another place, so the network learns
-the instruments rather than the songs. The loss, per example and stem, is the
+the instruments rather than the songs. A quarter of the examples have a
+synthesiser bass line instead of the song's (sine subs, filtered saws and
+squares, fundamentals E1 to E3: the General MIDI basses keep little of their
+energy as low as real mixes do) and some an electronic kit instead of the
+song's drums (swept-sine kicks, long ones too, noise snares, claps and hats),
+made afresh from the seeded generator each time. The loss, per example and stem, is the
 error's energy over the stem's energy plus a quarter of the mix's, on the
 complex spectrum (the waveform's error, the transform being a tight frame): the
 distortion an SDR measures, with a floor so a quiet or silent stem counts
 without dividing by nothing. (Its logarithm, the SDR itself, let the quiet
 stems pull every mask to nothing early on, everything going to "the rest",
-and training never came back from that.) Everything is seeded; the same data,
+and training never came back from that.) Bass and drums weigh most in it.
+Everything is seeded; the same data,
 steps and thread count give the same weights.
 """
 import argparse
@@ -45,7 +56,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from stem_net import BINS, HOP, N_FFT, STEMS, StemNet  # noqa: E402
 
 RATE = 44100
-WEIGHTS = torch.tensor([1.0, 1.0, 1.0, 0.5])   # the rest matters less than the three we give out
+# Bass and drums weigh most: the lead is separated well already, and the rest is not given out.
+WEIGHTS = torch.tensor([2.0, 1.5, 1.0, 0.5])
 FLOOR = 0.25                                    # of the mix's energy, in the loss
 HZ = torch.arange(BINS, dtype=torch.float32) * RATE / N_FFT
 
@@ -71,6 +83,124 @@ class Songs:
         return np.asarray(x, dtype=np.float32).T / 32768.0    # [2, length]
 
 
+def lowpass(x, rng, lo, hi, order=None):
+    """x filtered by a random low-pass with its corner between lo and hi Hz (zero-phase, in one transform)."""
+    hz = np.fft.rfftfreq(len(x), 1.0 / RATE)
+    corner = math.exp(rng.uniform(math.log(lo), math.log(hi)))
+    order = order or rng.choice([2, 4, 8])
+    return np.fft.irfft(np.fft.rfft(x) / np.sqrt(1 + (hz / corner) ** order), len(x))
+
+
+def highpass(x, corner, order=4):
+    hz = np.fft.rfftfreq(len(x), 1.0 / RATE)
+    return np.fft.irfft(np.fft.rfft(x) / np.sqrt(1 + (corner / np.maximum(hz, 1.0)) ** order), len(x))
+
+
+SCALES = [[0, 2, 3, 5, 7, 8, 10], [0, 2, 4, 5, 7, 9, 11], [0, 3, 5, 7, 10], [0, 7, 12, 10, 5]]
+
+
+def synth_bass(rng, length):
+    """A mono synthesiser bass line, fundamentals E1 to E3: sine subs, filtered saws and squares, with
+    envelopes; the General MIDI basses put little of their energy as low as real mixes do."""
+    beat = 60.0 / rng.uniform(70, 170)
+    kind = rng.choice(["sine", "sine", "saw", "square", "saw2"])
+    root = rng.randint(28, 40)
+    scale = rng.choice(SCALES)
+    decay = rng.choice([0.15, 0.4, 1.0, 4.0])
+    gate = rng.uniform(0.5, 1.0)
+    x = np.zeros(length)
+    pos = -int(rng.uniform(0, 2 * beat) * RATE)
+    while pos < length:
+        n = int(beat * rng.choice([0.25, 0.5, 0.5, 1, 1, 2]) * RATE)
+        if rng.random() > 0.12 and pos + n > 0:
+            hz = 440.0 * 2 ** ((root + rng.choice(scale) + 12 * (rng.random() < 0.2) - 69) / 12.0)
+            m = int(n * gate)
+            t = np.arange(m) / RATE
+            phase = hz * t + rng.random()
+            if kind == "sine":
+                y = np.sin(2 * np.pi * phase) + rng.uniform(0, 0.3) * np.sin(4 * np.pi * phase)
+            elif kind == "square":
+                y = np.sign(np.sin(2 * np.pi * phase))
+            else:
+                y = 2 * (phase % 1.0) - 1
+                if kind == "saw2":
+                    y = y + 2 * ((phase * 1.006 + 0.3) % 1.0) - 1
+            env = np.exp(-t / decay) * np.minimum(1, t / 0.004) * np.minimum(1, (m - np.arange(m)) / (0.01 * RATE))
+            a, b = max(pos, 0), min(pos + m, length)
+            if b > a:
+                x[a:b] += (y * env)[a - pos:b - pos]
+        pos += n
+    if kind != "sine":
+        x = lowpass(x, rng, 150, 1500)
+    if rng.random() < 0.3:
+        x = np.tanh(x * rng.uniform(1, 4))
+    return x
+
+
+def synth_drums(rng, length):
+    """A mono electronic kit on a sixteenth grid: swept-sine kicks (long ones too), noise snares,
+    claps and hats, sometimes toms."""
+    step = 60.0 / rng.uniform(80, 170) / 4
+    kick, snare, clap, hats, toms = (np.zeros(length) for _ in range(5))
+    k_start, k_end = rng.uniform(90, 250), rng.uniform(38, 65)
+    k_bend, k_decay = rng.uniform(0.01, 0.05), rng.choice([0.08, 0.2, 0.5, 0.9])
+    s_tone, s_decay = rng.uniform(150, 260), rng.uniform(0.08, 0.25)
+    h_decay, o_decay = rng.uniform(0.015, 0.06), rng.uniform(0.15, 0.4)
+    kicks = rng.choice([[0, 4, 8, 12], [0, 8], [0, 3, 8, 10], [0, 6, 10], [0, 7, 8, 14]])
+    backbeat = rng.choice([snare, clap, snare])
+    hat_every = rng.choice([1, 2, 2, 4])
+    open_hats = rng.random() < 0.4
+    with_toms = rng.random() < 0.2
+
+    def hit(buf, at, y):
+        a, b = max(at, 0), min(at + len(y), length)
+        if b > a:
+            buf[a:b] += y[a - at:b - at]
+
+    def noise(seconds, decay):
+        t = np.arange(int(seconds * RATE)) / RATE
+        return np.random.default_rng(rng.randrange(1 << 30)).standard_normal(len(t)) * np.exp(-t / decay)
+
+    for i in range(-16, int(length / RATE / step) + 1):
+        at, pos = int(i * step * RATE), i % 16
+        vel = rng.uniform(0.7, 1.0)
+        if pos in kicks or (rng.random() < 0.05):
+            t = np.arange(int(min(4 * k_decay, 2.0) * RATE)) / RATE
+            f = k_end + (k_start - k_end) * np.exp(-t / k_bend)
+            y = np.sin(2 * np.pi * np.cumsum(f) / RATE) * np.exp(-t / k_decay)
+            y[:128] += 0.3 * np.random.default_rng(i & 0xffff).standard_normal(128)
+            hit(kick, at, vel * y)
+        if pos in (4, 12) or (rng.random() < 0.03):
+            if backbeat is clap:
+                y = np.concatenate([noise(0.011, 0.004) for _ in range(3)] + [noise(0.15, 0.05)])
+            else:
+                t = np.arange(int(0.4 * RATE)) / RATE
+                y = 0.6 * np.sin(2 * np.pi * s_tone * t) * np.exp(-t / 0.04) + noise(0.4, s_decay)
+            hit(backbeat, at, vel * y)
+        if pos % hat_every == 0 and rng.random() < 0.9:
+            y = noise(0.5, o_decay if open_hats and pos % 4 == 2 else h_decay)
+            hit(hats, at, 0.5 * vel * y)
+        if with_toms and pos >= 12 and rng.random() < 0.4:
+            t = np.arange(int(0.4 * RATE)) / RATE
+            f0 = rng.choice([90, 120, 160, 200])
+            hit(toms, at, vel * np.sin(2 * np.pi * np.cumsum(f0 * (1 + 0.5 * np.exp(-t / 0.02))) / RATE)
+                * np.exp(-t / 0.15))
+    return (kick + highpass(snare, rng.uniform(400, 1200), 2) + lowpass(highpass(clap, 700), rng, 1500, 5000, 2)
+            + highpass(hats, rng.uniform(5000, 9000)) + toms)
+
+
+def synthesised(rng, make, like, length):
+    """[2, length]: a synthesised stem at the level of the one it stands in for, panned near the centre."""
+    y = make(rng, length)
+    rms = math.sqrt(float(np.mean(like ** 2)))
+    y *= (rms if rms > 1e-4 else 0.05) * 10 ** (rng.uniform(-6, 6) / 20) / (math.sqrt(float(np.mean(y ** 2))) + 1e-9)
+    pan = rng.uniform(-0.2, 0.2)
+    return np.stack([y * math.sqrt(1 - pan), y * math.sqrt(1 + pan)]).astype(np.float32)
+
+
+SYNTH_BASS, SYNTH_DRUMS = 0.25, 0.15    # how often an example's bass or drums are synthesised instead
+
+
 def example(songs, rng, length):
     """One remixed segment: [4, 2, length] stems."""
     n = len(songs.stems)
@@ -85,6 +215,10 @@ def example(songs, rng, length):
         if rng.random() < 0.1:
             continue
         x = songs.cut(song, k, at, length)
+        if k == 0 and rng.random() < SYNTH_BASS:
+            x = synthesised(rng, synth_bass, x, length)
+        elif k == 1 and rng.random() < SYNTH_DRUMS:
+            x = synthesised(rng, synth_drums, x, length)
         if rng.random() < 0.2:
             x = x[::-1]                  # channels swapped
         out[k] = x * 10 ** (rng.uniform(-12, 6) / 20)
@@ -189,6 +323,8 @@ def main():
     ap.add_argument("--every", type=int, default=200, help="steps between validations")
     ap.add_argument("--threads", type=int, default=6)
     ap.add_argument("--seed", type=int, default=59)
+    ap.add_argument("--init", default="", help="weights to start from (a FILE.pt of an earlier run)")
+    ap.add_argument("--resume", action="store_true", help="go on from FILE.pt.last where a run stopped")
     a = ap.parse_args()
 
     torch.set_num_threads(a.threads)
@@ -203,13 +339,25 @@ def main():
     print("%d training songs, %d validation excerpts (%s ... %s)" % (len(train.stems), len(valid),
                                                                       held.names[0], held.names[-1]), flush=True)
     net = StemNet()
+    if a.init:
+        net.load_state_dict(torch.load(a.init, map_location="cpu")["state"])
     opt = torch.optim.Adam(net.parameters(), lr=a.lr)
     warm = 100
     sched = torch.optim.lr_scheduler.LambdaLR(
         opt, lambda s: min(1.0, (s + 1) / warm) * (0.02 + 0.98 * 0.5 * (1 + math.cos(math.pi * min(1.0, s / a.steps)))))
     begin = time.time()
-    avg, best = None, -1e9
-    for step in range(1, a.steps + 1):
+    avg, best, first = None, -1e9, 1
+    if a.resume:
+        last = torch.load(a.out + ".last", map_location="cpu")
+        net.load_state_dict(last["state"])
+        opt.load_state_dict(last["opt"])
+        sched.load_state_dict(last["sched"])
+        rng.setstate(last["rng"])
+        torch.set_rng_state(last["torch_rng"])
+        avg, best, first = last["avg"], last["best"], last["step"] + 1
+        begin -= last["seconds"]
+        print("resumed after step %d" % last["step"], flush=True)
+    for step in range(first, a.steps + 1):
         net.train()
         loss, per_stem = loss_of(net, batch(train, rng, a.batch, length))
         opt.zero_grad()
@@ -226,13 +374,15 @@ def main():
             sdrs = validate(net, valid)
             score = float(np.mean(sdrs[:3]))
             saved = dict(state=net.state_dict(), step=step, seed=a.seed, seconds=time.time() - begin,
-                         valid=dict(zip(STEMS, sdrs)))
-            torch.save(saved, a.out + ".last")
+                         valid=dict(zip(STEMS, sdrs)), init=os.path.basename(a.init))
             mark = ""
             if score > best:
                 best = score
                 torch.save(saved, a.out)
                 mark = "  (best)"
+            # Everything a resumed run needs to go on as if it had not stopped.
+            torch.save(dict(saved, opt=opt.state_dict(), sched=sched.state_dict(), rng=rng.getstate(),
+                            torch_rng=torch.get_rng_state(), avg=avg, best=best), a.out + ".last")
             print("valid %5d  SDR %s  mean %.2f%s" % (step, " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS, sdrs)),
                                                       score, mark), flush=True)
     print("trained in %.0f s" % (time.time() - begin))
