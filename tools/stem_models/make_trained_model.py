@@ -2,7 +2,11 @@
 """Writes the built-in four-stem model, resources/runtime/assets4.dat, from the
 weights train_stems.py made:
 
-    /usr/bin/python3 tools/stem_models/make_trained_model.py WEIGHTS.pt resources/runtime/assets4.dat
+    /usr/bin/python3 tools/stem_models/make_trained_model.py WEIGHTS.pt [OTHER.pt] resources/runtime/assets4.dat
+
+With two weight files (a run and one started from it with --init), the model
+takes their mean: fine-tuning gained on some sounds and lost on others, and
+the mean kept most of the gains.
 
 The file takes float [1, 2, L] (stereo at 44100 Hz, any L) and gives float
 [1, 3, 2, L]: Bass, Drums and Vocals. The short-time transform and its inverse
@@ -79,13 +83,21 @@ def build(state):
                   "Trained stem masks (Bass, Drums, Vocals): tools/stem_models/train_stems.py.")
 
 
+def mean_state(paths):
+    states = [torch.load(p, map_location="cpu")["state"] for p in paths]
+    if len(states) == 1:
+        return states[0]
+    return {k: (states[0][k] + states[1][k]) / 2 if v.is_floating_point() else states[-1][k]
+            for k, v in states[0].items()}
+
+
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: make_trained_model.py WEIGHTS.pt OUT.dat")
+    if len(sys.argv) not in (3, 4):
+        sys.exit("usage: make_trained_model.py WEIGHTS.pt [OTHER.pt] OUT.dat")
     torch.manual_seed(0)
-    state = torch.load(sys.argv[1], map_location="cpu")["state"]
+    state = mean_state(sys.argv[1:-1])
     model = build(state)
-    with open(sys.argv[2], "wb") as fh:
+    with open(sys.argv[-1], "wb") as fh:
         fh.write(model.SerializeToString())
 
 
