@@ -13,6 +13,7 @@
 #include "library/ui/PlaylistMenuHelpers.h"
 #include "lyrics/ui/LyricMarkerTrack.h"
 #include "markers/ChordMarker.h"
+#include "library/ui/SongInfoDialog.h"
 #include "markers/ChordMarkerTrack.h"
 #include "markers/MarkerEditWindows.h"
 #include "markers/NotesMarkerTrack.h"
@@ -450,3 +451,103 @@ std::unique_ptr<MarkerTrack> AppContext::makeTrack (const WorkAreaTrackFactory::
     }
     return {};
 }
+
+//==============================================================================
+// SettingsDialogHost
+AppTheme* AppContext::theme() { return app.theme.get(); }
+juce::KeyPressMappingSet* AppContext::keyMappings() { return app.commandManager.getKeyMappings(); }
+juce::Component* AppContext::dialogParent() { return app.mainWindow.get(); }
+SongAudioPlayer* AppContext::player() { return app.player.get(); }
+WaveformWorkArea* AppContext::settingsWorkArea() { return app.workArea; }
+
+void AppContext::markerTracksScaleChanged()
+{
+    auto* main = app.mainWindow != nullptr ? app.mainWindow->getMainComponent() : nullptr;
+    if (auto* workspace = main != nullptr ? main->workspace.get() : nullptr)
+    {
+        workspace->mainPanels.updatePaneLayout();
+        workspace->mainPanels.resized();
+    }
+    if (app.workArea != nullptr)
+        app.workArea->resized();
+}
+
+void AppContext::bottomPanelScaleChanged()
+{
+    auto* main = app.mainWindow != nullptr ? app.mainWindow->getMainComponent() : nullptr;
+    if (auto* workspace = main != nullptr ? main->workspace.get() : nullptr)
+        workspace->applyBottomPanelScale();
+}
+
+//==============================================================================
+// LyricDialogHost
+juce::ValueTree AppContext::lyricDialogSettings()
+{
+    auto* appSettings = settings();
+    return appSettings != nullptr ? appSettings->settingsTree : juce::ValueTree();
+}
+
+//==============================================================================
+// PracticeHost
+void AppContext::showToolWindow (juce::Component* content, const juce::String& title, juce::Point<int> position)
+{
+    // One floating window of ours, replaced on each opening.
+    app.metronomeOptionsWindow.reset();
+    app.attachWindowHost();
+    new FloatingToolWindow (title, {}, content, app.metronomeOptionsWindow, false, content->getWidth() + 1,
+                            content->getHeight(), 100, 50, 10000, 10000, false, {}, false, true, &position);
+}
+
+void AppContext::showAudioSettings (const juce::String& title) { app.showAudioSettings (title); }
+
+void AppContext::editTimeSignatureAt (double time)
+{
+    if (app.workArea != nullptr)
+        if (auto* track = app.workArea->getMarkerTrack (WaveformWorkArea::timeSignatureTrack))
+            track->selectMarkerAtTime (time);
+}
+
+//==============================================================================
+// SongInfoDataModel::Host
+std::optional<SongInfoDataModel::DocumentNames> AppContext::currentDocumentNames()
+{
+    auto* doc = app.shuttingDown ? nullptr : app.currentSongDocument();
+    if (doc == nullptr)
+        return std::nullopt;
+    return SongInfoDataModel::DocumentNames { doc->GetSongName(), doc->GetAlbumName(), doc->GetArtistName(),
+                                              doc->getFile().getFileNameWithoutExtension() };
+}
+
+void AppContext::documentSongInfoChanged (SongInfoDataModel* model)
+{
+    if (auto* doc = app.currentSongDocument())
+        doc->songInfoChanged (model);
+}
+
+void AppContext::updateDocumentNames (const juce::String& title, const juce::String& album, const juce::String& artist)
+{
+    if (auto* doc = app.shuttingDown ? nullptr : app.currentSongDocument())
+        doc->UpdateSongInfo (title, album, artist, false);
+}
+
+void AppContext::showSongInfoDialog (const juce::String& dialogTitle, const juce::String& title, const juce::String& album,
+                                     const juce::String& artist, SongInfoDataModel::DialogCallback callback)
+{
+    auto* appSettings = settings();
+    SongInfoDialog::ShowDialog (appSettings != nullptr ? appSettings->windowPosTree : juce::ValueTree(), dialogParent(),
+                                dialogTitle, title, album, artist, std::move (callback));
+}
+
+//==============================================================================
+// FileBrowser::Actions
+void AppContext::openFile (const juce::File& file)
+{
+    // Opened one message-loop turn later, never inside the browser's mouse handling.
+    juce::MessageManager::callAsync ([file]
+    {
+        if (auto* running = TheApp::getInstance())
+            running->openFiles (file);
+    });
+}
+
+bool AppContext::isStemFolder (const juce::File& folder) { return app.stemsModel.isStemFolder (folder); }

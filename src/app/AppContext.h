@@ -7,6 +7,10 @@
 #include "analysis/beats/AnalysisHost.h"
 #include "document/song/SongDocumentHost.h"
 #include "library/PlaylistsDataModel.h"
+#include "library/SongInfoDataModel.h"
+#include "library/ui/FileBrowser.h"
+#include "lyrics/ui/LyricDialogHost.h"
+#include "settings/SettingsDialogHost.h"
 #include "stems/ui/MixPanel.h"
 #include "views/WorkAreaHost.h"
 #include "models/ChordsDataModel.h"
@@ -14,6 +18,7 @@
 #include "models/PitchDataModel.h"
 #include "models/SongSheetDataModel.h"
 #include "models/SectionsDataModel.h"
+#include "practice/PracticeHost.h"
 
 class TheApp;
 
@@ -26,7 +31,12 @@ class AppContext : public SongDocumentHost,
                    public PitchDataModel::Neighbours,
                    public SongSheetDataModel::Neighbours,
                    public MixPanel::Host,
-                   public WorkAreaHost
+                   public WorkAreaHost,
+                   public SettingsDialogHost,
+                   public LyricDialogHost,
+                   public PracticeHost,
+                   public SongInfoDataModel::Host,
+                   public FileBrowser::Actions
 {
 public:
     explicit AppContext (TheApp& application) : app (application) {}
@@ -127,6 +137,34 @@ public:
     void showViewerButtons (int viewer, bool waveformAllowed) override;
     void simplifyChordTrack (MarkerTrack& chordTrack, bool undoable, bool allChords) override;
     std::unique_ptr<MarkerTrack> makeTrack (const WorkAreaTrackFactory::Values& values) override;
+
+    // SettingsDialogHost (settings and models are the song documents' above)
+    AppTheme* theme() override;
+    juce::KeyPressMappingSet* keyMappings() override;
+    juce::Component* dialogParent() override;
+    SongAudioPlayer* player() override;
+    WaveformWorkArea* settingsWorkArea() override;
+    void markerTracksScaleChanged() override;
+    void bottomPanelScaleChanged() override;
+
+    // LyricDialogHost (the dialogs' window is the settings window's above)
+    juce::ValueTree lyricDialogSettings() override;
+
+    // PracticeHost
+    void showToolWindow (juce::Component* content, const juce::String& title, juce::Point<int> position) override;
+    void showAudioSettings (const juce::String& title) override;
+    void editTimeSignatureAt (double time) override;
+
+    // SongInfoDataModel::Host
+    std::optional<SongInfoDataModel::DocumentNames> currentDocumentNames() override;
+    void documentSongInfoChanged (SongInfoDataModel* model) override;
+    void updateDocumentNames (const juce::String& title, const juce::String& album, const juce::String& artist) override;
+    void showSongInfoDialog (const juce::String& dialogTitle, const juce::String& title, const juce::String& album,
+                             const juce::String& artist, SongInfoDataModel::DialogCallback callback) override;
+
+    // FileBrowser::Actions
+    void openFile (const juce::File& file) override;
+    bool isStemFolder (const juce::File& folder) override;
 
 private:
     TheApp& app;

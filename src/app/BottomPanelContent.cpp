@@ -6,7 +6,7 @@
 #include "document/AppSettings.h"
 
 BottomPanelContent::BottomPanelContent (DspDataModel& dsp)
-    : toolsPanel (dsp, TheApp::getModels().Get<MetronomeDataModel> ("Metronome"),
+    : toolsPanel (TheApp::getInstance()->getContext(), dsp, TheApp::getModels().Get<MetronomeDataModel> ("Metronome"),
                   TheApp::getModels().Get<TransportModel> ("Transport"),
                   TheApp::getModels().Get<PhraseTrainerDataModel> ("PhraseTrainer"),
                   TheApp::getModels().Get<KeyTrainerDataModel> ("KeyTrainer"),

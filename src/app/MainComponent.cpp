@@ -31,7 +31,7 @@ MainComponent::MainComponent (juce::ApplicationCommandManager& manager, SongAudi
       songSheet (TheApp::getModels().Get<SongSheetDataModel> ("SongSheet")),
       lyric (TheApp::getModels().Get<LyricDataModel> ("Lyric")),
       analyzers (TheApp::getInstance()->analyzers),
-      controlBar (dspModel, transportModel, barsModel, chords, manager),
+      controlBar (TheApp::getInstance()->getContext(), dspModel, transportModel, barsModel, chords, manager),
       commandManager (manager)
 {
     settings = TheApp::GetAppSettings();

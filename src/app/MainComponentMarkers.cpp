@@ -91,7 +91,7 @@ bool MainComponent::performMarkers (const InvocationInfo& info)
         {
             const bool lrc = id == importLyricLrc;
             const auto length = (float) audio.audioLength.get();
-            LyricImportDialog::ShowDialog (lyric, lrc ? "Import LRC/Synchronized Lyric" : "Import TEXT Lyric",
+            LyricImportDialog::ShowDialog (TheApp::getInstance()->getContext(), lyric, lrc ? "Import LRC/Synchronized Lyric" : "Import TEXT Lyric",
                                            lrc ? "LRC" : "TEXT", lrc ? "*.lrc" : "*.txt",
                                            [&lyric = lyric, lrc, length] (int result, const juce::String& text) {
                                                // An untouched box holds no text: nothing is imported.

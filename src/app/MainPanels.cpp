@@ -112,7 +112,7 @@ void MainPanels::pianoBarShownChanged (bool shown)
     if (shown)
     {
         if (pianoBar == nullptr)
-            pianoBar = std::make_unique<PianoBarHorizontal> (pianoBarModel);
+            pianoBar = std::make_unique<PianoBarHorizontal> (TheApp::getInstance()->getContext(), pianoBarModel);
         if (pianoBar->getParentComponent() == nullptr)
             addAndMakeVisible (*pianoBar);
     }

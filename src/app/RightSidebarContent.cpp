@@ -5,13 +5,11 @@
 #include "library/PlaylistsDataModel.h"
 #include "library/SongInfoDataModel.h"
 #include "document/TransportModel.h"
-#include "app/WebLinks.h"
-#include "stems/StemsDataModel.h"
 
 RightSidebarContent::RightSidebarContent()
     : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop),
-      browserPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists")),
-      songInfoPage (&TheApp::getModels()),
+      browserPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists"), TheApp::getInstance()->getContext()),
+      songInfoPage (TheApp::getInstance()->getContext(), &TheApp::getModels()),
       playlistPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists"),
                     TheApp::getModels().Get<SongInfoDataModel> ("SongInfo"),
                     &TheApp::getModels().Get<TransportModel> ("Transport"),
@@ -28,29 +26,6 @@ RightSidebarContent::RightSidebarContent()
 
     if (auto* settings = TheApp::GetAppSettings())
         setCurrentTabIndex ((int) settings->uiStateTree.getProperty (SettingsKeys::SB_ActiveTab, 0));
-
-    // The file manager opens the folder that holds the entry, through the argument-list opener.
-    browserPage.revealFile = [] (const juce::File& file) { return WebLinks::openFolder (file.getParentDirectory()); };
-    if (TheApp::getModels().Contains ("Stems"))
-    {
-        auto& stems = TheApp::getModels().Get<StemsDataModel> ("Stems");
-        browserPage.isStemFolder = [&stems] (const juce::File& folder) { return stems.isStemFolder (folder); };
-    }
-    browserPage.currentSongFile = []
-    {
-        auto& playlists = TheApp::getModels().Get<PlaylistsDataModel> ("Playlists");
-        return playlists.currentSongFile();
-    };
-
-    // Opened one message-loop turn later, never inside the browser's mouse handling.
-    browserPage.onOpenFile = [] (const juce::File& file)
-    {
-        juce::MessageManager::callAsync ([file]
-        {
-            if (auto* app = TheApp::getInstance())
-                app->openFiles (file);
-        });
-    };
 }
 
 RightSidebarContent::~RightSidebarContent()

@@ -1,7 +1,4 @@
 #include "app/TheApp.h"
-#include "practice/MetronomeComponent.h"
-#include "practice/MidiKeyboardOptionsComponent.h"
-#include "practice/TimeAndOverviewItem.h"
 #include "document/core/SafeXmlReader.h"
 #include "document/SettingsNumbers.h"
 #include "views/WaveformViewHost.h"
@@ -23,18 +20,12 @@
 #include "document/song/LeftoverSaveFiles.h"
 #include "document/song/SongDocument.h"
 #include "library/DirectoryList_Searchable.h"
-#include "library/ui/PlaylistSelectDialog.h"
 #include "library/ui/SlidingSidePanel.h"
-#include "library/ui/LibraryDialogHost.h"
-#include "library/ui/PlaylistExtListboxData.h"
 #include "app/WebLinks.h"
 #include "app/WorkspaceComponent.h"
-#include "library/ui/SongInfoDialog.h"
-#include "lyrics/ui/LyricDialogHost.h"
 #include "lyrics/ui/LyricMarkerTrack.h"
 #include "lyrics/ui/LyricTitleAlbumArtistDialog.h"
 #include "settings/LatestVersionCheckerAndUpdater.h"
-#include "settings/SettingsDialogHost.h"
 #include "views/WaveformWorkArea.h"
 #include "app/ShutdownSignals.h"
 #include "app/WebLinks.h"
@@ -90,9 +81,6 @@ TheApp::~TheApp()
     if (WaveformViewHost::get().models == &models)
     {
         WaveformViewHost::get() = {};
-        MetronomeComponent::showToolWindow = nullptr;
-        MidiKeyboardOptionsComponent::showAudioSettings = nullptr;
-        TimeAndOverviewItem::editTimeSignatureAt = nullptr;
     }
 }
 
@@ -273,12 +261,9 @@ void TheApp::connectModels()
     playlistsModel.setAudioModel (&audioModel);
     playlistsModel.setSettings (settings.get());
     playlistsModel.setTransport (&transportModel);
-    wirePlaylistServices();
-    wireSettingsDialogHost();
     audioModel.addListener (&songInfoModel);
     songInfoModel.setPlaylistsModel (&playlistsModel);
     songInfoModel.setPaletteSink (&lookAndFeel);
-    wireSongInfoHooks();
 
     metronomeModel.loadSettings (appTree);
     metronomeModel.setTransport (&transportModel);
@@ -322,9 +307,11 @@ void TheApp::connectModels()
         if (workArea != nullptr)
             workArea->setTrackVisible (WaveformWorkArea::lyricTrack, true);
     };
-    lyricServices.askTrackInfo = &LyricTitleAlbumArtistDialog::ShowDialog;
-    LyricDialogHost::settings = appTree;
-    LyricDialogHost::mainWindow = [this] { return static_cast<juce::Component*> (mainWindow.get()); };
+    lyricServices.askTrackInfo = [this] (juce::String windowTitle, juce::String title, juce::String album, juce::String artist,
+                                         std::function<void (int, juce::String, juce::String, juce::String, bool)> callback)
+    {
+        LyricTitleAlbumArtistDialog::ShowDialog (appContext, windowTitle, title, album, artist, std::move (callback));
+    };
 
     pianoBarModel.setTransport (&transportModel);
     pianoBarModel.setDsp (&dspModel);
@@ -503,23 +490,6 @@ void TheApp::connectWaveformViewHost()
     {
         MarkerEditWindows::showLabelSetEditor (appContext, title, std::move (set), track, centreAround, toggleText,
                                                std::move (onClose), presetFolder);
-    };
-
-    // The metronome options open in one floating window of ours, replaced on each opening.
-    MetronomeComponent::showToolWindow = [this] (juce::Component* content, const juce::String& title, juce::Point<int> at)
-    {
-        metronomeOptionsWindow.reset();
-        attachWindowHost();
-        new FloatingToolWindow (title, {}, content, metronomeOptionsWindow, false, content->getWidth() + 1,
-                                content->getHeight(), 100, 50, 10000, 10000, false, {}, false, true, &at);
-    };
-    MidiKeyboardOptionsComponent::showAudioSettings = [this] (const juce::String& title) { showAudioSettings (title); };
-    // The time display's time-signature button edits the signature in force there.
-    TimeAndOverviewItem::editTimeSignatureAt = [this] (double time)
-    {
-        if (workArea != nullptr)
-            if (auto* track = workArea->getMarkerTrack (WaveformWorkArea::timeSignatureTrack))
-                track->selectMarkerAtTime (time);
     };
 }
 
@@ -772,7 +742,7 @@ void TheApp::handleAsyncUpdate()
         && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
     {
         log ("Checking for new version...");
-        LatestVersionCheckerAndUpdater::startCheck (false);
+        LatestVersionCheckerAndUpdater::startCheck (appContext, false);
     }
 
     // A file named on the command line is always opened; "LoadLastSong"
@@ -907,7 +877,6 @@ void TheApp::shutdown()
     }
     songInfoModel.removeListener (this);
     audioModel.removeListener (&songInfoModel);
-    SongInfoDataModel::hooks() = {};
     shuttingDown = true;
     signals.reset();
     commandManager.setFirstCommandTarget (nullptr);
@@ -916,9 +885,6 @@ void TheApp::shutdown()
     mainWindow.reset();
     menuModel.reset();
     WaveformViewHost::get() = {};
-    MetronomeComponent::showToolWindow = nullptr;
-    MidiKeyboardOptionsComponent::showAudioSettings = nullptr;
-    TimeAndOverviewItem::editTimeSignatureAt = nullptr;
 
     // The piano's own output leaves the device manager before the engine
     // deletes it, so the model never reaches a deleted manager.
@@ -934,12 +900,8 @@ void TheApp::shutdown()
     stemController.reset();
 
     playlistsModel.setPlayer (nullptr);
-    LibraryDialogHost::mainWindow = nullptr;
-    PlaylistExtListboxData::revealFile = nullptr;
-    LibraryDialogHost::windowPositions = {};
-    LatestVersionCheckerAndUpdater::appSettings = nullptr;
-    LatestVersionCheckerAndUpdater::mainWindow = nullptr;
-    SettingsDialogHost::clear();
+    // A check still running would reach the settings that go below.
+    LatestVersionCheckerAndUpdater::deleteInstance();
     if (player != nullptr)
     {
         player->getProcessor().setMetronome (nullptr);
@@ -991,68 +953,3 @@ void TheApp::shutdown()
     logger.reset();
 }
 
-void TheApp::wirePlaylistServices()
-{
-    PlaylistSelectDialog::playlistsModel = &playlistsModel;
-    LibraryDialogHost::mainWindow = [this] { return static_cast<juce::Component*> (mainWindow.get()); };
-    // Files are shown by opening their folder with the desktop's opener.
-    PlaylistExtListboxData::revealFile = [] (const juce::File& file) { WebLinks::openFolder (file.getParentDirectory()); };
-    LibraryDialogHost::windowPositions = settings->windowPosTree;
-    LatestVersionCheckerAndUpdater::appSettings = settings.get();
-    LatestVersionCheckerAndUpdater::mainWindow = [this] { return static_cast<juce::Component*> (mainWindow.get()); };
-}
-
-void TheApp::wireSettingsDialogHost()
-{
-    SettingsDialogHost::settings = settings.get();
-    SettingsDialogHost::theme = theme.get();
-    SettingsDialogHost::models = &models;
-    SettingsDialogHost::keyMappings = commandManager.getKeyMappings();
-    SettingsDialogHost::mainWindow = [this] { return static_cast<juce::Component*> (mainWindow.get()); };
-    SettingsDialogHost::player = [this] { return player.get(); };
-    SettingsDialogHost::workArea = [this] { return workArea; };
-    auto workspace = [this]() -> WorkspaceComponent*
-    {
-        auto* main = mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr;
-        return main != nullptr ? main->workspace.get() : nullptr;
-    };
-    SettingsDialogHost::markerTracksScaleChanged = [this, workspace]
-    {
-        if (auto* w = workspace())
-        {
-            w->mainPanels.updatePaneLayout();
-            w->mainPanels.resized();
-        }
-        if (workArea != nullptr)
-            workArea->resized();
-    };
-    SettingsDialogHost::bottomPanelScaleChanged = [workspace]
-    {
-        if (auto* w = workspace())
-            w->applyBottomPanelScale();
-    };
-}
-
-void TheApp::wireSongInfoHooks()
-{
-    auto& hooks = SongInfoDataModel::hooks();
-    hooks.currentDocument = [this]() -> std::optional<SongInfoDataModel::DocumentNames>
-    {
-        auto* doc = shuttingDown ? nullptr : currentSongDocument();
-        if (doc == nullptr)
-            return std::nullopt;
-        return SongInfoDataModel::DocumentNames { doc->GetSongName(), doc->GetAlbumName(), doc->GetArtistName(),
-                                                  doc->getFile().getFileNameWithoutExtension() };
-    };
-    hooks.documentSongInfoChanged = [this] (SongInfoDataModel* model)
-    {
-        if (auto* doc = currentSongDocument())
-            doc->songInfoChanged (model);
-    };
-    hooks.showDialog = SongInfoDialog::ShowDialog;
-    hooks.updateDocumentNames = [this] (const juce::String& title, const juce::String& album, const juce::String& artist)
-    {
-        if (auto* doc = shuttingDown ? nullptr : currentSongDocument())
-            doc->UpdateSongInfo (title, album, artist, false);
-    };
-}

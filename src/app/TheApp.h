@@ -142,8 +142,6 @@ private:
     bool startPlayer();
     void createMainWindow();
     void connectWaveformViewHost();
-    void wirePlaylistServices();
-    void wireSettingsDialogHost();
     bool startsPlayingOnLoad() const;
     void reportUnrecognisedFile (const juce::File& file);
     void reportUnreadableName (const juce::File& file);
@@ -171,7 +169,7 @@ public:
     // The audio model keeps the thumbnail model it is given, so that one comes first.
     AudioThumbnailDataModel audioThumbnailModel { juce::ValueTree (IDs::AudioThumbnails) };
     AudioDataModel audioModel { audioThumbnailModel };
-    SongInfoDataModel songInfoModel;
+    SongInfoDataModel songInfoModel { appContext };
     PlaylistsDataModel playlistsModel { appContext };
     DspDataModel dspModel { juce::ValueTree (IDs::DspData) };
     BeatsDataModel beatsModel { juce::ValueTree (IDs::Beats) };
@@ -237,7 +235,6 @@ private:
 
     CommandState commandState() const;
     SongDocument* currentSongDocument() const;
-    void wireSongInfoHooks();
     PlayroomController* findPlayroomController() const;
     void showMetronomeOptions();
     void openFileCommand (bool songFile);

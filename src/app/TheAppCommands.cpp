@@ -17,7 +17,6 @@
 #include "document/core/ExplicitCommandState.h"
 #include "document/song/SongDocument.h"
 #include "lyrics/ui/KaraokeWindow.h"
-#include "lyrics/ui/LyricDialogHost.h"
 #include "practice/PlayroomController.h"
 #include "settings/LatestVersionCheckerAndUpdater.h"
 #include "settings/SettingsDialog.h"
@@ -99,7 +98,7 @@ bool TheApp::perform (const InvocationInfo& info)
         case CommandIDs::audioSettings: showAudioSettings ("Audio Settings"); return true;
         case CommandIDs::about: showAboutWindow(); return true;
         case CommandIDs::settings: showSettings(); return true;
-        case CommandIDs::checkForNewVersion: LatestVersionCheckerAndUpdater::startCheck (true); return true;
+        case CommandIDs::checkForNewVersion: LatestVersionCheckerAndUpdater::startCheck (appContext, true); return true;
         case CommandIDs::documentation: WebLinks::open (WebLinks::documentationPage()); return true;
         case CommandIDs::videoTutorials: WebLinks::open (WebLinks::videoTutorialsPage()); return true;
         case CommandIDs::showKeyboardHelp: showKeyboardHelp(); return true;
@@ -289,7 +288,7 @@ void TheApp::showKaraokeWindow()
     karaokeWindow.reset();
     attachWindowHost();
 
-    auto* content = new KaraokeWindow (lyricModel, "LyWin", karaokeFontSizes, true, 36, 2);
+    auto* content = new KaraokeWindow (appContext, lyricModel, "LyWin", karaokeFontSizes, true, 36, 2);
     auto* window = new FloatingToolWindow (
         "Karaoke Lyrics", "KaraokePos", content, karaokeWindow, true, 400, 500, 100, 50, 10000, 10000, true,
         [this]
@@ -365,7 +364,7 @@ void TheApp::showSettings()
 {
     if (aDialogIsModal())
         return;
-    SettingsDialog::showSettings();
+    SettingsDialog::showSettings (appContext);
 }
 
 MetronomeDataModel& TheApp::GetMetronomeDataModel()
@@ -415,6 +414,4 @@ void TheApp::closeApplicationWindows()
     SettingsDialog::closeOpenDialog();
     AppWindowHost::setMainWindow (nullptr, nullptr);
     AppWindowHost::setSettings (nullptr);
-    LyricDialogHost::settings = {};
-    LyricDialogHost::mainWindow = nullptr;
 }

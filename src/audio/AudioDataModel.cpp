@@ -139,15 +139,6 @@ AudioDataModel::AudioDataModel (AudioThumbnailDataModel& thumbs)
     audioFilename.referTo (tree, IDs::audioFilename, nullptr, {});
     audioLength.referTo (tree, IDs::audioLength, nullptr, 0.0);
     sampleRate = 44100.0;
-
-    // The stem loader takes its ignore flags from the stems model's tracks.
-    std::weak_ptr<bool> life = alive;
-    AudioStemFilesLoader::stemsTreeProvider = [this, life]() -> juce::ValueTree {
-        auto a = life.lock();
-        if (a == nullptr || ! *a || stemsLink == nullptr)
-            return {};
-        return stemsLink->getStemsTree();
-    };
 }
 
 AudioDataModel::~AudioDataModel()
@@ -344,7 +335,14 @@ std::shared_ptr<ProgressMonitorTask> AudioDataModel::LoadStems (const juce::Stri
             if (auto a = life.lock(); a != nullptr && *a)
                 onStemsLoad (g, mixer, status);
         },
-        sampleRate.get(), {}, true);
+        sampleRate.get(), {},
+        // The loader takes its ignore flags from the stems model's tracks.
+        [this, life]() -> juce::ValueTree {
+            auto a = life.lock();
+            if (a == nullptr || ! *a || stemsLink == nullptr)
+                return {};
+            return stemsLink->getStemsTree();
+        });
 }
 
 void AudioDataModel::onStemsLoad (uint32_t g, std::shared_ptr<MultiMixer> mixer, int status)

@@ -5,7 +5,6 @@
 #include "document/core/ProgressMonitorTask.h"
 #include "document/core/UserPrompt.h"
 
-std::function<juce::ValueTree()> AudioStemFilesLoader::stemsTreeProvider;
 
 namespace
 {
@@ -17,7 +16,7 @@ public:
     std::shared_ptr<MultiMixer> mixer;
     std::vector<juce::File> files;
     std::vector<bool> loadFlags;
-    bool useStemIgnore = false;
+    std::function<juce::ValueTree()> stemsTree;
     std::vector<std::shared_ptr<juce::PositionableAudioSource>> sources;
     std::vector<std::unique_ptr<juce::AudioFormatReader>> readers;
     std::vector<int> readerTracks;
@@ -44,9 +43,9 @@ private:
 
 void stemAudioFileLoader::deriveFlagsFromStemsModel()
 {
-    if (! useStemIgnore || ! loadFlags.empty() || files.size() < 2 || ! AudioStemFilesLoader::stemsTreeProvider)
+    if (! stemsTree || ! loadFlags.empty() || files.size() < 2)
         return;
-    const auto stems = AudioStemFilesLoader::stemsTreeProvider();
+    const auto stems = stemsTree();
     int numTracks = 0;
     for (const auto& child : stems)
         numTracks += child.hasType (IDs::StemTrack) ? 1 : 0;
@@ -246,13 +245,13 @@ void stemAudioFileLoader::abort()
 
 std::shared_ptr<ProgressMonitorTask> AudioStemFilesLoader::OpenStemAudioFiles (const std::vector<juce::File>& files, Completion completion,
                                                                                double sampleRate, const std::vector<bool>& loadFlags,
-                                                                               bool useStemIgnore)
+                                                                               std::function<juce::ValueTree()> stemsTree)
 {
     auto task = std::make_shared<ProgressMonitorTask> ("Loading Stems");
     auto loader = std::make_shared<stemAudioFileLoader>();
     loader->files = files;
     loader->loadFlags = loadFlags;
-    loader->useStemIgnore = useStemIgnore;
+    loader->stemsTree = std::move (stemsTree);
     loader->completion = std::move (completion);
     loader->task = task;
     loader->sampleRate = sampleRate > 0 ? sampleRate : 44100.0;

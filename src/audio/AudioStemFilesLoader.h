@@ -18,11 +18,10 @@ public:
 
     // Returns the overall task ("Loading Stems") at once; the work starts in a
     // later pass of the message loop. Completion gets Started (with the mixer)
-    // once every file's buffer exists, then exactly one final status.
+    // once every file's buffer exists, then exactly one final status. Without
+    // loadFlags, stemsTree (optional) gives the "Stems" tree whose tracks'
+    // ignore flags choose the files that load, read when the work starts.
     static std::shared_ptr<ProgressMonitorTask> OpenStemAudioFiles (const std::vector<juce::File>& files, Completion completion,
                                                                     double sampleRate, const std::vector<bool>& loadFlags,
-                                                                    bool useStemIgnore);
-
-    // Where the "Stems" model's tree comes from when flags are taken from it.
-    static std::function<juce::ValueTree()> stemsTreeProvider;
+                                                                    std::function<juce::ValueTree()> stemsTree);
 };

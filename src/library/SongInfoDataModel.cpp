@@ -5,13 +5,7 @@
 #include "library/PlaylistsDataModel.h"
 #include "library/CoverPaletteSink.h"
 
-SongInfoDataModel::Hooks& SongInfoDataModel::hooks()
-{
-    static Hooks h;
-    return h;
-}
-
-SongInfoDataModel::SongInfoDataModel()
+SongInfoDataModel::SongInfoDataModel (Host& songHost) : host (songHost)
 {
     tree.addListener (this);
 }
@@ -56,8 +50,7 @@ void SongInfoDataModel::audioFileChanged (juce::String path)
             }
         }
 
-        if (hooks().currentDocument)
-            if (const auto names = hooks().currentDocument())
+        if (const auto names = host.currentDocumentNames())
             {
                 if (names->songName.isNotEmpty() && names->songName != names->documentFileName)
                     info->tags.title = names->songName;
@@ -65,8 +58,7 @@ void SongInfoDataModel::audioFileChanged (juce::String path)
                     info->tags.album = names->album;
                 if (names->artist.isNotEmpty())
                     info->tags.artist = names->artist;
-                if (hooks().documentSongInfoChanged)
-                    hooks().documentSongInfoChanged (this);
+                host.documentSongInfoChanged (this);
             }
 
         makeLabelColours (info.get());
@@ -117,23 +109,22 @@ void SongInfoDataModel::makeLabelColours (MusicTrackInfo* trackInfo)
         paletteSink->coverPaletteChanged (palette);
 }
 
-void SongInfoDataModel::ShowSongInfoDialog (std::function<void (int, juce::String, juce::String, juce::String)> callback)
+void SongInfoDataModel::ShowSongInfoDialog (DialogCallback callback)
 {
-    auto& h = hooks();
-    const auto names = h.currentDocument ? h.currentDocument() : std::optional<DocumentNames>();
-    if (! names.has_value() || ! h.showDialog)
+    const auto names = host.currentDocumentNames();
+    if (! names.has_value())
     {
-        // Nothing to edit (no song open) or no dialog to show: a cancel.
+        // Nothing to edit (no song open): a cancel.
         if (callback)
             callback (0, {}, {}, {});
         return;
     }
 
-    h.showDialog ("Song Information", names->songName, names->album, names->artist,
-                  [callback] (int result, juce::String title, juce::String album, juce::String artist)
+    host.showSongInfoDialog ("Song Information", names->songName, names->album, names->artist,
+                  [&songHost = host, callback] (int result, juce::String title, juce::String album, juce::String artist)
                   {
-                      if (result == 1 && hooks().updateDocumentNames)
-                          hooks().updateDocumentNames (title, album, artist);
+                      if (result == 1)
+                          songHost.updateDocumentNames (title, album, artist);
                       if (callback)
                           callback (result, title, album, artist);
                   });

@@ -31,23 +31,26 @@ public:
         juce::String documentFileName; // without extension
     };
 
-    // How the model reaches the song document and the dialog, which live in
-    // higher layers; the application fills these in at start-up.
-    struct Hooks
-    {
-        // Empty when no song document is open or the application is shutting down.
-        std::function<std::optional<DocumentNames>()> currentDocument;
-        // The document's own songInfoChanged.
-        std::function<void (SongInfoDataModel*)> documentSongInfoChanged;
-        // SongDocument::UpdateSongInfo (title, album, artist, false) on the current document.
-        std::function<void (const juce::String&, const juce::String&, const juce::String&)> updateDocumentNames;
-        // Shows the song information dialog (title, name, album, artist, callback).
-        std::function<void (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
-                            std::function<void (int, juce::String, juce::String, juce::String)>)> showDialog;
-    };
-    static Hooks& hooks();
+    using DialogCallback = std::function<void (int result, juce::String title, juce::String album, juce::String artist)>;
 
-    SongInfoDataModel();
+    // How the model reaches the song document and the dialog, which live in
+    // higher layers: the application implements it.
+    class Host
+    {
+    public:
+        virtual ~Host() = default;
+        // Empty when no song document is open or the application is shutting down.
+        virtual std::optional<DocumentNames> currentDocumentNames() = 0;
+        // The current document's own songInfoChanged.
+        virtual void documentSongInfoChanged (SongInfoDataModel* model) = 0;
+        // The current document takes these names, not undoably.
+        virtual void updateDocumentNames (const juce::String& title, const juce::String& album, const juce::String& artist) = 0;
+        // Shows the song information dialog; callback gets 1 for OK and the texts.
+        virtual void showSongInfoDialog (const juce::String& dialogTitle, const juce::String& title, const juce::String& album,
+                                         const juce::String& artist, DialogCallback callback) = 0;
+    };
+
+    explicit SongInfoDataModel (Host& host);
     ~SongInfoDataModel() override;
 
     std::shared_ptr<MusicTrackInfo> getTrackInfo() const { return info; }
@@ -64,7 +67,10 @@ public:
     // The cover palette, handed to the palette sink.
     void makeLabelColours (MusicTrackInfo* trackInfo);
 
-    static void ShowSongInfoDialog (std::function<void (int, juce::String, juce::String, juce::String)> callback);
+    // Lets the user correct the current document's names; a cancel without one.
+    void ShowSongInfoDialog (DialogCallback callback);
+    // The current song document's names, empty when none is open.
+    std::optional<DocumentNames> currentDocumentNames() { return host.currentDocumentNames(); }
 
     // Where the playlists' tag records come from and where the colours go.
     void setPlaylistsModel (PlaylistsDataModel* model) { playlists = model; }
@@ -81,6 +87,7 @@ public:
     void valueTreeParentChanged (juce::ValueTree&) override {}
 
 private:
+    Host& host;
     void notifyListeners();
 
     juce::ValueTree tree { "SongInfo" };

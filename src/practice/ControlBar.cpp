@@ -7,8 +7,8 @@
 #include "practice/CountInOptionsPopup.h"
 #include "views/WaveformViewHost.h"
 
-ControlBar::ControlBar (DspDataModel& dspModel, TransportModel& transportModel, BeatsDataModel& beatsModel,
-                        ChordsDataModel& chords, juce::ApplicationCommandManager& manager)
+ControlBar::ControlBar (PracticeHost& host, DspDataModel& dspModel, TransportModel& transportModel,
+                        BeatsDataModel& beatsModel, ChordsDataModel& chords, juce::ApplicationCommandManager& manager)
     : commandManager (manager), transport (transportModel), beats (beatsModel), dsp (dspModel),
       factory (std::make_unique<ControlBarItemFactory> (&manager, &dspModel))
 {
@@ -35,7 +35,7 @@ ControlBar::ControlBar (DspDataModel& dspModel, TransportModel& transportModel, 
         snapCombo->setSelectedId ((int) beats.getSnapping() + 1, juce::sendNotificationAsync);
     }
 
-    centreDisplay = std::make_unique<TimeAndOverviewItem> (beats, transport, chords, dsp);
+    centreDisplay = std::make_unique<TimeAndOverviewItem> (host, beats, transport, chords, dsp);
     addAndMakeVisible (*centreDisplay);
 
     if (! transport.listeners.contains (this))

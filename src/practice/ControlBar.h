@@ -21,8 +21,8 @@ class ControlBar : public juce::Component,
                    public juce::ComboBox::Listener
 {
 public:
-    ControlBar (DspDataModel& dsp, TransportModel& transport, BeatsDataModel& beats, ChordsDataModel& chords,
-                juce::ApplicationCommandManager& commandManager);
+    ControlBar (PracticeHost& host, DspDataModel& dsp, TransportModel& transport, BeatsDataModel& beats,
+                ChordsDataModel& chords, juce::ApplicationCommandManager& commandManager);
     ~ControlBar() override;
 
     void playStateChanged (PlayState state) override;

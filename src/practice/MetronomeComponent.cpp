@@ -4,10 +4,9 @@
 #include "practice/MetronomeOptionsComponent.h"
 #include "practice/PhraseTrainerComponent.h"
 
-std::function<void (juce::Component*, const juce::String&, juce::Point<int>)> MetronomeComponent::showToolWindow;
-
-MetronomeComponent::MetronomeComponent (MetronomeDataModel& metronomeModel, TransportModel& transportModel)
-    : transport (transportModel), metronome (metronomeModel),
+MetronomeComponent::MetronomeComponent (PracticeHost& practiceHost, MetronomeDataModel& metronomeModel,
+                                        TransportModel& transportModel)
+    : host (practiceHost), transport (transportModel), metronome (metronomeModel),
       bpmSlider (metronomeModel.tempo, { 10.0f, 300.0f }, 1.0f, 1.0f, "bpm", {})
 {
     metronome.addListener (this);
@@ -128,8 +127,5 @@ void MetronomeComponent::ShowOptionsDialog (juce::Point<int>* position)
 {
     auto* options = new MetronomeOptionsComponent (metronome);
     const auto at = position != nullptr ? *position : getScreenPosition();
-    if (showToolWindow)
-        showToolWindow (options, "Metronome Options", at);
-    else
-        delete options;   // no application to hold the window
+    host.showToolWindow (options, "Metronome Options", at);
 }

@@ -8,6 +8,7 @@
 #include "look/SliderWithDataModelListener.h"
 #include "look/SvgButton.h"
 #include "models/MetronomeDataModel.h"
+#include "practice/PracticeHost.h"
 
 class MetronomeComponent : public juce::Component,
                            public MetronomeDataModel::Listener,
@@ -15,7 +16,7 @@ class MetronomeComponent : public juce::Component,
                            public juce::Label::Listener
 {
 public:
-    MetronomeComponent (MetronomeDataModel& metronomeModel, TransportModel& transportModel);
+    MetronomeComponent (PracticeHost& host, MetronomeDataModel& metronomeModel, TransportModel& transportModel);
     ~MetronomeComponent() override;
 
     void metronomeTempoChanged (float bpm, float speed) override;
@@ -25,13 +26,10 @@ public:
     void labelTextChanged (juce::Label* label) override;
 
     void updateBpmDisplay();
-    // Opens the options in a tool window at position (screen coordinates).
+    // Opens the options in the host's tool window at position (screen coordinates).
     void ShowOptionsDialog (juce::Point<int>* position);
 
-    // Shows a component (handed over) in the application's floating tool
-    // window; filled by the application, nothing is shown when empty.
-    static std::function<void (juce::Component* content, const juce::String& title, juce::Point<int> position)> showToolWindow;
-
+    PracticeHost& host;
     TransportModel& transport;
     MetronomeDataModel& metronome;
     juce::GroupComponent group { "group", "Metronome" };

@@ -4,10 +4,8 @@
 #include "look/ThemeColourTable.h"
 #include "models/PianoBarDataModel.h"
 
-std::function<void (const juce::String&)> MidiKeyboardOptionsComponent::showAudioSettings;
-
-MidiKeyboardOptionsComponent::MidiKeyboardOptionsComponent (PianoBarDataModel& model)
-    : juce::PopupMenu::CustomComponent (false), pianoBar (model)
+MidiKeyboardOptionsComponent::MidiKeyboardOptionsComponent (PracticeHost& practiceHost, PianoBarDataModel& model)
+    : juce::PopupMenu::CustomComponent (false), host (practiceHost), pianoBar (model)
 {
     // An unset property would show as off/0 while the model plays with its
     // defaults (on, full volume): store what the model uses before binding.
@@ -26,11 +24,7 @@ MidiKeyboardOptionsComponent::MidiKeyboardOptionsComponent (PianoBarDataModel& m
     addAndMakeVisible (volume);
 
     midiInputButton.setTooltip ("Select Midi Input device to use");
-    midiInputButton.onClick = []
-    {
-        if (showAudioSettings)
-            showAudioSettings ("Audio Settings");
-    };
+    midiInputButton.onClick = [this] { host.showAudioSettings ("Audio Settings"); };
     addAndMakeVisible (midiInputButton);
 }
 

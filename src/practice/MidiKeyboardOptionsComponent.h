@@ -3,23 +3,20 @@
 #pragma once
 
 #include <JuceHeader.h>
-#include <functional>
+#include "practice/PracticeHost.h"
 
 class PianoBarDataModel;
 
 class MidiKeyboardOptionsComponent : public juce::PopupMenu::CustomComponent
 {
 public:
-    explicit MidiKeyboardOptionsComponent (PianoBarDataModel& model);
+    MidiKeyboardOptionsComponent (PracticeHost& host, PianoBarDataModel& model);
 
     void getIdealSize (int& idealWidth, int& idealHeight) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // Opens the audio and MIDI device settings with a window title; the
-    // application fills it at start-up.
-    static std::function<void (const juce::String& title)> showAudioSettings;
-
+    PracticeHost& host;
     PianoBarDataModel& pianoBar;
     juce::ToggleButton useController { "Play sounds with midi controller" };
     juce::Label volumeLabel { {}, "Volume" };

@@ -3,8 +3,8 @@
 #include "look/ThemeColourTable.h"
 #include "practice/MidiKeyboardOptionsComponent.h"
 
-PianoBarHorizontal::PianoBarHorizontal (PianoBarDataModel& model)
-    : pianoBar (model), keyboard (model.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
+PianoBarHorizontal::PianoBarHorizontal (PracticeHost& practiceHost, PianoBarDataModel& model)
+    : host (practiceHost), pianoBar (model), keyboard (model.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
 {
     setName ("PianoBarHorizontal");
     keyboard.setAvailableRange (21, 108);
@@ -34,7 +34,7 @@ void PianoBarHorizontal::pianoBarKeyColoursChanged (const juce::Colour* colours)
 void PianoBarHorizontal::showOptions()
 {
     juce::PopupMenu menu;
-    menu.addCustomItem (-1, std::make_unique<MidiKeyboardOptionsComponent> (pianoBar), nullptr);
+    menu.addCustomItem (-1, std::make_unique<MidiKeyboardOptionsComponent> (host, pianoBar), nullptr);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&optionsButton));
     optionsButton.setState (juce::Button::buttonNormal);
 }

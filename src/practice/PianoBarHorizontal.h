@@ -3,6 +3,7 @@
 #pragma once
 
 #include "models/PianoBarDataModel.h"
+#include "practice/PracticeHost.h"
 #include "practice/TFMidiKeyboardComponent.h"
 #include "views/ContextMenuButton.h"
 
@@ -12,7 +13,7 @@ class PianoBarHorizontal : public juce::Component,
                            public PianoBarDataModel::Listener
 {
 public:
-    explicit PianoBarHorizontal (PianoBarDataModel& model);
+    PianoBarHorizontal (PracticeHost& host, PianoBarDataModel& model);
     ~PianoBarHorizontal() override;
 
     void paint (juce::Graphics& g) override;
@@ -22,6 +23,7 @@ public:
     // Shows the options pop-up at the options button.
     void showOptions();
 
+    PracticeHost& host;
     PianoBarDataModel& pianoBar;
     TFMidiKeyboardComponent keyboard;
     ContextMenuButton optionsButton;

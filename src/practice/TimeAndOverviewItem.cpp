@@ -12,8 +12,6 @@
 
 #include <cmath>
 
-std::function<void (double)> TimeAndOverviewItem::editTimeSignatureAt;
-
 namespace
 {
     juce::Colour themeColour (const juce::Component& c, int index)
@@ -40,8 +38,9 @@ namespace
                                      "Cm", "C#m", "Dm", "Ebm", "Em", "Fm", "F#m", "Gm", "G#m", "Am", "Bbm", "Bm" };
 }
 
-TimeAndOverviewItem::TimeAndOverviewItem (BeatsDataModel& b, TransportModel& t, ChordsDataModel& c, DspDataModel& d)
-    : beats (b), transport (t), chords (c), dsp (d)
+TimeAndOverviewItem::TimeAndOverviewItem (PracticeHost& h, BeatsDataModel& b, TransportModel& t, ChordsDataModel& c,
+                                          DspDataModel& d)
+    : host (h), beats (b), transport (t), chords (c), dsp (d)
 {
     setName ("TimeComponent");
     setEnabled (false);
@@ -81,11 +80,7 @@ TimeAndOverviewItem::TimeAndOverviewItem (BeatsDataModel& b, TransportModel& t, 
     addAndMakeVisible (timeSigButton);
     timeSigButton.setButtonText ({});
     timeSigButton.setBounds (180, 11, 24, 46);
-    timeSigButton.onClick = [this]
-    {
-        if (editTimeSignatureAt)
-            editTimeSignatureAt (lastTime);
-    };
+    timeSigButton.onClick = [this] { host.editTimeSignatureAt (lastTime); };
     // The digits sit over the button and let its clicks through.
     for (auto* digits : { &numerator, &denominator })
     {

@@ -10,6 +10,7 @@
 #include "models/KeyTrainerDataModel.h"
 #include "practice/ComboBoxNoButton.h"
 #include "practice/NumTextEditor.h"
+#include "practice/PracticeHost.h"
 
 #include <JuceHeader.h>
 #include <functional>
@@ -26,7 +27,8 @@ class TimeAndOverviewItem : public juce::Component,
                             public DspDataModel::Listener
 {
 public:
-    TimeAndOverviewItem (BeatsDataModel& beats, TransportModel& transport, ChordsDataModel& chords, DspDataModel& dsp);
+    TimeAndOverviewItem (PracticeHost& host, BeatsDataModel& beats, TransportModel& transport, ChordsDataModel& chords,
+                         DspDataModel& dsp);
     ~TimeAndOverviewItem() override;
 
     void setShowTime (bool b);
@@ -39,10 +41,6 @@ public:
     // A typed time: [[hours:]minutes:]seconds[.milliseconds], each part read
     // as a whole number.
     static double parseTime (const juce::String& text);
-
-    // Opens the time-signature editor at a time; filled by the application
-    // once the work area's time-signature track can edit.
-    static std::function<void (double time)> editTimeSignatureAt;
 
     void paint (juce::Graphics& g) override;
     void lookAndFeelChanged() override;
@@ -60,6 +58,7 @@ public:
     void keyTrainerEnabledChanged (bool enabled) override;
     void dspDataChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
+    PracticeHost& host;
     BeatsDataModel& beats;
     TransportModel& transport;
     ChordsDataModel& chords;

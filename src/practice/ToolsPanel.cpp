@@ -20,7 +20,7 @@ namespace
     }
 }
 
-ToolsPanel::ToolsPanel (DspDataModel& dsp, MetronomeDataModel& metronome, TransportModel& transport,
+ToolsPanel::ToolsPanel (PracticeHost& host, DspDataModel& dsp, MetronomeDataModel& metronome, TransportModel& transport,
                         PhraseTrainerDataModel& phraseTrainer, KeyTrainerDataModel& keyTrainer, ChordsDataModel& chords)
 {
     setName ("ToolsPanel");
@@ -35,7 +35,7 @@ ToolsPanel::ToolsPanel (DspDataModel& dsp, MetronomeDataModel& metronome, Transp
 
     speedGroup.setTextLabelPosition (juce::Justification::centred);
     volumeGroup.setTextLabelPosition (juce::Justification::centred);
-    metronomePanel = std::make_unique<MetronomeComponent> (metronome, transport);
+    metronomePanel = std::make_unique<MetronomeComponent> (host, metronome, transport);
     loopPanel = std::make_unique<LoopControlComponent> (phraseTrainer, transport, WaveformViewHost::get().commandManager);
     phrasePanel = std::make_unique<PhraseTrainerComponent> (*bars, phraseTrainer, transport);
     keyPanel = std::make_unique<KeyTrainerComponent> (keyTrainer, transport);

@@ -26,7 +26,7 @@ class ChordsDataModel;
 class ToolsPanel : public juce::Component
 {
 public:
-    ToolsPanel (DspDataModel& dsp, MetronomeDataModel& metronome, TransportModel& transport,
+    ToolsPanel (PracticeHost& host, DspDataModel& dsp, MetronomeDataModel& metronome, TransportModel& transport,
                 PhraseTrainerDataModel& phraseTrainer, KeyTrainerDataModel& keyTrainer, ChordsDataModel& chords);
     ~ToolsPanel() override;
 

@@ -1,4 +1,5 @@
 #include "settings/AppThemeEditPanel.h"
+#include "document/AppSettings.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "settings/ColourPropertyComponent.h"
 #include "settings/EditorColorSchemeWindowComponent.h"
@@ -16,7 +17,7 @@ namespace
     }
 }
 
-AppThemeEditPanel::AppThemeEditPanel (AppTheme& t) : theme (t)
+AppThemeEditPanel::AppThemeEditPanel (AppTheme& t, juce::Array<juce::Colour>& list) : theme (t), swatches (list)
 {
     header.title = "Colors";
     addAndMakeVisible (header);
@@ -38,7 +39,7 @@ void AppThemeEditPanel::createRows()
     {
         if (hasSpacerBefore (i))
             rows.add (spacer());
-        rows.add (new ColourPropertyComponent (names[i], theme.getColourAsValue (names[i])));
+        rows.add (new ColourPropertyComponent (names[i], theme.getColourAsValue (names[i]), swatches));
     }
     rows.add (spacer());
 
@@ -74,9 +75,12 @@ juce::DialogWindow* AppThemeEditPanel::getOpenEditor()
     return openEditor.getComponent();
 }
 
-void AppThemeEditPanel::showThemeEditor (AppTheme& theme, std::function<void (bool)> onClosed)
+void AppThemeEditPanel::showThemeEditor (SettingsDialogHost& host, AppTheme& theme, std::function<void (bool)> onClosed)
 {
-    auto panel = std::make_unique<AppThemeEditPanel> (theme);
+    // Without a settings store the swatches last as long as the run.
+    static juce::Array<juce::Colour> unsavedSwatches;
+    auto* settings = host.settings();
+    auto panel = std::make_unique<AppThemeEditPanel> (theme, settings != nullptr ? settings->swatchColours : unsavedSwatches);
     panel->createRows();
     juce::Component::SafePointer<AppThemeEditPanel> safePanel (panel.get());
 
@@ -84,7 +88,7 @@ void AppThemeEditPanel::showThemeEditor (AppTheme& theme, std::function<void (bo
     content->setSize (500, 600);
     auto* dialogPanel = new DialogPanelWithOkClose (content, 10, juce::Colours::black, false, true);
 
-    auto* window = SettingsDialogHost::createWindow ("Theme Editor", dialogPanel, true);
+    auto* window = host.createWindow ("Theme Editor", dialogPanel, true);
     window->setResizeLimits (200, 300, 600, 1000);
     openEditor = window;
     window->enterModalState (true, juce::ModalCallbackFunction::create ([safePanel, onClosed] (int result)

@@ -7,10 +7,13 @@
 
 #include <functional>
 
+class SettingsDialogHost;
+
 class AppThemeEditPanel : public juce::Component
 {
 public:
-    explicit AppThemeEditPanel (AppTheme& theme);
+    // The colour pickers of the rows share the swatch list.
+    AppThemeEditPanel (AppTheme& theme, juce::Array<juce::Colour>& swatches);
 
     void resized() override;
 
@@ -21,7 +24,7 @@ public:
 
     // Opens the modal "Theme Editor" window and returns at once; onClosed gets
     // true after Ok (the window has put everything back otherwise).
-    static void showThemeEditor (AppTheme& theme, std::function<void (bool accepted)> onClosed);
+    static void showThemeEditor (SettingsDialogHost& host, AppTheme& theme, std::function<void (bool accepted)> onClosed);
     // The open editor window, or nullptr.
     static juce::DialogWindow* getOpenEditor();
 
@@ -29,6 +32,7 @@ public:
     static bool hasSpacerBefore (int position);
 
     AppTheme& theme;
+    juce::Array<juce::Colour>& swatches;
     ContentViewHeader header;
     juce::PropertyPanel propertyPanel;
     juce::Font savedFont;

@@ -1,37 +1,26 @@
 #include "settings/ColorPickerWithSwatches.h"
-#include "document/AppSettings.h"
-#include "settings/SettingsDialogHost.h"
 
-ColorPickerWithSwatches::ColorPickerWithSwatches()
-    : ColorPicker (showAlphaChannel | showColourAtTop | showSliders | showColourspace | showSwatches)
+ColorPickerWithSwatches::ColorPickerWithSwatches (juce::Array<juce::Colour>& list)
+    : ColorPicker (showAlphaChannel | showColourAtTop | showSliders | showColourspace | showSwatches), swatches (list)
 {
-}
-
-juce::Array<juce::Colour>* ColorPickerWithSwatches::swatches()
-{
-    auto* settings = SettingsDialogHost::settings;
-    return settings != nullptr ? &settings->swatchColours : nullptr;
 }
 
 int ColorPickerWithSwatches::getNumSwatches() const
 {
-    auto* list = swatches();
-    return list != nullptr ? list->size() : 0;
+    return swatches.size();
 }
 
 juce::Colour ColorPickerWithSwatches::getSwatchColour (int index) const
 {
-    auto* list = swatches();
-    return list != nullptr && juce::isPositiveAndBelow (index, list->size()) ? (*list)[index] : juce::Colours::transparentBlack;
+    return juce::isPositiveAndBelow (index, swatches.size()) ? swatches[index] : juce::Colours::transparentBlack;
 }
 
 void ColorPickerWithSwatches::setSwatchColour (int index, const juce::Colour& colour)
 {
-    auto* list = swatches();
-    if (list == nullptr || index < 0)
+    if (index < 0)
         return;
-    if (index < list->size())
-        list->set (index, colour);
+    if (index < swatches.size())
+        swatches.set (index, colour);
     else
-        list->add (colour);
+        swatches.add (colour);
 }

@@ -1,5 +1,5 @@
 // The theme editor's colour picker: alpha, preview, sliders and colour space,
-// with one swatch list shared by every such picker for the whole run.
+// with one swatch list (the settings') shared by every such picker.
 #pragma once
 
 #include "look/ColorPicker.h"
@@ -7,7 +7,7 @@
 class ColorPickerWithSwatches : public ColorPicker
 {
 public:
-    ColorPickerWithSwatches();
+    explicit ColorPickerWithSwatches (juce::Array<juce::Colour>& swatches);
 
     int getNumSwatches() const override;
     juce::Colour getSwatchColour (int index) const override;
@@ -15,5 +15,5 @@ public:
     void setSwatchColour (int index, const juce::Colour& colour) override;
 
 private:
-    static juce::Array<juce::Colour>* swatches();
+    juce::Array<juce::Colour>& swatches;
 };

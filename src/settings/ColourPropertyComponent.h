@@ -7,7 +7,7 @@
 class ColourPropertyComponent : public juce::PropertyComponent
 {
 public:
-    ColourPropertyComponent (const juce::String& name, const juce::Value& colourValue);
+    ColourPropertyComponent (const juce::String& name, const juce::Value& colourValue, juce::Array<juce::Colour>& swatches);
 
     void resized() override;
     void refresh() override {}

@@ -132,7 +132,7 @@ const juce::String& GeneralSettingsComponent::infoText (int row)
     return juce::isPositiveAndBelow (row, texts.size()) ? texts.getReference (row) : none;
 }
 
-GeneralSettingsComponent::GeneralSettingsComponent()
+GeneralSettingsComponent::GeneralSettingsComponent (SettingsDialogHost& h) : host (h)
 {
     juce::AttributedString text;
     text.append ("General Settings", juce::Font (18.0f),
@@ -148,7 +148,7 @@ GeneralSettingsComponent::GeneralSettingsComponent()
     viewport.setViewedComponent (&group, false);
     viewport.setSize (600, 700);
 
-    readValues (SettingsDialogHost::settings);
+    readValues (host.settings());
     createProperties();
     values[stemAudioFormat].addListener (this);
 }
@@ -352,10 +352,10 @@ void GeneralSettingsComponent::applySettings (AppSettings& settings)
     auto set = [] (juce::ValueTree& tree, const juce::Identifier& key, const juce::var& v) { tree.setProperty (key, v, nullptr); };
     auto asBool = [this] (int row) { return (bool) values[(size_t) row].getValue(); };
     auto asInt = [this] (int row) { return (int) values[(size_t) row].getValue(); };
-    auto* models = SettingsDialogHost::models;
+    auto* models = &host.models();
     auto viewArea = [models]() -> ViewAreaDataModel*
     {
-        return models != nullptr && models->Contains ("ViewArea") ? &models->Get<ViewAreaDataModel> ("ViewArea") : nullptr;
+        return models->Contains ("ViewArea") ? &models->Get<ViewAreaDataModel> ("ViewArea") : nullptr;
     };
 
     const std::pair<int, const juce::Identifier*> folders[] = {
@@ -372,11 +372,11 @@ void GeneralSettingsComponent::applySettings (AppSettings& settings)
     set (app, K::DownloadLyrics, asBool (downloadLyrics));
 
     set (app, IDs::ChordNotationFormat, asInt (chordNotationFormat));
-    if (models != nullptr && models->Contains ("Chords"))
+    if (models->Contains ("Chords"))
         models->Get<ChordsDataModel> ("Chords").setChordNotationFormat (asInt (chordNotationFormat));
 
     set (app, IDs::ShowNumBarsInSection, asBool (showNumBarsInSection));
-    if (auto* workArea = SettingsDialogHost::getWorkArea())
+    if (auto* workArea = host.settingsWorkArea())
         if (auto* sections = workArea->getMarkerTrack (WaveformWorkArea::sectionTrack))
             sections->repaint();
 
@@ -392,16 +392,14 @@ void GeneralSettingsComponent::applySettings (AppSettings& settings)
     if (trackScale != ::markerTracksScaleFactor)
     {
         ::markerTracksScaleFactor = trackScale;
-        if (SettingsDialogHost::markerTracksScaleChanged)
-            SettingsDialogHost::markerTracksScaleChanged();
+        host.markerTracksScaleChanged();
     }
 
     const auto bottomScale = (float) (double) values[bottomPanelScaleFactor].getValue();
     if (bottomScale != (float) SettingsNumbers::get (app, IDs::BottomPanelScaleFactor))
     {
         set (app, IDs::BottomPanelScaleFactor, (double) bottomScale);
-        if (SettingsDialogHost::bottomPanelScaleChanged)
-            SettingsDialogHost::bottomPanelScaleChanged();
+        host.bottomPanelScaleChanged();
     }
 
     set (ui, K::MirrorAudioDirForSongs, asBool (mirrorAudioDirForSongs));

@@ -8,10 +8,12 @@
 
 #include <array>
 
+class SettingsDialogHost;
+
 class GeneralSettingsComponent : public juce::Component, public SettingsPage, public juce::Value::Listener
 {
 public:
-    GeneralSettingsComponent();
+    explicit GeneralSettingsComponent (SettingsDialogHost& host);
     ~GeneralSettingsComponent() override;
 
     void paint (juce::Graphics&) override {}
@@ -42,6 +44,8 @@ public:
     PropertyGroupComponent group;
 
 private:
+    SettingsDialogHost& host;
+
     void readValues (AppSettings* settings);
     juce::PropertyComponent* createRow (int row);
     // The folder row's text when it is a full path; otherwise the user is told

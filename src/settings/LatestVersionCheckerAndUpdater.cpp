@@ -3,12 +3,11 @@
 #include "document/AppSettings.h"
 #include "document/core/DesktopOpener.h"
 #include "document/core/UserPrompt.h"
+#include "settings/SettingsDialogHost.h"
 #include "settings/UpdateDialog.h"
 #include "settings/VersionServiceClient.h"
 
 #include <nlohmann/json.hpp>
-
-JUCE_IMPLEMENT_SINGLETON (LatestVersionCheckerAndUpdater)
 
 namespace
 {
@@ -36,8 +35,8 @@ int compareDigits (const juce::String& a, const juce::String& b)
 }
 } // namespace
 
-LatestVersionCheckerAndUpdater::LatestVersionCheckerAndUpdater()
-    : juce::Thread ("VersionChecker")
+LatestVersionCheckerAndUpdater::LatestVersionCheckerAndUpdater (SettingsDialogHost& h)
+    : juce::Thread ("VersionChecker"), host (h)
 {
     // The check's thread takes weak references; the shared pointer they use is
     // made here, on the message thread, rather than lazily on two threads.
@@ -48,16 +47,18 @@ LatestVersionCheckerAndUpdater::~LatestVersionCheckerAndUpdater()
 {
     // The request's own time-outs end it well within this wait.
     stopThread (6000);
-    clearSingletonInstance();
+    if (instance == this)
+        instance = nullptr;
     masterReference.clear();
     m_updateWindow.reset();
 }
 
-void LatestVersionCheckerAndUpdater::startCheck (bool manual)
+void LatestVersionCheckerAndUpdater::startCheck (SettingsDialogHost& host, bool manual)
 {
-    auto* checker = getInstance();
-    if (checker == nullptr)
-        return;
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (instance == nullptr)
+        instance = new LatestVersionCheckerAndUpdater (host);
+    auto* checker = instance;
     if (checker->isThreadRunning())
     {
         if (manual)
@@ -174,7 +175,7 @@ void LatestVersionCheckerAndUpdater::processVersionReply (int status, const juce
     if (m_manualCheck)
         return askUserAboutNewVersion (version, userMessage);
 
-    if (appSettings != nullptr && version == appSettings->m_ignoreThisReleaseVersion)
+    if (auto* settings = host.settings(); settings != nullptr && version == settings->m_ignoreThisReleaseVersion)
     {
         log ("Ignoring app update version " + version);
         return reportUpToDate();
@@ -215,7 +216,7 @@ void LatestVersionCheckerAndUpdater::askUserAboutNewVersion (const juce::String&
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
 
-    auto* dialog = new UpdateDialog (newVersion, userMessage);
+    auto* dialog = new UpdateDialog (host.settings(), newVersion, userMessage);
     options.content.setOwned (dialog);
 
     const auto contentSize = dialog->getBounds();
@@ -223,7 +224,7 @@ void LatestVersionCheckerAndUpdater::askUserAboutNewVersion (const juce::String&
     // The window sizes itself for its own title bar before it switches to the
     // platform's, which would stretch the dialog; give the content its size back.
     window->setContentComponentSize (contentSize.getWidth(), contentSize.getHeight());
-    window->centreAroundComponent (nullptr, window->getWidth(), window->getHeight());
+    window->centreAroundComponent (host.dialogParent(), window->getWidth(), window->getHeight());
     dialog->ownerWindow = window;
     // Both the checker and the modal manager may delete the window; whichever
     // comes first wins, the other finds it gone.

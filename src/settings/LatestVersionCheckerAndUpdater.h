@@ -3,20 +3,25 @@
 #pragma once
 
 #include <JuceHeader.h>
-#include <functional>
 
-class AppSettings;
+class SettingsDialogHost;
 
 class LatestVersionCheckerAndUpdater : public juce::DeletedAtShutdown,
                                        private juce::Thread
 {
 public:
-    LatestVersionCheckerAndUpdater();
+    // The host gives the settings ("Ignore this release") and the window the
+    // update question opens over.
+    explicit LatestVersionCheckerAndUpdater (SettingsDialogHost& host);
     ~LatestVersionCheckerAndUpdater() override;
 
     // Gets or creates the one checker and starts a check unless one runs; a
-    // manual request made while one runs marks that check as manual.
-    static void startCheck (bool manual);
+    // manual request made while one runs marks that check as manual. The
+    // checker is made again on the next use after a deletion, so a late
+    // request finds one.
+    static void startCheck (SettingsDialogHost& host, bool manual);
+    static LatestVersionCheckerAndUpdater* getInstanceWithoutCreating() noexcept { return instance; }
+    static void deleteInstance() { delete instance; }
 
     static juce::String getCurrentVersionString() { return "5.0.3"; }
     static bool isValidVersionString (const juce::String& version);
@@ -35,15 +40,11 @@ public:
     bool m_manualCheck = false;
     juce::String m_downloadFile;
 
-    // Filled by the application: its settings and the window message boxes belong to.
-    static inline AppSettings* appSettings = nullptr;
-    static inline std::function<juce::Component*()> mainWindow;
-
-    // Made again on the next use after a deletion, so a late request finds a checker.
-    JUCE_DECLARE_SINGLETON (LatestVersionCheckerAndUpdater, false)
-
 private:
     void run() override;
+
+    SettingsDialogHost& host;
+    static inline LatestVersionCheckerAndUpdater* instance = nullptr;
 
     std::unique_ptr<juce::DialogWindow> m_updateWindow;
 

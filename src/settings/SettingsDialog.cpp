@@ -19,29 +19,29 @@ namespace
     // The open dialog: its device page must go before the audio engine does.
     juce::Component::SafePointer<juce::DialogWindow> openDialog;
 
-    void setDeviceSetupOpen (bool open)
+    void setDeviceSetupOpen (SettingsDialogHost& host, bool open)
     {
-        if (auto* player = SettingsDialogHost::getPlayer())
+        if (auto* player = host.player())
             player->settingsOpen.store (open);
     }
 
-    juce::Component* createAudioPage()
+    juce::Component* createAudioPage (SettingsDialogHost& host)
     {
         auto* engine = AudioEngine::getInstance();
-        auto* models = SettingsDialogHost::models;
+        auto& models = host.models();
         if (auto* deviceManager = engine != nullptr ? engine->getDeviceManager() : nullptr;
-            deviceManager != nullptr && models != nullptr && models->Contains ("PianoBar"))
-            return new myAudioDeviceSelectorComponent (*deviceManager, 4, models->Get<PianoBarDataModel> ("PianoBar"));
+            deviceManager != nullptr && models.Contains ("PianoBar"))
+            return new myAudioDeviceSelectorComponent (*deviceManager, 4, models.Get<PianoBarDataModel> ("PianoBar"));
         return new juce::Component();
     }
 
-    bool okOrCancel (juce::TabbedComponent& tabs, bool okPressed)
+    bool okOrCancel (SettingsDialogHost& host, juce::TabbedComponent& tabs, bool okPressed)
     {
-        setDeviceSetupOpen (false);
+        setDeviceSetupOpen (host, false);
         if (! okPressed)
             return true;
 
-        auto* settings = SettingsDialogHost::settings;
+        auto* settings = host.settings();
         if (settings == nullptr)
             return true;
 
@@ -62,15 +62,15 @@ namespace
         return true;
     }
 
-    void dismissed (juce::DialogWindow* window, juce::TabbedComponent* tabs)
+    void dismissed (SettingsDialogHost& host, juce::DialogWindow* window, juce::TabbedComponent* tabs)
     {
-        if (auto* settings = SettingsDialogHost::settings; settings != nullptr && window != nullptr)
+        if (auto* settings = host.settings(); settings != nullptr && window != nullptr)
         {
             settings->windowPosTree.setProperty (SettingsKeys::SettingsDlg, window->getWindowStateAsString(), nullptr);
             settings->windowPosTree.setProperty (SettingsKeys::SettingsDlg_ActiveTab,
                                                  tabs != nullptr ? tabs->getCurrentTabIndex() : 0, nullptr);
         }
-        setDeviceSetupOpen (false);
+        setDeviceSetupOpen (host, false);
         // The pages go before the window, while the window is still whole.
         if (window != nullptr)
             window->clearContentComponent();
@@ -88,44 +88,44 @@ void SettingsDialog::closeOpenDialog()
         delete openDialog.getComponent();
 }
 
-void SettingsDialog::showSettings()
+void SettingsDialog::showSettings (SettingsDialogHost& host)
 {
-    auto* settings = SettingsDialogHost::settings;
-    auto* mainWindow = SettingsDialogHost::getMainWindow();
+    auto* settings = host.settings();
+    auto* mainWindow = host.dialogParent();
 
     auto* tabs = new juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop);
     tabs->setSize (500, 600);
     const auto noColour = juce::Colours::transparentBlack;
 
-    auto* general = new GeneralSettingsComponent();
+    auto* general = new GeneralSettingsComponent (host);
     general->setSize (400, 400);
     tabs->addTab ("General", noColour, general, true);
 
     juce::Component* themes = nullptr;
-    if (auto* theme = SettingsDialogHost::theme)
-        themes = new ThemeSettings (*theme);
+    if (auto* theme = host.theme())
+        themes = new ThemeSettings (host, *theme);
     else
         themes = new juce::Component();
     themes->setSize (400, 400);
     tabs->addTab ("Themes", noColour, themes, true);
 
     juce::Component* keys = nullptr;
-    if (auto* mappings = SettingsDialogHost::keyMappings)
+    if (auto* mappings = host.keyMappings())
         keys = new KeystrokSettingsComponent (*mappings);
     else
         keys = new juce::Component();
     keys->setSize (400, 400);
     tabs->addTab ("Key Commands", noColour, keys, true);
 
-    setDeviceSetupOpen (true);
-    auto* audio = createAudioPage();
+    setDeviceSetupOpen (host, true);
+    auto* audio = createAudioPage (host);
     audio->setBounds (10, 30, 400, 400);
     tabs->addTab ("Audio", noColour, audio, true);
 
     auto* panel = new DialogPanelWithOkClose (tabs, 0, tabs->findColour (ThemeColourTable::colourId (ThemeColourTable::surface2)),
                                               false, true);
 
-    auto* window = SettingsDialogHost::createWindow ("Settings", panel, false);
+    auto* window = host.createWindow ("Settings", panel, false);
     window->setResizeLimits (300, 300, 800, 1000);
 
     juce::String state;
@@ -143,13 +143,13 @@ void SettingsDialog::showSettings()
     if (state.isEmpty() || ! window->restoreWindowStateFromString (state))
         window->centreAroundComponent (mainWindow, 500, 600);
 
-    panel->onButtonClicked = [tabs] (bool ok) { return okOrCancel (*tabs, ok); };
+    panel->onButtonClicked = [&host, tabs] (bool ok) { return okOrCancel (host, *tabs, ok); };
 
     openDialog = window;
     juce::Component::SafePointer<juce::DialogWindow> safeWindow (window);
     juce::Component::SafePointer<juce::TabbedComponent> safeTabs (tabs);
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([safeWindow, safeTabs] (int)
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([&host, safeWindow, safeTabs] (int)
     {
-        dismissed (safeWindow.getComponent(), safeTabs.getComponent());
+        dismissed (host, safeWindow.getComponent(), safeTabs.getComponent());
     }), true);
 }

@@ -5,13 +5,15 @@
 
 #include <JuceHeader.h>
 
+class SettingsDialogHost;
+
 class SettingsDialog
 {
 public:
     enum Tab { generalTab, themesTab, keyCommandsTab, audioTab, numTabs };
 
     // Builds the window and enters its modal state asynchronously; returns at once.
-    static void showSettings();
+    static void showSettings (SettingsDialogHost& host);
     // Deletes the open window, if any; shut-down calls it before the audio engine goes.
     static void closeOpenDialog();
     // The open window, or nullptr.

@@ -1,13 +1,12 @@
-// What the settings window and its pages need of the application: the
-// settings store, the main window, the key mappings, the player and the
-// panels that follow the size settings. The application fills it at start-up
-// and clears it at shut-down; tests fill their own.
+// What the settings window, its pages and the update checker need of the
+// application: the settings store, the models, the key mappings, the main
+// window, the player and the panels that follow the size settings. The
+// application implements it and hands it over when it opens the window.
 #pragma once
 
 #include "look/DialogPanelWithOkClose.h"
 
 #include <JuceHeader.h>
-#include <functional>
 
 class AppSettings;
 class AppTheme;
@@ -15,44 +14,32 @@ class DataModelStore;
 class SongAudioPlayer;
 class WaveformWorkArea;
 
-struct SettingsDialogHost
+class SettingsDialogHost
 {
-    static inline AppSettings* settings = nullptr;
-    static inline AppTheme* theme = nullptr;
-    static inline DataModelStore* models = nullptr;
-    static inline juce::KeyPressMappingSet* keyMappings = nullptr;
-    static inline std::function<juce::Component*()> mainWindow;
-    static inline std::function<SongAudioPlayer*()> player;
-    static inline std::function<WaveformWorkArea*()> workArea;
-    // The main panels lay out again after the marker-track scale changed.
-    static inline std::function<void()> markerTracksScaleChanged;
-    // The bottom panel and its pages take the stored bottom-panel scale.
-    static inline std::function<void()> bottomPanelScaleChanged;
+public:
+    virtual ~SettingsDialogHost() = default;
 
-    static juce::Component* getMainWindow() { return mainWindow ? mainWindow() : nullptr; }
-    static SongAudioPlayer* getPlayer() { return player ? player() : nullptr; }
-    static WaveformWorkArea* getWorkArea() { return workArea ? workArea() : nullptr; }
+    virtual AppSettings* settings() = 0;
+    // The colour theme the look-and-feel shows.
+    virtual AppTheme* theme() = 0;
+    virtual DataModelStore& models() = 0;
+    virtual juce::KeyPressMappingSet* keyMappings() = 0;
+    // The window dialogs open over; nullptr centres them on the screen.
+    virtual juce::Component* dialogParent() = 0;
+    virtual SongAudioPlayer* player() = 0;
+    virtual WaveformWorkArea* settingsWorkArea() = 0;
+    // The main panels lay out again after the marker-track scale changed.
+    virtual void markerTracksScaleChanged() = 0;
+    // The bottom panel and its pages take the stored bottom-panel scale.
+    virtual void bottomPanelScaleChanged() = 0;
 
     // A resizable window in the main window's colours, centred on it, that
     // owns the panel; the settings window and the theme editor look alike.
-    static juce::DialogWindow* createWindow (const juce::String& title, DialogPanelWithOkClose* panel, bool escapeCloses)
+    juce::DialogWindow* createWindow (const juce::String& title, DialogPanelWithOkClose* panel, bool escapeCloses)
     {
-        auto* main = getMainWindow();
+        auto* main = dialogParent();
         auto& look = main != nullptr ? main->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
         return DialogPanelWithOkClose::createWindow (title, panel, main,
                                                      look.findColour (juce::ResizableWindow::backgroundColourId), escapeCloses);
-    }
-
-    static void clear()
-    {
-        settings = nullptr;
-        theme = nullptr;
-        models = nullptr;
-        keyMappings = nullptr;
-        mainWindow = nullptr;
-        player = nullptr;
-        workArea = nullptr;
-        markerTracksScaleChanged = nullptr;
-        bottomPanelScaleChanged = nullptr;
     }
 };

@@ -19,7 +19,7 @@ namespace
     }
 }
 
-ThemeSettings::ThemeSettings (AppTheme& t) : theme (t)
+ThemeSettings::ThemeSettings (SettingsDialogHost& h, AppTheme& t) : host (h), theme (t)
 {
     currentGroup.setTextLabelPosition (juce::Justification::centred);
     themesGroup.setTextLabelPosition (juce::Justification::centred);
@@ -59,7 +59,7 @@ ThemeSettings::~ThemeSettings()
 
 juce::String ThemeSettings::storedThemeFilename() const
 {
-    auto* settings = SettingsDialogHost::settings;
+    auto* settings = host.settings();
     return settings != nullptr ? settings->settingsTree[IDs::ThemeFilename].toString() : juce::String();
 }
 
@@ -194,7 +194,7 @@ void ThemeSettings::themeEditorClosed (bool accepted)
 void ThemeSettings::showThemeEditor()
 {
     juce::Component::SafePointer<ThemeSettings> page (this);
-    AppThemeEditPanel::showThemeEditor (theme, [page] (bool accepted)
+    AppThemeEditPanel::showThemeEditor (host, theme, [page] (bool accepted)
     {
         if (page != nullptr)
             page->themeEditorClosed (accepted);

@@ -7,10 +7,12 @@
 #include "settings/SettingsPage.h"
 #include "settings/ThemesListBoxModel.h"
 
+class SettingsDialogHost;
+
 class ThemeSettings : public juce::Component, public SettingsPage
 {
 public:
-    explicit ThemeSettings (AppTheme& theme);
+    ThemeSettings (SettingsDialogHost& host, AppTheme& theme);
     ~ThemeSettings() override;
 
     void resized() override;
@@ -26,6 +28,7 @@ public:
     void themeEditorClosed (bool accepted);
 
     juce::String currentThemeFile;
+    SettingsDialogHost& host;
     AppTheme& theme;
     juce::GroupComponent currentGroup { {}, "Current Theme" };
     juce::TextButton editButton { "Edit..." };

@@ -9,12 +9,6 @@ namespace
 {
 const juce::String siteRoot { "https://www.corvanesound.com" };
 
-juce::PropertiesFile* settingsFile()
-{
-    auto* settings = LatestVersionCheckerAndUpdater::appSettings;
-    return settings != nullptr ? settings->getPropertiesFile() : nullptr;
-}
-
 
 juce::Colour brighterBy (juce::Colour c, float amount)
 {
@@ -34,8 +28,13 @@ juce::Colour darkerBy (juce::Colour c, float amount)
 juce::String UpdateDialog::releaseNotesAddress() { return siteRoot + "/pages/tune-forge-release-notes"; }
 juce::String UpdateDialog::downloadPageAddress() { return siteRoot + "/pages/download"; }
 
-UpdateDialog::UpdateDialog (const juce::String& version, const juce::String& userMessage)
-    : newVersion (version)
+juce::PropertiesFile* UpdateDialog::settingsFile() const
+{
+    return settings != nullptr ? settings->getPropertiesFile() : nullptr;
+}
+
+UpdateDialog::UpdateDialog (AppSettings* appSettings, const juce::String& version, const juce::String& userMessage)
+    : settings (appSettings), newVersion (version)
 {
     headingLabel.setText ("A new version of " + applicationName + " is available!", juce::dontSendNotification);
     headingLabel.setFont (juce::Font (24.0f, juce::Font::bold));
@@ -82,7 +81,7 @@ UpdateDialog::UpdateDialog (const juce::String& version, const juce::String& use
     };
     ignoreReleaseButton.onClick = [this] {
         storeNoAutoCheckSetting();
-        if (auto* settings = LatestVersionCheckerAndUpdater::appSettings)
+        if (settings != nullptr)
             settings->m_ignoreThisReleaseVersion = newVersion;
         if (auto* props = settingsFile())
         {

@@ -4,6 +4,8 @@
 
 #include <JuceHeader.h>
 
+class AppSettings;
+
 class UpdateDialog : public juce::Component
 {
 public:
@@ -11,7 +13,8 @@ public:
     static juce::String releaseNotesAddress();
     static juce::String downloadPageAddress();
 
-    UpdateDialog (const juce::String& newVersion, const juce::String& userMessage);
+    // Without settings nothing is stored.
+    UpdateDialog (AppSettings* settings, const juce::String& newVersion, const juce::String& userMessage);
     ~UpdateDialog() override;
 
     void lookAndFeelChanged() override;
@@ -32,7 +35,9 @@ public:
 
 private:
     void finish (int result);
+    juce::PropertiesFile* settingsFile() const;
 
+    AppSettings* settings;
     juce::String newVersion;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateDialog)

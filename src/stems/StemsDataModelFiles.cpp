@@ -249,7 +249,7 @@ void StemsDataModel::LoadGeneratedStems (bool notifyAvailability)
             if (auto a = life.lock(); a != nullptr && *a)
                 onGeneratedStemsLoaded (mixer, (int) status, notifyAvailability, generation);
         },
-        songSampleRate(), flags, false);
+        songSampleRate(), flags, {});
     if (stemLoader == nullptr)
         loadingStems = false;
 }
@@ -390,7 +390,7 @@ void StemsDataModel::loadIgnoredTrackAudioSource (int index, bool ignore)
                     if (auto a = life.lock(); a != nullptr && *a)
                         onTrackReloaded (loaded, (int) status, index, generation, held);
                 },
-                songSampleRate(), {}, false);
+                songSampleRate(), {}, {});
             if (trackLoader == nullptr && generation == trackLoadGeneration)
                 trackLoadIndex = -1;
             return;

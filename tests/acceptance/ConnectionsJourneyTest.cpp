@@ -26,16 +26,8 @@
 #include "stems/ui/MixPanel.h"
 #include "views/MarkerTrack.h"
 #include "views/WaveformViewHost.h"
-#include "settings/SettingsDialogHost.h"
-#include "settings/LatestVersionCheckerAndUpdater.h"
-#include "lyrics/ui/LyricDialogHost.h"
-#include "library/ui/LibraryDialogHost.h"
-#include "library/ui/PlaylistExtListboxData.h"
-#include "library/SongInfoDataModel.h"
-#include "practice/MidiKeyboardOptionsComponent.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioFileLoader.h"
-#include "audio/AudioStemFilesLoader.h"
 
 #include <set>
 
@@ -142,11 +134,10 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
     {
         return dynamic_cast<std::remove_pointer_t<decltype (kind)>*> (area->getMarkerTrack (type)) != nullptr;
     };
-    const auto& songInfo = SongInfoDataModel::hooks();
     const auto& lyrics = app->lyricModel.services;
     const auto& stems = app->stemsModel.services;
     auto& workspace = *main().workspace;
-    auto& browser = workspace.sideContent.browserPage;
+    auto& mixPanel = workspace.mainPanels.bottomPanel.mixPanel;
 
     const std::vector<std::pair<const char*, bool>> connections {
         { "WaveformViewHost player", waveform.player != nullptr },
@@ -166,30 +157,7 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
         { "chord track", trackIs (WaveformWorkArea::chordTrack, (ChordMarkerTrack*) nullptr) },
         { "notes track", trackIs (WaveformWorkArea::noteTrack, (NotesMarkerTrack*) nullptr) },
         { "lyric track", trackIs (WaveformWorkArea::lyricTrack, (LyricMarkerTrack*) nullptr) },
-        { "SettingsDialogHost settings", SettingsDialogHost::settings != nullptr },
-        { "SettingsDialogHost models", SettingsDialogHost::models != nullptr },
-        { "SettingsDialogHost keyMappings", SettingsDialogHost::keyMappings != nullptr },
-        { "SettingsDialogHost mainWindow", SettingsDialogHost::getMainWindow() != nullptr },
-        { "SettingsDialogHost player", SettingsDialogHost::getPlayer() != nullptr },
-        { "SettingsDialogHost workArea", SettingsDialogHost::getWorkArea() != nullptr },
-        { "SettingsDialogHost markerTracksScaleChanged", (bool) SettingsDialogHost::markerTracksScaleChanged },
-        { "SettingsDialogHost bottomPanelScaleChanged", (bool) SettingsDialogHost::bottomPanelScaleChanged },
-        { "LyricDialogHost settings", LyricDialogHost::settings.isValid() },
-        { "LyricDialogHost mainWindow", LyricDialogHost::getMainWindow() != nullptr },
-        { "LibraryDialogHost mainWindow", LibraryDialogHost::getMainWindow() != nullptr },
-        { "LibraryDialogHost windowPositions", LibraryDialogHost::windowPositions.isValid() },
-        { "PlaylistExtListboxData revealFile", (bool) PlaylistExtListboxData::revealFile },
-        { "LatestVersionCheckerAndUpdater appSettings", LatestVersionCheckerAndUpdater::appSettings != nullptr },
-        { "LatestVersionCheckerAndUpdater mainWindow", (bool) LatestVersionCheckerAndUpdater::mainWindow },
-        { "MetronomeComponent showToolWindow", (bool) MetronomeComponent::showToolWindow },
-        { "MidiKeyboardOptionsComponent showAudioSettings", (bool) MidiKeyboardOptionsComponent::showAudioSettings },
-        { "TimeAndOverviewItem editTimeSignatureAt", (bool) TimeAndOverviewItem::editTimeSignatureAt },
-        { "AudioStemFilesLoader stemsTreeProvider", (bool) AudioStemFilesLoader::stemsTreeProvider },
         { "AudioFileLoader pool", AudioFileLoader::getThreadPool() != nullptr },
-        { "SongInfoDataModel currentDocument", (bool) songInfo.currentDocument },
-        { "SongInfoDataModel documentSongInfoChanged", (bool) songInfo.documentSongInfoChanged },
-        { "SongInfoDataModel updateDocumentNames", (bool) songInfo.updateDocumentNames },
-        { "SongInfoDataModel showDialog", (bool) songInfo.showDialog },
         { "LyricDataModel currentSongTags", (bool) lyrics.currentSongTags },
         { "LyricDataModel updateSongInfo", (bool) lyrics.updateSongInfo },
         { "LyricDataModel showLyricTrack", (bool) lyrics.showLyricTrack },
@@ -202,14 +170,14 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
         { "TransportModel audioLength", (bool) app->transportModel.services.audioLength },
         { "TransportModel playerPrepared", (bool) app->transportModel.services.playerPrepared },
         { "AudioEngine readSavedDeviceState", (bool) app->getAudioEngine()->readSavedDeviceState },
-        { "FileBrowser onOpenFile", (bool) browser.onOpenFile },
-        { "FileBrowser revealFile", (bool) browser.revealFile },
-        { "FileBrowser isStemFolder", (bool) browser.isStemFolder },
-        { "FileBrowser currentSongFile", (bool) browser.currentSongFile },
         { "SlidingSidePanel onPin", (bool) workspace.slidingPanel.onPin },
         { "SlidingSidePanel onDismiss", (bool) workspace.slidingPanel.onDismiss },
         { "BottomPanelContent onTabChanged", (bool) workspace.mainPanels.bottomPanel.onTabChanged },
         { "ControlBarItemFactory showCountInOptions", (bool) main().controlBar.factory->showCountInOptions },
+        { "MixPanel listener", mixPanel.listener != nullptr },
+        { "MixPanel stems", mixPanel.stems != nullptr },
+        { "MixPanel settingsTree", mixPanel.settingsTree.isValid() },
+        { "MixerComponent listener", mixPanel.mixer.listener != nullptr },
     };
     juce::StringArray missing;
     for (const auto& [name, connected] : connections)

@@ -4,6 +4,7 @@
 #include "library/CoverPaletteSink.h"
 #include "TrackFixtures.h"
 #include "support/MessageLoop.h"
+#include "support/TestSongInfoHost.h"
 
 #include <taglib/flacfile.h>
 #include <taglib/xiphcomment.h>
@@ -41,7 +42,8 @@ namespace
         juce::TemporaryFile dirHolder;
         juce::File dir;
         PaletteRecorder lnf;
-        SongInfoDataModel model;
+        TestSongInfoHost hooks;
+        SongInfoDataModel model { hooks };
         CountingListener listener;
 
         void SetUp() override
@@ -54,7 +56,6 @@ namespace
         void TearDown() override
         {
             model.removeListener (&listener);
-            SongInfoDataModel::hooks() = {};
             dir.deleteRecursively();
         }
 
@@ -173,8 +174,7 @@ TEST_F (SongInfoDataModelTest, TheSongDocumentsNamesWinOverTheTags)
         { "Custom Name", "My Album", "Me", "Custom Name", "My Album", "Me" },
     };
     int documentCalls = 0;
-    auto& hooks = SongInfoDataModel::hooks();
-    hooks.documentSongInfoChanged = [&] (SongInfoDataModel*) { ++documentCalls; };
+    hooks.onDocumentSongInfoChanged = [&] (SongInfoDataModel*) { ++documentCalls; };
     int n = 0;
     for (const auto& c : cases)
     {
@@ -247,10 +247,9 @@ TEST_F (SongInfoDataModelTest, ACoverWithoutOpaquePixelsGivesAnEmptyPalette)
 
 TEST_F (SongInfoDataModelTest, TheSongInformationDialogUpdatesTheDocumentOnlyOnOk)
 {
-    auto& hooks = SongInfoDataModel::hooks();
     hooks.currentDocument = [] { return std::optional<SongInfoDataModel::DocumentNames> ({ "Name", "Album", "Artist", "doc" }); };
     juce::StringArray updated;
-    hooks.updateDocumentNames = [&] (const juce::String& t, const juce::String& al, const juce::String& ar) { updated = { t, al, ar }; };
+    hooks.onUpdateDocumentNames = [&] (const juce::String& t, const juce::String& al, const juce::String& ar) { updated = { t, al, ar }; };
     int dialogResult = 0;
     juce::StringArray shown;
     hooks.showDialog = [&] (const juce::String& title, const juce::String& n, const juce::String& al, const juce::String& ar, auto done)
@@ -260,19 +259,19 @@ TEST_F (SongInfoDataModelTest, TheSongInformationDialogUpdatesTheDocumentOnlyOnO
     };
 
     std::vector<int> results;
-    SongInfoDataModel::ShowSongInfoDialog ([&] (int r, juce::String, juce::String, juce::String) { results.push_back (r); });
+    model.ShowSongInfoDialog ([&] (int r, juce::String, juce::String, juce::String) { results.push_back (r); });
     EXPECT_EQ (shown, (juce::StringArray { "Song Information", "Name", "Album", "Artist" }));
     EXPECT_TRUE (updated.isEmpty()); // cancelled: document unchanged
     dialogResult = 1;
-    SongInfoDataModel::ShowSongInfoDialog ([&] (int r, juce::String, juce::String, juce::String) { results.push_back (r); });
+    model.ShowSongInfoDialog ([&] (int r, juce::String, juce::String, juce::String) { results.push_back (r); });
     EXPECT_EQ (updated, (juce::StringArray { "T", "Al", "Ar" }));
     EXPECT_EQ (results, (std::vector<int> { 0, 1 }));
-    SongInfoDataModel::ShowSongInfoDialog ({}); // an empty callback is fine
+    model.ShowSongInfoDialog ({}); // an empty callback is fine
 
     // No song open: no dialog, a cancel.
     hooks.currentDocument = [] { return std::optional<SongInfoDataModel::DocumentNames>(); };
     shown.clear();
-    SongInfoDataModel::ShowSongInfoDialog ([&] (int r, juce::String, juce::String, juce::String) { results.push_back (r); });
+    model.ShowSongInfoDialog ([&] (int r, juce::String, juce::String, juce::String) { results.push_back (r); });
     EXPECT_TRUE (shown.isEmpty());
     EXPECT_EQ (results.back(), 0);
 }

@@ -45,7 +45,7 @@ namespace
                 return;
             manager.registerAllCommandsForTarget (&target);
             manager.setFirstCommandTarget (&target);
-            bar = std::make_unique<ControlBar> (m.dsp, m.transport, m.bars, m.chords, manager);
+            bar = std::make_unique<ControlBar> (host, m.dsp, m.transport, m.bars, m.chords, manager);
         }
         void TearDown() override
         {

@@ -18,7 +18,7 @@ namespace
             metronome.loadSettings (settings);
             metronome.setTransport (&transport);
             transport.SetPlayState (PlayState::paused);
-            panel = std::make_unique<MetronomeComponent> (metronome, transport);
+            panel = std::make_unique<MetronomeComponent> (host, metronome, transport);
         }
 
         juce::ValueTree settings { "AppSettings" };
@@ -106,16 +106,11 @@ TEST_F (MetronomePanel, OptionsSetSubdivisionsAndSounds)
     }
 
     // The panel's Options button hands a fresh options component to the application's window.
-    juce::String title;
-    std::unique_ptr<juce::Component> shown;
-    MetronomeComponent::showToolWindow = [&] (juce::Component* c, const juce::String& t, juce::Point<int>)
-    {
-        shown.reset (c);
-        title = t;
-    };
     panel->optionsButton.triggerClick();
     runFor (20);
-    MetronomeComponent::showToolWindow = nullptr;
+    ASSERT_FALSE (host.toolWindows.empty());
+    const auto& title = host.toolWindows.back().title;
+    const auto& shown = host.toolWindows.back().content;
     EXPECT_EQ (title, "Metronome Options");
     EXPECT_NE (dynamic_cast<MetronomeOptionsComponent*> (shown.get()), nullptr);
 }

@@ -41,7 +41,7 @@ namespace
 
 TEST_F (PianoBar, ShowsEightyEightKeysWithMiddleCAsC4)
 {
-    PianoBarHorizontal bar (model);
+    PianoBarHorizontal bar (host, model);
     EXPECT_EQ (bar.keyboard.getRangeStart(), 21);
     EXPECT_EQ (bar.keyboard.getRangeEnd(), 108);
     EXPECT_EQ (bar.keyboard.getWhiteNoteText (60), "C4");
@@ -53,7 +53,7 @@ TEST_F (PianoBar, ShowsEightyEightKeysWithMiddleCAsC4)
 
 TEST_F (PianoBar, CentresTheKeyboardAndPlacesTheOptionsButtonBesideIt)
 {
-    PianoBarHorizontal bar (model);
+    PianoBarHorizontal bar (host, model);
     const int keysWidth = juce::roundToInt (bar.keyboard.getTotalKeyboardWidth());
     for (int width : { 2000, keysWidth + 4, 400 })
     {
@@ -74,7 +74,7 @@ TEST_F (PianoBar, CentresTheKeyboardAndPlacesTheOptionsButtonBesideIt)
 
 TEST_F (PianoBar, PaintsKeysInTheColoursTheModelHandsOver)
 {
-    PianoBarHorizontal bar (model);
+    PianoBarHorizontal bar (host, model);
     bar.setSize (1400, 90);
     auto& keys = bar.keyboard;
     const auto snapshot = [&bar] { return bar.createComponentSnapshot (bar.getLocalBounds()); };
@@ -130,7 +130,7 @@ TEST_F (PianoBar, PaintsKeysInTheColoursTheModelHandsOver)
 
 TEST_F (PianoBar, ClickingAKeySoundsItThroughTheModelsKeyboardState)
 {
-    PianoBarHorizontal bar (model);
+    PianoBarHorizontal bar (host, model);
     bar.setSize (1400, 90);
     bar.addToDesktop (0);   // keys answer only to points that are really on screen
     bar.setVisible (true);
@@ -145,7 +145,7 @@ TEST_F (PianoBar, ClickingAKeySoundsItThroughTheModelsKeyboardState)
 TEST_F (PianoBar, OptionsBindTheControllerSwitchAndVolumeAndOpenTheDeviceSettings)
 {
     model.songTree.setProperty (IDs::PB_Volume, 0.4f, nullptr);
-    MidiKeyboardOptionsComponent options (model);
+    MidiKeyboardOptionsComponent options (host, model);
     int w = 0, h = 0;
     options.getIdealSize (w, h);
     EXPECT_EQ (w, 240);
@@ -169,11 +169,9 @@ TEST_F (PianoBar, OptionsBindTheControllerSwitchAndVolumeAndOpenTheDeviceSetting
     EXPECT_FLOAT_EQ (model.volume.get(), 0.75f);
     EXPECT_EQ (options.volume.getTooltip(), "Change the volume of sounds when keyboard is played");
 
-    juce::StringArray titles;
-    MidiKeyboardOptionsComponent::showAudioSettings = [&titles] (const juce::String& t) { titles.add (t); };
+    auto& titles = host.audioSettingsTitles;
     options.midiInputButton.triggerClick();
     runUntil ([&titles] { return ! titles.isEmpty(); }, 3000);
-    MidiKeyboardOptionsComponent::showAudioSettings = nullptr;
     EXPECT_EQ (titles, juce::StringArray ("Audio Settings"));
 
     options.setSize (240, 118);
@@ -182,7 +180,7 @@ TEST_F (PianoBar, OptionsBindTheControllerSwitchAndVolumeAndOpenTheDeviceSetting
 
 TEST_F (PianoBar, TheOptionsButtonOpensTheOptionsMenu)
 {
-    PianoBarHorizontal bar (model);
+    PianoBarHorizontal bar (host, model);
     bar.setSize (1400, 90);
     bar.addToDesktop (0);
     bar.setVisible (true);

@@ -5,6 +5,7 @@
 #include "look/AppLookAndFeel.h"
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPracticeHost.h"
 
 namespace practicegui
 {
@@ -23,6 +24,9 @@ namespace practicegui
             runFor (30);
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         }
+
+        // What the panels ask of the application.
+        TestPracticeHost host;
 
         // Types text into a label's editor and closes it, as Return does.
         static void type (juce::Label& field, const juce::String& text)

@@ -27,7 +27,7 @@ namespace
             m.bars.setTimeSignatureModel (&timeSigs);
             savedUiState = WaveformViewHost::get().uiState;
             WaveformViewHost::get().uiState = uiState;
-            display = std::make_unique<TimeAndOverviewItem> (m.bars, m.transport, m.chords, m.dsp);
+            display = std::make_unique<TimeAndOverviewItem> (host, m.bars, m.transport, m.chords, m.dsp);
             display->setSize (280, 66);
         }
         void TearDown() override
@@ -223,7 +223,7 @@ TEST_F (TimeDisplay, ModesShowTheirFieldsAndAreRemembered)
 
     // A new display starts in the stored modes.
     uiState.setProperty ("CB.ShowTime", true, nullptr);
-    TimeAndOverviewItem second (m.bars, m.transport, m.chords, m.dsp);
+    TimeAndOverviewItem second (host, m.bars, m.transport, m.chords, m.dsp);
     EXPECT_TRUE (second.showTime);
     EXPECT_TRUE (second.timeField.isVisible());
 }

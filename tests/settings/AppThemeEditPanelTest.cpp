@@ -66,7 +66,7 @@ protected:
 
     juce::DialogWindow& openEditor()
     {
-        AppThemeEditPanel::showThemeEditor (theme(), [this] (bool accepted) { results.push_back (accepted); });
+        AppThemeEditPanel::showThemeEditor (host, theme(), [this] (bool accepted) { results.push_back (accepted); });
         auto* window = AppThemeEditPanel::getOpenEditor();
         EXPECT_NE (window, nullptr);
         return *window;
@@ -88,7 +88,7 @@ protected:
 
 TEST_F (ThemeEditorTest, RowsFollowTheTreeWithBlankRowsBetweenGroups)
 {
-    AppThemeEditPanel panel (theme());
+    AppThemeEditPanel panel (theme(), settings->swatchColours);
     panel.createRows();
     panel.setSize (500, 2000);
     EXPECT_EQ (panel.header.title, "Colors");
@@ -100,7 +100,7 @@ TEST_F (ThemeEditorTest, RowsFollowTheTreeWithBlankRowsBetweenGroups)
 
     // A theme without some colours shows rows only for those it has.
     theme().themeTree.removeChild (theme().themeTree.getChildWithProperty ("name", "Playhead"), nullptr);
-    AppThemeEditPanel fewer (theme());
+    AppThemeEditPanel fewer (theme(), settings->swatchColours);
     fewer.createRows();
     fewer.setSize (500, 2000);
     const auto rows = rowsOf (fewer.propertyPanel);
@@ -152,7 +152,7 @@ TEST_F (ThemeEditorTest, OkKeepsTheEdits)
 
 TEST_F (ThemeEditorTest, SwatchesAreSharedAndGrowAtTheEnd)
 {
-    ColorPickerWithSwatches a, b;
+    ColorPickerWithSwatches a (settings->swatchColours), b (settings->swatchColours);
     EXPECT_EQ (a.getNumSwatches(), 0);
     a.setSwatchColour (5, juce::Colours::red);     // beyond the end: appended
     b.setSwatchColour (-1, juce::Colours::blue);   // nothing

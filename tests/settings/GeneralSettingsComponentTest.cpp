@@ -63,8 +63,6 @@ protected:
         models.Add<ChordsDataModel> ("Chords", chords);
         models.Add ("ViewArea", viewArea);
         settings->viewArea = &viewArea;
-        SettingsDialogHost::markerTracksScaleChanged = [this] { ++trackLayouts; };
-        SettingsDialogHost::bottomPanelScaleChanged = [this] { ++bottomLayouts; };
         ::markerTracksScaleFactor = 1.0f;
     }
 
@@ -85,7 +83,8 @@ protected:
     AudioEngine engine; // the stem quality options come from its formats
     TestChordsModel chords;
     ViewAreaDataModel viewArea { juce::ValueTree ("WaveView") };
-    int trackLayouts = 0, bottomLayouts = 0;
+    int& trackLayouts = host.trackLayouts;
+    int& bottomLayouts = host.bottomLayouts;
 };
 
 TEST_F (GeneralSettingsTest, ApplyingWritesOnlyThePageKeysAndAgainNothing)
@@ -94,7 +93,7 @@ TEST_F (GeneralSettingsTest, ApplyingWritesOnlyThePageKeysAndAgainNothing)
     settings->settingsTree.setProperty (IDs::ThemeFilename, "Mine.theme", nullptr);
     settings->uiStateTree.setProperty (SettingsKeys::SB_ActiveTab, 2, nullptr);
 
-    Page page;
+    Page page { host };
     page.setSize (500, 600);
     ChangeRecorder first (allTrees());
     page.applySettings (*settings);
@@ -127,7 +126,7 @@ TEST_F (GeneralSettingsTest, ApplyingWritesOnlyThePageKeysAndAgainNothing)
     EXPECT_EQ ((double) settings->settingsTree[IDs::MarkerTracksScaleFactor], 1.0);
 
     // A second page over the written settings writes nothing new.
-    Page again;
+    Page again { host };
     ChangeRecorder second (allTrees());
     again.applySettings (*settings);
     EXPECT_TRUE (second.changed.empty()) << *second.changed.begin();
@@ -139,7 +138,7 @@ TEST_F (GeneralSettingsTest, EditedRowsReachTheSettingsModelsAndPanels)
     const auto songs = folder.getChildFile ("my songs");
     songs.createDirectory();
 
-    Page page;
+    Page page { host };
     page.values[Page::songDir] = songs.getFullPathName();
     page.values[Page::chordNotationFormat] = 1;           // "Nashville"
     page.values[Page::markerTracksScaleFactor] = (double) 1.6f; // "bigger"
@@ -168,7 +167,7 @@ TEST_F (GeneralSettingsTest, EditedRowsReachTheSettingsModelsAndPanels)
     EXPECT_EQ (SettingsNumbers::getInt (app, IDs::OnPlaylistLoadedShowTab), 0);
 
     // Back to "normal": the bottom panel follows again.
-    Page back;
+    Page back { host };
     EXPECT_EQ ((double) back.values[Page::bottomPanelScaleFactor].getValue(), (double) 1.2f);
     back.values[Page::bottomPanelScaleFactor] = 1.0;
     back.applySettings (*settings);
@@ -181,7 +180,7 @@ TEST_F (GeneralSettingsTest, FolderPathsThatAreNotFullPathsAreRefused)
 {
     const auto before = settings->settingsTree[IDs::SongDir].toString();
     const auto stemsBefore = settings->GetStemCacheDir();
-    Page page;
+    Page page { host };
     page.values[Page::songDir] = "Music/songs";
     page.values[Page::stemCacheDir] = "";
     page.applySettings (*settings);
@@ -196,7 +195,7 @@ TEST_F (GeneralSettingsTest, FolderPathsThatAreNotFullPathsAreRefused)
 
 TEST_F (GeneralSettingsTest, StemFormatRowRebuildsTheQualityRow)
 {
-    Page page;
+    Page page { host };
     page.setSize (500, 600);
     auto* format = choiceRow (page, "Stem save format");
     ASSERT_NE (format, nullptr);
@@ -233,7 +232,7 @@ TEST_F (GeneralSettingsTest, StemFormatRowRebuildsTheQualityRow)
 
 TEST_F (GeneralSettingsTest, RowsCarryInfoButtonsAndTitlesAndLayOutOneLineHigh)
 {
-    Page page;
+    Page page { host };
     page.setSize (500, 600);
     EXPECT_EQ (page.group.properties.size(), 30);
     EXPECT_EQ (page.group.infoButtons.size(), 26) << "the four titles have no info text";
@@ -261,7 +260,7 @@ TEST_F (GeneralSettingsTest, RowsCarryInfoButtonsAndTitlesAndLayOutOneLineHigh)
 
     EXPECT_GT (page.group.getHeight(), page.getHeight()) << "the viewport scrolls the rows";
 
-    Page shown;
+    Page shown { host };
     shown.setSize (500, 1100);
     shown.resized();
     writePng (shown, "settings-general");

@@ -8,6 +8,7 @@
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
+#include "support/TestSettingsDialogHost.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ struct VersionCheck : MessageLoopTest
     {
         AppSettings::getDefaultFileOptions().getDefaultFile().deleteFile();
         settings = std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
-        LatestVersionCheckerAndUpdater::appSettings = settings.get();
+        host.appSettings = settings.get();
         juce::Logger::setCurrentLogger (&logger);
     }
     void TearDown() override
@@ -45,7 +46,7 @@ struct VersionCheck : MessageLoopTest
         runFor (30);
         LatestVersionCheckerAndUpdater::deleteInstance();
         juce::Logger::setCurrentLogger (nullptr);
-        LatestVersionCheckerAndUpdater::appSettings = nullptr;
+        host.appSettings = nullptr;
         VersionServiceClient::setServiceAddressForTests ({});
         VersionServiceClient::setConnectionTimeoutForTests (0);
     }
@@ -56,6 +57,7 @@ struct VersionCheck : MessageLoopTest
         return window != nullptr ? dynamic_cast<UpdateDialog*> (window->getContentComponent()) : nullptr;
     }
 
+    TestSettingsDialogHost host;
     std::unique_ptr<AppSettings> settings;
     CapturingLogger logger;
     ScriptedPrompt prompt;
@@ -108,7 +110,7 @@ TEST_F (VersionCheck, EveryFailingReplyIsLoggedAndOnlyAManualCheckWarns)
         for (const auto& c : cases)
         {
             SCOPED_TRACE (juce::String (c.status) + " " + c.body + (manual ? " manual" : " automatic"));
-            LatestVersionCheckerAndUpdater checker;
+            LatestVersionCheckerAndUpdater checker { host };
             checker.m_manualCheck = manual;
             logger.lines.clear();
             prompt.asked.clear();
@@ -128,7 +130,7 @@ TEST_F (VersionCheck, EveryFailingReplyIsLoggedAndOnlyAManualCheckWarns)
         }
 
     // Not JSON: the parser's own message follows.
-    LatestVersionCheckerAndUpdater checker;
+    LatestVersionCheckerAndUpdater checker { host };
     logger.lines.clear();
     checker.processVersionReply (200, "not json");
     ASSERT_EQ (logger.get().size(), 1);
@@ -143,7 +145,7 @@ TEST_F (VersionCheck, TheLoggedBodyIsCutTo512CharactersOnOneLine)
         body << juce::String::charToString ((juce::juce_wchar) (0x00e0 + i % 20)) << "ab\r\n";
     ASSERT_EQ (body.length(), 500);
     body = body + body.substring (0, 100);
-    LatestVersionCheckerAndUpdater checker;
+    LatestVersionCheckerAndUpdater checker { host };
     checker.processVersionReply (500, body);
     const auto line = logger.get()[0];
     const auto logged = line.fromFirstOccurrenceOf (" | body: ", false, false);
@@ -157,7 +159,7 @@ TEST_F (VersionCheck, UpToDateRepliesSpeakOnlyWhenAsked)
         for (bool manual : { false, true })
         {
             SCOPED_TRACE (body);
-            LatestVersionCheckerAndUpdater checker;
+            LatestVersionCheckerAndUpdater checker { host };
             checker.m_manualCheck = manual;
             prompt.asked.clear();
             logger.lines.clear();
@@ -174,7 +176,7 @@ TEST_F (VersionCheck, ANewerReleaseOpensTheDialogAndKeepsTheFileNameOnly)
 {
     if (! testenv::displayAvailable())
         GTEST_SKIP() << "needs a display";
-    LatestVersionCheckerAndUpdater checker;
+    LatestVersionCheckerAndUpdater checker { host };
     checker.processVersionReply (200, R"({"version":"5.0.10","download_file":"x.zip","user_message":7})");
     EXPECT_EQ (logger.get(), juce::StringArray ("App update response contains a non-string user_message field."));
     EXPECT_EQ (checker.m_downloadFile, "x.zip");
@@ -199,7 +201,7 @@ TEST_F (VersionCheck, AnIgnoredReleaseIsSkippedByAutomaticChecksOnly)
         GTEST_SKIP() << "needs a display";
     const auto reply = R"({"version":"5.2.0"})";
     {
-        LatestVersionCheckerAndUpdater checker;
+        LatestVersionCheckerAndUpdater checker { host };
         checker.processVersionReply (200, reply);
         auto* dialog = openDialog (checker);
         ASSERT_NE (dialog, nullptr);
@@ -212,23 +214,23 @@ TEST_F (VersionCheck, AnIgnoredReleaseIsSkippedByAutomaticChecksOnly)
     // It is kept across a restart.
     settings.reset();
     settings = std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
-    LatestVersionCheckerAndUpdater::appSettings = settings.get();
+    host.appSettings = settings.get();
     EXPECT_EQ (settings->m_ignoreThisReleaseVersion, "5.2.0");
 
-    LatestVersionCheckerAndUpdater automatic;
+    LatestVersionCheckerAndUpdater automatic { host };
     logger.lines.clear();
     automatic.processVersionReply (200, reply);
     EXPECT_EQ (logger.get(), juce::StringArray ("Ignoring app update version 5.2.0"));
     EXPECT_EQ (automatic.getUpdateWindow(), nullptr);
     EXPECT_TRUE (prompt.asked.empty());
 
-    LatestVersionCheckerAndUpdater manual;
+    LatestVersionCheckerAndUpdater manual { host };
     manual.m_manualCheck = true;
     manual.processVersionReply (200, reply);
     EXPECT_NE (openDialog (manual), nullptr);
 
     // A later release is offered again.
-    LatestVersionCheckerAndUpdater later;
+    LatestVersionCheckerAndUpdater later { host };
     later.processVersionReply (200, R"({"version":"5.2.1"})");
     EXPECT_NE (openDialog (later), nullptr);
 }
@@ -245,11 +247,11 @@ TEST_F (VersionCheck, TheRequestRunsOnItsThreadAndAManualRequestJoinsARunningChe
     EXPECT_FALSE (VersionServiceClient::setServiceAddressForTests ("http://example.test"));
     EXPECT_FALSE (VersionServiceClient::setServiceAddressForTests ("https://127.0.0.1.example.test"));
 
-    LatestVersionCheckerAndUpdater::startCheck (false);
+    LatestVersionCheckerAndUpdater::startCheck (host, false);
     auto* checker = LatestVersionCheckerAndUpdater::getInstanceWithoutCreating();
     ASSERT_NE (checker, nullptr);
     EXPECT_TRUE (checker->isCheckRunning());
-    LatestVersionCheckerAndUpdater::startCheck (true);
+    LatestVersionCheckerAndUpdater::startCheck (host, true);
     EXPECT_TRUE (checker->m_manualCheck);
     release = true;
 
@@ -280,7 +282,7 @@ TEST_F (VersionCheck, NoServerAndAStalledServerEndAsNoResponse)
     EXPECT_TRUE (client.getResponseBody().isEmpty());
 
     // Shut-down while a check hangs: the checker goes without posting a reply.
-    LatestVersionCheckerAndUpdater::startCheck (true);
+    LatestVersionCheckerAndUpdater::startCheck (host, true);
     LatestVersionCheckerAndUpdater::deleteInstance();
     runFor (100);
     EXPECT_TRUE (prompt.asked.empty());

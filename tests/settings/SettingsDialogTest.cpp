@@ -44,12 +44,12 @@ protected:
         commands.registerAllCommandsForTarget (&target);
         settings->keyMappings = commands.getKeyMappings();
         settings->m_keyMappingsRestored = true;
-        SettingsDialogHost::keyMappings = commands.getKeyMappings();
+        host.mappings = commands.getKeyMappings();
 
         mainWindow = std::make_unique<juce::DocumentWindow> ("Main", juce::Colours::black, 0);
         mainWindow->setBounds (200, 100, 1000, 800);
         mainWindow->setVisible (true);
-        SettingsDialogHost::mainWindow = [this] { return static_cast<juce::Component*> (mainWindow.get()); };
+        host.parent = mainWindow.get();
 
         // The device page on a fake device, with the piano it lists MIDI inputs for.
         fakeaudio::devices().clear();
@@ -77,7 +77,7 @@ protected:
 
     juce::DialogWindow& open()
     {
-        SettingsDialog::showSettings();
+        SettingsDialog::showSettings (host);
         auto* window = SettingsDialog::getOpenDialog();
         EXPECT_NE (window, nullptr);
         EXPECT_TRUE (window->isCurrentlyModal());

@@ -1,5 +1,5 @@
 // A settings store in a folder of its own, the application look-and-feel as
-// the default, the settings window's host filled, and helpers to render a
+// the default, a settings window's host pointed at them, and helpers to render a
 // component to a PNG (kept when TF_SETTINGS_PNG_DIR is set).
 #pragma once
 
@@ -7,9 +7,9 @@
 #include "document/core/DataModelStore.h"
 #include "look/AppLookAndFeel.h"
 #include "look/AppTheme.h"
-#include "settings/SettingsDialogHost.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
+#include "support/TestSettingsDialogHost.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +28,15 @@ protected:
         appTheme->initialiseTree (lookAndFeel);
         appTheme->setThemesFolder (settings->getThemesFolder());
         appTheme->loadStartupTheme ({});
-        SettingsDialogHost::settings = settings.get();
-        SettingsDialogHost::theme = appTheme.get();
-        SettingsDialogHost::models = &models;
+        host.appSettings = settings.get();
+        host.appTheme = appTheme.get();
+        host.store = &models;
     }
 
     void TearDown() override
     {
-        SettingsDialogHost::clear();
+        host.appSettings = nullptr;
+        host.appTheme = nullptr;
         settings.reset();
         appTheme.reset();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
@@ -61,6 +62,7 @@ protected:
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<AppTheme> appTheme;
     DataModelStore models;
+    TestSettingsDialogHost host;
     ScriptedPrompt prompt;
     ScopedUserPrompt scopedPrompt { prompt };
 };

@@ -27,7 +27,7 @@ TEST_F (ThemeSettingsTest, ListsTheThemesFolderAndSelectsTheStoredTheme)
     const auto second = theme().themeFiles[1];
     settings->settingsTree.setProperty (IDs::ThemeFilename, second.getFileName(), nullptr);
 
-    ThemeSettings page (theme());
+    ThemeSettings page (host, theme());
     page.setSize (400, 400);
     ASSERT_EQ (page.listModel.names.size(), theme().themeFiles.size());
     for (int i = 0; i < page.listModel.names.size(); ++i)
@@ -46,14 +46,14 @@ TEST_F (ThemeSettingsTest, ListsTheThemesFolderAndSelectsTheStoredTheme)
     for (auto stored : { "No Such Theme.theme", "../escape.theme", "" })
     {
         settings->settingsTree.setProperty (IDs::ThemeFilename, stored, nullptr);
-        ThemeSettings other (theme());
+        ThemeSettings other (host, theme());
         EXPECT_EQ (other.list.getSelectedRow(), -1) << stored;
     }
 }
 
 TEST_F (ThemeSettingsTest, LoadingTakesTheSelectedRowsThemeAndAnEmptyFolderDoesNothing)
 {
-    ThemeSettings page (theme());
+    ThemeSettings page (host, theme());
     page.setSize (400, 400);
     const int row = page.listModel.names.indexOf ("Orange Crush");
     ASSERT_GE (row, 0);
@@ -74,7 +74,7 @@ TEST_F (ThemeSettingsTest, LoadingTakesTheSelectedRowsThemeAndAnEmptyFolderDoesN
     const auto empty = folder.getChildFile ("no-themes");
     empty.createDirectory();
     theme().setThemesFolder (empty);
-    ThemeSettings bare (theme());
+    ThemeSettings bare (host, theme());
     EXPECT_EQ (bare.listModel.getNumRows(), 0);
     bare.loadSelectedTheme();
     EXPECT_TRUE (bare.currentThemeFile.isEmpty());
@@ -105,7 +105,7 @@ TEST_F (ThemeSettingsTest, AThemeFileThatCannotBeLoadedIsReportedAndChangesNothi
         const auto file = themes().getChildFile (c.file);
         ASSERT_TRUE (file.replaceWithText (c.text));
         const auto hash = juce::SHA256 (file).toHexString();
-        ThemeSettings page (theme());
+        ThemeSettings page (host, theme());
         const auto before = theme().themeTree.createCopy();
         const int row = page.listModel.names.indexOf (file.getFileNameWithoutExtension());
         ASSERT_GE (row, 0);
@@ -131,7 +131,7 @@ TEST_F (ThemeSettingsTest, SavedThemeFileIsExactAndLoadsBack)
     ASSERT_NE (fallback, nullptr);
     ASSERT_TRUE (theme().loadFromXml (*fallback));
 
-    ThemeSettings page (theme());
+    ThemeSettings page (host, theme());
     page.unsavedChanges = true;
     prompt.fileAnswers = { themes().getChildFile ("My Theme") };   // typed without the extension
     ASSERT_TRUE (page.saveTheme());
@@ -157,7 +157,7 @@ TEST_F (ThemeSettingsTest, SavesElsewhereLandInTheThemesFolder)
 {
     const auto elsewhere = folder.getChildFile ("elsewhere");
     elsewhere.createDirectory();
-    ThemeSettings page (theme());
+    ThemeSettings page (host, theme());
 
     prompt.fileAnswers = { elsewhere.getChildFile ("Night.theme") };
     ASSERT_TRUE (page.saveTheme());
@@ -189,7 +189,7 @@ TEST_F (ThemeSettingsTest, SavesElsewhereLandInTheThemesFolder)
 
 TEST_F (ThemeSettingsTest, AFailedSaveIsReportedAndRecordsNothing)
 {
-    ThemeSettings page (theme());
+    ThemeSettings page (host, theme());
     page.currentThemeFile = "Orange Crush.theme";
     page.unsavedChanges = true;
     const auto blocked = themes().getChildFile ("Blocked.theme");
@@ -220,13 +220,13 @@ TEST_F (ThemeSettingsTest, OkRecordsTheThemeAndAsksAboutUnsavedEdits)
     settings->settingsTree.setProperty (IDs::ThemeFilename, "Orange Crush.theme", nullptr);
 
     {   // Nothing loaded or saved, nothing edited: nothing recorded, nothing asked.
-        ThemeSettings page (theme());
+        ThemeSettings page (host, theme());
         page.applySettings (*settings);
         EXPECT_EQ (settings->settingsTree[IDs::ThemeFilename].toString(), "Orange Crush.theme");
         EXPECT_TRUE (prompt.asked.empty());
     }
     {   // Edits kept in memory with "Don't Save".
-        ThemeSettings page (theme());
+        ThemeSettings page (host, theme());
         page.themeEditorClosed (true);
         prompt.okCancelAnswers = { false };
         page.applySettings (*settings);
@@ -236,7 +236,7 @@ TEST_F (ThemeSettingsTest, OkRecordsTheThemeAndAsksAboutUnsavedEdits)
         EXPECT_EQ (settings->settingsTree[IDs::ThemeFilename].toString(), "Orange Crush.theme");
     }
     {   // Saved from the question under a new name: that name is recorded.
-        ThemeSettings page (theme());
+        ThemeSettings page (host, theme());
         page.themeEditorClosed (true);
         page.themeEditorClosed (false);   // a later cancelled edit keeps the earlier one unsaved
         EXPECT_TRUE (page.unsavedChanges);

@@ -9,6 +9,7 @@
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
+#include "support/TestSettingsDialogHost.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ struct UpdateDialogs : MessageLoopTest
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
         AppSettings::getDefaultFileOptions().getDefaultFile().deleteFile();
         settings = std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
-        LatestVersionCheckerAndUpdater::appSettings = settings.get();
+        host.appSettings = settings.get();
         DesktopOpener::setLauncherForTests ([this] (const juce::StringArray& args) {
             launched.add (args.joinIntoString ("|"));
             return launchWorks;
@@ -34,14 +35,14 @@ struct UpdateDialogs : MessageLoopTest
         checker.reset();
         runFor (30);
         DesktopOpener::setLauncherForTests ({});
-        LatestVersionCheckerAndUpdater::appSettings = nullptr;
+        host.appSettings = nullptr;
         settings.reset();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
     UpdateDialog* open (const juce::String& message = {})
     {
-        checker = std::make_unique<LatestVersionCheckerAndUpdater>();
+        checker = std::make_unique<LatestVersionCheckerAndUpdater> (host);
         checker->askUserAboutNewVersion ("5.1.0", message);
         auto* window = checker->getUpdateWindow();
         return window != nullptr ? dynamic_cast<UpdateDialog*> (window->getContentComponent()) : nullptr;
@@ -67,6 +68,7 @@ struct UpdateDialogs : MessageLoopTest
     }
 
     AppLookAndFeel lnf;
+    TestSettingsDialogHost host;
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<LatestVersionCheckerAndUpdater> checker;
     ScriptedPrompt prompt;
@@ -154,7 +156,7 @@ TEST_F (UpdateDialogs, TheToggleStoresAtOnceAndEscapeOpensNothing)
 
 TEST_F (UpdateDialogs, AnEmptyVersionShowsNothingAndTheCheckerTakesItsWindowAlong)
 {
-    checker = std::make_unique<LatestVersionCheckerAndUpdater>();
+    checker = std::make_unique<LatestVersionCheckerAndUpdater> (host);
     checker->askUserAboutNewVersion ("", "hi");
     EXPECT_EQ (checker->getUpdateWindow(), nullptr);
 

@@ -56,7 +56,6 @@ protected:
         runFor (50);
         model.reset();
         AudioFileLoader::setThreadPool (nullptr);
-        AudioStemFilesLoader::stemsTreeProvider = nullptr;
     }
     bool loadFinished() const { return ! rec.finished.empty(); }
 
@@ -302,7 +301,7 @@ TEST_F (AudioDataModelTest, StemsLoaderReportsUnreadableFilesAndCancellation)
     std::vector<std::pair<std::shared_ptr<MultiMixer>, int>> calls;
     auto completion = [&] (std::shared_ptr<MultiMixer> m, AudioStemFilesLoader::CallbackStatus s, int, int) { calls.emplace_back (m, s); };
 
-    AudioStemFilesLoader::OpenStemAudioFiles ({ bad, folder.getChildFile ("gone.wav") }, completion, 0.0, {}, false);
+    AudioStemFilesLoader::OpenStemAudioFiles ({ bad, folder.getChildFile ("gone.wav") }, completion, 0.0, {}, {});
     ASSERT_TRUE (runUntil ([&] { return ! calls.empty(); }));
     runFor (50);
     ASSERT_EQ (calls.size(), 1u);
@@ -312,7 +311,7 @@ TEST_F (AudioDataModelTest, StemsLoaderReportsUnreadableFilesAndCancellation)
     EXPECT_EQ (prompt.asked[0].message, "Unable to read all audio files");
 
     calls.clear();
-    AudioStemFilesLoader::OpenStemAudioFiles ({}, completion, 0.0, {}, false);
+    AudioStemFilesLoader::OpenStemAudioFiles ({}, completion, 0.0, {}, {});
     ASSERT_TRUE (runUntil ([&] { return calls.size() == 2; }));
     EXPECT_EQ (calls[0].second, AudioFileLoader::Started);
     EXPECT_NE (calls[0].first, nullptr);
@@ -333,7 +332,7 @@ TEST_F (AudioDataModelTest, StemsLoaderReportsUnreadableFilesAndCancellation)
     for (int i = 0; i < ProgressMonitoredThreadPool::numThreads; ++i)
         blockers.push_back (pool.addJob (new Blocker (release)));
     calls.clear();
-    auto task = AudioStemFilesLoader::OpenStemAudioFiles ({ longFile, longFile }, completion, 44100.0, {}, false);
+    auto task = AudioStemFilesLoader::OpenStemAudioFiles ({ longFile, longFile }, completion, 44100.0, {}, {});
     ASSERT_TRUE (runUntil ([&] { return pool.getTasks().size() >= (size_t) ProgressMonitoredThreadPool::numThreads + 2; }));
     task->cancel();
     release.signal();

@@ -2,6 +2,7 @@
 
 #include "audio/AudioEngine.h"
 #include "document/AppSettings.h"
+#include "document/core/DesktopOpener.h"
 #include "document/core/PlatformTrash.h"
 #include "document/core/UserPrompt.h"
 #include "library/PlaylistsDataModel.h"
@@ -15,6 +16,13 @@
 
 namespace
 {
+    // Shows an entry in the desktop's file manager by opening its folder; false when that failed.
+    bool revealInFileManager (const juce::File& file)
+    {
+        const auto folder = file.getParentDirectory();
+        return folder.isDirectory() && DesktopOpener::open (folder.getFullPathName());
+    }
+
     constexpr int tabRadioGroup = 135346;
     constexpr int playlistRowHeight = 60;
     const char* const tabNames[] = { "Songs", "Audio", "Other", "Playlist" };
@@ -52,8 +60,8 @@ juce::String FileBrowser::audioFilterText (const juce::String& wildcards)
     return "\\.(?:" + extensions.joinIntoString ("|") + ")";
 }
 
-FileBrowser::FileBrowser (PlaylistsDataModel& playlists)
-    : playlistsModel (playlists), settings (playlists.getSettings()), preview (&playlists)
+FileBrowser::FileBrowser (PlaylistsDataModel& playlists, Actions& browserActions)
+    : actions (browserActions), playlistsModel (playlists), settings (playlists.getSettings()), preview (&playlists)
 {
     setName ("FileBrowser");
     if (settings != nullptr)
@@ -288,9 +296,7 @@ void FileBrowser::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
 void FileBrowser::fileDoubleClicked (const juce::File& file)
 {
     juce::Component::unfocusAllComponents();
-    // An owner that has not wired the panel yet must not crash it.
-    if (onOpenFile)
-        onOpenFile (file);
+    actions.openFile (file);
 }
 
 void FileBrowser::fileClicked (const juce::File& file, const juce::MouseEvent& e)
@@ -361,9 +367,7 @@ juce::String FileBrowser::nounFor (const std::vector<juce::File>& files, bool pl
 
 bool FileBrowser::stemFolder (const juce::File& f) const
 {
-    if (isStemFolder)
-        return isStemFolder (f);
-    return f.isDirectory() && ! PlaylistMenuHelpers::findAudioFilesInFolder (f).empty();
+    return actions.isStemFolder (f);
 }
 
 void FileBrowser::fillMenuTargets (const juce::File& clickedFile)
@@ -463,12 +467,11 @@ void FileBrowser::contextMenuCallback (int result, FileBrowser* panel)
         case openId:
         case openAsStemsId:
             selectTarget();
-            if (p.onOpenFile)
-                p.onOpenFile (p.menuFile);
+            p.actions.openFile (p.menuFile);
             break;
         case revealId:
             selectTarget();
-            if (p.revealFile && ! p.revealFile (p.menuFile))
+            if (! revealInFileManager (p.menuFile))
                 UserPrompt::get().showMessageAsync ("Show in Finder",
                                                     "The file manager could not be opened for:\n\n"
                                                         + p.menuFile.getFullPathName(),
@@ -513,7 +516,7 @@ void FileBrowser::contextMenuCallback (int result, FileBrowser* panel)
                 else if (index == recentPlaylistBase + allPlaylistsOffset)
                 {
                     if (PlaylistMenuHelpers::confirmAddingFolders (files, asStems))
-                        PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&p.playlistsModel, files, asStems, songsOnly);
+                        PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&p.playlistsModel, files, asStems, songsOnly, panel);
                 }
                 else if (index == recentPlaylistBase + newPlaylistOffset && p.activeDirTab != playlistTab)
                 {
@@ -543,16 +546,13 @@ void FileBrowser::deleteTargets()
                                   : "Are you sure you want to delete " + juce::String ((int) n) + " " + nounFor (menuFiles, true) + "?";
 
     // The open song goes with its file: say so before asking.
-    if (currentSongFile)
-    {
-        const auto song = currentSongFile();
-        for (const auto& f : menuFiles)
-            if (song != juce::File() && (song == f || song.isAChildOf (f)))
-            {
-                message << "\n\nThe song that is open now is among them.";
-                break;
-            }
-    }
+    const auto song = playlistsModel.currentSongFile();
+    for (const auto& f : menuFiles)
+        if (song != juce::File() && (song == f || song.isAChildOf (f)))
+        {
+            message << "\n\nThe song that is open now is among them.";
+            break;
+        }
 
     if (! UserPrompt::get().askOkCancel (title, message, "DELETE", "Cancel", UserPrompt::Icon::warning))
         return;
@@ -610,5 +610,5 @@ void FileBrowser::createNewPlaylistFolder (juce::File folder)
     if (PlaylistMenuHelpers::showPropertiesDialog)
         PlaylistMenuHelpers::showPropertiesDialog ("Create New Playlist Folder", proposed.getFileName(), {}, callback, true);
     else
-        PlaylistPropertiesDialog::ShowDialog ("Create New Playlist Folder", proposed.getFileName(), {}, callback, true);
+        PlaylistPropertiesDialog::ShowDialog (this, "Create New Playlist Folder", proposed.getFileName(), {}, callback, true);
 }

@@ -32,7 +32,18 @@ public:
         newPlaylistHereId = 15, allPlaylistsOffset = 6, addFolderId = 17, newPlaylistOffset = 8, stemsBase = 110
     };
 
-    explicit FileBrowser (PlaylistsDataModel& playlists);
+    // What the browser needs of the application.
+    class Actions
+    {
+    public:
+        virtual ~Actions() = default;
+        // Opens a song, audio, playlist or stem folder the user chose.
+        virtual void openFile (const juce::File& file) = 0;
+        // Whether a folder holds a song's stems.
+        virtual bool isStemFolder (const juce::File& folder) = 0;
+    };
+
+    FileBrowser (PlaylistsDataModel& playlists, Actions& actions);
     ~FileBrowser() override;
 
     void paint (juce::Graphics&) override;
@@ -56,14 +67,6 @@ public:
     // "file", "folder" or "item" for the targets, plural when there are several.
     static juce::String nounFor (const std::vector<juce::File>& files, bool plural);
 
-    // Called with a file to open; set by the owner.
-    std::function<void (const juce::File&)> onOpenFile;
-    // Shows a file's folder in the file manager; set by the owner. False when it failed.
-    std::function<bool (const juce::File&)> revealFile;
-    // Whether a folder holds stems; set by the owner (default: holds audio files).
-    std::function<bool (const juce::File&)> isStemFolder;
-    // The open song document, to warn before it is trashed; set by the owner.
-    std::function<juce::File()> currentSongFile;
     // The tab folders' defaults when no settings are there (tests).
     static juce::String audioFilterText (const juce::String& wildcards);
 
@@ -97,6 +100,7 @@ private:
                                       juce::Component* existing);
     bool stemFolder (const juce::File& f) const;
 
+    Actions& actions;
     PlaylistsDataModel& playlistsModel;
     AppSettings* settings = nullptr;
     juce::String songDir, playlistDir, audioDir, otherDir;

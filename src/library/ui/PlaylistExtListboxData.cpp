@@ -1,5 +1,6 @@
 #include "library/ui/PlaylistExtListboxData.h"
 
+#include "document/core/DesktopOpener.h"
 #include "library/PlaylistsDataModel.h"
 #include "library/ui/PlaylistComponent.h"
 #include "library/ui/PlaylistMenuHelpers.h"
@@ -8,6 +9,13 @@
 
 namespace
 {
+    // Shows a file in the desktop's file manager by opening its folder.
+    void revealFile (const juce::File& file)
+    {
+        if (const auto folder = file.getParentDirectory(); folder.isDirectory())
+            DesktopOpener::open (folder.getFullPathName());
+    }
+
     // A round 32 x 32 icon: a dark disc with a light symbol.
     std::unique_ptr<juce::Drawable> makeIcon (const juce::Path& symbol)
     {
@@ -176,12 +184,12 @@ bool PlaylistExtListboxData::handlePopupMenuResult (int itemId, const juce::Spar
         case playSong: playItem (first, true); return false;
         case removeSongs: deleteItems (selection); return true;
         case showSong:
-            if (revealFile && ! files.empty())
+            if (! files.empty())
                 revealFile (files.front());
             return false;
         case showAudio:
         {
-            if (playlist == nullptr || ! revealFile)
+            if (playlist == nullptr)
                 return false;
             juce::StringArray names { "", "", "" };
             const auto audio = playlist->readSongFileInfo (itemsTree.indexOf (itemsTree.getChild (first)), names);
@@ -201,13 +209,13 @@ bool PlaylistExtListboxData::handlePopupMenuResult (int itemId, const juce::Spar
         }
         case otherPlaylist:
             if (PlaylistMenuHelpers::confirmAddingFolders (files, false))
-                PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&playlists, files, false, songsOnly);
+                PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&playlists, files, false, songsOnly, &owner);
             return false;
         case newPlaylist:
             if (PlaylistMenuHelpers::confirmAddingFolders (files, false))
                 PlaylistMenuHelpers::createNewPlaylist (&playlists, playlists.getPlaylistFolder(),
                                                         playlist != nullptr ? playlist->file : juce::File(), files,
-                                                        false, songsOnly, nullptr);
+                                                        false, songsOnly, &owner);
             return false;
         default:
             break;

@@ -42,9 +42,6 @@ public:
 
     void playStateChanged (PlayState state) override;
 
-    // Shows a file in the desktop's file manager; the application fills it in.
-    static inline std::function<void (const juce::File&)> revealFile;
-
     PlaylistComponent& owner;
     PlaylistsDataModel& playlists;
     TransportModel* transport = nullptr;

@@ -234,7 +234,7 @@ void PlaylistHeader::mouseDoubleClick (const juce::MouseEvent&)
     if (playlist == nullptr)
         return;
     const juce::Component::SafePointer<PlaylistHeader> safe (this);
-    PlaylistPropertiesDialog::ShowDialog ("Edit Playlist", playlist->name, playlist->description,
+    PlaylistPropertiesDialog::ShowDialog (this, "Edit Playlist", playlist->name, playlist->description,
                                           [safe] (int result, juce::String name, juce::String description)
     {
         if (safe != nullptr)

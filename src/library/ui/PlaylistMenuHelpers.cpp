@@ -8,21 +8,22 @@
 
 namespace
 {
-    void openPropertiesDialog (juce::String title, const juce::String& name, const juce::String& description,
-                               PlaylistPropertiesDialog::Callback callback, bool nameOnly)
+    void openPropertiesDialog (juce::Component* over, juce::String title, const juce::String& name,
+                               const juce::String& description, PlaylistPropertiesDialog::Callback callback, bool nameOnly)
     {
         if (PlaylistMenuHelpers::showPropertiesDialog)
             PlaylistMenuHelpers::showPropertiesDialog (title, name, description, std::move (callback), nameOnly);
         else
-            PlaylistPropertiesDialog::ShowDialog (title, name, description, std::move (callback), nameOnly);
+            PlaylistPropertiesDialog::ShowDialog (over, title, name, description, std::move (callback), nameOnly);
     }
 
-    void openSelectDialog (juce::String title, juce::File folder, std::function<void (int, juce::String)> callback)
+    void openSelectDialog (PlaylistsDataModel& model, juce::Component* over, juce::String title, juce::File folder,
+                           std::function<void (int, juce::String)> callback)
     {
         if (PlaylistMenuHelpers::showSelectDialog)
             PlaylistMenuHelpers::showSelectDialog (title, folder, std::move (callback));
         else
-            PlaylistSelectDialog::ShowDialog (title, folder, std::move (callback));
+            PlaylistSelectDialog::ShowDialog (model, over, title, folder, std::move (callback));
     }
 
     void addSongDocument (const juce::File& song, Playlist& playlist)
@@ -86,7 +87,7 @@ bool PlaylistMenuHelpers::confirmAddingFolders (const std::vector<juce::File>& f
 
 void PlaylistMenuHelpers::createNewPlaylist (PlaylistsDataModel* model, juce::File fallbackFolder, juce::File folder,
                                              const std::vector<juce::File>& files, bool asStems, bool songsOnly,
-                                             juce::Component*)
+                                             juce::Component* over)
 {
     if (model == nullptr)
         return;
@@ -102,7 +103,7 @@ void PlaylistMenuHelpers::createNewPlaylist (PlaylistsDataModel* model, juce::Fi
     }
 
     const auto proposal = folder.getNonexistentChildFile ("playlist", ".tfpl", true);
-    openPropertiesDialog ("Create New Playlist", proposal.getFileNameWithoutExtension(), {},
+    openPropertiesDialog (over, "Create New Playlist", proposal.getFileNameWithoutExtension(), {},
                           [model, proposal, files, asStems, songsOnly] (int result, juce::String name, juce::String description)
     {
         if (result != 1)
@@ -125,13 +126,13 @@ void PlaylistMenuHelpers::createNewPlaylist (PlaylistsDataModel* model, juce::Fi
 }
 
 void PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (PlaylistsDataModel* model, const std::vector<juce::File>& files,
-                                                        bool asStems, bool songsOnly)
+                                                        bool asStems, bool songsOnly, juce::Component* over)
 {
     if (model == nullptr)
         return;
     const auto folder = model->getSettings() != nullptr ? juce::File (model->getSettings()->GetPlaylistDir())
                                                         : model->getPlaylistFolder();
-    openSelectDialog ("Select Playlist to add file to", folder,
+    openSelectDialog (*model, over, "Select Playlist to add file to", folder,
                       [model, files, asStems, songsOnly] (int result, juce::String path)
     {
         // Only an existing playlist file: OK after clicking a folder, or nothing, adds nowhere.

@@ -18,13 +18,14 @@ public:
     static bool confirmAddingFolders (const std::vector<juce::File>& files, bool asStems);
 
     // Lets the user name a new playlist in folder (or fallbackFolder when
-    // folder does not exist), creates its file, makes it active and adds files.
+    // folder does not exist), creates its file, makes it active and adds
+    // files. The dialogs open over the window of the component that asks.
     static void createNewPlaylist (PlaylistsDataModel* model, juce::File fallbackFolder, juce::File folder,
-                                   const std::vector<juce::File>& files, bool asStems, bool songsOnly, juce::Component*);
+                                   const std::vector<juce::File>& files, bool asStems, bool songsOnly, juce::Component* over);
 
     // Lets the user pick a playlist file of the playlists folder and adds files to it.
     static void selectFromAllPlaylistsAndAdd (PlaylistsDataModel* model, const std::vector<juce::File>& files,
-                                              bool asStems, bool songsOnly);
+                                              bool asStems, bool songsOnly, juce::Component* over);
 
     // Adds one file or folder to a playlist and saves it; audio gets a song
     // document of its own (through the model) when it has none yet.

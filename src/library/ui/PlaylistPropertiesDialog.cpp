@@ -1,7 +1,6 @@
 #include "library/ui/PlaylistPropertiesDialog.h"
 #include "look/KeyboardFocusOnOpen.h"
 
-#include "library/ui/LibraryDialogHost.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "look/ThemeColourTable.h"
 
@@ -36,7 +35,7 @@ PlaylistPropertiesDialog::PlaylistPropertiesDialog (const juce::String& name, co
     }
 }
 
-void PlaylistPropertiesDialog::ShowDialog (juce::String title, const juce::String& name, const juce::String& description,
+void PlaylistPropertiesDialog::ShowDialog (juce::Component* over, juce::String title, const juce::String& name, const juce::String& description,
                                            Callback callback, bool nameOnly)
 {
     auto* content = new PlaylistPropertiesDialog (name, description, nameOnly);
@@ -47,7 +46,7 @@ void PlaylistPropertiesDialog::ShowDialog (juce::String title, const juce::Strin
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = title;
     options.content.setOwned (panel);
-    options.componentToCentreAround = LibraryDialogHost::getMainWindow();
+    options.componentToCentreAround = over != nullptr ? over->getTopLevelComponent() : nullptr;
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = false;
     options.resizable = false;

@@ -23,9 +23,10 @@ public:
 
     PlaylistPropertiesDialog (const juce::String& name, const juce::String& description, bool nameOnly);
 
-    // Shows the dialog modally over the main window; on dismissal the callback
-    // gets 1 for "Ok" and the texts of both fields.
-    static void ShowDialog (juce::String title, const juce::String& name, const juce::String& description,
+    // Shows the dialog modally over the window of the component that asks
+    // (the screen's centre without one); on dismissal the callback gets 1 for
+    // "Ok" and the texts of both fields.
+    static void ShowDialog (juce::Component* over, juce::String title, const juce::String& name, const juce::String& description,
                             Callback callback, bool nameOnly);
 
     juce::Label nameLabel { {}, "Name:" };

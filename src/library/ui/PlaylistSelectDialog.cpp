@@ -1,6 +1,5 @@
 #include "library/ui/PlaylistSelectDialog.h"
 
-#include "library/ui/LibraryDialogHost.h"
 #include "library/ui/PlaylistListBoxItem.h"
 #include "look/DialogPanelWithOkClose.h"
 
@@ -54,9 +53,10 @@ void PlaylistSelectDialog::fileDoubleClicked (const juce::File&)
         panel->okButton.triggerClick();
 }
 
-void PlaylistSelectDialog::ShowDialog (juce::String title, juce::File folder, std::function<void (int, juce::String)> callback)
+void PlaylistSelectDialog::ShowDialog (PlaylistsDataModel& playlists, juce::Component* over, juce::String title,
+                                       juce::File folder, std::function<void (int, juce::String)> callback)
 {
-    auto* dialog = new PlaylistSelectDialog (folder, playlistsModel);
+    auto* dialog = new PlaylistSelectDialog (folder, &playlists);
     dialog->setSize (400, 500);
     auto* panel = new DialogPanelWithOkClose (dialog, 10, juce::Colours::black, false, true);
     panel->setWantsKeyboardFocus (false);
@@ -64,10 +64,11 @@ void PlaylistSelectDialog::ShowDialog (juce::String title, juce::File folder, st
 
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = title;
-    if (auto* host = LibraryDialogHost::getMainWindow())
-        options.dialogBackgroundColour = host->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    auto* parent = over != nullptr ? over->getTopLevelComponent() : nullptr;
+    if (parent != nullptr)
+        options.dialogBackgroundColour = parent->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
     options.content.setOwned (panel);
-    options.componentToCentreAround = LibraryDialogHost::getMainWindow();
+    options.componentToCentreAround = parent;
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = false;
     options.resizable = false;

@@ -19,11 +19,12 @@ public:
     explicit PlaylistSelectDialog (juce::File folder, PlaylistsDataModel* model = nullptr);
     ~PlaylistSelectDialog() override;
 
-    // Shows the dialog modally; callback gets the result (1 for OK, 0 otherwise)
-    // and the path of the row clicked last (empty when none), once, on closing.
-    static void ShowDialog (juce::String title, juce::File folder, std::function<void (int, juce::String)> callback);
-    // The model ShowDialog hands to its rows; set by the application.
-    static inline PlaylistsDataModel* playlistsModel = nullptr;
+    // Shows the dialog modally over the window of the component that asks
+    // (the screen's centre without one); callback gets the result (1 for OK,
+    // 0 otherwise) and the path of the row clicked last (empty when none),
+    // once, on closing.
+    static void ShowDialog (PlaylistsDataModel& model, juce::Component* over, juce::String title, juce::File folder,
+                            std::function<void (int, juce::String)> callback);
 
     void resized() override;
     void fileDoubleClicked (const juce::File&) override;

@@ -39,10 +39,10 @@ std::string utf8 (const juce::String& text)
 }
 } // namespace
 
-SongInfoComponent::SongInfoComponent (DataModelStore* models)
+SongInfoComponent::SongInfoComponent (LyricDialogHost& host, DataModelStore* models)
     : info (std::make_shared<MusicTrackInfo>()),
       downloadLyricsButton ("Download Lyrics"),
-      lyricsView (storeOf (models).Get<LyricDataModel> ("Lyric"), "LyTab", std::vector<int> { 16, 24, 36 }, false, 24, 0,
+      lyricsView (host, storeOf (models).Get<LyricDataModel> ("Lyric"), "LyTab", std::vector<int> { 16, 24, 36 }, false, 24, 0,
                   &storeOf (models)),
       lyricModel (storeOf (models).Get<LyricDataModel> ("Lyric")),
       songInfo (storeOf (models).Get<SongInfoDataModel> ("SongInfo"))
@@ -107,9 +107,8 @@ void SongInfoComponent::songInfoChanged (SongInfoDataModel* model)
     }
 
     SongInfoDataModel::DocumentNames names;
-    if (auto& current = SongInfoDataModel::hooks().currentDocument)
-        if (const auto document = current())
-            names = *document;
+    if (const auto document = songInfo.currentDocumentNames())
+        names = *document;
 
     const auto& artistTag = info->tags.artist;
     titleLink.setup (colours[1], utf8 (names.songName), cleanTitleForSearch (utf8 (names.songName)),

@@ -19,7 +19,8 @@ class SongInfoComponent : public juce::Component,
 {
 public:
     // Models come from the registry (the view host's when none is given).
-    explicit SongInfoComponent (DataModelStore* models = nullptr);
+    // The lyric view keeps its choices where the host says.
+    explicit SongInfoComponent (LyricDialogHost& host, DataModelStore* models = nullptr);
     ~SongInfoComponent() override;
 
     void songInfoChanged (SongInfoDataModel*) override;

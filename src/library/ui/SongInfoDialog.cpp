@@ -2,7 +2,6 @@
 #include "look/KeyboardFocusOnOpen.h"
 
 #include "document/AppSettings.h"
-#include "library/ui/LibraryDialogHost.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "look/ThemeColourTable.h"
 
@@ -39,7 +38,7 @@ void SongInfoDialog::resized()
     }
 }
 
-void SongInfoDialog::ShowDialog (juce::String dialogTitle, juce::String title, juce::String album, juce::String artist,
+void SongInfoDialog::ShowDialog (juce::ValueTree windowPositions, juce::Component* parent, juce::String dialogTitle, juce::String title, juce::String album, juce::String artist,
                                  std::function<void (int, juce::String, juce::String, juce::String)> callback)
 {
     auto* content = new SongInfoDialog();
@@ -64,23 +63,23 @@ void SongInfoDialog::ShowDialog (juce::String dialogTitle, juce::String title, j
     if (window == nullptr)
         return;
 
-    const auto stored = LibraryDialogHost::windowPositions.getProperty (SettingsKeys::SInfoWS).toString();
+    const auto stored = windowPositions.getProperty (SettingsKeys::SInfoWS).toString();
     if (stored.isNotEmpty())
         window->restoreWindowStateFromString (stored);
-    else if (auto* main = LibraryDialogHost::getMainWindow())
-        window->centreAroundComponent (main, window->getWidth(), window->getHeight());
+    else if (parent != nullptr)
+        window->centreAroundComponent (parent, window->getWidth(), window->getHeight());
     else
         window->centreWithSize (window->getWidth(), window->getHeight());
 
     window->setAlwaysOnTop (true);
     const juce::Component::SafePointer<juce::DialogWindow> safeWindow (window);
     const juce::Component::SafePointer<SongInfoDialog> safeContent (content);
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([safeWindow, safeContent, callback] (int result) {
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([windowPositions, safeWindow, safeContent, callback] (int result) mutable {
         if (callback && safeContent != nullptr)
             callback (result, safeContent->titleEditor.getText(), safeContent->albumEditor.getText(),
                       safeContent->artistEditor.getText());
-        if (safeWindow != nullptr && LibraryDialogHost::windowPositions.isValid())
-            LibraryDialogHost::windowPositions.setProperty (SettingsKeys::SInfoWS, safeWindow->getWindowStateAsString(), nullptr);
+        if (safeWindow != nullptr && windowPositions.isValid())
+            windowPositions.setProperty (SettingsKeys::SInfoWS, safeWindow->getWindowStateAsString(), nullptr);
     }), true);
     KeyboardFocusOnOpen::give (content->titleEditor);
 }

@@ -13,10 +13,11 @@ public:
 
     void resized() override;
 
-    // Shows the dialog and returns at once. On dismissal calls callback (1 for
-    // OK, 0 otherwise, then the three texts as they stand) and stores the
-    // window state under "SInfoWS".
-    static void ShowDialog (juce::String dialogTitle, juce::String title, juce::String album, juce::String artist,
+    // Shows the dialog over parent (or the screen's centre) and returns at
+    // once. On dismissal calls callback (1 for OK, 0 otherwise, then the three
+    // texts as they stand) and stores the window state under "SInfoWS" of
+    // windowPositions (the settings' "WindowPos" tree).
+    static void ShowDialog (juce::ValueTree windowPositions, juce::Component* parent, juce::String dialogTitle, juce::String title, juce::String album, juce::String artist,
                             std::function<void (int, juce::String, juce::String, juce::String)> callback);
 
     juce::Label titleLabel { {}, "Title:" };

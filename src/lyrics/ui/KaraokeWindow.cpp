@@ -54,10 +54,11 @@ namespace
     }
 }
 
-KaraokeWindow::KaraokeWindow (LyricDataModel& model, juce::String key, std::vector<int> sizes, bool header,
+KaraokeWindow::KaraokeWindow (LyricDialogHost& dialogHost, LyricDataModel& model, juce::String key, std::vector<int> sizes, bool header,
                               int fontSize, int initialTheme, DataModelStore* models)
     : fontSizes (std::move (sizes)),
       settingsKey (std::move (key)),
+      host (dialogHost),
       lyricModel (&model),
       lyricView (&storeOf (models)),
       showHeader (header),
@@ -74,8 +75,8 @@ KaraokeWindow::KaraokeWindow (LyricDataModel& model, juce::String key, std::vect
     lyricView.setCurrentLine (lyricModel->getCurrentLineIndex());
 
     juce::StringArray parts;
-    if (LyricDialogHost::settings.isValid())
-        parts.addTokens (LyricDialogHost::settings[juce::Identifier (settingsKey)].toString(), ",", {});
+    if (auto settings = host.lyricDialogSettings(); settings.isValid())
+        parts.addTokens (settings[juce::Identifier (settingsKey)].toString(), ",", {});
     parts.removeEmptyStrings();
     parts.trim();
     int storedTheme = defaultTheme, storedSize = defaultFontSize;
@@ -190,8 +191,8 @@ juce::String KaraokeWindow::settingsText() const
 
 void KaraokeWindow::saveSettings()
 {
-    if (LyricDialogHost::settings.isValid())
-        LyricDialogHost::settings.setProperty (juce::Identifier (settingsKey), settingsText(), nullptr);
+    if (auto settings = host.lyricDialogSettings(); settings.isValid())
+        settings.setProperty (juce::Identifier (settingsKey), settingsText(), nullptr);
 }
 
 void KaraokeWindow::rebuildLines (LyricDataModel& model)

@@ -8,6 +8,7 @@
 #include "library/SongInfoDataModel.h"
 #include "lyrics/LyricDataModel.h"
 #include "lyrics/ui/LyricComponent.h"
+#include "lyrics/ui/LyricDialogHost.h"
 
 #include <JuceHeader.h>
 #include <array>
@@ -25,8 +26,9 @@ class KaraokeWindow : public juce::Component,
 public:
     enum MenuIds { coverThemeId = 1, uiThemeId = 2, blackThemeId = 3, whiteThemeId = 4, lyricColoursId = 5 };
 
-    // Models come from the registry (the view host's when none is given).
-    KaraokeWindow (LyricDataModel& model, juce::String settingsKey, std::vector<int> fontSizes, bool showHeader,
+    // Models come from the registry (the view host's when none is given); the
+    // host keeps the view choices under settingsKey.
+    KaraokeWindow (LyricDialogHost& host, LyricDataModel& model, juce::String settingsKey, std::vector<int> fontSizes, bool showHeader,
                    int defaultFontSize, int defaultTheme, DataModelStore* models = nullptr);
     ~KaraokeWindow() override;
 
@@ -59,6 +61,7 @@ public:
     std::shared_ptr<MusicTrackInfo> trackInfo;
     std::vector<int> fontSizes;
     juce::String settingsKey;
+    LyricDialogHost& host;
     int headerHeight = 80;
     std::array<juce::Colour, 5> headerColours {};
     LyricDataModel* lyricModel;

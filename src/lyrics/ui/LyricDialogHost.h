@@ -1,25 +1,27 @@
-// Where the lyric dialogs keep their window positions and folders (the
-// settings' "AppSettings" tree) and which window they open over. The
-// application fills it at start-up; tests fill their own.
+// What the lyric dialogs and views need of the application: where they keep
+// their window positions, folders and view choices (the settings' "AppSettings"
+// tree) and which window they open over. The application implements it and
+// hands it to each dialog and view it makes.
 #pragma once
 
 #include <JuceHeader.h>
-#include <functional>
 
-struct LyricDialogHost
+class LyricDialogHost
 {
-    static inline juce::ValueTree settings;
-    static inline std::function<juce::Component*()> mainWindow;
+public:
+    virtual ~LyricDialogHost() = default;
 
-    static juce::Component* getMainWindow() { return mainWindow ? mainWindow() : nullptr; }
+    virtual juce::ValueTree lyricDialogSettings() = 0;
+    // The window dialogs open over; nullptr centres them on the screen.
+    virtual juce::Component* dialogParent() = 0;
 
     // Opens a lyric dialog window over the main window, owning its panel.
-    static juce::DialogWindow* openWindow (juce::Component* panel, const juce::String& title, bool resizable)
+    juce::DialogWindow* openWindow (juce::Component* panel, const juce::String& title, bool resizable)
     {
         juce::DialogWindow::LaunchOptions options;
         options.dialogTitle = title;
         options.content.setOwned (panel);
-        options.componentToCentreAround = getMainWindow();
+        options.componentToCentreAround = dialogParent();
         options.escapeKeyTriggersCloseButton = true;
         options.useNativeTitleBar = false;
         options.resizable = resizable;

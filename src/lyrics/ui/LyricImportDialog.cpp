@@ -9,8 +9,8 @@
 #include "lyrics/LyricTextCheck.h"
 #include "lyrics/ui/LyricDialogHost.h"
 
-LyricImportDialog::LyricImportDialog (LyricDataModel& model, juce::String kind, juce::String filter)
-    : lyricModel (model), kindName (std::move (kind)), fileFilter (std::move (filter))
+LyricImportDialog::LyricImportDialog (LyricDialogHost& h, LyricDataModel& model, juce::String kind, juce::String filter)
+    : host (h), lyricModel (model), kindName (std::move (kind)), fileFilter (std::move (filter))
 {
     setName ("Import Lyrics");
 
@@ -54,7 +54,7 @@ void LyricImportDialog::resized()
 
 void LyricImportDialog::loadFromFile()
 {
-    auto settings = LyricDialogHost::settings;
+    auto settings = host.lyricDialogSettings();
     juce::File folder (settings.getProperty (IDs::LyricImpTextDir).toString());
     if (folder.getFullPathName().isEmpty() || ! juce::File::isAbsolutePath (folder.getFullPathName()))
         folder = juce::File (AppSettings::GetDefaultDir (IDs::AudioDir));
@@ -72,32 +72,34 @@ void LyricImportDialog::loadFromFile()
     textBox.setText (LyricDataModel::readLyricFile (file), true);
 }
 
-void LyricImportDialog::ShowDialog (LyricDataModel& model, juce::String windowTitle, juce::String kindName,
-                                    juce::String fileFilter, std::function<void (int, juce::String)> callback)
+void LyricImportDialog::ShowDialog (LyricDialogHost& host, LyricDataModel& model, juce::String windowTitle,
+                                    juce::String kindName, juce::String fileFilter,
+                                    std::function<void (int, juce::String)> callback)
 {
-    auto* content = new LyricImportDialog (model, kindName, fileFilter);
+    auto* content = new LyricImportDialog (host, model, kindName, fileFilter);
     auto* panel = new DialogPanelWithOkClose (content, 10, content->findColour (ThemeColourTable::colourId (ThemeColourTable::surface2)),
                                               false, true);
     panel->onButtonClicked = [] (bool) { return true; };
 
-    auto* window = LyricDialogHost::openWindow (panel, windowTitle, true);
+    auto* window = host.openWindow (panel, windowTitle, true);
     if (window == nullptr)
         return;
 
     const auto key = SettingsKeys::ImpLy.toString() + kindName;
-    const auto stored = LyricDialogHost::settings.getProperty (key).toString();
+    auto settings = host.lyricDialogSettings();
+    const auto stored = settings.getProperty (key).toString();
     if (stored.isNotEmpty())
         window->restoreWindowStateFromString (LyricDialogHost::keepSize (stored, window->getWidth(), window->getHeight()));
     window->setAlwaysOnTop (true);
 
     const juce::Component::SafePointer<juce::DialogWindow> safeWindow (window);
     const juce::Component::SafePointer<LyricImportDialog> safeContent (content);
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([safeWindow, safeContent, callback, key] (int result) {
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([settings, safeWindow, safeContent, callback, key] (int result) mutable {
         const auto text = safeContent != nullptr ? safeContent->textBox.getText() : juce::String();
         if (callback)
             callback (result, text);
-        if (safeWindow != nullptr && LyricDialogHost::settings.isValid())
-            LyricDialogHost::settings.setProperty (key, safeWindow->getWindowStateAsString(), nullptr);
+        if (safeWindow != nullptr && settings.isValid())
+            settings.setProperty (key, safeWindow->getWindowStateAsString(), nullptr);
     }), true);
 
     KeyboardFocusOnOpen::give (content->textBox);

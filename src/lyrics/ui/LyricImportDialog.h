@@ -2,6 +2,8 @@
 // from an LRC or text file, handed back to the caller for import.
 #pragma once
 
+#include "lyrics/ui/LyricDialogHost.h"
+
 #include "lyrics/LyricDataModel.h"
 
 #include <JuceHeader.h>
@@ -18,19 +20,20 @@ public:
         juce::String hint;
     };
 
-    LyricImportDialog (LyricDataModel& model, juce::String kindName, juce::String fileFilter);
+    LyricImportDialog (LyricDialogHost& host, LyricDataModel& model, juce::String kindName, juce::String fileFilter);
 
     void resized() override;
 
     // Shows the dialog modally over the main window; on dismissal calls
     // callback (1 for OK, the box's text) and stores the window position
     // under "ImpLy" + kindName.
-    static void ShowDialog (LyricDataModel& model, juce::String windowTitle, juce::String kindName,
+    static void ShowDialog (LyricDialogHost& host, LyricDataModel& model, juce::String windowTitle, juce::String kindName,
                             juce::String fileFilter, std::function<void (int, juce::String)> callback);
 
     // The button's action: a chosen file's text replaces the box's text.
     void loadFromFile();
 
+    LyricDialogHost& host;
     LyricDataModel& lyricModel;
     juce::String kindName;
     juce::String fileFilter;

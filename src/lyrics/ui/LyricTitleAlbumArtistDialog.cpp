@@ -82,7 +82,7 @@ bool LyricTitleAlbumArtistDialog::canClose (bool ok) const
     return false;
 }
 
-void LyricTitleAlbumArtistDialog::ShowDialog (juce::String windowTitle, juce::String title, juce::String album,
+void LyricTitleAlbumArtistDialog::ShowDialog (LyricDialogHost& host, juce::String windowTitle, juce::String title, juce::String album,
                                               juce::String artist,
                                               std::function<void (int, juce::String, juce::String, juce::String, bool)> callback)
 {
@@ -92,22 +92,23 @@ void LyricTitleAlbumArtistDialog::ShowDialog (juce::String windowTitle, juce::St
     const juce::Component::SafePointer<LyricTitleAlbumArtistDialog> safeContent (content);
     panel->onButtonClicked = [safeContent] (bool ok) { return safeContent == nullptr || safeContent->canClose (ok); };
 
-    auto* window = LyricDialogHost::openWindow (panel, windowTitle, false);
+    auto* window = host.openWindow (panel, windowTitle, false);
     if (window == nullptr)
         return;
 
-    const auto stored = LyricDialogHost::settings.getProperty (SettingsKeys::LyDwnWS).toString();
+    auto settings = host.lyricDialogSettings();
+    const auto stored = settings.getProperty (SettingsKeys::LyDwnWS).toString();
     if (stored.isNotEmpty())
         window->restoreWindowStateFromString (stored);
     window->setAlwaysOnTop (true);
 
     const juce::Component::SafePointer<juce::DialogWindow> safeWindow (window);
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([safeWindow, safeContent, callback] (int result) {
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([settings, safeWindow, safeContent, callback] (int result) mutable {
         if (callback && safeContent != nullptr)
             callback (result, safeContent->titleEditor.getText(), safeContent->albumEditor.getText(),
                       safeContent->artistEditor.getText(), safeContent->useDurationToggle.getToggleState());
-        if (safeWindow != nullptr && LyricDialogHost::settings.isValid())
-            LyricDialogHost::settings.setProperty (SettingsKeys::LyDwnWS, safeWindow->getWindowStateAsString(), nullptr);
+        if (safeWindow != nullptr && settings.isValid())
+            settings.setProperty (SettingsKeys::LyDwnWS, safeWindow->getWindowStateAsString(), nullptr);
     }), true);
     if (safeContent != nullptr)
         KeyboardFocusOnOpen::give (safeContent->titleEditor);

@@ -2,6 +2,8 @@
 // whether the song's duration is sent along.
 #pragma once
 
+#include "lyrics/ui/LyricDialogHost.h"
+
 #include <JuceHeader.h>
 #include <functional>
 
@@ -15,7 +17,7 @@ public:
     // Shows the dialog modally; OK closes it only with a title and an artist.
     // On dismissal calls callback (1 for OK, title, album, artist, use
     // duration) and stores the window position under "LyDwnWS".
-    static void ShowDialog (juce::String windowTitle, juce::String title, juce::String album, juce::String artist,
+    static void ShowDialog (LyricDialogHost& host, juce::String windowTitle, juce::String title, juce::String album, juce::String artist,
                             std::function<void (int, juce::String, juce::String, juce::String, bool)> callback);
 
     // The OK check: false (with a warning) while the title or the artist is empty.

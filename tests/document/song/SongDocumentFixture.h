@@ -33,6 +33,7 @@
 #include "support/TestAnalysisHost.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
+#include "support/TestSongInfoHost.h"
 
 // The fixture is the documents' host: it records what they ask of the application.
 class SongDocumentFixture : public MessageLoopTest, public SongDocumentHost
@@ -162,7 +163,8 @@ protected:
     TestPitchNeighbours pitchNeighbours;
     PitchDataModel pitch { pitchNeighbours, dsp };
     StemsDataModel stems;
-    SongInfoDataModel songInfo;
+    TestSongInfoHost songInfoHost;
+    SongInfoDataModel songInfo { songInfoHost };
     AudioThumbnailDataModel thumbnails { juce::ValueTree ("AudioThumbnails") };
     std::unique_ptr<AudioDataModel> audio;
 

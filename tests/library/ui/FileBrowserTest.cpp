@@ -20,6 +20,25 @@ using namespace browsertest;
 
 namespace
 {
+    // The application's side of the browser: opens what the test says, and a
+    // folder with audio files in it holds stems.
+    struct TestBrowserActions : FileBrowser::Actions
+    {
+        std::function<void (const juce::File&)> onOpenFile;
+        void openFile (const juce::File& file) override
+        {
+            if (onOpenFile)
+                onOpenFile (file);
+        }
+        bool isStemFolder (const juce::File& folder) override
+        {
+            return folder.isDirectory() && ! PlaylistMenuHelpers::findAudioFilesInFolder (folder).empty();
+        }
+    };
+}
+
+namespace
+{
     const juce::String playlistHeader = "# Tune Forge Playlist v1.00\r\n";
 
     // The items of a menu by id: text and enablement; sub-menus by their text.
@@ -87,7 +106,7 @@ namespace
 
         std::unique_ptr<FileBrowser> make (int width = 300, int height = 500)
         {
-            auto panel = std::make_unique<FileBrowser> (playlists);
+            auto panel = std::make_unique<FileBrowser> (playlists, actions);
             panel->setSize (width, height);
             runFor (50);
             return panel;
@@ -107,6 +126,7 @@ namespace
         std::unique_ptr<AppSettings> settings;
         PlaylistsTestHost playlistsHost;
         PlaylistsDataModel playlists { playlistsHost };
+        TestBrowserActions actions;
         ScriptedPrompt scripted;
         std::unique_ptr<ScopedUserPrompt> prompt;
     };
@@ -259,7 +279,7 @@ TEST_F (FileBrowserTest, DoubleClicksOpenThroughTheOwnerAndAnUnsetOwnerIsHarmles
     auto panel = make();
     panel->fileDoubleClicked (songs.getChildFile ("Autumn Leaves.song"));
     juce::File opened;
-    panel->onOpenFile = [&] (const juce::File& f) { opened = f; };
+    actions.onOpenFile = [&] (const juce::File& f) { opened = f; };
     panel->fileDoubleClicked (songs.getChildFile ("Autumn Leaves.song"));
     EXPECT_EQ (opened, songs.getChildFile ("Autumn Leaves.song"));
 }

@@ -48,7 +48,7 @@ TEST_F (PropertiesDialog, NamesAreFilteredAndBothTextsComeBackOnOk)
 {
     int result = -1;
     juce::String name, description;
-    PlaylistPropertiesDialog::ShowDialog ("Edit Playlist", "Practice", "Songs for Monday",
+    PlaylistPropertiesDialog::ShowDialog (nullptr, "Edit Playlist", "Practice", "Songs for Monday",
                                           [&] (int r, juce::String n, juce::String d) { result = r; name = n; description = d; },
                                           false);
     auto* panel = openPanel();
@@ -74,7 +74,7 @@ TEST_F (PropertiesDialog, NamesAreFilteredAndBothTextsComeBackOnOk)
 TEST_F (PropertiesDialog, NameOnlyFormHasNoDescriptionAndCancelReportsZero)
 {
     int result = -1;
-    PlaylistPropertiesDialog::ShowDialog ("Create New Playlist", "playlist(2)", {},
+    PlaylistPropertiesDialog::ShowDialog (nullptr, "Create New Playlist", "playlist(2)", {},
                                           [&] (int r, juce::String, juce::String) { result = r; }, true);
     auto* panel = openPanel();
     ASSERT_NE (panel, nullptr);

@@ -31,18 +31,16 @@ namespace
             folder.getChildFile ("Gigs/Friday.tfpl").replaceWithText (header + "# Name=Friday\r\n");
             folder.getChildFile ("Practice.tfpl").replaceWithText (header + "# Name=Practice\r\n# Description=Scales and standards\r\n");
             folder.getChildFile ("notes.txt").create();
-            PlaylistSelectDialog::playlistsModel = &playlists;
         }
         void TearDown() override
         {
-            PlaylistSelectDialog::playlistsModel = nullptr;
             DirectoryList_Searchable::setThreadPool (nullptr);
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         }
 
         PlaylistSelectDialog* open (std::function<void (int, juce::String)> callback)
         {
-            PlaylistSelectDialog::ShowDialog ("Select Playlist to add file to", folder, std::move (callback));
+            PlaylistSelectDialog::ShowDialog (playlists, nullptr, "Select Playlist to add file to", folder, std::move (callback));
             runUntil ([] { return dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent()) != nullptr; });
             auto* window = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent());
             if (window == nullptr)

@@ -10,7 +10,8 @@
 #include "look/AppLookAndFeel.h"
 #include "look/ThemeColourTable.h"
 #include "lyrics/LyricDataModel.h"
-#include "lyrics/ui/LyricDialogHost.h"
+#include "support/TestLyricDialogHost.h"
+#include "support/TestSongInfoHost.h"
 #include "models/SectionsDataModel.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessageLoop.h"
@@ -49,10 +50,8 @@ struct SongInfoPage : MessageLoopTest
         models.Add<SectionsDataModel> ("Sections", sections);
         models.Add ("Lyric", lyrics);
         models.Add ("SongInfo", songInfo);
-        LyricDialogHost::settings = settings;
-        savedHooks = SongInfoDataModel::hooks();
-        SongInfoDataModel::hooks() = {};
-        SongInfoDataModel::hooks().currentDocument = [this]() -> std::optional<SongInfoDataModel::DocumentNames> {
+        host.settings = settings;
+        songInfoHost.currentDocument = [this]() -> std::optional<SongInfoDataModel::DocumentNames> {
             return names;
         };
         DesktopOpener::setLauncherForTests ([this] (const juce::StringArray& args) {
@@ -61,7 +60,7 @@ struct SongInfoPage : MessageLoopTest
         });
         dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("songinfo", {});
         dir.createDirectory();
-        page = std::make_unique<SongInfoComponent> (&models);
+        page = std::make_unique<SongInfoComponent> (host, &models);
     }
     void TearDown() override
     {
@@ -70,8 +69,7 @@ struct SongInfoPage : MessageLoopTest
         page.reset();
         DesktopOpener::setLauncherForTests ({});
         WebSearchApi::setServiceAddressForTests ({}, {});
-        SongInfoDataModel::hooks() = savedHooks;
-        LyricDialogHost::settings = {};
+        host.settings = {};
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         dir.deleteRecursively();
     }
@@ -121,9 +119,10 @@ struct SongInfoPage : MessageLoopTest
     DataModelStore models;
     TestSectionsModel sections { juce::ValueTree (IDs::Sections) };
     LyricDataModel lyrics;
-    SongInfoDataModel songInfo;
+    TestSongInfoHost songInfoHost;
+    SongInfoDataModel songInfo { songInfoHost };
     juce::ValueTree settings { IDs::AppSettings };
-    SongInfoDataModel::Hooks savedHooks;
+    TestLyricDialogHost host;
     std::optional<SongInfoDataModel::DocumentNames> names;
     juce::File dir;
     std::unique_ptr<SongInfoComponent> page;

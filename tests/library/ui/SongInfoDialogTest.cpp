@@ -3,7 +3,6 @@
 #include "document/AppSettings.h"
 #include "document/core/DesktopOpener.h"
 #include "library/ui/HyperlinkSearchButton.h"
-#include "library/ui/LibraryDialogHost.h"
 #include "library/ui/SongInfoDialog.h"
 #include "look/AppLookAndFeel.h"
 #include "look/DialogPanelWithOkClose.h"
@@ -22,14 +21,12 @@ struct SongInfoDialogs : MessageLoopTest
         if (! testenv::displayAvailable())
             GTEST_SKIP() << "needs a display";
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
-        LibraryDialogHost::windowPositions = positions;
     }
     void TearDown() override
     {
         if (auto* modal = juce::Component::getCurrentlyModalComponent())
             modal->exitModalState (0);
         runFor (50);
-        LibraryDialogHost::windowPositions = {};
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
@@ -43,7 +40,7 @@ struct SongInfoDialogs : MessageLoopTest
     Result show (const std::function<void (SongInfoDialog&, DialogPanelWithOkClose&)>& act, juce::Rectangle<int>* where = nullptr)
     {
         Result result;
-        SongInfoDialog::ShowDialog ("Song Information", "Morning Tide", "Harbour", "Harbour Lights",
+        SongInfoDialog::ShowDialog (positions, nullptr, "Song Information", "Morning Tide", "Harbour", "Harbour Lights",
                                     [&result] (int r, juce::String t, juce::String al, juce::String ar) {
                                         result = { r, t, al, ar };
                                     });

@@ -4,7 +4,7 @@
 #include "document/core/Identifiers.h"
 #include "look/AppLookAndFeel.h"
 #include "look/DialogPanelWithOkClose.h"
-#include "lyrics/ui/LyricDialogHost.h"
+#include "support/TestLyricDialogHost.h"
 #include "lyrics/ui/LyricImportDialog.h"
 #include "lyrics/ui/LyricTitleAlbumArtistDialog.h"
 #include "support/MessageLoop.h"
@@ -20,14 +20,14 @@ namespace
             if (! testenv::displayAvailable())
                 GTEST_SKIP() << "needs a display";
             juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
-            LyricDialogHost::settings = settings;
+            host.settings = settings;
         }
         void TearDown() override
         {
             if (auto* modal = juce::Component::getCurrentlyModalComponent())
                 modal->exitModalState (0);
             runFor (50);
-            LyricDialogHost::settings = {};
+            host.settings = {};
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         }
 
@@ -58,6 +58,7 @@ namespace
 
         AppLookAndFeel lnf;
         juce::ValueTree settings { IDs::AppSettings };
+        TestLyricDialogHost host;
         ScriptedPrompt prompt;
         ScopedUserPrompt scopedPrompt { prompt };
         LyricDataModel model;
@@ -68,7 +69,7 @@ TEST_F (LyricDialogs, ImportDialogLaysOutAndHandsBackTheText)
 {
     int result = -1;
     juce::String text = "unchanged";
-    LyricImportDialog::ShowDialog (model, "Import LRC/Synchronized Lyric", "LRC", "*.lrc",
+    LyricImportDialog::ShowDialog (host, model, "Import LRC/Synchronized Lyric", "LRC", "*.lrc",
                                    [&] (int r, juce::String t) { result = r; text = t; });
     auto* window = openWindow();
     DialogPanelWithOkClose* panel = nullptr;
@@ -103,7 +104,7 @@ TEST_F (LyricDialogs, ImportDialogLoadsAFileAndRemembersItsFolder)
 
     int result = -1;
     juce::String text;
-    LyricImportDialog::ShowDialog (model, "Import TEXT Lyric", "TEXT", "*.txt", [&] (int r, juce::String t) { result = r; text = t; });
+    LyricImportDialog::ShowDialog (host, model, "Import TEXT Lyric", "TEXT", "*.txt", [&] (int r, juce::String t) { result = r; text = t; });
     DialogPanelWithOkClose* panel = nullptr;
     auto* dialog = contentOf<LyricImportDialog> (openWindow(), &panel);
     ASSERT_NE (dialog, nullptr);
@@ -133,14 +134,14 @@ TEST_F (LyricDialogs, ImportDialogReturnsToItsPlaceButKeepsItsSize)
     EXPECT_EQ (LyricDialogHost::keepSize ("fs 1 2 3 4", 370, 470), "fs 1 2 3 4");
 
     // The size the dialog is built with, from a first showing without a stored place.
-    LyricImportDialog::ShowDialog (model, "Import LRC/Synchronized Lyric", "LRC", "*.lrc", nullptr);
+    LyricImportDialog::ShowDialog (host, model, "Import LRC/Synchronized Lyric", "LRC", "*.lrc", nullptr);
     auto* first = openWindow();
     ASSERT_NE (first, nullptr);
     const auto builtSize = first->getBounds().withZeroOrigin();
     first->exitModalState (0);
     runFor (50);
 
-    LyricImportDialog::ShowDialog (model, "Import TEXT Lyric", "TEXT", "*.txt", nullptr);
+    LyricImportDialog::ShowDialog (host, model, "Import TEXT Lyric", "TEXT", "*.txt", nullptr);
     auto* window = openWindow();
     ASSERT_NE (window, nullptr);
     // Read at once: later the window manager may still move the window on a busy display.
@@ -154,7 +155,7 @@ TEST_F (LyricDialogs, TrackInfoDialogNeedsTitleAndArtist)
     int result = -1;
     juce::StringArray answer;
     bool useDuration = false;
-    LyricTitleAlbumArtistDialog::ShowDialog ("Enter track info for lyrics", "Song", "", "", [&] (int r, juce::String t, juce::String al, juce::String ar, bool d) {
+    LyricTitleAlbumArtistDialog::ShowDialog (host, "Enter track info for lyrics", "Song", "", "", [&] (int r, juce::String t, juce::String al, juce::String ar, bool d) {
         result = r;
         answer = { t, al, ar };
         useDuration = d;

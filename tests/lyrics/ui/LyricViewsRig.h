@@ -8,7 +8,8 @@
 #include "library/SongInfoDataModel.h"
 #include "look/AppLookAndFeel.h"
 #include "lyrics/LyricDataModel.h"
-#include "lyrics/ui/LyricDialogHost.h"
+#include "support/TestLyricDialogHost.h"
+#include "support/TestSongInfoHost.h"
 #include "models/SectionsDataModel.h"
 #include "support/MessageLoop.h"
 
@@ -22,11 +23,11 @@ struct LyricViewsRig : MessageLoopTest
         models.Add<SectionsDataModel> ("Sections", sections);
         models.Add ("Lyric", lyrics);
         models.Add ("SongInfo", songInfo);
-        LyricDialogHost::settings = settings;
+        host.settings = settings;
     }
     void TearDown() override
     {
-        LyricDialogHost::settings = {};
+        host.settings = {};
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
@@ -72,6 +73,8 @@ struct LyricViewsRig : MessageLoopTest
     DataModelStore models;
     TestSectionsModel sections { juce::ValueTree (IDs::Sections) };
     LyricDataModel lyrics;
-    SongInfoDataModel songInfo;
+    TestSongInfoHost songInfoHost;
+    SongInfoDataModel songInfo { songInfoHost };
     juce::ValueTree settings { IDs::AppSettings };
+    TestLyricDialogHost host;
 };
