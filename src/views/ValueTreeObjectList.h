@@ -47,7 +47,10 @@ namespace arbo
         {
             if (p != parent || ! isSuitableType (tree))
                 return;
-            const int index = parent.indexOf (tree);
+            // Appending is the common case: a search from the front for each
+            // of thousands of appended children would be quadratic.
+            const int last = parent.getNumChildren() - 1;
+            const int index = parent.getChild (last) == tree ? last : parent.indexOf (tree);
             jassert (index >= 0);
             if (auto* o = createNewObject (tree))
             {

@@ -12,13 +12,17 @@
 #include "library/ui/PlaylistHeader.h"
 #include "look/AppTheme.h"
 #include "lyrics/LyricDataModel.h"
+#include "lyrics/ui/KaraokeWindow.h"
 #include "views/WaveformWorkArea.h"
 
 #include "support/HostilePictures.h"
 #include "support/HostileMp3.h"
 #include "support/NestedXml.h"
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -492,21 +496,55 @@ TEST_F (HostileFiles, APartialFileOfAKilledSaveGoesToTheTrashAtTheNextStart)
         EXPECT_TRUE (kept.existsAsFile()) << kept.getFullPathName();
 }
 
-// Large input handled on the message thread, each of which froze the window
-// for minutes: a song of 5,000 lyric lines out of order (the tracks sorted
-// them one move at a time, each move searching), an LRC file of 20,000 lines
-// (the karaoke window laid every line out again per line; brackets were
-// found by indexing UTF-8 text), a playlist of 100,000 entries and an MP3
-// whose ID3 tag holds 100,000 frames. The limits are ten times what each
-// takes now and a fraction of what it took; the times are printed.
+// Ends the program with a failure if the work it watches has not finished
+// within the time: a window held that long is hung, on any machine.
+class HangWatchdog
+{
+public:
+    HangWatchdog (juce::String what, double seconds)
+        : thread ([this, what, seconds] {
+              std::unique_lock<std::mutex> lock (mutex);
+              if (! finished.wait_for (lock, std::chrono::duration<double> (seconds), [this] { return done; }))
+              {
+                  std::cerr << "FAILED: did not finish: " << what << " held the window for over " << seconds << " s" << std::endl;
+                  std::_Exit (1);
+              }
+          })
+    {
+    }
+
+    ~HangWatchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            done = true;
+        }
+        finished.notify_all();
+        thread.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread thread;
+};
+
+// Large input handled on the message thread, each of which held the window
+// for minutes or for good: a song of 5,000 lyric lines out of order (the
+// tracks sorted them one move at a time, each move searching), an LRC file of
+// 100,000 lines (the karaoke window laid every line out again per line;
+// brackets were found by indexing UTF-8 text), a playlist of 300,000 entries
+// and an MP3 whose ID3 tag holds 300,000 frames (each resolved or parsed with
+// a search over the ones before). Each must finish well within two minutes;
+// how long each takes, against its peers, is measured by large_input_bench.
 TEST_F (HostileFiles, LargeInputKeepsTheWindowResponsive)
 {
     prompt.yesNoCancelAnswers.assign (16, UserPrompt::Answer::no);
     app->showKaraokeWindow();
     if (app->workArea != nullptr && ! app->workArea->isTrackVisible (WaveformWorkArea::lyricTrack))
         app->getCommandManager().invokeDirectly (CommandIDs::toggleLyricTrack, false);
-    auto seconds = [] (double since) { return (juce::Time::getMillisecondCounterHiRes() - since) / 1000.0; };
-    const double slower = testenv::timeoutFactor();
+    const double hang = 120.0 * testenv::timeoutFactor();
 
     {
         writeTestWav (folder.getChildFile ("lines.wav"), 2.0);
@@ -518,18 +556,34 @@ TEST_F (HostileFiles, LargeInputKeepsTheWindowResponsive)
         text << "</Lyric></SongData>\n";
         const auto song = folder.getChildFile ("Lines.song");
         ASSERT_TRUE (song.replaceWithText (text.toString()));
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        app->openFiles (song);
-        EXPECT_TRUE (runUntil ([this] { return ! window().isSongPending(); }, 60000));
-        runFor (200);
-        std::cerr << "[ timing ] song of 5000 lyric lines out of order: " << seconds (start) << " s" << std::endl;
+
+        // Every move of a line reaches the lyric model's listeners.
+        struct OrderChanges : LyricDataModel::Listener
+        {
+            void lyricTreeChanged (LyricDataModel& model, juce::ValueTree& changed) override
+            {
+                if (changed == model.tree)
+                    ++count;
+            }
+            int count = 0;
+        } moves;
+        app->lyricModel.addListener (&moves);
+        {
+            HangWatchdog watchdog ("a song of 5000 lyric lines out of order", hang);
+            app->openFiles (song);
+            EXPECT_TRUE (runUntil ([this] { return ! window().isSongPending(); }, 60000));
+            runFor (200);
+        }
+        app->lyricModel.removeListener (&moves);
         ASSERT_EQ (app->lyricModel.getNumLines(), 5000);
         EXPECT_EQ (app->lyricModel.tree.getChild (0)[IDs::markerText].toString(), "line 0");
+        EXPECT_EQ (app->lyricModel.tree.getChild (4999)[IDs::markerText].toString(), "line 4999");
+        EXPECT_LT (moves.count, 50) << "the lines were put in order one move at a time";
     }
     {
         juce::MemoryOutputStream lrc;
         juce::Random random (5);
-        for (int i = 0; i < 20000; ++i)
+        for (int i = 0; i < 100000; ++i)
         {
             const int hundredths = random.nextInt (100 * 60 * 10);
             lrc << "[" << juce::String (hundredths / 6000).paddedLeft ('0', 2) << ":"
@@ -538,40 +592,41 @@ TEST_F (HostileFiles, LargeInputKeepsTheWindowResponsive)
         }
         const auto file = folder.getChildFile ("Long.lrc");
         ASSERT_TRUE (file.replaceWithText (lrc.toString()));
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        app->openFiles (file);
-        runFor (200);
-        const auto took = seconds (start);
-        std::cerr << "[ timing ] LRC of 20000 lines out of order: " << took << " s" << std::endl;
-        EXPECT_LT (took, 20.0 * slower);
-        EXPECT_GE (app->lyricModel.getNumLines(), 20000);
+        {
+            HangWatchdog watchdog ("an LRC file of 100000 lines", hang);
+            app->openFiles (file);
+            runFor (200);
+        }
+        EXPECT_GE (app->lyricModel.getNumLines(), 100000);
+        // The karaoke window shows them all.
+        KaraokeWindow* karaoke = nullptr;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && karaoke == nullptr; ++i)
+            karaoke = findChild<KaraokeWindow> (*juce::Desktop::getInstance().getComponent (i));
+        ASSERT_NE (karaoke, nullptr);
+        EXPECT_EQ ((int) karaoke->lyricView.lines.size(), app->lyricModel.getNumLines());
     }
     {
         juce::MemoryOutputStream text;
         text << "# Tune Forge Playlist v1.00\r\n# Name=Huge\r\n";
-        for (int i = 0; i < 100000; ++i)
+        for (int i = 0; i < 300000; ++i)
             text << folder.getChildFile ("missing/Song " + juce::String (i) + ".song").getFullPathName() << "\r\n";
         const auto list = folder.getChildFile ("Huge.tfpl");
         ASSERT_TRUE (list.replaceWithText (text.toString(), false, false, nullptr));
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        EXPECT_TRUE (app->openPlaylistFile (list));
-        runFor (200);
-        const auto took = seconds (start);
-        std::cerr << "[ timing ] playlist of 100000 entries: " << took << " s" << std::endl;
-        EXPECT_LT (took, 10.0 * slower);
+        {
+            HangWatchdog watchdog ("a playlist of 300000 entries", hang);
+            EXPECT_TRUE (app->openPlaylistFile (list));
+            runFor (200);
+        }
         ASSERT_NE (app->playlistsModel.getActivePlaylist(), nullptr);
-        EXPECT_EQ (app->playlistsModel.getActivePlaylist()->getNumSongs(), 100000);
+        EXPECT_EQ (app->playlistsModel.getActivePlaylist()->getNumSongs(), 300000);
     }
     {
-        const auto mp3 = mp3WithManyId3Frames (testenv::dataDir().getChildFile ("acceptance/pop_c_120.mp3"), 100000,
+        const auto mp3 = mp3WithManyId3Frames (testenv::dataDir().getChildFile ("acceptance/pop_c_120.mp3"), 300000,
                                                folder.getChildFile ("tagged.mp3"));
-        const auto start = juce::Time::getMillisecondCounterHiRes();
+        HangWatchdog watchdog ("an MP3 behind an ID3 tag of 300000 frames", hang);
         EXPECT_TRUE (app->openAudioFile (mp3, false));
         EXPECT_TRUE (waitForSwitch());
         EXPECT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 1.0; }, 60000));
-        const auto took = seconds (start);
-        std::cerr << "[ timing ] opening an MP3 of 100000 ID3 frames: " << took << " s" << std::endl;
-        EXPECT_LT (took, 10.0 * slower);
     }
 }
 

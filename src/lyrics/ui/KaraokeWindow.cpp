@@ -246,7 +246,14 @@ void KaraokeWindow::lyricTreeChanged (LyricDataModel& model, juce::ValueTree& ch
     auto& lines = lyricView.lines;
     if (changed.getParent() == model.tree && lines.size() == (size_t) model.tree.getNumChildren())
     {
-        const auto index = (size_t) model.tree.indexOf (changed);
+        // Looked for from the last changed line on, round to it.
+        const int n = model.tree.getNumChildren();
+        int found = -1;
+        for (int k = 0, from = juce::jlimit (0, n - 1, lastChangedLine); k < n && found < 0; ++k)
+            if (model.tree.getChild ((from + k) % n) == changed)
+                found = (from + k) % n;
+        lastChangedLine = found;
+        const auto index = (size_t) found;
         if (index < lines.size())
         {
             lines[index].text = changed[IDs::markerText].toString();

@@ -82,6 +82,9 @@ private:
     juce::Colour themeColour (int index) const;
 
     SongInfoDataModel& songInfo;
+    // Where the last changed line was: a run of changes goes through the
+    // lines in order, and finding each from the first line was quadratic.
+    int lastChangedLine = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KaraokeWindow)
 };

@@ -61,23 +61,35 @@ void LyricComponent::layoutLines()
     const float innerWidth = (float) juce::jmax (getWidth() - 2 * margin, 0);
     const float ascent = getAscent();
 
+    if (measuredWidth != innerWidth || ! (measuredFont == font))
+        measured.clear();
+    measuredWidth = innerWidth;
+    measuredFont = font;
+    measured.resize (lines.size());
+
     float y = ascent + 2.0f;
-    for (auto& line : lines)
+    for (size_t n = 0; n < lines.size(); ++n)
     {
-        juce::GlyphArrangement glyphs;
-        glyphs.addJustifiedText (font, line.text, 0.0f, 0.0f, innerWidth, juce::Justification::centred);
-        juce::Rectangle<float> block;
-        bool any = false;
-        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        auto& line = lines[n];
+        auto& known = measured[n];
+        if (known.text != line.text || known.text.isEmpty())
         {
-            const auto b = glyphs.getGlyph (i).getBounds();
-            if (b.getWidth() > 0.0f && b.getHeight() > 0.0f)
+            juce::GlyphArrangement glyphs;
+            glyphs.addJustifiedText (font, line.text, 0.0f, 0.0f, innerWidth, juce::Justification::centred);
+            juce::Rectangle<float> block;
+            bool any = false;
+            for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
             {
-                block = any ? block.getUnion (b) : b;
-                any = true;
+                const auto b = glyphs.getGlyph (i).getBounds();
+                if (b.getWidth() > 0.0f && b.getHeight() > 0.0f)
+                {
+                    block = any ? block.getUnion (b) : b;
+                    any = true;
+                }
             }
+            known = { line.text, any ? (int) block.getHeight() : 0 };
         }
-        line.blockHeight = any ? (int) block.getHeight() : 0;
+        line.blockHeight = known.height;
         line.baselineY = (int) y;
         y = (float) (line.blockHeight + lineGap + line.baselineY);
     }

@@ -78,6 +78,17 @@ private:
 
     SectionsDataModel& sections;
     LyricDataModel& lyrics;
+    // Each line's wrapped height, by its place, with the text, font and width
+    // it was measured for: wrapping thousands of lines again after a change
+    // of their times only would hold the window.
+    struct Measured
+    {
+        juce::String text;
+        int height = 0;
+    };
+    std::vector<Measured> measured;
+    juce::Font measuredFont;
+    float measuredWidth = -1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LyricComponent)
 };
