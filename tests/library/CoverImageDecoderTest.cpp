@@ -9,7 +9,6 @@ TEST (CoverImageDecoder, DecodesPngAndJpegCoversOfAnyLayout)
     juce::Image withAlpha (juce::Image::ARGB, 20, 10, true);
     withAlpha.setPixelAt (3, 4, juce::Colour (0x80ff0000));
     withAlpha.setPixelAt (5, 6, juce::Colours::blue);
-    juce::Image grey (juce::Image::SingleChannel, 12, 12, true);
 
     struct Case
     {
@@ -20,7 +19,7 @@ TEST (CoverImageDecoder, DecodesPngAndJpegCoversOfAnyLayout)
     const Case cases[] {
         { "PNG", hostile::validPng (33, 17), 33, 17 },
         { "PNG with alpha", hostile::encode (juce::PNGImageFormat(), withAlpha), 20, 10 },
-        { "grey PNG", hostile::encode (juce::PNGImageFormat(), grey), 12, 12 },
+        { "grey PNG", hostile::greyPng (12, 12), 12, 12 },
         { "JPEG", hostile::validJpeg (40, 30), 40, 30 },
     };
     for (const auto& c : cases)
@@ -36,6 +35,10 @@ TEST (CoverImageDecoder, DecodesPngAndJpegCoversOfAnyLayout)
     EXPECT_EQ (alpha.getPixelAt (3, 4).getAlpha(), 0x80);
     EXPECT_NEAR (alpha.getPixelAt (3, 4).getRed(), 0xff, 8);   // premultiplied and back
     EXPECT_EQ (alpha.getPixelAt (0, 0).getAlpha(), 0);
+
+    const auto grey = CoverImageDecoder::decode (cases[2].bytes.data(), cases[2].bytes.size());
+    EXPECT_EQ (grey.getPixelAt (0, 6).getRed(), 0);
+    EXPECT_EQ (grey.getPixelAt (11, 6).getGreen(), 255);
 }
 
 TEST (CoverImageDecoder, DamagedAndOversizedPicturesGiveNoImage)

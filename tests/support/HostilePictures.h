@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hostile
@@ -69,12 +70,11 @@ namespace hostile
         return bytes;
     }
 
-    // A PNG whose header declares 60000 x 60000 pixels (14 GB decoded), with a
-    // few bytes of image data.
-    inline std::vector<juce::uint8> oversizedPng()
+    // A PNG of the chunks given as type and data, each with its length and check sum.
+    inline std::vector<juce::uint8> pngOfChunks (const std::vector<std::pair<const char*, std::vector<juce::uint8>>>& chunks)
     {
         std::vector<juce::uint8> bytes { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
-        auto chunk = [&bytes] (const char* type, const std::vector<juce::uint8>& data)
+        for (const auto& [type, data] : chunks)
         {
             const auto n = (juce::uint32) data.size();
             for (int shift = 24; shift >= 0; shift -= 8)
@@ -85,17 +85,47 @@ namespace hostile
             const auto crc = (juce::uint32) crc32 (0, bytes.data() + start, (uInt) (bytes.size() - start));
             for (int shift = 24; shift >= 0; shift -= 8)
                 bytes.push_back ((juce::uint8) (crc >> shift));
-        };
-        const juce::uint32 side = 60000;
+        }
+        return bytes;
+    }
+
+    inline std::vector<juce::uint8> pngHeader (juce::uint32 width, juce::uint32 height, juce::uint8 colourType)
+    {
         std::vector<juce::uint8> header;
-        for (int i = 0; i < 2; ++i)
+        for (const auto side : { width, height })
             for (int shift = 24; shift >= 0; shift -= 8)
                 header.push_back ((juce::uint8) (side >> shift));
-        header.insert (header.end(), { 8, 6, 0, 0, 0 });   // 8-bit RGBA, not interlaced
-        chunk ("IHDR", header);
-        chunk ("IDAT", { 0x78, 0x9c, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01 });
-        chunk ("IEND", {});
-        return bytes;
+        header.insert (header.end(), { 8, colourType, 0, 0, 0 });   // 8 bits a sample, not interlaced
+        return header;
+    }
+
+    // An 8-bit greyscale PNG of a gradient (the framework writes no such PNG:
+    // its writer reads a one-channel image as four bytes a pixel).
+    inline std::vector<juce::uint8> greyPng (int width, int height)
+    {
+        std::vector<juce::uint8> rows;
+        for (int y = 0; y < height; ++y)
+        {
+            rows.push_back (0);   // no filter
+            for (int x = 0; x < width; ++x)
+                rows.push_back ((juce::uint8) ((x * 255) / juce::jmax (1, width - 1)));
+        }
+        std::vector<juce::uint8> packed (compressBound ((uLong) rows.size()));
+        auto packedSize = (uLongf) packed.size();
+        compress (packed.data(), &packedSize, rows.data(), (uLong) rows.size());
+        packed.resize (packedSize);
+        return pngOfChunks ({ { "IHDR", pngHeader ((juce::uint32) width, (juce::uint32) height, 0) },
+                              { "IDAT", packed },
+                              { "IEND", {} } });
+    }
+
+    // A PNG whose header declares 60000 x 60000 pixels (14 GB decoded), with a
+    // few bytes of image data.
+    inline std::vector<juce::uint8> oversizedPng()
+    {
+        return pngOfChunks ({ { "IHDR", pngHeader (60000, 60000, 6) },   // RGBA
+                              { "IDAT", { 0x78, 0x9c, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01 } },
+                              { "IEND", {} } });
     }
 
     // A real JPEG followed by 50 MB of padding.
