@@ -320,9 +320,36 @@ bool AppContext::showStemsView()
 }
 
 //==============================================================================
+// WaveformViewHost
+SongAudioPlayer* AppContext::player() { return app.getPlayer(); }
+ProgressMonitoredThreadPool* AppContext::jobPool() { return app.threadPool.get(); }
+juce::ApplicationCommandManager* AppContext::commands() { return &app.getCommandManager(); }
+
+juce::ValueTree AppContext::settingsTree()
+{
+    auto* s = settings();
+    return s != nullptr ? s->settingsTree : juce::ValueTree();
+}
+
+juce::ValueTree AppContext::uiStateTree()
+{
+    auto* s = settings();
+    return s != nullptr ? s->uiStateTree : juce::ValueTree();
+}
+
+bool AppContext::isSongOpen() { return app.getCurrentSongDocument() != nullptr; }
+WaveformView* AppContext::workAreaView() { return app.workArea != nullptr ? app.workArea->getWaveformView() : nullptr; }
+
+void AppContext::showLabelSetEditor (const juce::String& title, std::shared_ptr<MarkerLabelSet> set, juce::Component* track,
+                                     juce::Component* centreAround, const juce::String& toggleText, LabelSetClosed onClose,
+                                     const juce::String& presetFolder)
+{
+    MarkerEditWindows::showLabelSetEditor (*this, title, std::move (set), track, centreAround, toggleText, std::move (onClose),
+                                           presetFolder);
+}
+
+//==============================================================================
 // MarkerTrackHost
-juce::ApplicationCommandManager* AppContext::trackCommands() { return &app.getCommandManager(); }
-ProgressMonitoredThreadPool* AppContext::trackJobPool() { return app.threadPool.get(); }
 TransportModel* AppContext::trackTransport() { return &app.transportModel; }
 BeatsDataModel* AppContext::trackBars() { return &app.beatsModel; }
 
@@ -457,7 +484,6 @@ std::unique_ptr<MarkerTrack> AppContext::makeTrack (const WorkAreaTrackFactory::
 AppTheme* AppContext::theme() { return app.theme.get(); }
 juce::KeyPressMappingSet* AppContext::keyMappings() { return app.commandManager.getKeyMappings(); }
 juce::Component* AppContext::dialogParent() { return app.mainWindow.get(); }
-SongAudioPlayer* AppContext::player() { return app.player.get(); }
 WaveformWorkArea* AppContext::settingsWorkArea() { return app.workArea; }
 
 void AppContext::markerTracksScaleChanged()

@@ -107,9 +107,19 @@ public:
     // MixPanel::Host (the command manager is the analysis commands' above)
     bool showStemsView() override;
 
-    // MarkerTrackHost (settings, label sets and the undo manager are the ones above)
-    juce::ApplicationCommandManager* trackCommands() override;
-    ProgressMonitoredThreadPool* trackJobPool() override;
+    // WaveformViewHost (the models and the undo manager are the ones above)
+    SongAudioPlayer* player() override;
+    ProgressMonitoredThreadPool* jobPool() override;
+    juce::ApplicationCommandManager* commands() override;
+    juce::ValueTree settingsTree() override;
+    juce::ValueTree uiStateTree() override;
+    bool isSongOpen() override;
+    WaveformView* workAreaView() override;
+    void showLabelSetEditor (const juce::String& title, std::shared_ptr<MarkerLabelSet> set, juce::Component* track,
+                             juce::Component* centreAround, const juce::String& toggleText, LabelSetClosed onClose,
+                             const juce::String& presetFolder) override;
+
+    // MarkerTrackHost (settings and label sets are the ones above)
     TransportModel* trackTransport() override;
     BeatsDataModel* trackBars() override;
     void markerTrackDeleted (MarkerTrack& track) override;
@@ -138,11 +148,10 @@ public:
     void simplifyChordTrack (MarkerTrack& chordTrack, bool undoable, bool allChords) override;
     std::unique_ptr<MarkerTrack> makeTrack (const WorkAreaTrackFactory::Values& values) override;
 
-    // SettingsDialogHost (settings and models are the song documents' above)
+    // SettingsDialogHost (settings and models are the song documents' above, the player the views')
     AppTheme* theme() override;
     juce::KeyPressMappingSet* keyMappings() override;
     juce::Component* dialogParent() override;
-    SongAudioPlayer* player() override;
     WaveformWorkArea* settingsWorkArea() override;
     void markerTracksScaleChanged() override;
     void bottomPanelScaleChanged() override;

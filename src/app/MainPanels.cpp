@@ -22,7 +22,7 @@ MainPanels::MainPanels (juce::ValueTree& tree, DspDataModel& dsp)
     addAndMakeVisible (*workArea);
 
     overview = std::make_unique<OverviewWaveformComponent> (
-        workArea->getViewAreaModel(), models.Get<TransportModel> ("Transport"),
+        TheApp::getInstance()->getContext(), workArea->getViewAreaModel(), models.Get<TransportModel> ("Transport"),
         models.Get<SectionsDataModel> ("Sections"), models.Get<BeatsDataModel> ("Bars"),
         models.Get<AudioThumbnailDataModel> ("AudioThumbnail"), workArea->getWaveformView());
     addAndMakeVisible (*overview);

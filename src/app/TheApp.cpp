@@ -77,11 +77,6 @@ TheApp::~TheApp()
     stemController.reset();
     metronomeController.reset();
     dspCommunicator.reset();
-    // Hosts left pointing at this object's models and commands (an object that never started) are cleared.
-    if (WaveformViewHost::get().models == &models)
-    {
-        WaveformViewHost::get() = {};
-    }
 }
 
 const juce::String TheApp::getApplicationName()    { return "Tune Forge 5"; }
@@ -225,9 +220,6 @@ void TheApp::registerModels()
     models.Add ("Pitch", pitchModel);
     models.Add ("SongSheet", songSheetModel);
     models.Add ("PianoBar", pianoBarModel);
-
-    // The work area's views find the models through this from here on.
-    WaveformViewHost::get().models = &models;
 }
 
 void TheApp::connectModels()
@@ -443,7 +435,6 @@ void TheApp::createMainWindow()
     commandManager.registerAllCommandsForTarget (this);
     menuModel = std::make_unique<MainMenuModel> (commandManager, settings->recentFiles,
                                                  [this] (const juce::File& song) { openSongFile (song, 3); });
-    connectWaveformViewHost();
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), commandManager, player.get());
     log ("    ...created");
     // Tool windows and tips keep their state in the settings and forward keys to this window.
@@ -467,30 +458,6 @@ void TheApp::createMainWindow()
     }
     settings->keyMappings = commandManager.getKeyMappings();
     settings->m_keyMappingsRestored = true;
-}
-
-void TheApp::connectWaveformViewHost()
-{
-    // The views are built with the main window: they find the player and the pool here.
-    auto& host = WaveformViewHost::get();
-    host.player = player.get();
-    host.pool = threadPool.get();
-    host.commandManager = &commandManager;
-    host.settings = settings->settingsTree;
-    host.models = &models;
-    host.isSongOpen = [this] { return getCurrentSongDocument() != nullptr; };
-    host.songUndoManager = [this] { return appContext.currentUndoManager(); };
-    host.uiState = settings->uiStateTree;
-    host.workAreaView = [this] { return workArea != nullptr ? workArea->getWaveformView() : nullptr; };
-
-    // The label-colour set editor the track headers open.
-    host.showLabelSetEditor = [this] (const juce::String& title, std::shared_ptr<MarkerLabelSet> set, juce::Component* track,
-                                      juce::Component* centreAround, const juce::String& toggleText,
-                                      WaveformViewHost::LabelSetClosed onClose, const juce::String& presetFolder)
-    {
-        MarkerEditWindows::showLabelSetEditor (appContext, title, std::move (set), track, centreAround, toggleText,
-                                               std::move (onClose), presetFolder);
-    };
 }
 
 std::shared_ptr<SongDocument> TheApp::getCurrentSongDocument() const
@@ -884,7 +851,6 @@ void TheApp::shutdown()
     closeApplicationWindows();
     mainWindow.reset();
     menuModel.reset();
-    WaveformViewHost::get() = {};
 
     // The piano's own output leaves the device manager before the engine
     // deletes it, so the model never reaches a deleted manager.

@@ -141,7 +141,6 @@ private:
     void startAudio();
     bool startPlayer();
     void createMainWindow();
-    void connectWaveformViewHost();
     bool startsPlayingOnLoad() const;
     void reportUnrecognisedFile (const juce::File& file);
     void reportUnreadableName (const juce::File& file);

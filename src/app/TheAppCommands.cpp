@@ -288,7 +288,7 @@ void TheApp::showKaraokeWindow()
     karaokeWindow.reset();
     attachWindowHost();
 
-    auto* content = new KaraokeWindow (appContext, lyricModel, "LyWin", karaokeFontSizes, true, 36, 2);
+    auto* content = new KaraokeWindow (appContext, lyricModel, "LyWin", karaokeFontSizes, true, 36, 2, &models);
     auto* window = new FloatingToolWindow (
         "Karaoke Lyrics", "KaraokePos", content, karaokeWindow, true, 400, 500, 100, 50, 10000, 10000, true,
         [this]

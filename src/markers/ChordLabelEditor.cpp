@@ -15,14 +15,6 @@ namespace
     const char* const bassLabels[] = { "C", "C#", "D", "D#", "E", "x", "F", "F#", "G", "G#", "A", "A#", "B", "x" };
     const char* const qualityLabels[] = { "maj", "min", "dim", "aug", "sus2", "sus4", "5", "1" };
 
-    DataModelStore& modelStore()
-    {
-        auto* models = WaveformViewHost::get().models;
-        if (models == nullptr)
-            throw "DataModelStore::Get: data model name was not found.";
-        return *models;
-    }
-
     void setTextIfDifferent (juce::Button& b, const juce::String& text)
     {
         if (b.getButtonText() != text)
@@ -56,12 +48,12 @@ namespace
 ChordLabelEditor::ChordLabelEditor (MarkerTrackHost& host, std::shared_ptr<MarkerLabelSet> labelSet)
     : LabelTextEditor (std::move (labelSet), 1), m_host (host)
 {
-    m_chords = &modelStore().Get<ChordsDataModel> ("Chords");
-    playChord = [] (const juce::String& label, int transpose)
+    m_chords = &host.models().Get<ChordsDataModel> ("Chords");
+    playChord = [this] (const juce::String& label, int transpose)
     {
         // Releasing notes while the application shuts down must not throw.
-        if (auto* models = WaveformViewHost::get().models; models != nullptr && models->Contains ("PianoBar"))
-            models->Get<PianoBarDataModel> ("PianoBar").playChord (label, transpose, true);
+        if (auto& models = m_host.models(); models.Contains ("PianoBar"))
+            models.Get<PianoBarDataModel> ("PianoBar").playChord (label, transpose, true);
     };
 
     // The chord text field only carries the label value; the buttons show it.
@@ -137,7 +129,7 @@ ChordLabelEditor::ChordLabelEditor (MarkerTrackHost& host, std::shared_ptr<Marke
     m_autoPlayToggle.setBounds ((total + 45) / 2 + 50, R + S + 20, 200, 20);
     m_autoPlayToggle.onStateChange = [this]
     {
-        WaveformViewHost::get().settings.setProperty (SettingsKeys::ChordEdAutoPlay, m_autoPlayToggle.getToggleState(), nullptr);
+        m_host.settingsTree().setProperty (SettingsKeys::ChordEdAutoPlay, m_autoPlayToggle.getToggleState(), nullptr);
     };
     m_playButton.onStateChange = [this] { playButtonStateChanged(); };
 
@@ -155,8 +147,8 @@ ChordLabelEditor::ChordLabelEditor (MarkerTrackHost& host, std::shared_ptr<Marke
 ChordLabelEditor::~ChordLabelEditor()
 {
     timerCallback();
-    if (auto* models = WaveformViewHost::get().models; models != nullptr && models->Contains ("Chords"))
-        models->Get<ChordsDataModel> ("Chords").listeners.remove (this);
+    if (auto& models = m_host.models(); models.Contains ("Chords"))
+        models.Get<ChordsDataModel> ("Chords").listeners.remove (this);
     m_otherField.removeListener (this);
     getTextValue().removeListener (this);
     m_message.setVisible (false);
@@ -173,7 +165,7 @@ juce::String ChordLabelEditor::songKey() const { return m_chords != nullptr ? m_
 
 bool ChordLabelEditor::autoPlay() const
 {
-    return (bool) WaveformViewHost::get().settings.getProperty (SettingsKeys::ChordEdAutoPlay, SettingsDefaults::ChordEdAutoPlay);
+    return (bool) m_host.settingsTree().getProperty (SettingsKeys::ChordEdAutoPlay, SettingsDefaults::ChordEdAutoPlay);
 }
 
 //==============================================================================

@@ -26,14 +26,6 @@ namespace
 
     constexpr double sameTime = 1e-5;
 
-    DataModelStore& modelStore()
-    {
-        auto* models = WaveformViewHost::get().models;
-        if (models == nullptr)
-            throw "DataModelStore::Get: data model name was not found.";
-        return *models;
-    }
-
     ChordMarker* asChord (GenericMarker* m) { return dynamic_cast<ChordMarker*> (m); }
 
     // Look-ups over the bar list (entries in time order).
@@ -93,7 +85,7 @@ ChordMarkerTrack::ChordMarkerTrack (MarkerTrackHost& host, const juce::ValueTree
     m_defaultChordColour = getLookAndFeel().findColour (0x2310014);
     setOwnSnapType (alignResolution);
 
-    m_chords = &modelStore().Get<ChordsDataModel> ("Chords");
+    m_chords = &host.models().Get<ChordsDataModel> ("Chords");
     m_keyIndex = juce::jmax (0, ChordsDataModel::keyNameToIndex (m_chords->key.get()));
     m_transpose = displayTranspose();
     chordNotationFormatChanged (m_chords->chordNotationFormat.get());
@@ -104,7 +96,7 @@ ChordMarkerTrack::ChordMarkerTrack (MarkerTrackHost& host, const juce::ValueTree
 
     playChord = [this] (const juce::String& label, int transpose)
     {
-        modelStore().Get<PianoBarDataModel> ("PianoBar").playChord (label, transpose, true);
+        m_host.models().Get<PianoBarDataModel> ("PianoBar").playChord (label, transpose, true);
     };
 
     m_chords->listeners.add (this);
@@ -112,8 +104,8 @@ ChordMarkerTrack::ChordMarkerTrack (MarkerTrackHost& host, const juce::ValueTree
 
 ChordMarkerTrack::~ChordMarkerTrack()
 {
-    if (auto* models = WaveformViewHost::get().models; models != nullptr && models->Contains ("Chords"))
-        models->Get<ChordsDataModel> ("Chords").listeners.remove (this);
+    if (auto& models = m_host.models(); models.Contains ("Chords"))
+        models.Get<ChordsDataModel> ("Chords").listeners.remove (this);
     else if (m_chords != nullptr)
         m_chords->listeners.remove (this);
 }
@@ -125,8 +117,7 @@ int ChordMarkerTrack::displayTranspose() const
 
 bool ChordMarkerTrack::clickPlaysChords() const
 {
-    const auto& settings = WaveformViewHost::get().settings;
-    return (bool) settings.getProperty (SettingsKeys::ClickPlaysChords, SettingsDefaults::ClickPlaysChords);
+    return (bool) m_host.settingsTree().getProperty (SettingsKeys::ClickPlaysChords, SettingsDefaults::ClickPlaysChords);
 }
 
 //==============================================================================
@@ -251,7 +242,7 @@ void ChordMarkerTrack::handleContextMenuResult (int itemId)
             SimplifyChords (this, true, false);
             return;
         case simplifyChordsOptionsId:
-            if (auto* commands = m_host.trackCommands())
+            if (auto* commands = m_host.commands())
                 commands->invoke (juce::ApplicationCommandTarget::InvocationInfo (simplifyChordsOptionsId), true);
             return;
         default:

@@ -5,7 +5,7 @@
 #include "markers/ChordLabelParts.h"
 #include "models/ChordNames.h"
 #include "views/MarkerTrack.h"
-#include "views/WaveformViewHost.h"
+#include "views/MarkerTrackHost.h"
 
 #include <cmath>
 #include <iostream>
@@ -131,7 +131,7 @@ void SimplifyChords (MarkerTrack* track, bool undoable, bool allMarkers)
         }
     }
 
-    const auto& settings = WaveformViewHost::get().settings;
+    const auto settings = track->getHost().settingsTree();
     const int g = (int) settings.getProperty (IDs::SimplifyChords, SettingsDefaults::SimplifyChords);
     const bool b = (bool) settings.getProperty (IDs::SimplifyChordsShowBass, SettingsDefaults::SimplifyChordsShowBass);
 

@@ -7,10 +7,10 @@
 #include "practice/CountInOptionsPopup.h"
 #include "views/WaveformViewHost.h"
 
-ControlBar::ControlBar (PracticeHost& host, DspDataModel& dspModel, TransportModel& transportModel,
+ControlBar::ControlBar (PracticeHost& practiceHost, DspDataModel& dspModel, TransportModel& transportModel,
                         BeatsDataModel& beatsModel, ChordsDataModel& chords, juce::ApplicationCommandManager& manager)
-    : commandManager (manager), transport (transportModel), beats (beatsModel), dsp (dspModel),
-      factory (std::make_unique<ControlBarItemFactory> (&manager, &dspModel))
+    : host (practiceHost), commandManager (manager), transport (transportModel), beats (beatsModel), dsp (dspModel),
+      factory (std::make_unique<ControlBarItemFactory> (practiceHost, &manager, &dspModel))
 {
     setName ("ControlBar");
     factory->showCountInOptions = [this] (juce::Component& target) { showCountInOptions (target); };
@@ -80,11 +80,11 @@ void ControlBar::showViewerButtons (int viewer, bool waveformAllowed)
 
 void ControlBar::showCountInOptions (juce::Component& target)
 {
-    auto* models = WaveformViewHost::get().models;
-    if (models == nullptr || ! models->Contains ("Metronome"))
+    auto& models = host.models();
+    if (! models.Contains ("Metronome"))
         return;
     juce::PopupMenu menu;
-    menu.addCustomItem (-1, std::make_unique<CountInOptionsPopup> (models->Get<MetronomeDataModel> ("Metronome")), nullptr);
+    menu.addCustomItem (-1, std::make_unique<CountInOptionsPopup> (models.Get<MetronomeDataModel> ("Metronome")), nullptr);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target));
 }
 

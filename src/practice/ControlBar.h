@@ -14,6 +14,8 @@
 class ChordsDataModel;
 class DspDataModel;
 
+class WaveformViewHost;
+
 class ControlBar : public juce::Component,
                    public LookRole::ControlBar,
                    public TransportModel::Listener,
@@ -41,6 +43,7 @@ public:
     // The count-in options pop-up at its button.
     void showCountInOptions (juce::Component& target);
 
+    PracticeHost& host;
     juce::ApplicationCommandManager& commandManager;
     TransportModel& transport;
     BeatsDataModel& beats;

@@ -26,8 +26,9 @@ namespace
     }
 }
 
-ControlBarItemFactory::ControlBarItemFactory (juce::ApplicationCommandManager* manager, DspDataModel* dspModel)
-    : commandManager (manager), dsp (dspModel)
+ControlBarItemFactory::ControlBarItemFactory (WaveformViewHost& viewHost, juce::ApplicationCommandManager* manager,
+                                              DspDataModel* dspModel)
+    : host (viewHost), commandManager (manager), dsp (dspModel)
 {
 }
 
@@ -161,7 +162,7 @@ juce::ToolbarItemComponent* ControlBarItemFactory::createItem (int itemId)
             return item;
         }
         case 18:
-            return dsp != nullptr ? new MasterVolumeMeterSlider (*dsp) : nullptr;
+            return dsp != nullptr ? new MasterVolumeMeterSlider (host, *dsp) : nullptr;
         case 19:
             return dsp != nullptr ? new TempoSliderToolbarItem (*dsp, "tempo scale") : nullptr;
         case 20:

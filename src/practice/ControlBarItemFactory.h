@@ -7,6 +7,7 @@
 #include <vector>
 
 class DspDataModel;
+class WaveformViewHost;
 
 class ControlBarItemFactory : public juce::ToolbarItemFactory
 {
@@ -21,7 +22,8 @@ public:
         const char* tooltip;
     };
 
-    ControlBarItemFactory (juce::ApplicationCommandManager* commandManager, DspDataModel* dsp);
+    // host: what the items need of the application (the volume meter's player and settings).
+    ControlBarItemFactory (WaveformViewHost& host, juce::ApplicationCommandManager* commandManager, DspDataModel* dsp);
 
     void getAllToolbarItemIds (juce::Array<int>& ids) override;
     void getDefaultItemSet (juce::Array<int>& ids) override;
@@ -34,6 +36,7 @@ public:
     // Opens the count-in options at a component; the control bar sets it.
     std::function<void (juce::Component& target)> showCountInOptions;
 
+    WaveformViewHost& host;
     juce::ApplicationCommandManager* commandManager = nullptr;
     int defaultSetIndex = 0;
     DspDataModel* dsp = nullptr;

@@ -32,11 +32,8 @@ LoopControlComponent::LoopControlComponent (PhraseTrainerDataModel& phrase, Tran
         endToggles.add (new juce::ToggleButton (a.text))->setName (a.text);
     auto& lf = juce::LookAndFeel::getDefaultLookAndFeel();
     adjustment = std::make_unique<LoopAdjustmentComponent> (lf.findColour (AppLookAndFeel::loopRegionColourId),
-                                                            lf.findColour (AppLookAndFeel::secondLoopHandlesColourId));
-    // The arrows follow the application's commands unless we are given other ones.
-    if (commandManager != nullptr)
-        for (size_t i = 0; i < adjustment->buttons.size(); ++i)
-            adjustment->buttons[i]->setCommandToTrigger (commandManager, LoopAdjustmentComponent::commandTable()[i].command, true);
+                                                            lf.findColour (AppLookAndFeel::secondLoopHandlesColourId),
+                                                            commandManager);
 
     setSize (210, 220);
     transport.listeners.add (this);

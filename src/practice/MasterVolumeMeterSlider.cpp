@@ -10,11 +10,6 @@
 
 namespace
 {
-    juce::ValueTree hostUiState()
-    {
-        return WaveformViewHost::get().uiState;
-    }
-
     juce::Colour lightened (juce::Colour c, float keep)
     {
         const auto channel = [keep] (juce::uint8 v) { return (juce::uint8) (255.0f - (255.0f - (float) v) * keep); };
@@ -22,10 +17,10 @@ namespace
     }
 }
 
-MasterVolumeMeterSlider::Reading MasterVolumeMeterSlider::readPlayerMeter()
+MasterVolumeMeterSlider::Reading MasterVolumeMeterSlider::readPlayerMeter (SongAudioPlayer* player)
 {
     Reading r;
-    if (auto* player = WaveformViewHost::get().player)
+    if (player != nullptr)
     {
         auto& p = player->getProcessor();
         r.peakLeft = p.getPeakLevel (0);
@@ -38,14 +33,14 @@ MasterVolumeMeterSlider::Reading MasterVolumeMeterSlider::readPlayerMeter()
 }
 
 //==============================================================================
-MasterVolumeMeterSlider::MeterSlider::MeterSlider (juce::ValueTree uiStateTree)
+MasterVolumeMeterSlider::MeterSlider::MeterSlider (juce::ValueTree uiStateTree, WaveformViewHost& host)
     : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox), uiState (uiStateTree)
 {
     setRange (0.0, 1.0, 0.01);
     setDoubleClickReturnValue (true, 1.0);
     setTooltip ("Master volume");
     metersEnabled = ! uiState.isValid() || (bool) uiState.getProperty (SettingsKeys::CB_MasterVolumeMetersEnabled, true);
-    readMeter = [] { return readPlayerMeter(); };
+    readMeter = [&host] { return readPlayerMeter (host.player()); };
     startTimer (33);
 }
 
@@ -176,8 +171,8 @@ void MasterVolumeMeterSlider::MeterSlider::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-MasterVolumeMeterSlider::MasterVolumeMeterSlider (DspDataModel& dsp)
-    : juce::ToolbarItemComponent (18, "Master Volume", false), slider (hostUiState())
+MasterVolumeMeterSlider::MasterVolumeMeterSlider (WaveformViewHost& host, DspDataModel& dsp)
+    : juce::ToolbarItemComponent (18, "Master Volume", false), slider (host.uiStateTree(), host)
 {
     addAndMakeVisible (slider);
     slider.getValueObject().referTo (dsp.tree.getPropertyAsValue (IDs::masterVolume, nullptr));

@@ -6,6 +6,8 @@
 #include <functional>
 
 class DspDataModel;
+class SongAudioPlayer;
+class WaveformViewHost;
 
 class MasterVolumeMeterSlider : public juce::ToolbarItemComponent
 {
@@ -21,7 +23,8 @@ public:
                         public juce::Timer
     {
     public:
-        explicit MeterSlider (juce::ValueTree uiState);
+        // host: where the song player whose levels the meters show is found.
+        MeterSlider (juce::ValueTree uiState, WaveformViewHost& host);
 
         void mouseDown (const juce::MouseEvent& e) override;
         void paint (juce::Graphics& g) override;
@@ -45,14 +48,14 @@ public:
         juce::ValueTree uiState;
     };
 
-    explicit MasterVolumeMeterSlider (DspDataModel& dsp);
+    MasterVolumeMeterSlider (WaveformViewHost& host, DspDataModel& dsp);
 
     bool getToolbarItemSizes (int toolbarDepth, bool isVertical, int& preferred, int& min, int& max) override;
     void paintButtonArea (juce::Graphics&, int, int, bool, bool) override {}
     void contentAreaChanged (const juce::Rectangle<int>& area) override;
 
-    // The application's song player's processor, read on the message thread.
-    static Reading readPlayerMeter();
+    // The song player's processor, read on the message thread.
+    static Reading readPlayerMeter (SongAudioPlayer* player);
 
     MeterSlider slider;
 };

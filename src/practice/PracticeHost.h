@@ -1,12 +1,14 @@
 // What the control bar, the tools panel and the piano bar need of the
-// application: its floating tool window, the audio settings window and the
-// work area's time-signature editor. The application implements it and hands
+// application beyond the views' host: its floating tool window, the audio
+// settings window and the work area's time-signature editor. The application implements it and hands
 // it to each panel it makes.
 #pragma once
 
+#include "views/WaveformViewHost.h"
+
 #include <JuceHeader.h>
 
-class PracticeHost
+class PracticeHost : public virtual WaveformViewHost
 {
 public:
     virtual ~PracticeHost() = default;

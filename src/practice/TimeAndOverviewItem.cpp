@@ -27,11 +27,9 @@ namespace
     }
 
     template <typename Model>
-    Model* findModel (const char* name)
+    Model* findModel (DataModelStore& models, const char* name)
     {
-        if (auto* models = WaveformViewHost::get().models; models != nullptr && models->Contains (name))
-            return &models->Get<Model> (name);
-        return nullptr;
+        return models.Contains (name) ? &models.Get<Model> (name) : nullptr;
     }
 
     const char* const keyNames[] = { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B",
@@ -118,10 +116,10 @@ TimeAndOverviewItem::TimeAndOverviewItem (PracticeHost& h, BeatsDataModel& b, Tr
     lookAndFeelChanged();
     setShowTime ((bool) uiState().getProperty (SettingsKeys::CB_ShowTime, false));
     // The metronome first, so that it takes the saved tempo choice too.
-    metronome = findModel<MetronomeDataModel> ("Metronome");
+    metronome = findModel<MetronomeDataModel> (host.models(), "Metronome");
     setShowGlobalBpm (showGlobalBpm);
 
-    keyTrainer = findModel<KeyTrainerDataModel> ("KeyTrainer");
+    keyTrainer = findModel<KeyTrainerDataModel> (host.models(), "KeyTrainer");
     beats.addListener (this);
     transport.listeners.add (this);
     chords.addListener (this);
@@ -146,7 +144,7 @@ TimeAndOverviewItem::~TimeAndOverviewItem()
 
 juce::ValueTree TimeAndOverviewItem::uiState() const
 {
-    auto tree = WaveformViewHost::get().uiState;
+    auto tree = host.uiStateTree();
     return tree.isValid() ? tree : ownUiState;
 }
 
@@ -348,7 +346,7 @@ void TimeAndOverviewItem::applyTempoEntry()
     const auto list = beats.bars();
     if (bpm > 0.0f && list != nullptr && ! list->empty())
     {
-        auto* um = WaveformViewHost::get().songUndoManager ? WaveformViewHost::get().songUndoManager() : nullptr;
+        auto* um = host.currentUndoManager();
         beats.setBpmWithPrompt (um, 0, (int) list->size() - 1, true, bpm);
     }
     if (beats.getAvgBpm() != bpm)
@@ -373,7 +371,7 @@ void TimeAndOverviewItem::comboBoxChanged (juce::ComboBox* box)
         if (self == nullptr || answer == UserPrompt::Answer::cancel)
             return;
         auto key = newKey;
-        auto* um = WaveformViewHost::get().songUndoManager ? WaveformViewHost::get().songUndoManager() : nullptr;
+        auto* um = self->host.currentUndoManager();
         self->chords.setKey (key, true, answer == UserPrompt::Answer::yes, um);
     });
 }

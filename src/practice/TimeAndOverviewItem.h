@@ -17,6 +17,8 @@
 
 class MetronomeDataModel;
 
+class WaveformViewHost;
+
 class TimeAndOverviewItem : public juce::Component,
                             public juce::Label::Listener,
                             public juce::ComboBox::Listener,

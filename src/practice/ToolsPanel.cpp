@@ -12,11 +12,9 @@
 namespace
 {
     template <typename Model>
-    Model* findModel (const char* name)
+    Model* findModel (DataModelStore& models, const char* name)
     {
-        if (auto* models = WaveformViewHost::get().models; models != nullptr && models->Contains (name))
-            return &models->Get<Model> (name);
-        return nullptr;
+        return models.Contains (name) ? &models.Get<Model> (name) : nullptr;
     }
 }
 
@@ -24,7 +22,7 @@ ToolsPanel::ToolsPanel (PracticeHost& host, DspDataModel& dsp, MetronomeDataMode
                         PhraseTrainerDataModel& phraseTrainer, KeyTrainerDataModel& keyTrainer, ChordsDataModel& chords)
 {
     setName ("ToolsPanel");
-    auto* bars = findModel<BeatsDataModel> ("Bars");
+    auto* bars = findModel<BeatsDataModel> (host.models(), "Bars");
     if (bars == nullptr)
         bars = phraseTrainer.beats;
     if (bars == nullptr)
@@ -36,7 +34,7 @@ ToolsPanel::ToolsPanel (PracticeHost& host, DspDataModel& dsp, MetronomeDataMode
     speedGroup.setTextLabelPosition (juce::Justification::centred);
     volumeGroup.setTextLabelPosition (juce::Justification::centred);
     metronomePanel = std::make_unique<MetronomeComponent> (host, metronome, transport);
-    loopPanel = std::make_unique<LoopControlComponent> (phraseTrainer, transport, WaveformViewHost::get().commandManager);
+    loopPanel = std::make_unique<LoopControlComponent> (phraseTrainer, transport, host.commands());
     phrasePanel = std::make_unique<PhraseTrainerComponent> (*bars, phraseTrainer, transport);
     keyPanel = std::make_unique<KeyTrainerComponent> (keyTrainer, transport);
 
@@ -69,7 +67,7 @@ ToolsPanel::ToolsPanel (PracticeHost& host, DspDataModel& dsp, MetronomeDataMode
     };
     setUpFader (songFader, dsp.tree.getPropertyAsValue (IDs::songVolume, nullptr), { 5, 50, 35, 130 });
     setUpFader (metronomeFader, metronome.tree.getPropertyAsValue (IDs::MetronomeVolume, nullptr), { 45, 50, 35, 130 });
-    if (auto* piano = findModel<PianoBarDataModel> ("PianoBar"))
+    if (auto* piano = findModel<PianoBarDataModel> (host.models(), "PianoBar"))
         setUpFader (keyboardFader, piano->volume.getPropertyAsValue(), { 85, 50, 35, 130 });
     else
         setUpFader (keyboardFader, juce::Value (1.0), { 85, 50, 35, 130 });

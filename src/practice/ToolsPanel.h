@@ -23,6 +23,8 @@ class PhraseTrainerDataModel;
 class KeyTrainerDataModel;
 class ChordsDataModel;
 
+class WaveformViewHost;
+
 class ToolsPanel : public juce::Component
 {
 public:

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <numeric>
 
-AudioTrackHeader::AudioTrackHeader (const juce::String& title, StemsDataModel& stems, AudioDataModel& audio,
-                                    WaveformView* view)
-    : TrackHeader (title, nullptr, {}), stemsModel (&stems), audioModel (audio), audioLabelSet (stems.getAudioLabelSet()),
-      waveformView (view), player (WaveformViewHost::get().player)
+AudioTrackHeader::AudioTrackHeader (WaveformViewHost& viewHost, const juce::String& title, StemsDataModel& stems,
+                                    AudioDataModel& audio, WaveformView* view)
+    : TrackHeader (viewHost, title, nullptr, {}), stemsModel (&stems), audioModel (audio),
+      audioLabelSet (stems.getAudioLabelSet()), waveformView (view), player (viewHost.player())
 {
     if (player != nullptr)
         player->addListener (this);
@@ -246,11 +246,8 @@ void AudioTrackHeader::refreshTrackColours()
 
 void AudioTrackHeader::editLabelSet()
 {
-    const auto& show = WaveformViewHost::get().showLabelSetEditor;
-    if (! show)
-        return;
     juce::Component::SafePointer<AudioTrackHeader> safe (this);
-    show ("Audio Label-Color Scheme Editor", audioLabelSet, nullptr, this, "Refresh track colors and re-order as above",
+    host.showLabelSetEditor ("Audio Label-Color Scheme Editor", audioLabelSet, nullptr, this, "Refresh track colors and re-order as above",
           [safe] (int, bool apply, std::shared_ptr<MarkerLabelSet>) {
               if (! apply || safe == nullptr)
                   return;

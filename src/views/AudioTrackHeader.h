@@ -24,7 +24,8 @@ public:
     static constexpr int titleStripHeight = 15;
     static constexpr juce::uint32 dropLineColour = 0xff32cd32;
 
-    AudioTrackHeader (const juce::String& title, StemsDataModel& stems, AudioDataModel& audio, WaveformView* view);
+    AudioTrackHeader (WaveformViewHost& host, const juce::String& title, StemsDataModel& stems, AudioDataModel& audio,
+                      WaveformView* view);
     ~AudioTrackHeader() override;
 
     void rebuildStemHeaders (MultiMixer& mixer);

@@ -72,12 +72,12 @@ namespace
 juce::File BarTrack::lastBeatsFile;
 
 BarTrack::BarTrack (BarTrackHost& barTrackHost, ViewAreaDataModel* view, TransportModel* transportModel, BeatsDataModel* beatsModel)
-    : ProgressMonitorSite ("Bars " + std::to_string (instanceCounter++), "Analyzing Beats:", this, barTrackHost.trackJobPool()),
+    : ProgressMonitorSite ("Bars " + std::to_string (instanceCounter++), "Analyzing Beats:", this, barTrackHost.jobPool()),
       viewArea (view), transport (transportModel), beats (beatsModel), host (barTrackHost), playheadMarker (transportModel, this)
 {
     loopHandles = std::make_unique<LoopPointsMarker> (*transport, *beats, findColour (0x2310005), findColour (0x2310009), *viewArea,
                                                       host.phraseTrainer(), host.keyTrainer(), nullptr,
-                                                      host.trackCommands());
+                                                      host.commands());
 
     moveAllBarsCursor = std::make_shared<juce::MouseCursor> (makeCursor (0));
     moveFollowingBarsCursor = std::make_shared<juce::MouseCursor> (makeCursor (1));
@@ -103,7 +103,7 @@ BarTrack::BarTrack (BarTrackHost& barTrackHost, ViewAreaDataModel* view, Transpo
     }
     setWantsKeyboardFocus (true);
     setPaintingIsUnclipped (true);
-    if (auto* cm = host.trackCommands())
+    if (auto* cm = host.commands())
         cm->registerAllCommandsForTarget (this);
 }
 
@@ -499,7 +499,7 @@ void BarTrack::mouseUp (const juce::MouseEvent& e)
 
 void BarTrack::mouseDoubleClick (const juce::MouseEvent&)
 {
-    if (auto* cm = host.trackCommands())
+    if (auto* cm = host.commands())
         cm->invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::toggleLoop), true);
 }
 

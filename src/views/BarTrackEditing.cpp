@@ -193,7 +193,7 @@ juce::PopupMenu BarTrack::buildContextMenu (int pressX)
     const bool awayFromBar = std::abs (pressX - (int) (xs (b.time) - xs (visibleStart()))) >= 5;
 
     juce::PopupMenu menu;
-    auto* cm = host.trackCommands();
+    auto* cm = host.commands();
     for (auto id : { CommandIDs::halveBpm, CommandIDs::doubleBpm, CommandIDs::shiftBeatsLeft, CommandIDs::shiftBeatsRight })
     {
         if (cm != nullptr)
@@ -226,7 +226,7 @@ juce::PopupMenu BarTrack::buildContextMenu (int pressX)
 void BarTrack::showContextMenu (const juce::MouseEvent& e)
 {
     lastPress = e.getPosition();
-    if (auto* cm = host.trackCommands())
+    if (auto* cm = host.commands())
         cm->commandStatusChanged();
     auto menu = buildContextMenu (lastPress.x);
     juce::Component::SafePointer<BarTrack> self (this);

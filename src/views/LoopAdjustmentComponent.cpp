@@ -1,7 +1,6 @@
 #include "views/LoopAdjustmentComponent.h"
 
 #include "document/core/CommandIDs.h"
-#include "views/WaveformViewHost.h"
 
 namespace
 {
@@ -26,7 +25,8 @@ const std::vector<LoopAdjustmentComponent::Row>& LoopAdjustmentComponent::comman
     return rows;
 }
 
-LoopAdjustmentComponent::LoopAdjustmentComponent (juce::Colour inner, juce::Colour outer)
+LoopAdjustmentComponent::LoopAdjustmentComponent (juce::Colour inner, juce::Colour outer,
+                                                  juce::ApplicationCommandManager* commands)
     : juce::GroupComponent ("loopActions", juce::String()),
       begin (darkened (inner), {}, {}, {}), end (darkened (inner), {}, {}, {}),
       beginOuter (darkened (outer), {}, {}, {}), endOuter (darkened (outer), {}, {}, {}),
@@ -44,7 +44,6 @@ LoopAdjustmentComponent::LoopAdjustmentComponent (juce::Colour inner, juce::Colo
         label->setJustificationType (juce::Justification::centred);
     }
 
-    auto* commands = WaveformViewHost::get().commandManager;
     for (const auto& row : commandTable())
     {
         auto button = std::make_unique<ArrowButton2> (juce::String(), juce::String(), juce::String (row.text) == "<" ? 0.75f : 0.25f);

@@ -23,7 +23,9 @@ public:
     static const std::vector<Row>& commandTable();
 
     // The colours of the inner and outer loop edges; each is darkened by 0.3.
-    LoopAdjustmentComponent (juce::Colour innerEdgeColour, juce::Colour outerEdgeColour);
+    // commands: what the arrows trigger (null: they trigger nothing).
+    LoopAdjustmentComponent (juce::Colour innerEdgeColour, juce::Colour outerEdgeColour,
+                             juce::ApplicationCommandManager* commands);
     ~LoopAdjustmentComponent() override;
 
     std::vector<std::unique_ptr<ArrowButton2>> buttons;

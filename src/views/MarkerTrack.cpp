@@ -66,7 +66,7 @@ MarkerTrack::MarkerTrack (MarkerTrackHost& host, const juce::ValueTree& markerPa
                           const juce::String& progressTitle)
     : arbo::ValueTreeObjectList<GenericMarker, juce::DummyCriticalSection> (markerParent),
       ProgressMonitorSite (progressTaskFilter, progressTitle.toStdString(), this,
-                           progressTaskFilter.empty() && progressTitle.isEmpty() ? nullptr : host.trackJobPool()),
+                           progressTaskFilter.empty() && progressTitle.isEmpty() ? nullptr : host.jobPool()),
       m_host (host),
       m_viewArea (viewArea),
       m_snapping (snapping),
@@ -105,7 +105,7 @@ void MarkerTrack::initialiseTrack()
     rebuildObjects();
     sortMarkersByStartTime (parent);
     setWantsKeyboardFocus (true);
-    if (auto* cm = m_host.trackCommands())
+    if (auto* cm = m_host.commands())
         cm->registerAllCommandsForTarget (this);
 }
 

@@ -1,9 +1,11 @@
-// What the marker tracks need of the application above them: the command
-// manager, the job pool, the transport, bar and label-set models, the work
+// What the marker tracks need of the application above them beyond the
+// waveform view's host: the transport, bar and label-set models, the work
 // area's other tracks and actions, and the marker edit window, which lives in
 // a layer above. Each track receives it when it is made, so none is left
 // without it.
 #pragma once
+
+#include "views/WaveformViewHost.h"
 
 #include <JuceHeader.h>
 #include <memory>
@@ -19,20 +21,17 @@ class ProgressMonitoredThreadPool;
 class TransportModel;
 class WaveformWorkArea;
 
-class MarkerTrackHost
+class MarkerTrackHost : public virtual WaveformViewHost
 {
 public:
     virtual ~MarkerTrackHost() = default;
 
     // Each may be null where a host has none (a track shown on its own): the
-    // track then runs without commands, job progress, settings or label sets.
-    virtual juce::ApplicationCommandManager* trackCommands() = 0;
-    virtual ProgressMonitoredThreadPool* trackJobPool() = 0;
+    // track then runs without settings or label sets.
     virtual TransportModel* trackTransport() = 0;   // "Transport"
     virtual BeatsDataModel* trackBars() = 0;        // "Bars"
     virtual AppSettings* settings() = 0;
     virtual MarkerLabelSets* labelSets() = 0;
-    virtual juce::UndoManager* currentUndoManager() = 0;  // the open song's; null without one
 
     // The work area: a dying track, the tracks of each kind (null where there
     // is none), and the waveform view that wheel and pinch gestures go to.
@@ -56,10 +55,4 @@ public:
                                                              std::vector<GenericMarker*>& markers, int mode) = 0;
     virtual void refreshEditDialog (juce::Component& window, std::vector<GenericMarker*>& markers, int mode) = 0;
     virtual void finishEditDialog (juce::Component& window) = 0;
-
-    void commandStatusChanged()
-    {
-        if (auto* commands = trackCommands())
-            commands->commandStatusChanged();
-    }
 };

@@ -20,11 +20,11 @@ namespace
     }
 }
 
-OverviewWaveformComponent::OverviewWaveformComponent (ViewAreaDataModel& va, TransportModel& tr, SectionsDataModel& s,
+OverviewWaveformComponent::OverviewWaveformComponent (WaveformViewHost& viewHost, ViewAreaDataModel& va, TransportModel& tr, SectionsDataModel& s,
                                                       BeatsDataModel& b, AudioThumbnailDataModel& appThumbnails,
                                                       WaveformView* view)
     : arbo::ValueTreeObjectList<GenericMarker, juce::DummyCriticalSection> (s.getSectionTimings()),
-      viewArea (va), sections (s), bars (b), transport (tr), thumbnails (appThumbnails.tree),
+      host (viewHost), viewArea (va), sections (s), bars (b), transport (tr), thumbnails (appThumbnails.tree),
       regionMarker (va, tr, juce::LookAndFeel::getDefaultLookAndFeel().findColour (AppLookAndFeel::overviewLensColourId)),
       waveformView (view)
 {
@@ -59,7 +59,7 @@ OverviewWaveformComponent::~OverviewWaveformComponent()
     freeObjects();
 }
 
-juce::ValueTree OverviewWaveformComponent::uiState() const { return WaveformViewHost::get().uiState; }
+juce::ValueTree OverviewWaveformComponent::uiState() const { return host.uiStateTree(); }
 
 //==============================================================================
 double OverviewWaveformComponent::timeToX (double t) const

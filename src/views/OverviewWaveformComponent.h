@@ -21,6 +21,8 @@ class BeatsDataModel;
 class WaveformDisplay;
 class WaveformView;
 
+class WaveformViewHost;
+
 class OverviewWaveformComponent : public MarkerTrackBase,
                                   public juce::ChangeListener,
                                   public SectionsDataModel::Listener,
@@ -32,7 +34,7 @@ class OverviewWaveformComponent : public MarkerTrackBase,
 public:
     enum MenuIds { showWaveformItem = 1, showSectionsItem = 2, largeTextItem = 3 };
 
-    OverviewWaveformComponent (ViewAreaDataModel& viewArea, TransportModel& transport, SectionsDataModel& sections,
+    OverviewWaveformComponent (WaveformViewHost& host, ViewAreaDataModel& viewArea, TransportModel& transport, SectionsDataModel& sections,
                                BeatsDataModel& bars, AudioThumbnailDataModel& thumbnails, WaveformView* waveformView = nullptr);
     ~OverviewWaveformComponent() override;
 
@@ -72,6 +74,7 @@ public:
     void objectOrderChanged() override {}
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { layoutDirty = true; }
 
+    WaveformViewHost& host;
     ViewAreaDataModel& viewArea;
     SectionsDataModel& sections;
     BeatsDataModel& bars;

@@ -6,14 +6,14 @@
 
 void SectionTrackHeader::refreshTrackColours()
 {
-    auto* models = WaveformViewHost::get().models;
+    auto& models = host.models();
     auto* marker = dynamic_cast<MarkerTrack*> (track);
-    if (models == nullptr || marker == nullptr)
+    if (! models.Contains ("Sections") || marker == nullptr)
         return;
     auto set = marker->getLabelSet();
     if (set == nullptr)
         return;
-    auto& sections = models->Get<SectionsDataModel> ("Sections");
+    auto& sections = models.Get<SectionsDataModel> ("Sections");
     const int remembered = sections.getMainIndex();
     // Switching the main level stores the outgoing one, so every level keeps its colours.
     const int levels = sections.getHierarchy().getNumChildren();
@@ -29,11 +29,10 @@ void SectionTrackHeader::refreshTrackColours()
 void SectionTrackHeader::editLabelSet()
 {
     auto* marker = dynamic_cast<MarkerTrack*> (track);
-    const auto& show = WaveformViewHost::get().showLabelSetEditor;
-    if (marker == nullptr || ! show)
+    if (marker == nullptr)
         return;
     juce::Component::SafePointer<SectionTrackHeader> safe (this);
-    show ("Section Label-Color Scheme Editor", marker->getLabelSet(), nullptr, this, {},
+    host.showLabelSetEditor ("Section Label-Color Scheme Editor", marker->getLabelSet(), nullptr, this, {},
           [safe] (int, bool apply, std::shared_ptr<MarkerLabelSet>) {
               if (apply && safe != nullptr)
                   safe->refreshTrackColours();

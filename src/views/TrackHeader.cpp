@@ -3,8 +3,8 @@
 #include "views/MarkerTrack.h"
 #include "views/WaveformViewHost.h"
 
-TrackHeader::TrackHeader (const juce::String& title, juce::Component* t, const juce::String& folder)
-    : titleLabel (title, title), track (t), presetFolder (folder)
+TrackHeader::TrackHeader (WaveformViewHost& viewHost, const juce::String& title, juce::Component* t, const juce::String& folder)
+    : titleLabel (title, title), host (viewHost), track (t), presetFolder (folder)
 {
     addAndMakeVisible (titleLabel);
     titleLabel.setJustificationType (juce::Justification::centredLeft);
@@ -43,7 +43,7 @@ void TrackHeader::showContextMenu()
     juce::PopupMenu menu;
     menu.setLookAndFeel (&getLookAndFeel());
     onBuildMenu (menu);
-    WaveformViewHost::get().commandStatusChanged();
+    host.commandStatusChanged();
     juce::Component::SafePointer<TrackHeader> safe (this);
     menu.showMenuAsync (juce::PopupMenu::Options(), [safe] (int result) {
         if (safe != nullptr && safe->onMenuResult)
@@ -89,8 +89,7 @@ void TrackHeader::refreshTrackColours()
 void TrackHeader::editLabelSet()
 {
     auto* marker = dynamic_cast<MarkerTrack*> (track);
-    const auto& show = WaveformViewHost::get().showLabelSetEditor;
-    if (marker == nullptr || ! show)
+    if (marker == nullptr)
         return;
-    show (marker->getTrackName() + " Label-Color Scheme Editor", marker->getLabelSet(), marker, this, {}, {}, presetFolder);
+    host.showLabelSetEditor (marker->getTrackName() + " Label-Color Scheme Editor", marker->getLabelSet(), marker, this, {}, {}, presetFolder);
 }

@@ -7,6 +7,8 @@
 #include <JuceHeader.h>
 #include <functional>
 
+class WaveformViewHost;
+
 class TrackHeader : public juce::Component
 {
 public:
@@ -15,7 +17,7 @@ public:
 
     // presetFolder: the sub-folder of label-colour presets the scheme editor
     // offers (empty: the preset folder itself).
-    TrackHeader (const juce::String& title, juce::Component* track, const juce::String& presetFolder);
+    TrackHeader (WaveformViewHost& host, const juce::String& title, juce::Component* track, const juce::String& presetFolder);
     ~TrackHeader() override;
 
     // Fills the context menu; without it the header has no menu.
@@ -46,6 +48,7 @@ public:
 protected:
     bool trackIsEnabled() const;
 
+    WaveformViewHost& host;
     juce::Component* track = nullptr;
     ContextMenuButton menuButton;
     juce::String presetFolder;

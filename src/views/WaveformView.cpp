@@ -39,11 +39,11 @@ namespace
     }
 }
 
-WaveformView::WaveformView (ViewAreaDataModel& va, TransportModel& tr, AudioThumbnailDataModel& th,
+WaveformView::WaveformView (WaveformViewHost& viewHost, ViewAreaDataModel& va, TransportModel& tr, AudioThumbnailDataModel& th,
                             BeatsDataModel& b, AudioDataModel& a, StemsDataModel& s)
-    : ProgressMonitorSite ("Load Audio", "Loading Audio:", this, WaveformViewHost::get().pool),
-      viewArea (va), transport (tr), thumbnails (th), bars (b), audio (a), stems (s),
-      player (WaveformViewHost::get().player), tileCache (&va)
+    : ProgressMonitorSite ("Load Audio", "Loading Audio:", this, viewHost.jobPool()),
+      host (viewHost), viewArea (va), transport (tr), thumbnails (th), bars (b), audio (a), stems (s),
+      player (viewHost.player()), tileCache (&va)
 {
     setName ("WaveformView");
     setOpaque (true);
@@ -108,7 +108,7 @@ bool WaveformView::isPlayingStems() const
 
 juce::ValueTree WaveformView::settingsTree() const
 {
-    return WaveformViewHost::get().settings;
+    return host.settingsTree();
 }
 
 bool WaveformView::showsStemsViewer() const
@@ -312,7 +312,7 @@ void WaveformView::mouseUp (const juce::MouseEvent& e)
             transport.SetPlayheadTime (false, start);
             if (transport.lastPlayheadStartTime.get() != start)
                 transport.lastPlayheadStartTime = start;
-            WaveformViewHost::get().commandStatusChanged();
+            host.commandStatusChanged();
         }
         setSelectedRange ({ (float) start, (float) start });
     }
@@ -449,9 +449,8 @@ void WaveformView::setStemsAsMono (bool mono)
     stemsAsMono = mono;
     if (auto tree = settingsTree(); tree.isValid())
         tree.setProperty (SettingsKeys::StemsAsMono, mono, nullptr);
-    if (auto& f = WaveformViewHost::get().workAreaView; f)
-        if (auto* other = f(); other != nullptr && other != this)
-            other->setStemsAsMono (mono);
+    if (auto* other = host.workAreaView(); other != nullptr && other != this)
+        other->setStemsAsMono (mono);
     tileCache.dirty = true;
     repaint();
 }
@@ -463,9 +462,8 @@ void WaveformView::setStemsColourBackground (bool on)
     stemsColourBackground = on;
     if (auto tree = settingsTree(); tree.isValid())
         tree.setProperty (SettingsKeys::StemsColorBg, on, nullptr);
-    if (auto& f = WaveformViewHost::get().workAreaView; f)
-        if (auto* other = f(); other != nullptr && other != this)
-            other->setStemsColourBackground (on);
+    if (auto* other = host.workAreaView(); other != nullptr && other != this)
+        other->setStemsColourBackground (on);
     tileCache.dirty = true;
     repaint();
 }
@@ -568,8 +566,7 @@ void WaveformView::paint (juce::Graphics& g)
         g.fillAll (bg);
         g.setColour (bg.contrasting (1.0f).withAlpha (0.6f));
         g.setFont (24.0f);
-        const auto& isOpen = WaveformViewHost::get().isSongOpen;
-        if (! isOpen || ! isOpen())
+        if (! host.isSongOpen())
             g.drawFittedText ("No audio file loaded. Drop an audio file here!", getLocalBounds(),
                               juce::Justification::centred, 1);
         return;

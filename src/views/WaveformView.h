@@ -23,6 +23,7 @@
 #include <vector>
 
 class AudioTrackHeader;
+class WaveformViewHost;
 class WaveformDisplay;
 
 class WaveformView : public juce::Component,
@@ -41,8 +42,8 @@ public:
     static constexpr int backgroundColourId = 0x2340010; // theme "Audio Waveform BG"
     static constexpr int stemStripHeight = 15;
 
-    WaveformView (ViewAreaDataModel&, TransportModel&, AudioThumbnailDataModel&, BeatsDataModel&, AudioDataModel&,
-                  StemsDataModel&);
+    WaveformView (WaveformViewHost& host, ViewAreaDataModel&, TransportModel&, AudioThumbnailDataModel&, BeatsDataModel&,
+                  AudioDataModel&, StemsDataModel&);
     ~WaveformView() override;
 
     // Sets the visible length to fraction x the song length (0.001 .. 1) around
@@ -111,6 +112,7 @@ public:
     void showGauge (std::shared_ptr<GuiAttachment>) override;
     void removeGauge (std::shared_ptr<GuiAttachment>) override;
 
+    WaveformViewHost& host;
     ViewAreaDataModel& viewArea;
     TransportModel& transport;
     AudioThumbnailDataModel& thumbnails;

@@ -42,16 +42,6 @@ namespace
         refreshAllColoursItem = 22
     };
 
-    DataModelStore& modelStore()
-    {
-        auto* models = WaveformViewHost::get().models;
-        if (models == nullptr)
-            throw "DataModelStore::Get: data model name was not found.";
-        return *models;
-    }
-
-    juce::ApplicationCommandManager* commandManager() { return WaveformViewHost::get().commandManager; }
-
     bool isShiftCtrl (const juce::ModifierKeys& m) { return m.isShiftDown() && m.isCtrlDown() && ! m.isAltDown(); }
 
     bool anyButtonOrCtrl (const juce::ModifierKeys& m) { return m.isAnyMouseButtonDown() || m.isCtrlDown(); }
@@ -70,9 +60,9 @@ namespace
         }
     }
 
-    void postCommand (juce::CommandID id)
+    void postCommand (juce::ApplicationCommandManager* cm, juce::CommandID id)
     {
-        if (auto* cm = commandManager(); cm != nullptr && id != 0)
+        if (cm != nullptr && id != 0)
             cm->invoke (juce::ApplicationCommandTarget::InvocationInfo (id), true);
     }
 
@@ -101,6 +91,9 @@ int WaveformWorkArea::notesTrackHeight (int textLines, float scale)
     return textLines * (int) (16.0f * scale) + 8;
 }
 
+DataModelStore& WaveformWorkArea::modelStore() const { return host.models(); }
+juce::ApplicationCommandManager* WaveformWorkArea::commandManager() const { return host.commands(); }
+
 WaveformWorkArea::WaveformWorkArea (WorkAreaHost& workAreaHost, juce::ValueTree layoutTree, ViewAreaDataModel& va, TransportModel& tr,
                                     AudioThumbnailDataModel& thumbnails, BeatsDataModel& b, AudioDataModel& a,
                                     StemsDataModel& s)
@@ -117,9 +110,9 @@ WaveformWorkArea::WaveformWorkArea (WorkAreaHost& workAreaHost, juce::ValueTree 
     controllerVisible.referTo (layoutTree, IDs::IsControllerTrackVisible, nullptr, false);
 
     auto& models = modelStore();
-    const auto settings = WaveformViewHost::get().settings;
+    const auto settings = host.settingsTree();
 
-    waveformView = std::make_unique<WaveformView> (va, tr, thumbnails, b, a, s);
+    waveformView = std::make_unique<WaveformView> (host, va, tr, thumbnails, b, a, s);
     waveformView->setStemsAsMono ((bool) settings.getProperty (SettingsKeys::StemsAsMono, true));
     mainViewer = waveformView.get();
     addAndMakeVisible (*waveformView);
@@ -186,12 +179,12 @@ WaveformWorkArea::~WaveformWorkArea()
     if (viewArea != nullptr)
         viewArea->listeners.remove (scrollbar.get());
 
-    if (auto* models = WaveformViewHost::get().models)
     {
-        models->Get<SectionsDataModel> ("Sections").removeListener (this);
-        models->Get<ChordsDataModel> ("Chords").removeListener (this);
-        models->Get<NotesDataModel> ("Markers").listeners.remove (this);
-        models->Get<LyricDataModel> ("Lyric").removeListener (this);
+        auto& models = host.models();
+        models.Get<SectionsDataModel> ("Sections").removeListener (this);
+        models.Get<ChordsDataModel> ("Chords").removeListener (this);
+        models.Get<NotesDataModel> ("Markers").listeners.remove (this);
+        models.Get<LyricDataModel> ("Lyric").removeListener (this);
     }
     audio.removeListener (this);
 
@@ -211,14 +204,14 @@ WaveformWorkArea::~WaveformWorkArea()
 //==============================================================================
 void WaveformWorkArea::setupTrackHeaders()
 {
-    barHeader = std::make_unique<TrackHeader> ("Bars", barTrack.get(), juce::String());
-    timeSigHeader = std::make_unique<TrackHeader> ("Time Sig.", timeSigTrack.get(), juce::String());
-    sectionHeader = std::make_unique<SectionTrackHeader> ("Structure", sectionTrackComponent.get(), juce::String());
-    subSectionHeader = std::make_unique<SectionTrackHeader> ("Sub-structure", subSectionTrackComponent.get(), juce::String());
-    chordHeader = std::make_unique<TrackHeader> ("Chords", chordTrackComponent.get(), "Chords");
-    notesHeader = std::make_unique<TrackHeader> ("Notes", notesTrackComponent.get(), juce::String());
-    lyricHeader = std::make_unique<TrackHeader> ("Lyric", lyricTrackComponent.get(), juce::String());
-    audioHeader = std::make_unique<AudioTrackHeader> ("Audio", stems, audio, waveformView.get());
+    barHeader = std::make_unique<TrackHeader> (host, "Bars", barTrack.get(), juce::String());
+    timeSigHeader = std::make_unique<TrackHeader> (host, "Time Sig.", timeSigTrack.get(), juce::String());
+    sectionHeader = std::make_unique<SectionTrackHeader> (host, "Structure", sectionTrackComponent.get(), juce::String());
+    subSectionHeader = std::make_unique<SectionTrackHeader> (host, "Sub-structure", subSectionTrackComponent.get(), juce::String());
+    chordHeader = std::make_unique<TrackHeader> (host, "Chords", chordTrackComponent.get(), "Chords");
+    notesHeader = std::make_unique<TrackHeader> (host, "Notes", notesTrackComponent.get(), juce::String());
+    lyricHeader = std::make_unique<TrackHeader> (host, "Lyric", lyricTrackComponent.get(), juce::String());
+    audioHeader = std::make_unique<AudioTrackHeader> (host, "Audio", stems, audio, waveformView.get());
 
     for (juce::Component* h : { (juce::Component*) barHeader.get(), (juce::Component*) timeSigHeader.get(),
                                 (juce::Component*) sectionHeader.get(), (juce::Component*) subSectionHeader.get(),
@@ -226,7 +219,7 @@ void WaveformWorkArea::setupTrackHeaders()
                                 (juce::Component*) lyricHeader.get(), (juce::Component*) audioHeader.get() })
         addAndMakeVisible (h);
 
-    barHeader->onBuildMenu = [] (juce::PopupMenu& menu)
+    barHeader->onBuildMenu = [this] (juce::PopupMenu& menu)
     {
         auto* cm = commandManager();
         if (cm == nullptr)
@@ -247,7 +240,7 @@ void WaveformWorkArea::setupTrackHeaders()
     installMarkerMenu (*notesHeader, noteTrack);
     installMarkerMenu (*lyricHeader, lyricTrack);
 
-    audioHeader->onBuildMenu = [] (juce::PopupMenu& menu)
+    audioHeader->onBuildMenu = [this] (juce::PopupMenu& menu)
     {
         menu.addItem (editLabelSetItem, "Edit Label-Color Scheme...");
         auto* cm = commandManager();
@@ -314,7 +307,7 @@ void WaveformWorkArea::handleMarkerMenuResult (TrackHeader& header, int trackTyp
             track->deleteAllMarkers();
             break;
         case hideTrackItem:
-            postCommand (toggleCommandOf (trackType));
+            postCommand (commandManager(), toggleCommandOf (trackType));
             break;
         case tidyItem:
         {
@@ -334,7 +327,7 @@ void WaveformWorkArea::handleMarkerMenuResult (TrackHeader& header, int trackTyp
         }
         case simplifyItem:
             if (trackType == chordTrack)
-                postCommand (CommandIDs::simplifyChordsDialog);
+                postCommand (commandManager(), CommandIDs::simplifyChordsDialog);
             break;
         case normalNotationItem:
         case nashvilleNotationItem:
@@ -510,7 +503,7 @@ void WaveformWorkArea::setMainViewerDisplaying (int v)
         waveformView->setVisible (shown);
         audioHeader->setVisible (shown);
         resized();
-        WaveformViewHost::get().commandStatusChanged();
+        host.commandStatusChanged();
     }
     workspaceTree.setProperty (IDs::MainViewerDisplaying, mainViewerDisplaying, nullptr);
     host.showViewerButtons (mainViewerDisplaying, waveformAllowed);
@@ -566,7 +559,7 @@ void WaveformWorkArea::addTrack (std::shared_ptr<ExtraMarkerTrack> track, const 
         return;
     auto* component = track->getTrackComponent();
     addedTracks.push_back (track);
-    auto header = std::make_shared<TrackHeader> (title, component, juce::String());
+    auto header = std::make_shared<TrackHeader> (host, title, component, juce::String());
     addedHeaders.push_back (header);
     if (auto* marker = dynamic_cast<MarkerTrack*> (component))
         marker->createBarLineDrawer (barTrack.get());

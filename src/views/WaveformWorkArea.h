@@ -20,6 +20,7 @@ class AudioThumbnailDataModel;
 class BarTrack;
 class BaseMarker;
 class BeatsDataModel;
+class DataModelStore;
 class ExtraMarkerTrack;
 class MarkerTrack;
 class StemsDataModel;
@@ -145,6 +146,8 @@ public:
     BaseMarker* hoveredLoopHandle = nullptr;
 
 private:
+    DataModelStore& modelStore() const;
+    juce::ApplicationCommandManager* commandManager() const;
     void setupTrackHeaders();
     void installMarkerMenu (TrackHeader& header, int trackType);
     void handleMarkerMenuResult (TrackHeader& header, int trackType, int result);

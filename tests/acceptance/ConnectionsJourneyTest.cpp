@@ -127,7 +127,7 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
     ASSERT_NE (openPopSong(), nullptr);
     showBottomTab (0);
 
-    const auto& waveform = WaveformViewHost::get();
+    WaveformViewHost& views = app->getContext();
     auto* area = app->workArea;
     ASSERT_NE (area, nullptr);
     const auto trackIs = [area] (int type, auto* kind)
@@ -140,16 +140,16 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
     auto& mixPanel = workspace.mainPanels.bottomPanel.mixPanel;
 
     const std::vector<std::pair<const char*, bool>> connections {
-        { "WaveformViewHost player", waveform.player != nullptr },
-        { "WaveformViewHost pool", waveform.pool != nullptr },
-        { "WaveformViewHost commandManager", waveform.commandManager != nullptr },
-        { "WaveformViewHost settings", waveform.settings.isValid() },
-        { "WaveformViewHost uiState", waveform.uiState.isValid() },
-        { "WaveformViewHost models", waveform.models != nullptr },
-        { "WaveformViewHost isSongOpen", (bool) waveform.isSongOpen },
-        { "WaveformViewHost songUndoManager", (bool) waveform.songUndoManager },
-        { "WaveformViewHost workAreaView", (bool) waveform.workAreaView },
-        { "WaveformViewHost showLabelSetEditor", (bool) waveform.showLabelSetEditor },
+        // What the views' host answers with a song open.
+        { "views' player", views.player() != nullptr },
+        { "views' job pool", views.jobPool() != nullptr },
+        { "views' commands", views.commands() != nullptr },
+        { "views' settings", views.settingsTree().isValid() },
+        { "views' ui state", views.uiStateTree().isValid() },
+        { "views' models", views.models().Contains ("Chords") },
+        { "views' song open", views.isSongOpen() },
+        { "views' undo history", views.currentUndoManager() != nullptr },
+        { "views' work area view", views.workAreaView() != nullptr },
         // The work area's tracks are the kinds its host makes, not plain stand-ins.
         { "time signature track", trackIs (WaveformWorkArea::timeSignatureTrack, (TimeSigMarkerTrack*) nullptr) },
         { "section track", trackIs (WaveformWorkArea::sectionTrack, (SectionMarkerTrack*) nullptr) },

@@ -7,7 +7,6 @@
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
 #include "views/MarkerTrack.h"
-#include "views/WaveformViewHost.h"
 #include "views/WaveformWorkArea.h"
 
 using namespace CommandIDs;
@@ -454,15 +453,15 @@ TEST_F (MainComponentCommandsTest, SimplifyDialogSimplifiesAtOnceOrAsksFirst)
 {
     ScriptedPrompt prompt;
     ScopedUserPrompt scoped (prompt);
-    // The work area's chord track holds sevenths; the simplification reads the settings' level.
+    // The work area's chord track holds chords with extensions; the simplification
+    // reads the level from the application's settings (here none: the default, sevenths).
     ASSERT_NE (app->workArea, nullptr);
     auto* chordTrack = app->workArea->getMarkerTrack (WaveformWorkArea::chordTrack);
     ASSERT_NE (chordTrack, nullptr);
     auto& undo = song->getUndoManager();
     chordTrack->setMarkerParentTree (markerList (IDs::Chords, { 0, 10 }, audioLength), &undo);
-    chordTrack->getMarker (0)->setText ("C:maj7", nullptr);
-    chordTrack->getMarker (1)->setText ("A:min7", nullptr);
-    WaveformViewHost::get().settings = settings->settingsTree;
+    chordTrack->getMarker (0)->setText ("C:maj7(9)", nullptr);
+    chordTrack->getMarker (1)->setText ("A:min7(11)", nullptr);
     const auto labels = [chordTrack]
     {
         juce::StringArray out;
@@ -476,20 +475,20 @@ TEST_F (MainComponentCommandsTest, SimplifyDialogSimplifiesAtOnceOrAsksFirst)
     settings->settingsTree.setProperty (IDs::SimplifyChordsShowBass, false, nullptr);
     SimplifyChordOptions::nextAnswer = SimplifyChordOptions::Answer { 1, 1, false };
     invoke (simplifyChordsDialog);
-    EXPECT_EQ (labels(), "C A:m");
+    EXPECT_EQ (labels(), "C:maj7 A:m7");
     EXPECT_EQ (undo.getUndoDescription(), "simplify chords");
     EXPECT_TRUE (prompt.asked.empty());
     EXPECT_EQ (app->chordsModel.simplifyTo.get(), 1);
 
     // From triads to sevenths: the user is asked; Cancel keeps the chords but the level is stored.
-    chordTrack->getMarker (0)->setText ("C:maj7", nullptr);
+    chordTrack->getMarker (0)->setText ("C:maj7(9)", nullptr);
     prompt.okCancelAnswers.push_back (false);
     SimplifyChordOptions::nextAnswer = SimplifyChordOptions::Answer { 1, 2, false };
     invoke (simplifyChordsDialog);
     ASSERT_EQ (prompt.asked.size(), 1u);
     EXPECT_EQ (prompt.asked[0].title, "Simplify Chords");
     EXPECT_TRUE (prompt.asked[0].message.contains ("\n\nContinue?"));
-    EXPECT_EQ (labels(), "C:maj7 A:m");
+    EXPECT_EQ (labels(), "C:maj7(9) A:m7");
     EXPECT_EQ ((int) settings->settingsTree[IDs::SimplifyChords], 2);
     EXPECT_EQ (app->chordsModel.simplifyTo.get(), 2);
 
@@ -497,7 +496,6 @@ TEST_F (MainComponentCommandsTest, SimplifyDialogSimplifiesAtOnceOrAsksFirst)
     SimplifyChordOptions::nextAnswer = SimplifyChordOptions::Answer { 1, 2, true };
     invoke (simplifyChordsDialog);
     EXPECT_EQ (prompt.asked.size(), 2u);
-    WaveformViewHost::get().settings = {};
 }
 
 TEST_F (MainComponentCommandsTest, LyricExportProposesTheAudioNameAndRemembersTheFolder)

@@ -12,7 +12,6 @@
 #include "document/core/CommandIDs.h"
 #include "views/MarkerTrack.h"
 #include "views/TrackHeader.h"
-#include "views/WaveformViewHost.h"
 #include "views/WaveformWorkArea.h"
 
 class MarkerEditingInApp : public RunningApp
@@ -21,8 +20,6 @@ class MarkerEditingInApp : public RunningApp
 
 TEST_F (MarkerEditingInApp, ANoteIsEditedInItsWindowAndTheSetEditorOpensFromTheHeader)
 {
-    EXPECT_TRUE (WaveformViewHost::get().showLabelSetEditor != nullptr);
-
     auto song = openSong ("notes", 4.0);
     ASSERT_NE (song, nullptr);
     // The automatic analysis records undo steps of its own: edits come after it.

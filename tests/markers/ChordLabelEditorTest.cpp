@@ -15,7 +15,6 @@
 #include "support/MessageLoop.h"
 #include "views/MarkerTrack.h"
 #include "support/TestMarkerTrackHost.h"
-#include "views/WaveformViewHost.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +25,8 @@ protected:
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
         models.Add<ChordsDataModel> ("Chords", chords);
-        auto& viewHost = WaveformViewHost::get();
-        viewHost.models = &models;
-        viewHost.settings = settings;
+        host.store = &models;
+        host.appTree = settings;
         editor = std::make_unique<ChordLabelEditor> (host, nullptr);
         editor->playChord = [this] (const juce::String& label, int transpose)
         {
@@ -39,7 +37,6 @@ protected:
     ~ChordLabelEditorTest() override
     {
         editor.reset();
-        WaveformViewHost::get() = {};
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 

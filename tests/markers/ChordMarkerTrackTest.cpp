@@ -13,7 +13,6 @@
 #include "document/AppSettings.h"
 #include "document/MarkerLabelSet.h"
 #include "support/TestMarkerTrackHost.h"
-#include "views/WaveformViewHost.h"
 
 #include <gtest/gtest.h>
 
@@ -49,16 +48,14 @@ protected:
 
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
         models.Add<ChordsDataModel> ("Chords", chords);
-        auto& viewHost = WaveformViewHost::get();
-        viewHost.models = &models;
-        viewHost.settings = settings;
+        host.store = &models;
+        host.appTree = settings;
         host.bars = &bars;
     }
 
     ~ChordMarkerTrackTest() override
     {
         track.reset();
-        WaveformViewHost::get() = {};
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 

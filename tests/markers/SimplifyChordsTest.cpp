@@ -6,7 +6,6 @@
 #include "models/BeatsDataModel.h"
 #include "views/MarkerTrack.h"
 #include "support/TestMarkerTrackHost.h"
-#include "views/WaveformViewHost.h"
 
 #include <gtest/gtest.h>
 
@@ -65,13 +64,12 @@ protected:
         view.totalRange = juce::Range<double> (0.0, 40.0);
         view.visibleRange = juce::Range<double> (0.0, 40.0);
         view.visibleLength = 40.0;
-        WaveformViewHost::get().settings = settings;
+        host.appTree = settings;
     }
 
     ~SimplifyChordsTest() override
     {
         track.reset();
-        WaveformViewHost::get().settings = {};
     }
 
     void makeTrack (std::initializer_list<const char*> labels)

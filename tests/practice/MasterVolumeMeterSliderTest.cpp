@@ -4,7 +4,6 @@
 
 #include "document/DspDataModel.h"
 #include "document/core/Identifiers.h"
-#include "views/WaveformViewHost.h"
 
 #include "PracticeGui.h"
 
@@ -19,15 +18,9 @@ namespace
         void SetUp() override
         {
             practicegui::Gui::SetUp();
-            saved = WaveformViewHost::get().uiState;
-            WaveformViewHost::get().uiState = uiState;
+            host.uiTree = uiState;
         }
-        void TearDown() override
-        {
-            WaveformViewHost::get().uiState = saved;
-            practicegui::Gui::TearDown();
-        }
-        juce::ValueTree uiState { "UiState" }, saved;
+        juce::ValueTree uiState { "UiState" };
         DspDataModel dsp { juce::ValueTree (IDs::DspData) };
     };
 }
@@ -52,7 +45,7 @@ TEST (MeterScale, RisesFastFallsSlowlyAndMapsMinus48To0Decibels)
 
 TEST_F (MasterMeter, HoldsTheClipMarkThirtyTicksAfterTheLastNewClip)
 {
-    MasterVolumeMeterSlider item (dsp);
+    MasterVolumeMeterSlider item (host, dsp);
     auto& meter = item.slider;
     MasterVolumeMeterSlider::Reading reading;
     meter.readMeter = [&reading] { return reading; };
@@ -82,7 +75,7 @@ TEST_F (MasterMeter, HoldsTheClipMarkThirtyTicksAfterTheLastNewClip)
 
 TEST_F (MasterMeter, DrivesTheMasterVolumeAndRemembersTheMeterSwitch)
 {
-    MasterVolumeMeterSlider item (dsp);
+    MasterVolumeMeterSlider item (host, dsp);
     auto& meter = item.slider;
     meter.readMeter = [] { return MasterVolumeMeterSlider::Reading { 0.5f, 0.05f, 0.0f, 0.0f, 3 }; };
     meter.setValue (0.4);
@@ -119,6 +112,6 @@ TEST_F (MasterMeter, DrivesTheMasterVolumeAndRemembersTheMeterSwitch)
     EXPECT_NE (off.getPixelAt (150, 6), on.getPixelAt (150, 6));
     EXPECT_TRUE (meter.isTimerRunning());
 
-    MasterVolumeMeterSlider again (dsp);
+    MasterVolumeMeterSlider again (host, dsp);
     EXPECT_FALSE (again.slider.metersEnabled);
 }

@@ -4,7 +4,6 @@
 #include "practice/TimeAndOverviewItem.h"
 
 #include "models/TimeSignatureDataModel.h"
-#include "views/WaveformViewHost.h"
 
 #include "PracticeFixture.h"
 #include "PracticeGui.h"
@@ -25,8 +24,7 @@ namespace
                 return;
             timeSigs.setBarsModel (&m.bars);
             m.bars.setTimeSignatureModel (&timeSigs);
-            savedUiState = WaveformViewHost::get().uiState;
-            WaveformViewHost::get().uiState = uiState;
+            host.uiTree = uiState;
             display = std::make_unique<TimeAndOverviewItem> (host, m.bars, m.transport, m.chords, m.dsp);
             display->setSize (280, 66);
         }
@@ -34,7 +32,6 @@ namespace
         {
             display.reset();
             m.bars.setTimeSignatureModel (nullptr);
-            WaveformViewHost::get().uiState = savedUiState;
             practicegui::Gui::TearDown();
         }
 
@@ -42,7 +39,7 @@ namespace
 
         practicefixture::Models m;
         TimeSignatureDataModel timeSigs;
-        juce::ValueTree uiState { "UiState" }, savedUiState;
+        juce::ValueTree uiState { "UiState" };
         ScriptedPrompt prompt;
         ScopedUserPrompt scopedPrompt { prompt };
         std::unique_ptr<TimeAndOverviewItem> display;

@@ -1,6 +1,6 @@
 // Marker, bar-track and work-area hosts for tests: each part is what the test
-// points it at, and none (null, nothing done) unless it does. The bar-track and
-// work-area hosts build on the marker tracks' one, as their interfaces do.
+// points it at, and none (null, nothing done) unless it does. Each builds on
+// the one before and on the waveform view's, as the interfaces do.
 #pragma once
 
 #include "models/KeyTrainerDataModel.h"
@@ -8,6 +8,7 @@
 #include "models/PhraseTrainerDataModel.h"
 #include "views/BarTrackHost.h"
 #include "views/MarkerTrackHost.h"
+#include "support/TestWaveformViewHost.h"
 #include "views/WorkAreaHost.h"
 
 #include <array>
@@ -15,24 +16,22 @@
 #include <memory>
 #include <vector>
 
+
 template <typename Base = MarkerTrackHost>
-class TestMarkerTrackHostOf : public Base
+class TestMarkerTrackHostOf : public TestWaveformViewHostOf<Base>
 {
 public:
     using Sibling = MarkerTrackHost::Sibling;
 
-    juce::ApplicationCommandManager* commands = nullptr;
-    ProgressMonitoredThreadPool* pool = nullptr;
     TransportModel* transport = nullptr;
     BeatsDataModel* bars = nullptr;
     AppSettings* appSettings = nullptr;
     MarkerLabelSets* sets = nullptr;
-    juce::UndoManager* undo = nullptr;
     WaveformWorkArea* area = nullptr;
     std::array<MarkerTrack*, 4> siblings {};  // by Sibling
 
     std::function<void (MarkerTrack&)> onTrackDeleted;
-    std::function<juce::Component*()> view;
+    std::function<juce::Component*()> trackWheelView;   // empty: none
     std::function<void (juce::CommandID, double)> onZoomToFit;
 
     // The edit window: none unless the test gives one (useMarkerEditWindows gives the application's).
@@ -44,20 +43,17 @@ public:
 
     void setSibling (Sibling which, MarkerTrack* track) { siblings[(size_t) which] = track; }
 
-    juce::ApplicationCommandManager* trackCommands() override { return commands; }
-    ProgressMonitoredThreadPool* trackJobPool() override { return pool; }
     TransportModel* trackTransport() override { return transport; }
     BeatsDataModel* trackBars() override { return bars; }
     AppSettings* settings() override { return appSettings; }
     MarkerLabelSets* labelSets() override { return sets; }
-    juce::UndoManager* currentUndoManager() override { return undo; }
     void markerTrackDeleted (MarkerTrack& track) override
     {
         if (onTrackDeleted)
             onTrackDeleted (track);
     }
     MarkerTrack* siblingTrack (Sibling which) override { return siblings[(size_t) which]; }
-    juce::Component* waveformView() override { return view ? view() : nullptr; }
+    juce::Component* waveformView() override { return trackWheelView ? trackWheelView() : nullptr; }
     WaveformWorkArea* workArea() override { return area; }
     void zoomToFit (juce::CommandID command, double time) override
     {

@@ -1,13 +1,15 @@
 // A practice panels' host for tests: records what the panels ask of the
-// application; a shown tool window's content is kept until the host goes.
+// application; a shown tool window's content is kept until the host goes. The
+// views' part is the test view host's.
 #pragma once
 
 #include "practice/PracticeHost.h"
+#include "support/TestWaveformViewHost.h"
 
 #include <memory>
 #include <vector>
 
-class TestPracticeHost : public PracticeHost
+class TestPracticeHost : public TestWaveformViewHostOf<PracticeHost>
 {
 public:
     struct ToolWindow

@@ -2,7 +2,6 @@
 #include "look/AppLookAndFeel.h"
 #include "support/MessageLoop.h"
 #include "views/LoopAdjustmentComponent.h"
-#include "views/WaveformViewHost.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +36,7 @@ protected:
     {
         commands.registerAllCommandsForTarget (&target);
         commands.setFirstCommandTarget (&target);
-        WaveformViewHost::get().commandManager = &commands;
     }
-    ~LoopAdjustmentComponentTest() override { WaveformViewHost::get() = {}; }
 
     juce::ApplicationCommandManager commands;
     LoopCommands target;
@@ -47,7 +44,7 @@ protected:
 
 TEST_F (LoopAdjustmentComponentTest, ButtonsOnlyInvokeTheirCommands)
 {
-    LoopAdjustmentComponent group (juce::Colour (0xff3a8ee6), juce::Colour (0xffe6a03a));
+    LoopAdjustmentComponent group (juce::Colour (0xff3a8ee6), juce::Colour (0xffe6a03a), &commands);
     ASSERT_EQ (group.buttons.size(), 12u);
     group.buttons[0]->triggerClick();
     ASSERT_TRUE (runUntil ([&] { return ! target.performed.empty(); }));
@@ -73,7 +70,7 @@ TEST_F (LoopAdjustmentComponentTest, ButtonsOnlyInvokeTheirCommands)
 TEST_F (LoopAdjustmentComponentTest, GlyphsArePassiveAndKeepTheirPlaceAndColours)
 {
     AppLookAndFeel lnf;
-    LoopAdjustmentComponent group (juce::Colour (0xff41829a), juce::Colour (0xffd0a060));
+    LoopAdjustmentComponent group (juce::Colour (0xff41829a), juce::Colour (0xffd0a060), &commands);
     group.setLookAndFeel (&lnf);
     EXPECT_EQ (group.begin.colour, juce::Colour (0xff326476));   // each component / 1.3, truncated
     EXPECT_EQ (group.endOuter.colour, juce::Colour (0xffa07b49));

@@ -46,7 +46,7 @@ namespace
     {
         StripRig() : WorkAreaRig (1020, 300)
         {
-            strip = std::make_unique<OverviewWaveformComponent> (viewArea, transport, sections, bars, thumbnails,
+            strip = std::make_unique<OverviewWaveformComponent> (host, viewArea, transport, sections, bars, thumbnails,
                                                                  workArea->getWaveformView());
             strip->setLookAndFeel (&lookAndFeel);
             strip->setSize (1020, 40);
@@ -192,7 +192,7 @@ TEST (OverviewWaveformComponent, MenuOptionsPersistAndRelayOut)
 {
     StripRig rig;
     rig.uiState.setProperty (SettingsKeys::OVR_LargeText, 0, nullptr);
-    auto strip = std::make_unique<OverviewWaveformComponent> (rig.viewArea, rig.transport, rig.sections, rig.bars, rig.thumbnails);
+    auto strip = std::make_unique<OverviewWaveformComponent> (rig.host, rig.viewArea, rig.transport, rig.sections, rig.bars, rig.thumbnails);
     EXPECT_TRUE (strip->showWaveform);
     EXPECT_FALSE (strip->largeText);
 

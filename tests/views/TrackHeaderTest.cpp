@@ -1,5 +1,6 @@
 #include "WaveformViewRig.h"
 #include "support/MessageLoop.h"
+#include "support/TestWaveformViewHost.h"
 #include "views/SectionTrackHeader.h"
 #include "views/TrackHeader.h"
 #include "views/WrappingLabel.h"
@@ -8,6 +9,8 @@
 
 class TrackHeaderTest : public MessageLoopTest
 {
+protected:
+    TestWaveformViewHost host;
 };
 
 TEST_F (TrackHeaderTest, LayoutOfTitleAndMenuButton)
@@ -18,14 +21,14 @@ TEST_F (TrackHeaderTest, LayoutOfTitleAndMenuButton)
                            { 3, 30, { 3, 0, 0, 30 }, { -15, 1 } } };
     for (const auto& c : cases)
     {
-        TrackHeader header ("Bars", nullptr, {});
+        TrackHeader header (host, "Bars", nullptr, {});
         header.setSize (c.w, c.h);
         EXPECT_EQ (header.titleLabel.getBounds(), c.title) << c.w;
         auto* button = header.getChildComponent (1);
         ASSERT_NE (button, nullptr);
         EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (c.button.x, c.button.y, 16, 12)) << c.w;
     }
-    TrackHeader header ("Chords", nullptr, "Chords");
+    TrackHeader header (host, "Chords", nullptr, "Chords");
     EXPECT_EQ (header.titleLabel.getText(), "Chords");
     EXPECT_EQ (header.titleLabel.getName(), "Chords");
     bool self = true, children = true;
@@ -40,7 +43,7 @@ TEST_F (TrackHeaderTest, MenuOpensOnlyForAnEnabledTrackAndReportsDismissalAsZero
     juce::Component track;
     juce::Component parent;
     parent.addAndMakeVisible (track);
-    auto header = std::make_unique<TrackHeader> ("Notes", &track, juce::String());
+    auto header = std::make_unique<TrackHeader> (host, "Notes", &track, juce::String());
     header->setSize (120, 40);
     int built = 0;
     std::vector<int> results;

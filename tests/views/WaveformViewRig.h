@@ -16,7 +16,7 @@
 #include "stems/StemsDataModel.h"
 #include "views/AudioTrackHeader.h"
 #include "views/WaveformView.h"
-#include "views/WaveformViewHost.h"
+#include "support/TestWaveformViewHost.h"
 #include "views/model/WaveformDisplay.h"
 
 #include <memory>
@@ -30,13 +30,11 @@ struct WaveformViewRig
         transport.barsModel = &bars;
         transport.services.audioLength = [this] { return audio.audioLength.get(); };
         player = std::make_unique<SongAudioPlayer> (engine, audio, transport);
-        auto& host = WaveformViewHost::get();
-        host = {};
-        host.player = player.get();
-        view = std::make_unique<WaveformView> (viewArea, transport, thumbnails, bars, audio, stems);
+        host.songPlayer = player.get();
+        view = std::make_unique<WaveformView> (host, viewArea, transport, thumbnails, bars, audio, stems);
         view->setLookAndFeel (&lookAndFeel);
         view->setSize (width, height);
-        header = std::make_unique<AudioTrackHeader> ("Audio", stems, audio, view.get());
+        header = std::make_unique<AudioTrackHeader> (host, "Audio", stems, audio, view.get());
         header->setLookAndFeel (&lookAndFeel);
         header->setSize (150, height);
         view->audioHeader = header.get();
@@ -50,7 +48,6 @@ struct WaveformViewRig
         header.reset();
         view.reset();
         player.reset();
-        WaveformViewHost::get() = {};
     }
 
     static ReferenceCountedBuffer::Ptr toBuffer (const juce::AudioBuffer<float>& audioData, double rate)
@@ -118,6 +115,7 @@ struct WaveformViewRig
     StemsDataModel stems;
     AudioDataModel audio { thumbnails };
     AudioEngine engine;
+    TestWaveformViewHost host;
     std::unique_ptr<SongAudioPlayer> player;
     std::unique_ptr<WaveformView> view;
     std::unique_ptr<AudioTrackHeader> header;

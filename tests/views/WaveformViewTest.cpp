@@ -96,8 +96,8 @@ TEST_F (WaveformViewTest, WheelZoomsAndScrollsByTheVisibleLength)
     for (const auto& c : cases)
     {
         WaveformViewRig rig (1000, 200);
-        WaveformViewHost::get().settings = juce::ValueTree (IDs::AppSettings);
-        WaveformViewHost::get().settings.setProperty (IDs::ReverseMouseWheel, c.reverse, nullptr);
+        rig.host.appTree = juce::ValueTree (IDs::AppSettings);
+        rig.host.appTree.setProperty (IDs::ReverseMouseWheel, c.reverse, nullptr);
         rig.loadSong (tone (1, 100.0, 50.0, 0.5f, 4000.0), 4000.0);
         rig.viewArea.zoomRefPoint = ZoomRefPoint::viewMiddle;
         rig.viewArea.mouseWheelAction = c.action;

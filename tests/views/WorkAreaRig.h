@@ -25,7 +25,6 @@
 #include "models/TimeSignatureDataModel.h"
 #include "stems/StemsDataModel.h"
 #include "support/TestMarkerTrackHost.h"
-#include "views/WaveformViewHost.h"
 #include "views/WaveformWorkArea.h"
 #include "views/model/WaveformDisplay.h"
 
@@ -64,16 +63,12 @@ struct WorkAreaRig
         models.Add ("ViewArea", viewArea);
         models.Add ("Stems", stems);
 
-        auto& viewHost = WaveformViewHost::get();
-        viewHost = {};
-        viewHost.player = player.get();
-        viewHost.models = &models;
-        viewHost.commandManager = &commandManager;
-        viewHost.settings = settings;
-        viewHost.uiState = uiState;
-        viewHost.workAreaView = [this] { return workArea != nullptr ? workArea->getWaveformView() : nullptr; };
-
-        host.commands = &commandManager;
+        host.songPlayer = player.get();
+        host.store = &models;
+        host.commandManager = &commandManager;
+        host.appTree = settings;
+        host.uiTree = uiState;
+        host.view = [this] { return workArea != nullptr ? workArea->getWaveformView() : nullptr; };
         host.transport = &transport;
         host.bars = &bars;
         host.onTrackDeleted = [this] (MarkerTrack& t)
@@ -97,7 +92,6 @@ struct WorkAreaRig
             workArea->setLookAndFeel (nullptr);
         workArea.reset();
         player.reset();
-        WaveformViewHost::get() = {};
         markerTracksScaleFactor = 1.0f;
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }

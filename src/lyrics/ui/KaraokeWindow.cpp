@@ -4,14 +4,11 @@
 #include "document/core/Identifiers.h"
 #include "look/ThemeColourTable.h"
 #include "lyrics/ui/LyricDialogHost.h"
-#include "views/WaveformViewHost.h"
 
 namespace
 {
     DataModelStore& storeOf (DataModelStore* models)
     {
-        if (models == nullptr)
-            models = WaveformViewHost::get().models;
         if (models == nullptr)
             throw "DataModelStore::Get: data model name was not found.";
         return *models;

@@ -26,10 +26,9 @@ class KaraokeWindow : public juce::Component,
 public:
     enum MenuIds { coverThemeId = 1, uiThemeId = 2, blackThemeId = 3, whiteThemeId = 4, lyricColoursId = 5 };
 
-    // Models come from the registry (the view host's when none is given); the
-    // host keeps the view choices under settingsKey.
+    // Models come from the registry given; the host keeps the view choices under settingsKey.
     KaraokeWindow (LyricDialogHost& host, LyricDataModel& model, juce::String settingsKey, std::vector<int> fontSizes, bool showHeader,
-                   int defaultFontSize, int defaultTheme, DataModelStore* models = nullptr);
+                   int defaultFontSize, int defaultTheme, DataModelStore* models);
     ~KaraokeWindow() override;
 
     void mouseDown (const juce::MouseEvent&) override;

@@ -35,7 +35,7 @@ class LyricComponent : public juce::Component,
 public:
     // Reads "Sections" and "Lyric" from the registry (the view host's when
     // none is given); a missing model throws the registry's error.
-    explicit LyricComponent (DataModelStore* models = nullptr);
+    explicit LyricComponent (DataModelStore* models);
     ~LyricComponent() override;
 
     void paint (juce::Graphics&) override;

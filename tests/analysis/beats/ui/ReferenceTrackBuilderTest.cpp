@@ -24,7 +24,6 @@
 #include "support/TestAnalysisHost.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
-#include "views/WaveformViewHost.h"
 
 // Label files imported onto reference tracks, shown by the track kinds of the
 // song's own chord and section tracks, over bars every 2 s of a 40 s song.
@@ -49,8 +48,8 @@ public:
         models.Add ("Audio", audio);
         models.Add ("Bars", bars);
         models.Add<ChordsDataModel> ("Chords", songChords);
-        WaveformViewHost::get().models = &models;
-        WaveformViewHost::get().settings = settingsTree;
+        barHost.store = &models;
+        barHost.appTree = settingsTree;
         barHost.bars = &bars;
 
         host.undo = &undo;
@@ -66,7 +65,6 @@ public:
     void TearDown() override
     {
         added.clear();
-        WaveformViewHost::get() = {};
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         folder.deleteRecursively();
     }

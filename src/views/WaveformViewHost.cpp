@@ -1,7 +1,0 @@
-#include "views/WaveformViewHost.h"
-
-WaveformViewHost& WaveformViewHost::get()
-{
-    static WaveformViewHost host;
-    return host;
-}
