@@ -65,3 +65,8 @@ set(TF_TEST_LAYERS
   harness=document_core               # the test programs' own set-up
   audio/rt/tsan=audio_rt)             # the thread-sanitised real-time program
 set(TF_TEST_SUPPORT_LAYER audio_rt)
+
+# Layers whose sources use no window, widget, plug-in host or cryptography:
+# they parse the smaller framework header in cmake/include/nogui, so one that
+# starts to use a window does not compile until it moves to a layer with one.
+set(TF_WINDOWLESS_LAYERS audio_rt views_model audio models analysis analysis_harmony analysis_sections)

@@ -1,12 +1,18 @@
 # Compiler launcher and linker choices that keep rebuilds fast.
 
+option(TF_PCH "Precompile the framework header of each library and test program" ON)
+
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   # The scripts set CCACHE_BASEDIR to the folder above the build folder (the
   # clone, or links standing for it) and turn off hashing of the working
   # folder, so another clone or a build folder elsewhere still hits the cache.
-  set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+  # Precompiled headers (passed with -include) are cached only with the
+  # pch_defines and time_macros sloppiness, set here for every build.
+  set(_tf_launcher "${CMAKE_COMMAND}" -E env
+    "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime" "${CCACHE_PROGRAM}")
+  set(CMAKE_C_COMPILER_LAUNCHER ${_tf_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_tf_launcher})
 endif()
 
 find_program(MOLD_PROGRAM mold)

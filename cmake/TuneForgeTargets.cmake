@@ -11,6 +11,7 @@ include(Layers)
 # library (extra link libraries).
 function(tf_add_layers)
   tf_add_layer_check()
+  tf_add_precompiled_headers()
   foreach(entry IN LISTS TF_LAYERS)
     string(REPLACE "=" ";" pair "${entry}")
     list(GET pair 0 name)
@@ -28,6 +29,12 @@ function(tf_add_layers)
       add_library(tf_${name} STATIC ${srcs})
       target_link_libraries(tf_${name} PUBLIC tf_common tf_resources ${uses})
       add_dependencies(tf_${name} layer_check)
+      if(name IN_LIST TF_WINDOWLESS_LAYERS)
+        target_include_directories(tf_${name} BEFORE PRIVATE "${CMAKE_SOURCE_DIR}/cmake/include/nogui")
+        tf_precompile_framework(tf_${name} nogui)
+      else()
+        tf_precompile_framework(tf_${name} full)
+      endif()
     else()
       add_library(tf_${name} INTERFACE)
       target_link_libraries(tf_${name} INTERFACE tf_common tf_resources ${uses})
@@ -36,6 +43,45 @@ function(tf_add_layers)
       add_subdirectory("${dir}" "${CMAKE_BINARY_DIR}/src/${folder}")
     endif()
   endforeach()
+endfunction()
+
+# The framework header precompiled once per kind of target, and reused: a
+# .gch of it is about half a gigabyte, too much to keep one per library.
+#   tf_pch_full: the whole framework header, for the libraries with windows;
+#   tf_pch_nogui: the smaller one (cmake/include/nogui) for TF_WINDOWLESS_LAYERS;
+#   tf_pch_tests: the whole header and GoogleTest, for the test programs.
+# Each is built with exactly the flags of the targets that reuse it (else the
+# compiler would quietly parse the headers instead). TF_PCH=OFF turns it off;
+# ccache serves such builds with the sloppiness set in cmake/Toolchain.cmake.
+function(tf_add_precompiled_headers)
+  if(NOT TF_PCH OR TARGET tf_pch_full)
+    return()
+  endif()
+  set(empty "${CMAKE_BINARY_DIR}/tf_pch_empty.cpp")
+  file(WRITE "${empty}" "// The source of a library that only precompiles headers.\n")
+  set(kinds full nogui)
+  if(TF_BUILD_TESTS)
+    list(APPEND kinds tests)
+  endif()
+  foreach(kind IN LISTS kinds)
+    add_library(tf_pch_${kind} STATIC "${empty}")
+    target_link_libraries(tf_pch_${kind} PRIVATE tf_common tf_resources)
+  endforeach()
+  target_include_directories(tf_pch_nogui BEFORE PRIVATE "${CMAKE_SOURCE_DIR}/cmake/include/nogui")
+  target_precompile_headers(tf_pch_full PRIVATE <JuceHeader.h>)
+  target_precompile_headers(tf_pch_nogui PRIVATE <JuceHeader.h>)
+  if(TF_BUILD_TESTS)
+    target_link_libraries(tf_pch_tests PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(tf_pch_tests PRIVATE <JuceHeader.h> <gtest/gtest.h>)
+  endif()
+endfunction()
+
+# tf_precompile_framework(<target> full|nogui|tests): the target's sources
+# take the framework header precompiled instead of parsing it once a file.
+function(tf_precompile_framework target kind)
+  if(TF_PCH)
+    target_precompile_headers(${target} REUSE_FROM tf_pch_${kind})
+  endif()
 endfunction()
 
 # The layer a test folder (relative to tests/) tests: the one TF_TEST_LAYERS
@@ -105,6 +151,7 @@ function(tf_add_test name)
   add_executable(test_${name} ${srcs} ${T_SOURCES})
   target_link_libraries(test_${name} PRIVATE tf_test_support ${T_LINK} GTest::gtest GTest::gmock)
   add_dependencies(test_${name} layer_check)
+  tf_precompile_framework(test_${name} tests)
   if(T_GUI)
     # A display of its own: keys typed through the window system go to the
     # active window, and a menu closes when its program loses the focus, so
