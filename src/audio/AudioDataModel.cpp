@@ -6,6 +6,7 @@
 #include "audio/rt/ProgressableMemoryAudioSource.h"
 #include "document/AudioThumbnailDataModel.h"
 #include "document/core/Identifiers.h"
+#include "document/core/LogLine.h"
 #include "views/model/WaveformDisplay.h"
 
 #include <speex/speex_resampler.h>
@@ -15,8 +16,6 @@
 
 namespace
 {
-    void log (const juce::String& text) { juce::Logger::writeToLog (text); }
-
     std::shared_ptr<WaveformDisplay> makeDisplay (int spp, juce::int64 length, double rate, int channels, bool small)
     {
         auto data = std::make_shared<WaveformDisplayData> (spp, length, (int) rate, channels);
@@ -274,7 +273,7 @@ void AudioDataModel::onPrimaryLoad (uint32_t g, ReferenceCountedBuffer::Ptr buff
             break;
         }
         case AudioFileLoader::Cancelled:
-            log ("File load CANCELED for '" + audioFilename.get() + "'");
+            logLine ("File load CANCELED for '" + audioFilename.get() + "'");
             PrimaryAudioLoadFinished (status);
             break;
         case AudioFileLoader::Finished:
@@ -290,7 +289,7 @@ void AudioDataModel::PrimaryAudioLoadFinished (AudioFileLoader::CallbackStatus s
     double length = 0.0;
     if (status == AudioFileLoader::Finished)
     {
-        log ("Audio file finished loading");
+        logLine ("Audio file finished loading");
         length = audioLength.get();
         auto primary = getPrimarySource();
         if (primary != nullptr && primary->getNumChannels() > 2)
@@ -373,7 +372,7 @@ void AudioDataModel::onStemsLoad (uint32_t g, std::shared_ptr<MultiMixer> mixer,
             StemsLoadFinished (AudioFileLoader::Finished);
             break;
         case AudioFileLoader::Cancelled:
-            log ("File load CANCELED for '" + audioFilename.get() + "'");
+            logLine ("File load CANCELED for '" + audioFilename.get() + "'");
             StemsLoadFinished (status);
             break;
         default:

@@ -1,13 +1,12 @@
 #include "audio/AudioEngine.h"
 #include "audio/Mp3EncoderAudioFormat.h"
+#include "document/core/LogLine.h"
 
 #include <atomic>
 
 namespace
 {
     std::atomic<AudioEngine*> currentEngine { nullptr };
-
-    void log (const juce::String& text) { juce::Logger::writeToLog (text); }
 
     juce::String pad (const juce::String& label) { return label.paddedRight (' ', 24); }
 }
@@ -78,13 +77,13 @@ juce::String AudioEngine::OpenDeviceAtStartup()
     if (m_deviceManager == nullptr)
         setDeviceManager (std::make_unique<TfAudioDeviceManager>());
     m_deviceManager->LoadOutputRouting();
-    log ("Initializing audio device...");
+    logLine ("Initializing audio device...");
     const auto error = InitialiseDevice (savedState.get(), {});
-    log ("    ...audio device initialized");
+    logLine ("    ...audio device initialized");
     if (error.isNotEmpty())
     {
-        log ("Error initializing audio device");
-        log (error);
+        logLine ("Error initializing audio device");
+        logLine (error);
     }
     // Opening "successfully" with no device at all still leaves us without one.
     m_noAudioDevice = error.isNotEmpty() || m_deviceManager->getCurrentAudioDevice() == nullptr;
@@ -103,7 +102,7 @@ juce::String AudioEngine::InitialiseDevice (const juce::XmlElement* savedState, 
 
 bool AudioEngine::RestoreAudioDevice()
 {
-    log ("Restoring audio device...");
+    logLine ("Restoring audio device...");
     auto state = loadSavedState();
     if (m_deviceManager == nullptr)
         setDeviceManager (std::make_unique<TfAudioDeviceManager>());
@@ -111,12 +110,12 @@ bool AudioEngine::RestoreAudioDevice()
     const auto error = InitialiseDevice (state.get(), {});
     if (error.isNotEmpty())
     {
-        log ("Error restoring audio device");
-        log (error);
+        logLine ("Error restoring audio device");
+        logLine (error);
         m_noAudioDevice = true;
         return false;
     }
-    log ("    ...audio device restored");
+    logLine ("    ...audio device restored");
     m_noAudioDevice = m_deviceManager->getCurrentAudioDevice() == nullptr;
     return ! m_noAudioDevice;
 }
@@ -139,12 +138,12 @@ void AudioEngine::changeListenerCallback (juce::ChangeBroadcaster*)
     }
     catch (const std::exception& e)
     {
-        log ("Exception in audio device change callback: " + juce::String (e.what()));
+        logLine ("Exception in audio device change callback: " + juce::String (e.what()));
         takeCurrentDevice();
     }
     catch (...)
     {
-        log ("Unknown exception in audio device change callback");
+        logLine ("Unknown exception in audio device change callback");
         takeCurrentDevice();
     }
 }
@@ -163,7 +162,7 @@ void AudioEngine::handleChange()
     if (auto* type = dm.getCurrentDeviceTypeObject())
         names = type->getDeviceNames (false);
     else
-        log ("Audio device change callback: no current device type");
+        logLine ("Audio device change callback: no current device type");
 
     if (m_knownOutputDevices.isEmpty())
         m_knownOutputDevices = names;
@@ -188,7 +187,7 @@ void AudioEngine::handleChange()
             const auto savedName = saved != nullptr ? saved->getStringAttribute ("audioOutputDeviceName") : juce::String();
             if (savedName == name)
             {
-                log ("Reconnected saved audio device");
+                logLine ("Reconnected saved audio device");
                 RestoreAudioDevice();
                 break;
             }
@@ -207,7 +206,7 @@ void AudioEngine::handleChange()
             m_currentDevice = dm.getCurrentAudioDevice();
         }
         m_currentDeviceName = m_currentDevice != nullptr ? m_currentDevice->getName() : juce::String();
-        log ("-- Audio Device change - new audio device: " + (m_currentDevice != nullptr ? m_currentDevice->getName() : juce::String ("None")));
+        logLine ("-- Audio Device change - new audio device: " + (m_currentDevice != nullptr ? m_currentDevice->getName() : juce::String ("None")));
         writeDeviceReport();
         m_listeners.call ([this] (Listener& l) { l.OnAudioDeviceChanged (m_currentDevice); });
     }
@@ -230,29 +229,29 @@ void AudioEngine::writeDeviceReport()
     try
     {
         auto* type = dm.getCurrentDeviceTypeObject();
-        log ("Current audio device type: " + (type != nullptr ? type->getTypeName() : juce::String ("<none>")));
+        logLine ("Current audio device type: " + (type != nullptr ? type->getTypeName() : juce::String ("<none>")));
         auto* device = dm.getCurrentAudioDevice();
         if (device == nullptr)
         {
-            log ("No audio device open");
+            logLine ("No audio device open");
         }
         else
         {
-            log (pad ("Current audio device:") + device->getName());
-            log (pad ("Sample rate:") + juce::String (device->getCurrentSampleRate()) + " Hz");
-            log (pad ("Output Latency:") + juce::String (device->getOutputLatencyInSamples()) + " samples");
-            log (pad ("Input Latency:") + juce::String (device->getInputLatencyInSamples()) + " samples");
-            log (pad ("Block size:") + juce::String (device->getCurrentBufferSizeSamples()) + " samples");
-            log (pad ("Bit depth:") + juce::String (device->getCurrentBitDepth()));
-            log (pad ("Input channel names:") + device->getInputChannelNames().joinIntoString (", "));
-            log (pad ("Active input channels:") + ChannelMaskToString (device->getActiveInputChannels()));
-            log (pad ("Output channel names:") + device->getOutputChannelNames().joinIntoString (", "));
-            log (pad ("Active output channels:") + ChannelMaskToString (device->getActiveOutputChannels()));
+            logLine (pad ("Current audio device:") + device->getName());
+            logLine (pad ("Sample rate:") + juce::String (device->getCurrentSampleRate()) + " Hz");
+            logLine (pad ("Output Latency:") + juce::String (device->getOutputLatencyInSamples()) + " samples");
+            logLine (pad ("Input Latency:") + juce::String (device->getInputLatencyInSamples()) + " samples");
+            logLine (pad ("Block size:") + juce::String (device->getCurrentBufferSizeSamples()) + " samples");
+            logLine (pad ("Bit depth:") + juce::String (device->getCurrentBitDepth()));
+            logLine (pad ("Input channel names:") + device->getInputChannelNames().joinIntoString (", "));
+            logLine (pad ("Active input channels:") + ChannelMaskToString (device->getActiveInputChannels()));
+            logLine (pad ("Output channel names:") + device->getOutputChannelNames().joinIntoString (", "));
+            logLine (pad ("Active output channels:") + ChannelMaskToString (device->getActiveOutputChannels()));
         }
     }
     catch (...)
     {
-        log ("ERROR: failed to output audio device info");
+        logLine ("ERROR: failed to output audio device info");
     }
-    log ({});
+    logLine ({});
 }

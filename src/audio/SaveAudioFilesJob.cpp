@@ -144,36 +144,38 @@ bool SaveAudioFilesJob::saveOne (size_t i)
         return false;
 
     auto attempt = [&] (juce::AudioFormat* fmt, const juce::File& target, const juce::StringPairArray& tags, int q) -> int {
-        // Written beside the target and renamed over it only when complete.
-        juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-        auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile(), 32768);
-        if (! stream->openedOk())
-            return -1;
-        std::unique_ptr<juce::AudioFormatWriter> writer (fmt->createWriterFor (stream.get(), sampleRate, (unsigned) c, 16, tags, q));
-        if (writer == nullptr)
-            return -1; // no writer: try the fallback
-        stream.release();
+        int failure = -1; // until there is a writer: try the fallback
+        const bool written = FileSync::writeThroughTemporary (target, juce::TemporaryFile::useHiddenFile, [&] (const juce::File& temp) {
+            auto stream = std::make_unique<juce::FileOutputStream> (temp, 32768);
+            if (! stream->openedOk())
+                return false;
+            std::unique_ptr<juce::AudioFormatWriter> writer (fmt->createWriterFor (stream.get(), sampleRate, (unsigned) c, 16, tags, q));
+            if (writer == nullptr)
+                return false;
+            stream.release();
+            failure = 0;
 
-        bool ok;
-        juce::int64 frames;
-        if (r == sampleRate)
-        {
-            const float* channels[64] {};
-            for (int ch = 0; ch < c && ch < 64; ++ch)
-                channels[ch] = held.buffer->buffer.getReadPointer (held.firstChannel + ch);
-            ok = writer->writeFromFloatArrays (channels, c, held.length);
-            frames = held.length;
-        }
-        else
-        {
-            ok = r > 0 && writeResampled (*writer, held, r, sampleRate);
-            frames = r > 0 ? (juce::int64) std::llround ((double) held.length * sampleRate / r) : 0;
-        }
-        if (auto* mp3 = dynamic_cast<Mp3EncoderAudioFormat::Writer*> (writer.get()))
-            ok = mp3->finish() && ok;
-        writer.reset();
-        ok = ok && checkWritten (fmt, temp.getFile(), c, frames, fmt == getMp3EncoderFormat());
-        return ok && FileSync::replaceTargetWithTemporary (temp) ? 1 : 0;
+            bool ok;
+            juce::int64 frames;
+            if (r == sampleRate)
+            {
+                const float* channels[64] {};
+                for (int ch = 0; ch < c && ch < 64; ++ch)
+                    channels[ch] = held.buffer->buffer.getReadPointer (held.firstChannel + ch);
+                ok = writer->writeFromFloatArrays (channels, c, held.length);
+                frames = held.length;
+            }
+            else
+            {
+                ok = r > 0 && writeResampled (*writer, held, r, sampleRate);
+                frames = r > 0 ? (juce::int64) std::llround ((double) held.length * sampleRate / r) : 0;
+            }
+            if (auto* mp3 = dynamic_cast<Mp3EncoderAudioFormat::Writer*> (writer.get()))
+                ok = mp3->finish() && ok;
+            writer.reset();
+            return ok && checkWritten (fmt, temp, c, frames, fmt == getMp3EncoderFormat());
+        });
+        return written ? 1 : failure;
     };
 
     const int result = attempt (format, f, metadata, quality);

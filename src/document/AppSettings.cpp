@@ -1,5 +1,6 @@
 #include "document/AppSettings.h"
 #include "document/core/AppFolders.h"
+#include "document/core/LogLine.h"
 #include "document/core/SafeXmlReader.h"
 #include "document/SettingsNumbers.h"
 #include "document/ThemeFiles.h"
@@ -12,8 +13,6 @@
 
 namespace
 {
-    void log (const juce::String& text) { juce::Logger::writeToLog (text); }
-
     juce::ValueTree makeLabel (const juce::String& name, const juce::String& colour)
     {
         juce::ValueTree label (IDs::Label);
@@ -131,10 +130,10 @@ AppSettings::AppSettings (const juce::PropertiesFile::Options& options)
     repairFolders();
     Save();
 
-    log ("  Song  Dir: " + GetSongDir());
-    log ("  Audio Dir: " + GetAudioDir());
-    log ("  Other Dir: " + GetOtherDir());
-    log ("  Playl Dir: " + GetPlaylistDir());
+    logLine ("  Song  Dir: " + GetSongDir());
+    logLine ("  Audio Dir: " + GetAudioDir());
+    logLine ("  Other Dir: " + GetOtherDir());
+    logLine ("  Playl Dir: " + GetPlaylistDir());
 
     for (auto* tree : listenedTrees())
         tree->addListener (this);
@@ -158,7 +157,7 @@ void AppSettings::repairNumbers()
     {
         const auto changed = SettingsNumbers::repair (*tree);
         if (! changed.isEmpty())
-            log ("Settings: unusable values of " + changed.joinIntoString (", ") + " in \"" + tree->getType().toString()
+            logLine ("Settings: unusable values of " + changed.joinIntoString (", ") + " in \"" + tree->getType().toString()
                  + "\" replaced by their defaults");
     }
 }
@@ -190,7 +189,7 @@ void AppSettings::LoadFromFile (const juce::PropertiesFile::Options& options)
     {
         // Keep the user's unreadable file for inspection or repair, and start
         // from defaults; writing over it would lose it for good.
-        log ("Error reading settings file. Setting to default values.");
+        logLine ("Error reading settings file. Setting to default values.");
         propertiesFile.reset();
 
         const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
@@ -201,11 +200,11 @@ void AppSettings::LoadFromFile (const juce::PropertiesFile::Options& options)
         if (file.moveFileTo (backup))
         {
             unreadableFileBackup = backup;
-            log ("  The unreadable settings file was kept as: " + backup.getFullPathName());
+            logLine ("  The unreadable settings file was kept as: " + backup.getFullPathName());
         }
         else
         {
-            log ("  Could not move the unreadable settings file aside; it is left untouched.");
+            logLine ("  Could not move the unreadable settings file aside; it is left untouched.");
             unreadableFileLeftInPlace = file;
         }
 
@@ -307,7 +306,7 @@ void AppSettings::installThemes (int version)
     if (version >= SettingsDefaults::CurrentSettingsVersion && folder.isDirectory())
         return;
 
-    log ("Copying default themes to user directory: " + folder.getFullPathName());
+    logLine ("Copying default themes to user directory: " + folder.getFullPathName());
 
     ThemeFiles::installBuiltIn (folder);
 }
@@ -319,7 +318,7 @@ void AppSettings::installPresets (int version)
     if (version >= 7 && folder.exists())
         return;
 
-    log ("Copying default marker label sets to user directory: " + folder.getFullPathName());
+    logLine ("Copying default marker label sets to user directory: " + folder.getFullPathName());
     if (! folder.exists())
         folder.createDirectory();
     if (! folder.isDirectory())
@@ -384,9 +383,9 @@ void AppSettings::migrate()
         const auto cache = makerFolder.getChildFile ("cache");
         if (makerFolder.getFileName() == "CorvaneSound" && cache.isDirectory())
         {
-            log ("  Clearing data cache: " + cache.getFullPathName());
+            logLine ("  Clearing data cache: " + cache.getFullPathName());
             if (! PlatformTrash::moveToTrash (cache))
-                log ("  Unable to delete Cache: " + cache.getFullPathName());
+                logLine ("  Unable to delete Cache: " + cache.getFullPathName());
         }
     }
 
@@ -462,7 +461,7 @@ void AppSettings::SaveAll()
     SaveRecentPlaylists();
     SaveKeyMappings();
     if (! propertiesFile->saveIfNeeded())
-        log ("The settings could not be written to " + propertiesFile->getFile().getFullPathName());
+        logLine ("The settings could not be written to " + propertiesFile->getFile().getFullPathName());
 }
 
 juce::String AppSettings::describeFileTrouble() const

@@ -50,16 +50,12 @@ namespace ThemeFiles
             if (target == File() || target.exists())
                 continue;
 
-            TemporaryFile temp (target);
-            bool ok = false;
-            {
-                FileOutputStream out (temp.getFile());
-                ok = out.openedOk() && out.writeFromInputStream (*in, -1) >= 0;
+            FileSync::writeThroughTemporary (target, 0, [&] (const File& temp) {
+                FileOutputStream out (temp);
+                const bool ok = out.openedOk() && out.writeFromInputStream (*in, -1) >= 0;
                 out.flush();
-                ok = ok && out.getStatus().wasOk();
-            }
-            if (ok)
-                FileSync::replaceTargetWithTemporary (temp);
+                return ok && out.getStatus().wasOk();
+            });
         }
     }
 }

@@ -80,10 +80,9 @@ juce::String Playlist::makeFileText (const juce::String& name, const juce::Strin
 
 bool Playlist::writeFileText (const juce::File& target, const juce::String& text)
 {
-    // A hidden temporary file beside the target, flushed to the disk and
-    // renamed over the target only after a complete write.
-    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    return temp.getFile().replaceWithText (text, false, false, "\r\n") && FileSync::replaceTargetWithTemporary (temp);
+    return FileSync::writeThroughTemporary (target, juce::TemporaryFile::useHiddenFile, [&] (const juce::File& temp) {
+        return temp.replaceWithText (text, false, false, "\r\n");
+    });
 }
 
 void Playlist::save()

@@ -162,15 +162,13 @@ bool AppTheme::saveToFile (const File& file) const
     if (xml == nullptr || ! target.getParentDirectory().isDirectory())
         return false;
 
-    TemporaryFile temp (target);
-    if (! xml->writeTo (temp.getFile(), {}))
-        return false;
-
-    // Only a complete, readable copy replaces the old file.
-    auto check = SafeXmlReader::parse (temp.getFile());
-    if (check == nullptr || ! check->isEquivalentTo (xml.get(), false))
-        return false;
-    return FileSync::replaceTargetWithTemporary (temp);
+    return FileSync::writeThroughTemporary (target, 0, [&] (const File& temp) {
+        if (! xml->writeTo (temp, {}))
+            return false;
+        // Only a complete, readable copy replaces the old file.
+        auto check = SafeXmlReader::parse (temp);
+        return check != nullptr && check->isEquivalentTo (xml.get(), false);
+    });
 }
 
 void AppTheme::valueTreePropertyChanged (ValueTree&, const Identifier&)

@@ -2,6 +2,7 @@
 
 #include "document/core/Identifiers.h"
 #include "document/MarkerLabelSet.h"
+#include "document/core/LogLine.h"
 #include "document/core/ProgressMonitoredThreadPool.h"
 #include "document/core/UserPrompt.h"
 #include "lyrics/LyricDownloadJob.h"
@@ -13,8 +14,6 @@
 namespace
 {
     const juce::String filler { "..." };
-
-    void log (const juce::String& text) { juce::Logger::writeToLog (text); }
 
     // Splits at LF, CR and CR LF; a line end at the very end starts no further line.
     juce::StringArray splitLines (const juce::String& text)
@@ -378,7 +377,7 @@ bool LyricDataModel::ImportLrcLyrics (const juce::String& text, float songLen)
 
             if (error.isNotEmpty())
             {
-                log ("Error parsing LRC: " + error);
+                logLine ("Error parsing LRC: " + error);
                 if (errors == 3)
                     return false;
                 ++errors;
@@ -421,7 +420,7 @@ bool LyricDataModel::ImportLrcLyrics (const juce::String& text, float songLen)
     }
     catch (...)
     {
-        log ("Exception thrown during importing of LRC lyrics.");
+        logLine ("Exception thrown during importing of LRC lyrics.");
     }
     return tree.getNumChildren() > 0;
 }
@@ -438,7 +437,7 @@ bool LyricDataModel::ImportLrcFile (const juce::File& file, float songLen)
     // A file that cannot be read must not clear the song's lyrics.
     if (! file.existsAsFile() || ! file.hasReadAccess())
     {
-        log ("Cannot read lyric file: " + file.getFullPathName());
+        logLine ("Cannot read lyric file: " + file.getFullPathName());
         return false;
     }
     return ImportLrcLyrics (readLyricFile (file), songLen);
@@ -477,7 +476,7 @@ void LyricDataModel::ImportTextLyrics (const juce::String& text, float songLen)
     }
     catch (...)
     {
-        log ("Exception thrown during importing of TEXT lyrics.");
+        logLine ("Exception thrown during importing of TEXT lyrics.");
     }
 }
 
@@ -573,7 +572,7 @@ void LyricDataModel::downloadUsingJob (const juce::String& t, const juce::String
 {
     if (services.pool == nullptr)
     {
-        log ("Lyric download: no thread pool");
+        logLine ("Lyric download: no thread pool");
         return;
     }
     std::weak_ptr<LyricDataModel*> weakSelf = self;
@@ -596,7 +595,7 @@ void LyricDataModel::downloadFinished (LyricType type, const juce::String& lyric
     // The user may have switched songs while the request ran.
     if (requestedFor != tree)
     {
-        log ("Lyric download finished for a song that is no longer open: ignored.");
+        logLine ("Lyric download finished for a song that is no longer open: ignored.");
         return;
     }
 

@@ -1,4 +1,5 @@
 #include "lyrics/LyricServiceDownloader.h"
+#include "document/core/LogLine.h"
 #include "document/core/ServiceAddress.h"
 #include "document/core/WebStreamWatchdog.h"
 
@@ -19,8 +20,6 @@ namespace
 
     std::mutex addressLock;
     juce::String addressOverride;
-
-    void log (const juce::String& text) { juce::Logger::writeToLog (text); }
 
     juce::String floatText (float value)
     {
@@ -152,14 +151,14 @@ void LyricServiceDownloader::run()
     }
     catch (const std::exception& e)
     {
-        log ("Exception while downloading lyrics: " + juce::String (e.what()));
+        logLine ("Exception while downloading lyrics: " + juce::String (e.what()));
         result = LyricType::Error;
         lyrics.clear();
         message = "The lyric service returned an invalid response. Please try again later.";
     }
     catch (...)
     {
-        log ("Unknown exception while downloading lyrics.");
+        logLine ("Unknown exception while downloading lyrics.");
         result = LyricType::Error;
         lyrics.clear();
         message = "An unexpected lyric download error occurred. Please try again later.";
@@ -180,7 +179,7 @@ void LyricServiceDownloader::run()
         }
         catch (...)
         {
-            log ("Exception in lyric download callback.");
+            logLine ("Exception in lyric download callback.");
         }
     });
 }

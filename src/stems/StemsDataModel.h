@@ -28,13 +28,19 @@ class TransportModel;
 class StemsDataModel : public AudioDataModel::StemsLink
 {
 public:
+    enum class LoadStatus
+    {
+        Started = 0,
+        Loaded = 1,
+        Failed = 2
+    };
+
     class Listener
     {
     public:
         virtual ~Listener() = default;
         virtual void stemMixerChanged (std::shared_ptr<MultiMixer>, bool /*generated*/) {}
-        // 0 loading started, 1 loaded, 2 failed.
-        virtual void stemLoadStatusChanged (int /*status*/) {}
+        virtual void stemLoadStatusChanged (LoadStatus) {}
         virtual void stemsLoaded (std::shared_ptr<MultiMixer>) {}
         virtual void stemsAvailabilityChanged (bool /*available*/, bool /*enabled*/) {}
         virtual void stemGenerationChanged (bool /*generating*/) {}

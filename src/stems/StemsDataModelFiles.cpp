@@ -10,19 +10,12 @@
 #include "document/AppSettings.h"
 #include "document/TransportModel.h"
 #include "document/core/Identifiers.h"
+#include "document/core/LogLine.h"
 #include "document/core/ProgressMonitorTask.h"
 #include "document/core/UserPrompt.h"
 
 namespace
 {
-    void log (const juce::String& text)
-    {
-        if (juce::Logger::getCurrentLogger() != nullptr)
-            juce::Logger::writeToLog (text);
-        else
-            std::cerr << text << std::endl;
-    }
-
     constexpr int maxStemFolderFiles = 20;
 }
 
@@ -222,7 +215,7 @@ void StemsDataModel::LoadGeneratedStems (bool notifyAvailability)
         return;
 
     loadingStems = true;
-    listeners.call ([] (Listener& l) { l.stemLoadStatusChanged (0); });
+    listeners.call ([] (Listener& l) { l.stemLoadStatusChanged (LoadStatus::Started); });
 
     std::vector<juce::File> paths;
     std::vector<bool> flags;
@@ -279,8 +272,8 @@ void StemsDataModel::onGeneratedStemsLoaded (std::shared_ptr<MultiMixer> mixer, 
             // Stems of another recording (the audio file was replaced) would
             // play out of step with the song: say so instead of playing them.
             const auto folder = juce::String (getStemFolder (true));
-            log ("Stem files do not match the song's audio: " + folder);
-            listeners.call ([] (Listener& l) { l.stemLoadStatusChanged (2); });
+            logLine ("Stem files do not match the song's audio: " + folder);
+            listeners.call ([] (Listener& l) { l.stemLoadStatusChanged (LoadStatus::Failed); });
             loadingStems = false;
             stemsEnabled = false;
             if (services.setPlayerSource)
@@ -298,7 +291,7 @@ void StemsDataModel::onGeneratedStemsLoaded (std::shared_ptr<MultiMixer> mixer, 
         setStemsSaved (true);
         if (services.setPlayerSource)
             services.setPlayerSource (true);
-        listeners.call ([] (Listener& l) { l.stemLoadStatusChanged (1); });
+        listeners.call ([] (Listener& l) { l.stemLoadStatusChanged (LoadStatus::Loaded); });
         listeners.call ([&] (Listener& l) { l.stemsLoaded (mixer); });
         if (notify)
             listeners.call ([this] (Listener& l) { l.stemsAvailabilityChanged (stemsAvailable, stemsEnabled.get()); });
@@ -307,10 +300,10 @@ void StemsDataModel::onGeneratedStemsLoaded (std::shared_ptr<MultiMixer> mixer, 
     else if (status >= AudioStemFilesLoader::CallbackStatus::Cancelled && status <= AudioStemFilesLoader::CallbackStatus::FileNotFound)
     {
         stemLoader.reset();
-        listeners.call ([] (Listener& l) { l.stemLoadStatusChanged (2); });
+        listeners.call ([] (Listener& l) { l.stemLoadStatusChanged (LoadStatus::Failed); });
         loadingStems = false;
         if (status == AudioStemFilesLoader::CallbackStatus::Cancelled)
-            log ("Error loading stem files");
+            logLine ("Error loading stem files");
     }
 }
 
@@ -376,7 +369,7 @@ void StemsDataModel::loadIgnoredTrackAudioSource (int index, bool ignore)
                 }
             if (file == juce::File() || ! file.existsAsFile())
             {
-                log ("Unable to find stem file for track '" + name + "'");
+                logLine ("Unable to find stem file for track '" + name + "'");
                 return;
             }
 
@@ -463,7 +456,7 @@ void StemsDataModel::onTrackReloaded (std::shared_ptr<MultiMixer> loaded, int st
     }
     else if (status >= AudioStemFilesLoader::CallbackStatus::Cancelled && status <= AudioStemFilesLoader::CallbackStatus::FileNotFound)
     {
-        log ("Error loading stem file for track '" + name + "'");
+        logLine ("Error loading stem file for track '" + name + "'");
         endTrackReload (index, generation);
     }
 }

@@ -8,6 +8,7 @@
 #include "audio/rt/ProgressableMemoryAudioSource.h"
 #include "document/AppSettings.h"
 #include "document/core/Identifiers.h"
+#include "document/core/LogLine.h"
 #include "document/core/PlatformTrash.h"
 #include "document/core/ProgressMonitoredThreadPool.h"
 #include "document/core/UserPrompt.h"
@@ -18,14 +19,6 @@
 
 namespace
 {
-    void log (const juce::String& text)
-    {
-        if (juce::Logger::getCurrentLogger() != nullptr)
-            juce::Logger::writeToLog (text);
-        else
-            std::cerr << text << std::endl;
-    }
-
     bool contains (const std::vector<std::string>& v, const std::string& s)
     {
         return std::find (v.begin(), v.end(), s) != v.end();
@@ -62,7 +55,7 @@ void StemsDataModel::GenerateStems (const std::vector<std::string>& stems, int)
     if (backend == nullptr || ! juce::File (modelFile).existsAsFile())
     {
         // Not a memory problem: say what is missing.
-        log ("Stem Generation failed: no stem model at " + modelFile);
+        logLine ("Stem Generation failed: no stem model at " + modelFile);
         UserPrompt::get().showMessageAsync ("Problem generating stems",
                                             "The stem separation model was not found:\n" + modelFile,
                                             UserPrompt::Icon::warning, {});
@@ -114,7 +107,7 @@ void StemsDataModel::GenerateStemsFromAudioSource (std::shared_ptr<ProgressableM
 void StemsDataModel::onSeparated (StemBufferMap& map, int status, const std::vector<std::string>& requested, int stemCount,
                                   bool convert, const StemResult& result, int serial)
 {
-    log ("In separate stem callback completed...");
+    logLine ("In separate stem callback completed...");
     // The song was switched meanwhile: these stems are not the new song's.
     if (serial != generationSerial && status == SourceSeparationJob::Done)
         status = SourceSeparationJob::Cancelled;
@@ -123,7 +116,7 @@ void StemsDataModel::onSeparated (StemBufferMap& map, int status, const std::vec
     std::shared_ptr<MultiMixer> mixer;
     if (status == SourceSeparationJob::Done && convert && backend != nullptr)
     {
-        log ("Converting stems for playback...");
+        logLine ("Converting stems for playback...");
         mixer = std::make_shared<MultiMixer> (44100.0);
         const auto all = backend->getStemNames (stemCount);
 
@@ -192,7 +185,7 @@ void StemsDataModel::onGenerationResult (int status, std::shared_ptr<MultiMixer>
         return;
     }
 
-    log ("Stem Generation failed: err=" + juce::String (status));
+    logLine ("Stem Generation failed: err=" + juce::String (status));
     if (status == SourceSeparationJob::NoAudio)
     {
         // No recording to separate is not a memory problem either.
@@ -256,7 +249,7 @@ void StemsDataModel::SaveStems()
 void StemsDataModel::SaveStems (MultiMixer* mixer, std::string folder, std::string extension, juce::AudioFormatManager* formats,
                                 int quality, const juce::StringPairArray& tags, std::shared_ptr<ProgressMonitorTask>)
 {
-    log ("Saving Stems to dir: " + juce::String (folder));
+    logLine ("Saving Stems to dir: " + juce::String (folder));
     if (folder.empty() || ! juce::File::isAbsolutePath (juce::String (folder)))
         return;
     const juce::File dir { juce::String (folder) };
@@ -312,7 +305,7 @@ void StemsDataModel::onSaveReport (std::string, int status)
     }
     else if (status == SaveAudioFilesTask::Failed || status == SaveAudioFilesTask::Cancelled)
     {
-        log ("Stems were not saved");
+        logLine ("Stems were not saved");
         setStemsSaved (false);
         savingStems = false;
     }
@@ -336,7 +329,7 @@ void StemsDataModel::removeOldStemFiles (const std::string& folder)
         {
             const auto candidate = f.withFileExtension (ext);
             if (candidate.existsAsFile() && candidate.isAChildOf (dir) && ! PlatformTrash::moveToTrash (candidate))
-                log ("Unable to move an old stem file to the trash: " + candidate.getFullPathName());
+                logLine ("Unable to move an old stem file to the trash: " + candidate.getFullPathName());
         }
     }
     if (dir.isDirectory() && dir.findChildFiles (juce::File::findFilesAndDirectories, false, "*").isEmpty())

@@ -1,5 +1,6 @@
 #include "Tessera_Backend.h"
 #include "StemSplitter.h"
+#include "document/core/LogLine.h"
 #include "document/core/ProgressMonitorTask.h"
 
 #include <cstring>
@@ -10,8 +11,6 @@ namespace
 {
     constexpr int separationRate = 44100;
     constexpr int defaultChunk = 352800;
-
-    void log (const juce::String& line) { juce::Logger::writeToLog (line); }
 
     int64_t readAvailableMemory()
     {
@@ -44,7 +43,7 @@ Tessera_Backend::~Tessera_Backend()
     }
     catch (const std::exception& e)
     {
-        log ("Tessera cancel failed: " + juce::String (e.what()));
+        logLine ("Tessera cancel failed: " + juce::String (e.what()));
     }
 }
 
@@ -254,7 +253,7 @@ bool Tessera_Backend::separate (const float** channels, int numSamples, const St
         const auto loaded = engine.loadModel (fullPath, "Tessera");
         if (! loaded.ok)
         {
-            log ("Tessera model load failed: " + loaded.message);
+            logLine ("Tessera model load failed: " + loaded.message);
             return fail ("The stem separation model could not be loaded: " + loaded.message);
         }
 
@@ -264,7 +263,7 @@ bool Tessera_Backend::separate (const float** channels, int numSamples, const St
             const int expected = outputStemsFor (count);
             if ((int) outputs[0].dims[1] != expected)
             {
-                log ("Tessera model stem count mismatch: selected " + juce::String (count) + "-stem model expects "
+                logLine ("Tessera model stem count mismatch: selected " + juce::String (count) + "-stem model expects "
                      + juce::String (expected) + " ONNX output stems, but ONNX output shape is " + outputs[0].shapeText);
                 // Read before the reset, which frees the model information.
                 const auto given = (int) outputs[0].dims[1];
@@ -286,7 +285,7 @@ bool Tessera_Backend::separate (const float** channels, int numSamples, const St
     const auto needed = workingBytesFor (numSamples, count, streamed);
     if (available >= 0 && needed > available)
     {
-        log ("Tessera stem separation failed: separating " + juce::String (numSamples / separationRate / 60.0, 1)
+        logLine ("Tessera stem separation failed: separating " + juce::String (numSamples / separationRate / 60.0, 1)
              + " minutes of audio needs about " + juce::String (needed >> 20) + " MB of memory, only "
              + juce::String (available >> 20) + " MB are free");
         engine.releaseRunState();
@@ -369,7 +368,7 @@ bool Tessera_Backend::separate (const float** channels, int numSamples, const St
     catch (const std::bad_alloc&)
     {
         engine.releaseRunState();
-        log ("Tessera stem separation failed: not enough memory for " + juce::String (numSamples) + " samples");
+        logLine ("Tessera stem separation failed: not enough memory for " + juce::String (numSamples) + " samples");
         return fail ("There was not enough memory to separate this recording. Close other programs and try again.");
     }
     engine.releaseRunState();
@@ -378,7 +377,7 @@ bool Tessera_Backend::separate (const float** channels, int numSamples, const St
     {
         if (! separated.cancelled && ! separated.message.empty())
         {
-            log ("Tessera stem separation failed: " + juce::String (separated.message));
+            logLine ("Tessera stem separation failed: " + juce::String (separated.message));
             return fail ("The stem separation failed: " + juce::String (separated.message));
         }
         return false;

@@ -11,7 +11,8 @@ namespace
     std::string thrownText (const std::function<void()>& f)
     {
         try { f(); }
-        catch (const char* text) { return text; }
+        catch (const DataModelStore::NotFound& e) { return e.what(); }
+        catch (const DataModelStore::WrongType& e) { return e.what(); }
         return {};
     }
 }

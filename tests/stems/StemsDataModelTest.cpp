@@ -34,7 +34,7 @@ namespace
     {
         juce::StringArray events;
         void stemMixerChanged (std::shared_ptr<MultiMixer> m, bool g) override { events.add ("mixer " + juce::String (m != nullptr ? m->getNumTracks() : -1) + " " + juce::String ((int) g)); }
-        void stemLoadStatusChanged (int s) override { events.add ("load " + juce::String (s)); }
+        void stemLoadStatusChanged (StemsDataModel::LoadStatus s) override { events.add ("load " + juce::String ((int) s)); }
         void stemsLoaded (std::shared_ptr<MultiMixer>) override { events.add ("loaded"); }
         void stemsAvailabilityChanged (bool a, bool e) override { events.add ("available " + juce::String ((int) a) + " " + juce::String ((int) e)); }
         void stemGenerationChanged (bool g) override { events.add ("generating " + juce::String ((int) g)); }

@@ -9,6 +9,7 @@
 #include "analysis/beats/BeatDetector.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
+#include "document/core/FileSync.h"
 #include "stems/OnnxRuntimeTelemetry.h"
 
 #include <JuceHeader.h>
@@ -50,9 +51,8 @@ namespace
         const size_t total = 10 + header.size() + 1;
         header.append ((64 - total % 64) % 64, ' ');
         header += '\n';
-        juce::TemporaryFile temp (file);
-        {
-            juce::FileOutputStream out (temp.getFile());
+        return FileSync::writeThroughTemporary (file, 0, [&] (const juce::File& temp) {
+            juce::FileOutputStream out (temp);
             if (! out.openedOk())
                 return false;
             const char magic[] = { '\x93', 'N', 'U', 'M', 'P', 'Y', 1, 0 };
@@ -61,10 +61,8 @@ namespace
             out.write (header.data(), header.size());
             out.write (data.data(), data.size() * sizeof (float));
             out.flush();
-            if (out.getStatus().failed())
-                return false;
-        }
-        return temp.overwriteTargetFileWithTemporary();
+            return out.getStatus().wasOk();
+        });
     }
 }
 

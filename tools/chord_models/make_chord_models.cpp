@@ -15,6 +15,7 @@
 // (up to the last bits of the floating-point sums).
 #include "analysis/harmony/ChordModelFile.h"
 #include "analysis/harmony/ChordRecognizer.h"
+#include "document/core/FileSync.h"
 
 #include <JuceHeader.h>
 
@@ -537,14 +538,13 @@ int main (int argc, char** argv)
         std::printf ("fitted set %d (%zu frames of the first quality)\n", set, samples[(size_t) set][0].size());
     }
 
-    juce::TemporaryFile temp (out);
-    {
-        std::ofstream stream (temp.getFile().getFullPathName().toStdString(), std::ios::binary);
-        if (! WriteChordModels (stream, ChordRecognitionParams::builtIn(), sets))
-            return fail ("cannot write " + out.getFullPathName().toStdString());
-    }
-    if (! temp.overwriteTargetFileWithTemporary())
-        return fail ("cannot replace " + out.getFullPathName().toStdString());
+    bool written = false;
+    if (! FileSync::writeThroughTemporary (out, 0, [&] (const juce::File& temp) {
+            std::ofstream stream (temp.getFullPathName().toStdString(), std::ios::binary);
+            written = WriteChordModels (stream, ChordRecognitionParams::builtIn(), sets);
+            return written;
+        }))
+        return fail ((written ? "cannot replace " : "cannot write ") + out.getFullPathName().toStdString());
     std::printf ("wrote %s (%lld bytes)\n", out.getFullPathName().toRawUTF8(), (long long) out.getSize());
     return 0;
 }

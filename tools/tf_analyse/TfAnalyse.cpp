@@ -27,6 +27,7 @@
 #include "audio/FileAnalysisAudio.h"
 #include "document/AppSettings.h"
 #include "document/core/DataModelStore.h"
+#include "document/core/FileSync.h"
 #include "document/core/ProgressMonitoredThreadPool.h"
 #include "models/BeatsDataModel.h"
 #include "models/ChordsDataModel.h"
@@ -159,27 +160,17 @@ namespace
     // Writes text to file through a temporary file in the same folder.
     bool writeAtomically (const juce::File& file, const std::string& text, std::string& error)
     {
-        juce::TemporaryFile temp (file);
-        {
-            juce::FileOutputStream out (temp.getFile());
-            if (! out.openedOk() || ! out.write (text.data(), text.size()))
-            {
-                error = "cannot write " + file.getFullPathName().toStdString();
-                return false;
-            }
-            out.flush();
-            if (out.getStatus().failed())
-            {
-                error = "cannot write " + file.getFullPathName().toStdString();
-                return false;
-            }
-        }
-        if (! temp.overwriteTargetFileWithTemporary())
-        {
-            error = "cannot replace " + file.getFullPathName().toStdString();
-            return false;
-        }
-        return true;
+        bool written = false;
+        if (FileSync::writeThroughTemporary (file, 0, [&] (const juce::File& temp) {
+                juce::FileOutputStream out (temp);
+                written = out.openedOk() && out.write (text.data(), text.size());
+                out.flush();
+                written = written && out.getStatus().wasOk();
+                return written;
+            }))
+            return true;
+        error = (written ? "cannot replace " : "cannot write ") + file.getFullPathName().toStdString();
+        return false;
     }
 
     // Decodes the file as the application does and makes its analysis audio.

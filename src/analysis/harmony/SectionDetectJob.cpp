@@ -2,10 +2,10 @@
 
 #include "analysis/harmony/ChordRecognizer.h"
 #include "analysis/harmony/TovoSegment.h"
+#include "document/core/LogLine.h"
 #include "models/ChordNames.h"
 #include "models/SectionTimingVT.h"
 
-#include <iostream>
 #include <stdexcept>
 
 namespace
@@ -14,14 +14,6 @@ namespace
     {
         const int m = noteNameToMidiNumber (name);
         return (float) (440.0 * std::exp2 (m / 12.0 - 5.75));
-    }
-
-    void log (const juce::String& line)
-    {
-        if (juce::Logger::getCurrentLogger() != nullptr)
-            juce::Logger::writeToLog (line);
-        else
-            std::cerr << line << std::endl;
     }
 }
 
@@ -98,7 +90,7 @@ juce::ValueTree SectionDetectJob::analyse (const std::vector<double>& audio, con
 
 juce::ThreadPoolJob::JobStatus SectionDetectJob::runJob()
 {
-    log ("Analyzing Sections...");
+    logLine ("Analyzing Sections...");
     auto progress = [this] (int percent) {
         if (task == nullptr)
             return false;
@@ -118,7 +110,7 @@ juce::ThreadPoolJob::JobStatus SectionDetectJob::runJob()
     }
     catch (const std::exception& e)
     {
-        log ("Section analysis failed: " + juce::String (e.what()));
+        logLine ("Section analysis failed: " + juce::String (e.what()));
         tree = juce::ValueTree ("SectionTimings");
         status = SectionDetectTask::Failed;
     }

@@ -2,6 +2,7 @@
 // then only read (also from worker threads, without a lock).
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -15,17 +16,25 @@ public:
         m_models.insert_or_assign (name, Entry { static_cast<void*> (&model), std::type_index (typeid (T)) });
     }
 
-    // Throws "DataModelStore::Get: data model name was not found." for an
-    // unknown name; asking for the wrong class throws too instead of handing
-    // out a mistyped reference.
+    // What Get throws: a name nobody added, or a model of another class
+    // than the one asked for (instead of handing out a mistyped reference).
+    struct NotFound : std::out_of_range
+    {
+        NotFound() : std::out_of_range ("DataModelStore::Get: data model name was not found.") {}
+    };
+    struct WrongType : std::logic_error
+    {
+        WrongType() : std::logic_error ("DataModelStore::Get: data model has another type.") {}
+    };
+
     template <typename T>
     T& Get (const std::string& name) const
     {
         const auto it = m_models.find (name);
         if (it == m_models.end())
-            throw "DataModelStore::Get: data model name was not found.";
+            throw NotFound();
         if (it->second.type != std::type_index (typeid (T)))
-            throw "DataModelStore::Get: data model has another type.";
+            throw WrongType();
         return *static_cast<T*> (it->second.model);
     }
 

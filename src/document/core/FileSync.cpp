@@ -38,3 +38,11 @@ bool FileSync::replaceTargetWithTemporary (const juce::TemporaryFile& temp)
         juce::Logger::writeToLog ("Could not flush the folder of " + temp.getTargetFile().getFullPathName());
     return true;
 }
+
+bool FileSync::writeThroughTemporary (const juce::File& target, int temporaryFileOptions,
+                                      const std::function<bool (const juce::File& temporary)>& write)
+{
+    // The temporary file's destructor deletes whatever a failure left.
+    juce::TemporaryFile temp (target, temporaryFileOptions);
+    return write (temp.getFile()) && replaceTargetWithTemporary (temp);
+}

@@ -6,6 +6,8 @@
 
 #include <JuceHeader.h>
 
+#include <functional>
+
 class FileSync
 {
 public:
@@ -17,4 +19,12 @@ public:
     // target's folder; false (the target untouched) when the data could not
     // be made durable or the rename failed.
     static bool replaceTargetWithTemporary (const juce::TemporaryFile& temp);
+
+    // Writes a file through a temporary one beside it (named as the
+    // juce::TemporaryFile option flags say): `write` fills the temporary
+    // file, which replaces the target as above only when `write` returns
+    // true. On any failure the target is untouched and the temporary file is
+    // deleted.
+    static bool writeThroughTemporary (const juce::File& target, int temporaryFileOptions,
+                                       const std::function<bool (const juce::File& temporary)>& write);
 };

@@ -1,5 +1,6 @@
 #include "document/song/SongDocument.h"
 #include "document/core/FileSync.h"
+#include "document/core/LogLine.h"
 #include "document/core/SafeXmlReader.h"
 #include "document/SongNumbers.h"
 #include "views/model/MarkerTree.h"
@@ -27,14 +28,6 @@ namespace
     const juce::Identifier ControllerData { "ControllerData" };
 
     const char* const writeError = "Couldn't write to the file";
-
-    void log (const juce::String& text)
-    {
-        if (juce::Logger::getCurrentLogger() != nullptr)
-            juce::Logger::writeToLog (text);
-        else
-            std::cerr << text << std::endl;
-    }
 
     juce::File settingsDir (const AppSettings* s, const juce::Identifier& which)
     {
@@ -65,28 +58,26 @@ namespace
         if (xml == nullptr)
             return juce::Result::fail (writeError);
 
-        juce::TemporaryFile temp (target, juce::TemporaryFile::putNumbersInBrackets);
-        {
-            juce::FileOutputStream out (temp.getFile(), 32768);
-            if (! out.openedOk())
-            {
-                temp.deleteTemporaryFile();
-                return juce::Result::fail (writeError);
-            }
-            juce::XmlElement::TextFormat format;
-            format.lineWrapLength = lineWrap;
-            format.newLineChars = "\r\n";
-            xml->writeTo (out, format);
-            out.flush();
-            if (out.getStatus().failed())
-            {
-                log ("Song file write failed: " + out.getStatus().getErrorMessage());
-                return juce::Result::fail (writeError);
-            }
-        }
-        if (! FileSync::replaceTargetWithTemporary (temp))
-            return juce::Result::fail (writeError);
-        return juce::Result::ok();
+        // The temporary file's name ("Name_temp1a2b3c.song") is the one the
+        // sweep of leftovers from killed saves looks for.
+        const bool written = FileSync::writeThroughTemporary (
+            target, juce::TemporaryFile::putNumbersInBrackets, [&] (const juce::File& temp) {
+                juce::FileOutputStream out (temp, 32768);
+                if (! out.openedOk())
+                    return false;
+                juce::XmlElement::TextFormat format;
+                format.lineWrapLength = lineWrap;
+                format.newLineChars = "\r\n";
+                xml->writeTo (out, format);
+                out.flush();
+                if (out.getStatus().failed())
+                {
+                    logLine ("Song file write failed: " + out.getStatus().getErrorMessage());
+                    return false;
+                }
+                return true;
+            });
+        return written ? juce::Result::ok() : juce::Result::fail (writeError);
     }
 
     bool isTreeOn (const juce::ValueTreePropertyWithDefault& p) { return (bool) p.get(); }
@@ -197,7 +188,7 @@ juce::Result SongDocument::loadDocument (const juce::File& file)
 
     // Numbers from the file feed sliders, views and the audio path unchecked.
     if (const auto repaired = SongNumbers::repair (tree); ! repaired.isEmpty())
-        log ("Song file values out of range, their defaults used: " + repaired.joinIntoString (", "));
+        logLine ("Song file values out of range, their defaults used: " + repaired.joinIntoString (", "));
 
     // The tracks keep their markers in time order and move one child at a
     // time into it; a file out of order is put in order while nobody listens.
@@ -352,7 +343,7 @@ juce::Result SongDocument::saveDocument (const juce::File& file)
         const auto package = original.getParentDirectory().getChildFile (original.getFileNameWithoutExtension() + ".tfsong");
         createFolder (package);
         setFile (package.getChildFile (original.getFileNameWithoutExtension() + ".song"));
-        log ("Migrated song file to new .tfsong format: " + package.getFullPathName());
+        logLine ("Migrated song file to new .tfsong format: " + package.getFullPathName());
         migrated = true;
     }
 
@@ -386,7 +377,8 @@ juce::Result SongDocument::saveDocument (const juce::File& file)
 
     // Only audio that this song actually loaded is copied: a song file from
     // elsewhere may name any file on the machine.
-    if (settingOn (settings(), IDs::CopyAudioToSongFolder, SettingsDefaults::CopyAudioToSongFolder) && m_audioLoadStatus == 2)
+    if (settingOn (settings(), IDs::CopyAudioToSongFolder, SettingsDefaults::CopyAudioToSongFolder)
+        && m_audioLoadStatus == AudioFileLoader::Finished)
     {
         const juce::File audio (GetAudioFile());
         auto* engine = AudioEngine::getInstance();
@@ -574,7 +566,7 @@ void SongDocument::stemDisplayNameChanged (int, const juce::String&, const juce:
 {
     if (m_stemsToLoad)
         return;
-    if (isTreeOn (m_externalStem) && m_audioLoadStatus != 2)
+    if (isTreeOn (m_externalStem) && m_audioLoadStatus != AudioFileLoader::Finished)
         return;
     markChangedOnce();
 }
@@ -719,9 +711,9 @@ void SongDocument::FillLyricTags()
 //==============================================================================
 void SongDocument::LoadAudio()
 {
-    m_audioLoadStatus = 6;
+    m_audioLoadStatus.reset();
     const auto path = GetAudioFile();
-    log ("Loading Audio: " + path);
+    logLine ("Loading Audio: " + path);
 
     if (path.isEmpty())
     {
@@ -807,11 +799,11 @@ void SongDocument::audioLoadFinished (int status, std::shared_ptr<juce::Position
         return;
     if (status == AudioFileLoader::CannotRead || status == AudioFileLoader::FileNotFound)
     {
-        m_audioLoadStatus = status;
+        m_audioLoadStatus = static_cast<AudioFileLoader::CallbackStatus> (status);
         triggerAsyncUpdate();
         return;
     }
-    m_audioLoadStatus = status;
+    m_audioLoadStatus = static_cast<AudioFileLoader::CallbackStatus> (status);
 
     if (const auto claimed = m_audioDataModel.getClaimedSecondsOfTruncatedFile(); claimed > 0.0)
     {
@@ -873,9 +865,9 @@ void SongDocument::firstLoadCompletion()
     m_undoManager.beginNewTransaction();
 }
 
-void SongDocument::stemLoadStatusChanged (int status)
+void SongDocument::stemLoadStatusChanged (StemsDataModel::LoadStatus status)
 {
-    if (status == 2 && m_stemsToLoad)
+    if (status == StemsDataModel::LoadStatus::Failed && m_stemsToLoad)
         stemsLoaded (nullptr);
 }
 
@@ -986,7 +978,7 @@ juce::Result SongDocument::CreateSongFileForAudio (const juce::File& audio)
     SetAudioFilename (audio.getFullPathName());
     setFile (GetSongFileForAudioFile (audio, settings()));
     changed();
-    log ("\nCreated Song file: '" + getFile().getFullPathName() + "'");
+    logLine ("\nCreated Song file: '" + getFile().getFullPathName() + "'");
     return juce::Result::ok();
 }
 
@@ -999,7 +991,7 @@ juce::Result SongDocument::CreateSongFileForExternalStems (const std::vector<juc
     SetAudioFilename (folder.getFullPathName());
     setFile (GetSongFileForAudioFile (folder, settings()));
     changed();
-    log ("\nCreated Song file for external stems: '" + getFile().getFullPathName() + "'");
+    logLine ("\nCreated Song file for external stems: '" + getFile().getFullPathName() + "'");
     return juce::Result::ok();
 }
 

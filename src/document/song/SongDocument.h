@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AppSettings;
@@ -132,7 +133,7 @@ public:
     void audioLoadFinished (int status, std::shared_ptr<juce::PositionableAudioSource> source, double length) override;
     void songInfoChanged (SongInfoDataModel* model) override;
     void stemsLoaded (std::shared_ptr<MultiMixer> mixer) override;
-    void stemLoadStatusChanged (int status) override;
+    void stemLoadStatusChanged (StemsDataModel::LoadStatus status) override;
     void stemDisplayNameChanged (int, const juce::String&, const juce::String&) override;
     void stemVolumeChanged (int, float) override;
     void stemPanChanged (int, float) override;
@@ -181,7 +182,8 @@ private:
     int m_startPlayingMode = 0;
     bool m_stemsToLoad = false;
     bool m_justActivated = false;
-    int m_audioLoadStatus = 6;
+    // How the last load of the song's audio ended; empty while it runs.
+    std::optional<AudioFileLoader::CallbackStatus> m_audioLoadStatus;
     bool m_saveCancelled = false;
     SongDocumentHost& m_host;
     AudioDataModel& m_audioDataModel;
