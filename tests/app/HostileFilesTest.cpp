@@ -661,7 +661,8 @@ TEST_F (HostileFiles, ADamagedStemModelIsReportedForWhatItIs)
         SCOPED_TRACE (c.name);
         const auto model = resources.getChildFile ("assets4.dat");
         model.deleteFile();
-        juce::FileOutputStream (model).write (c.model.getData(), c.model.getSize());
+        // An empty block has no data pointer, which the stream must not be given.
+        ASSERT_TRUE (c.model.isEmpty() ? model.create().wasOk() : model.replaceWithData (c.model.getData(), c.model.getSize()));
         ASSERT_TRUE (model.existsAsFile());
         prompt.asked.clear();
         stems.GenerateStems ({ "Drums", "Bass", "the rest", "Vocals" }, 4);
