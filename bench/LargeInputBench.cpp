@@ -17,6 +17,7 @@
 #include "support/HostileMp3.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
+#include "support/TestWav.h"
 
 #include <chrono>
 #include <cstdio>
@@ -45,19 +46,6 @@ namespace
         work();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         return std::chrono::duration<double> (Clock::now() - start).count() - 0.05;
-    }
-
-    juce::File writeWav (const juce::File& file, double seconds)
-    {
-        file.deleteFile();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
-        juce::AudioBuffer<float> buffer (2, (int) (seconds * 44100.0));
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.setSample (ch, i, 0.25f * std::sin ((float) i * 0.06f));
-        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-        return file;
     }
 
     juce::String songOfLines (int count, bool reversed)
@@ -132,7 +120,7 @@ int main()
             app.getCommandManager().invokeDirectly (CommandIDs::toggleLyricTrack, false);
         auto& window = *app.getMainWindow();
 
-        writeWav (folder.getChildFile ("lines.wav"), 2.0);
+        writeTestWav (folder.getChildFile ("lines.wav"), 2.0);
         auto openSong = [&] (const juce::String& name, const juce::String& text) {
             const auto song = folder.getChildFile (name);
             song.replaceWithText (text);

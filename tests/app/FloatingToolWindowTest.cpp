@@ -5,6 +5,7 @@
 
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowStacking.h"
 
 #include <gtest/gtest.h>
 
@@ -192,17 +193,8 @@ TEST_F (ToolWindowFixture, AnAlwaysOnTopWindowGivesWayToTheApplicationsOtherWind
     EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return help->isActiveWindow(); }, 5000));
     EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return ! karaoke->isAlwaysOnTop(); }, 3000))
         << "Keyboard Help opens behind the karaoke window";
-    // As the window manager stacks them (bottom first).
-    auto stackedAbove = [] (juce::Component& upper, juce::Component& lower) {
-        juce::ChildProcess xprop;
-        if (! xprop.start ("/usr/bin/xprop -root _NET_CLIENT_LIST_STACKING"))
-            return false;
-        const auto ids = juce::StringArray::fromTokens (xprop.readAllProcessOutput().fromFirstOccurrenceOf ("#", false, false), ", \n", "");
-        auto index = [&] (juce::Component& c) { return ids.indexOf ("0x" + juce::String::toHexString ((juce::pointer_sized_int) c.getWindowHandle())); };
-        return index (lower) >= 0 && index (upper) > index (lower);
-    };
-    if (juce::File ("/usr/bin/xprop").existsAsFile())
-        EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return stackedAbove (*help, *karaoke); }, 3000));
+    if (testenv::canReadWindowStacking())
+        EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return testenv::stackedAbove (*help, *karaoke); }, 3000));
 
     // Back in the main window, the karaoke window is above it again.
     helpSlot.reset();

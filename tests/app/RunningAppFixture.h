@@ -12,27 +12,12 @@
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
+#include "support/TestWav.h"
 
 #include "settings/VersionServiceClient.h"
 #include "support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
-
-// A 16-bit stereo WAV of a quiet tone at 44.1 kHz.
-inline juce::File writeTestWav (const juce::File& file, double seconds)
-{
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
-    juce::AudioBuffer<float> buffer (2, (int) (seconds * 44100.0));
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.setSample (ch, i, 0.25f * std::sin ((float) i * 0.06f));
-    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    return file;
-}
 
 class RunningApp : public MessageLoopTest
 {

@@ -13,6 +13,7 @@
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowStacking.h"
 
 #include <gtest/gtest.h>
 
@@ -685,22 +686,13 @@ TEST_F (RunningAppCommands, MetronomeOptionsOpenInOneToolWindow)
 // after it comes up in front of it, as the window manager stacks them.
 TEST_F (RunningAppCommands, KeyboardHelpOpensInFrontOfTheKaraokeWindow)
 {
-    if (! juce::File ("/usr/bin/xprop").existsAsFile())
+    if (! testenv::canReadWindowStacking())
         GTEST_SKIP() << "needs xprop (scripts/setup.sh installs it)";
     auto windowTitled = [] (const juce::String& title) -> juce::TopLevelWindow* {
         for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
             if (auto* w = juce::TopLevelWindow::getTopLevelWindow (i); w->getName() == title && w->isOnDesktop())
                 return w;
         return nullptr;
-    };
-    // The window manager's stacking order, bottom first.
-    auto stackedAbove = [] (juce::Component& upper, juce::Component& lower) {
-        juce::ChildProcess xprop;
-        if (! xprop.start ("/usr/bin/xprop -root _NET_CLIENT_LIST_STACKING"))
-            return false;
-        const auto ids = juce::StringArray::fromTokens (xprop.readAllProcessOutput().fromFirstOccurrenceOf ("#", false, false), ", \n", "");
-        auto index = [&] (juce::Component& c) { return ids.indexOf ("0x" + juce::String::toHexString ((juce::pointer_sized_int) c.getWindowHandle())); };
-        return index (lower) >= 0 && index (upper) > index (lower);
     };
 
     auto* main = app->getMainWindow();
@@ -710,7 +702,7 @@ TEST_F (RunningAppCommands, KeyboardHelpOpensInFrontOfTheKaraokeWindow)
     auto* karaoke = windowTitled ("Karaoke Lyrics");
     ASSERT_NE (karaoke, nullptr);
     main->toFront (true);
-    EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return stackedAbove (*karaoke, *main); }, 5000))
+    EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return testenv::stackedAbove (*karaoke, *main); }, 5000))
         << "the karaoke window floats above the main window";
 
     perform (CommandIDs::showKeyboardHelp);
@@ -718,12 +710,12 @@ TEST_F (RunningAppCommands, KeyboardHelpOpensInFrontOfTheKaraokeWindow)
     ASSERT_NE (help, nullptr);
     ASSERT_TRUE (help->getScreenBounds().intersects (karaoke->getScreenBounds())) << "they overlap where they open";
     EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return help->isActiveWindow(); }, 5000));
-    EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return stackedAbove (*help, *karaoke); }, 5000))
+    EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return testenv::stackedAbove (*help, *karaoke); }, 5000))
         << "Keyboard Help opened behind the karaoke window";
 
     // Back in the main window, the karaoke window floats above it again.
     main->toFront (true);
-    EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return karaoke->isAlwaysOnTop() && stackedAbove (*karaoke, *main); }, 5000));
+    EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return karaoke->isAlwaysOnTop() && testenv::stackedAbove (*karaoke, *main); }, 5000));
 }
 
 TEST_F (RunningAppCommands, ShutDownRemembersAnOpenKaraokeWindow)
