@@ -26,7 +26,13 @@ run_case() {
   case "$how" in
     SIGINT)  kill -INT $pid ;;
     SIGTERM) kill -TERM $pid ;;
-    close)   wmctrl -i -c "$(window_id)" ;;
+    # The window is looked up again when the close request finds no window:
+    # a slow start (a sanitizer build) may still be replacing it.
+    close)   for _ in $(seq 1 100); do
+               local id; id="$(window_id)"
+               [[ -n "$id" ]] && wmctrl -i -c "$id" 2>/dev/null && break
+               sleep 0.1
+             done ;;
   esac
   local code=124
   for _ in $(seq 1 600); do
