@@ -14,6 +14,7 @@
 #include "look/DialogPanelWithOkClose.h"
 #include "look/ThemeColourTable.h"
 #include "settings/SettingsDialog.h"
+#include "support/ComponentSearch.h"
 #include "views/WaveformWorkArea.h"
 
 #include <atomic>
@@ -27,15 +28,7 @@ namespace journey
 {
     // The first component of type T at or below root, depth first.
     template <typename T>
-    T* findChild (juce::Component& root)
-    {
-        if (auto* t = dynamic_cast<T*> (&root))
-            return t;
-        for (auto* child : root.getChildren())
-            if (auto* t = findChild<T> (*child))
-                return t;
-        return nullptr;
-    }
+    T* findChild (juce::Component& root) { return testenv::findChild<T> (root); }
 
     // SHA-256 of every file below folder, by full path.
     inline std::map<juce::String, juce::String> hashTree (const juce::File& folder)

@@ -15,6 +15,7 @@
 #include "lyrics/ui/KaraokeWindow.h"
 #include "views/WaveformWorkArea.h"
 
+#include "support/ComponentSearch.h"
 #include "support/HostilePictures.h"
 #include "support/HostileMp3.h"
 #include "support/NestedXml.h"
@@ -88,15 +89,7 @@ protected:
     }
 
     template <typename T>
-    static T* findChild (juce::Component& root)
-    {
-        if (auto* t = dynamic_cast<T*> (&root))
-            return t;
-        for (auto* child : root.getChildren())
-            if (auto* t = findChild<T> (*child))
-                return t;
-        return nullptr;
-    }
+    static T* findChild (juce::Component& root) { return testenv::findChild<T> (root); }
 };
 
 // Damaged and oversized cover pictures in MP3s of the user's music folder,

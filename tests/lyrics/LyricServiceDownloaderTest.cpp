@@ -12,6 +12,17 @@ namespace
         LyricType type = LyricType::Error;
         juce::String lyrics, message;
         int calls = 0;
+
+        // The downloader's callback, recording what it hands over.
+        auto recorder()
+        {
+            return [this] (LyricType t, const juce::String& l, const juce::String& m) {
+                type = t;
+                lyrics = l;
+                message = m;
+                ++calls;
+            };
+        }
     };
 
     // Points the service at a loopback server for one test and clears the rate limit.
@@ -30,12 +41,7 @@ namespace
             EXPECT_TRUE (LyricServiceDownloader::setServiceAddressForTests (base));
             Outcome out;
             LyricServiceDownloader downloader (
-                [&out] (LyricType t, const juce::String& l, const juce::String& m) {
-                    out.type = t;
-                    out.lyrics = l;
-                    out.message = m;
-                    ++out.calls;
-                },
+                out.recorder(),
                 title, artist, album, duration);
             downloader.retryDelayMs = 20;
             downloader.run();
@@ -193,11 +199,7 @@ TEST_F (ServiceFixture, AStopRequestEndsTheDownloadAsCanceled)
     LocalHttpServer server ([] (const LocalHttpServer::Request&) { return LocalHttpServer::reply (200, synced); });
     ASSERT_TRUE (LyricServiceDownloader::setServiceAddressForTests (server.getBaseAddress()));
     Outcome out;
-    LyricServiceDownloader downloader ([&out] (LyricType t, const juce::String& l, const juce::String& m) {
-        out.type = t;
-        out.lyrics = l;
-        out.message = m;
-    }, "Song", "Band", "Album", 100.0f);
+    LyricServiceDownloader downloader (out.recorder(), "Song", "Band", "Album", 100.0f);
     downloader.shouldStop = [] { return true; };
     downloader.run();
     EXPECT_EQ (out.type, LyricType::Error);
@@ -213,11 +215,7 @@ TEST_F (ServiceFixture, ADribblingServerIsCutOffAtTheDeadline)
     LocalHttpServer server ([&body] (const LocalHttpServer::Request&) { return LocalHttpServer::reply (200, body); }, 200);
     ASSERT_TRUE (LyricServiceDownloader::setServiceAddressForTests (server.getBaseAddress()));
     Outcome out;
-    LyricServiceDownloader downloader ([&out] (LyricType t, const juce::String& l, const juce::String& m) {
-        out.type = t;
-        out.lyrics = l;
-        out.message = m;
-    }, "Song", "Band", "Album", 100.0f);
+    LyricServiceDownloader downloader (out.recorder(), "Song", "Band", "Album", 100.0f);
     downloader.deadlineMs = 1500;
     const auto start = juce::Time::getMillisecondCounterHiRes();
     downloader.run();
