@@ -184,7 +184,6 @@ TEST_F (PianoBar, TheOptionsButtonOpensTheOptionsMenu)
     bar.setSize (1400, 90);
     bar.addToDesktop (0);
     bar.setVisible (true);
-    bar.optionsButton.triggerClick();
     std::function<bool (juce::Component&)> holdsOptions = [&holdsOptions] (juce::Component& c)
     {
         if (dynamic_cast<MidiKeyboardOptionsComponent*> (&c) != nullptr)
@@ -202,7 +201,11 @@ TEST_F (PianoBar, TheOptionsButtonOpensTheOptionsMenu)
                 return true;
         return false;
     };
-    EXPECT_TRUE (runUntil (menuShowsOptions, 3000));
+    // The menu window is made synchronously by the click handler. It is looked
+    // for before the message loop runs again: the menu closes itself once another
+    // process on the shared test display takes the focus.
+    bar.optionsButton.onClick();
+    EXPECT_TRUE (menuShowsOptions());
     juce::PopupMenu::dismissAllActiveMenus();
     runFor (50);
 }
