@@ -1,21 +1,21 @@
 // Wall time of the whole automatic analysis chain on one song, as the
 // application runs it: every job on the pool, results through the message loop.
 // Usage: analysis_chain_bench AUDIO [RUNS]   (run it under taskset -c 0,1 for two cores)
-#include "analysis/beats/AlgoController.h"
-#include "analysis/beats/BeatDetector.h"
-#include "analysis/harmony/ChordEstimatorJob.h"
-#include "analysis/sections/SectionLsdJob.h"
+#include "beats/AlgoController.h"
+#include "beats/BeatDetector.h"
+#include "harmony/ChordEstimatorJob.h"
+#include "sections/SectionLsdJob.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
 #include "document/AudioThumbnailDataModel.h"
 #include "document/DspDataModel.h"
-#include "document/core/DataModelStore.h"
-#include "document/core/Identifiers.h"
-#include "document/core/ProgressMonitoredThreadPool.h"
-#include "models/BeatsDataModel.h"
-#include "models/ChordsDataModel.h"
-#include "models/SectionsDataModel.h"
-#include "models/TimeSignatureDataModel.h"
+#include "core/DataModelStore.h"
+#include "core/Identifiers.h"
+#include "core/ProgressMonitoredThreadPool.h"
+#include "music/BeatsDataModel.h"
+#include "music/ChordsDataModel.h"
+#include "music/SectionsDataModel.h"
+#include "music/TimeSignatureDataModel.h"
 
 #include "BenchAudio.h"
 

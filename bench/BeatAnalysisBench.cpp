@@ -3,9 +3,9 @@
 // the same file. Run by hand: build/bench/beat_analysis_bench [AUDIO]
 // Without AUDIO it synthesises a 4-minute drum-and-chords song.
 #include "BenchAudio.h"
-#include "analysis/beats/BarDetectorJob.h"
-#include "analysis/beats/BeatDetector.h"
-#include "analysis/beats/DownbeatEstimator.h"
+#include "beats/BarDetectorJob.h"
+#include "beats/BeatDetector.h"
+#include "beats/DownbeatEstimator.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
 

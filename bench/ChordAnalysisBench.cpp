@@ -3,9 +3,9 @@
 // Run by hand: build/bench/chord_analysis_bench [AUDIO]
 // Without AUDIO it synthesises a 4-minute song of changing triads.
 #include "BenchAudio.h"
-#include "analysis/harmony/ChordEstimatorJob.h"
-#include "analysis/harmony/ChordModelFile.h"
-#include "analysis/harmony/ChordRecognizer.h"
+#include "harmony/ChordEstimatorJob.h"
+#include "harmony/ChordModelFile.h"
+#include "harmony/ChordRecognizer.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
 

@@ -3,8 +3,8 @@
 // Run by hand: build/bench/chroma_front_end_bench [AUDIO]
 // Without AUDIO it synthesises a 4-minute chord song at the analysis rate.
 #include "BenchAudio.h"
-#include "analysis/harmony/ChordRecognizer.h"
-#include "analysis/harmony/GaborConstQSpectrogram.h"
+#include "harmony/ChordRecognizer.h"
+#include "harmony/GaborConstQSpectrogram.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
 

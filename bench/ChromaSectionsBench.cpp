@@ -6,7 +6,7 @@
 // 1, as the application does with the detector's markers)
 // then score: tools/corpus/score.py --corpus SONGS_DIR --est OUT_DIR --only sections
 #include "BenchAudio.h"
-#include "analysis/harmony/SectionDetectJob.h"
+#include "harmony/SectionDetectJob.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
 

@@ -5,12 +5,12 @@
 // 1 is linear, 10 quadratic), and an MP3 behind an ID3 tag of 100,000 frames
 // against the same MP3 without the tag. Run under a display:
 //   TF_TEST_DATA_DIR=tests/data scripts/with-display.sh build/bench/large_input_bench
-#include "app/MainComponent.h"
-#include "app/MainWindow.h"
-#include "app/TheApp.h"
+#include "application/MainComponent.h"
+#include "application/MainWindow.h"
+#include "application/TheApp.h"
 #include "document/AppSettings.h"
-#include "document/core/CommandIDs.h"
-#include "document/core/Identifiers.h"
+#include "core/CommandIDs.h"
+#include "core/Identifiers.h"
 #include "lyrics/LyricDataModel.h"
 #include "views/WaveformWorkArea.h"
 

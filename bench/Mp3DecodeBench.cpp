@@ -4,7 +4,7 @@
 #include "audio/AudioFileLoader.h"
 #include "audio/MP3ReaderFast.h"
 #include "audio/Mp3EncoderAudioFormat.h"
-#include "document/core/ProgressMonitoredThreadPool.h"
+#include "core/ProgressMonitoredThreadPool.h"
 #include <JuceHeader.h>
 #include <cstdio>
 

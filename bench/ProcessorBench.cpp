@@ -8,8 +8,8 @@
 //   processor_bench [seconds of output per cell, default 8] [runs, default 3] [speed:semitones,... default the grid]
 #include "support/AllocationCounter.h"
 
-#include "audio/rt/DspProcessor.h"
-#include "audio/rt/TimeStretcher_RubberBand.h"
+#include "rt/DspProcessor.h"
+#include "rt/TimeStretcher_RubberBand.h"
 
 #include <rubberband/RubberBandStretcher.h>
 

@@ -2,11 +2,11 @@
 // (11025 Hz, hop 256: 10335 frames of 252 constant-Q bands, about 480 beats),
 // and the Laplacian eigen-decomposition at 250 to 2000 beat frames.
 // Run by hand: build/bench/section_numerics_bench
-#include "analysis/sections/HarmonicPercussiveSeparation.h"
-#include "analysis/sections/KMeans.h"
-#include "analysis/sections/MedianFilter.h"
-#include "analysis/sections/Mfcc.h"
-#include "analysis/sections/SpectralClustering.h"
+#include "sections/HarmonicPercussiveSeparation.h"
+#include "sections/KMeans.h"
+#include "sections/MedianFilter.h"
+#include "sections/Mfcc.h"
+#include "sections/SpectralClustering.h"
 
 #include <benchmark/benchmark.h>
 

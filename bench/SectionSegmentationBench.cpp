@@ -5,9 +5,9 @@
 // exact beat grid; with AUDIO the beats come from the application's beat analysis.
 #include "BenchAudio.h"
 #include "support/SyntheticForm.h"
-#include "analysis/beats/BarDetectorJob.h"
-#include "analysis/sections/SectionLsdJob.h"
-#include "analysis/sections/SongSections_LSD.h"
+#include "beats/BarDetectorJob.h"
+#include "sections/SectionLsdJob.h"
+#include "sections/SongSections_LSD.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
 

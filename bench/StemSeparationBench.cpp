@@ -12,9 +12,9 @@
 // half-chunk overlap of high quality. The stems' hash tells whether two builds
 // separate bit for bit alike; "peak above song and stems" is what the
 // separation holds besides its input and its result.
-#include "audio/rt/MultiMixer.h"
-#include "audio/rt/ProgressableMemoryAudioSource.h"
-#include "document/core/ProgressMonitoredThreadPool.h"
+#include "rt/MultiMixer.h"
+#include "rt/ProgressableMemoryAudioSource.h"
+#include "core/ProgressMonitoredThreadPool.h"
 #include "stems/StemsDataModel.h"
 #include "stems/Tessera_Backend.h"
 

@@ -3,7 +3,7 @@
 // one-hour song made by repeating it. Also writes PNGs of the song and of its
 // stems. Run under a display:
 //   scripts/with-display.sh build/bench/waveform_bench SONG.wav [STEMS_DIR] [OUT_DIR]
-#include "views/WaveformViewRig.h"
+#include "ui/views/WaveformViewRig.h"
 
 #include <chrono>
 #include <cstdio>

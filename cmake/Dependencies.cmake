@@ -112,7 +112,6 @@ endif()
 # ---------------------------------------------------------------------------
 # The usage requirements every project library and program shares.
 add_library(tf_common INTERFACE)
-target_include_directories(tf_common INTERFACE "${CMAKE_SOURCE_DIR}/src")
 target_link_libraries(tf_common INTERFACE
   tf_juce
   PkgConfig::TAGLIB PkgConfig::RUBBERBAND PkgConfig::SPEEXDSP PkgConfig::MPG123 PkgConfig::FFTW3F

@@ -5,8 +5,8 @@
 # over a small tree of its own.
 #
 # Every include is resolved the way the compiler finds it ("…" beside the
-# including file first, then the include roots src/ and tests/; <…> in the
-# roots only) and judged by the layer of the file it names, so neither
+# including file first, then the include roots, src/<tier> for each of
+# TF_TIERS (src/ in a tree without tiers) and tests/; <…> in the roots only) and judged by the layer of the file it names, so neither
 # <app/X.h> nor "../../app/X.h" slips past. A test folder belongs to the layer
 # it mirrors (or the one TF_TEST_LAYERS names) and may include what that layer
 # may, test files of those layers, and the shared test support. A support
@@ -19,6 +19,7 @@ if(NOT TF_SOURCE_DIR)
 endif()
 get_filename_component(root "${TF_SOURCE_DIR}" ABSOLUTE)
 set(TF_TEST_LAYERS "")
+set(TF_TIERS "")
 set(TF_TEST_SUPPORT "support")
 set(TF_TEST_SUPPORT_LAYER "")
 include("${root}/cmake/Layers.cmake")
@@ -49,6 +50,28 @@ foreach(entry IN LISTS TF_LAYERS)
   endif()
   math(EXPR rank "${rank} + 1")
 endforeach()
+# The include roots; with tiers, every layer is a folder of one tier's root.
+set(include_roots "src")
+if(TF_TIERS)
+  set(include_roots "")
+  foreach(tier IN LISTS TF_TIERS)
+    list(APPEND include_roots "src/${tier}")
+  endforeach()
+  foreach(entry IN LISTS TF_LAYERS)
+    string(REPLACE "=" ";" pair "${entry}")
+    list(GET pair 1 folder)
+    string(REGEX MATCH "^[^/]+" tier "${folder}")
+    string(REGEX REPLACE "^[^/]+/" "" inner "${folder}")
+    if(NOT tier IN_LIST TF_TIERS OR inner STREQUAL folder OR inner MATCHES "/")
+      message(FATAL_ERROR "Layer check: layer folder ${folder} is not <tier>/<folder> with a tier of TF_TIERS")
+    endif()
+    if(DEFINED "tier_folder_${inner}")
+      message(FATAL_ERROR "Layer check: two layers are named ${inner} (${tier_folder_${inner}}, ${folder}); an include would not tell them apart")
+    endif()
+    set("tier_folder_${inner}" "${folder}")
+  endforeach()
+endif()
+
 # The entry point (a source directly in src/) sits above every layer.
 set(may_use_TOP ${layer_names} TOP)
 foreach(entry IN LISTS TF_TEST_LAYERS)
@@ -106,7 +129,7 @@ foreach(file IN LISTS files)
 
   # Resolve every include to a file of the tree, or leave it out.
   get_filename_component(here "${file}" DIRECTORY)
-  set(roots "src" "tests")
+  set(roots ${include_roots} "tests")
   file(STRINGS "${root}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   set(targets "")
   foreach(line IN LISTS lines)

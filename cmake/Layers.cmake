@@ -3,70 +3,75 @@
 # own sources include; its library links those (and through them what they
 # use), and a source may include headers of its own layer and of the layers
 # it uses, directly or through them, only (cmake/LayerCheck.cmake enforces it,
-# for tests/ too). Each entry is <library name>=<folder under src/>. README
-# "Architecture" shows the graph.
+# for tests/ too). Each entry is <library name>=<tier>/<folder>: a folder of
+# src/<tier>, where <tier> is one of TF_TIERS, lowest first. Each tier's folder
+# is an include root of its own (headers are named <folder>/X.h), and a library
+# sees the roots of its own tier and those below it only, so a lower tier
+# cannot even find a higher tier's headers. README "Architecture" shows the
+# graph.
+set(TF_TIERS base model ui app)
 set(TF_LAYERS
-  document_core=document/core         # schema, conversions, jobs and progress, timers, prompt, trash
-  audio_rt=audio/rt                   # audio-thread code: no waiting locks, no allocation
-  document=document                   # settings, transport, view area, playback parameters, label sets
-  views_model=views/model             # waveform summaries and marker trees the models fill
-  audio=audio                         # engine, device callback, command channel, loaders, export, audio model
-  models=models                       # musical data models
-  lyrics=lyrics                       # lyric model and files
-  library=library                     # playlists, tags, song information models
-  stems=stems                         # stems model and separation engine
-  analysis=analysis                   # analysis code shared by beats, harmony and sections
-  analysis_harmony=analysis/harmony   # tuning, chroma, chords, key
-  analysis_sections=analysis/sections # section segmentation
-  analysis_beats=analysis/beats       # beat tracking and the analysis controller
-  document_song=document/song         # the song document, which activates every model
-  look=look                           # look-and-feel, themes, shared widgets
-  views=views                         # work area, waveform view, overview, bar track, marker track base
-  markers=markers                     # marker tracks and label editors
-  lyrics_ui=lyrics/ui                 # lyric track, dialogs, karaoke window
-  library_ui=library/ui               # file browser, playlist and song-info views
-  stems_ui=stems/ui                   # mix panel and mixer strips
-  analysis_beats_ui=analysis/beats/ui # analyzer panel
-  practice=practice                   # control bar, tools and practice panels
-  settings=settings                   # settings dialog, device page, update checker
-  app=app)                            # application object, main window, commands
+  core=base/core                     # schema, conversions, jobs and progress, timers, prompt, trash
+  rt=base/rt                         # audio-thread code: no waiting locks, no allocation
+  dsp=base/dsp                       # analysis code shared by beats, harmony and sections
+  document=model/document            # settings, transport, view area, playback parameters, label sets
+  waveform=model/waveform            # waveform summaries and marker trees the models fill
+  audio=model/audio                  # engine, device callback, command channel, loaders, export, audio model
+  music=model/music                  # musical data models
+  lyrics=model/lyrics                # lyric model and files
+  library=model/library              # playlists, tags, song information models
+  stems=model/stems                  # stems model and separation engine
+  harmony=model/harmony              # tuning, chroma, chords, key
+  sections=model/sections            # section segmentation
+  beats=model/beats                  # beat tracking and the analysis controller
+  song=model/song                    # the song document, which activates every model
+  look=ui/look                       # look-and-feel, themes, shared widgets
+  views=ui/views                     # work area, waveform view, overview, bar track, marker track base
+  markers=ui/markers                 # marker tracks and label editors
+  lyricview=ui/lyricview             # lyric track, dialogs, karaoke window
+  browser=ui/browser                 # file browser, playlist and song-info views
+  mixer=ui/mixer                     # mix panel and mixer strips
+  analyzer=ui/analyzer               # analyzer panel
+  practice=ui/practice               # control bar, tools and practice panels
+  settings=ui/settings               # settings dialog, device page, update checker
+  application=app/application)       # application object, main window, commands
 
 # What each layer's sources include.
-set(TF_USES_document_core "")
-set(TF_USES_audio_rt document_core)
-set(TF_USES_document document_core audio_rt)
-set(TF_USES_views_model document_core audio_rt)
-set(TF_USES_audio document_core audio_rt document views_model)
-set(TF_USES_models document_core audio_rt document views_model audio)
-set(TF_USES_lyrics document_core document audio models)
-set(TF_USES_library document_core document audio)
-set(TF_USES_stems document_core audio_rt document audio models library)
-set(TF_USES_analysis "")
-set(TF_USES_analysis_harmony document_core audio models analysis)
-set(TF_USES_analysis_sections document_core models analysis analysis_harmony)
-set(TF_USES_analysis_beats document_core document audio models stems analysis analysis_harmony analysis_sections)
-set(TF_USES_document_song document_core document audio models lyrics library stems analysis_beats)
-set(TF_USES_look document_core document library)
-set(TF_USES_views document_core audio_rt look document views_model audio models lyrics stems analysis_beats)
-set(TF_USES_markers document_core look document models lyrics views)
-set(TF_USES_lyrics_ui document_core look document models lyrics library views markers)
-set(TF_USES_library_ui document_core look document audio lyrics library views lyrics_ui)
-set(TF_USES_stems_ui document_core audio_rt look document audio models stems)
-set(TF_USES_analysis_beats_ui document_core look document models analysis_beats views markers)
-set(TF_USES_practice document_core audio_rt look document audio models analysis_harmony views)
-set(TF_USES_settings document_core look document audio models views markers)
-set(TF_USES_app document_core audio_rt look document audio models lyrics library stems analysis_harmony analysis_sections analysis_beats document_song views markers lyrics_ui library_ui stems_ui analysis_beats_ui practice settings)
+set(TF_USES_core "")
+set(TF_USES_rt core)
+set(TF_USES_dsp "")
+set(TF_USES_document core rt)
+set(TF_USES_waveform core rt)
+set(TF_USES_audio core rt document waveform)
+set(TF_USES_music core rt document waveform audio)
+set(TF_USES_lyrics core document audio music)
+set(TF_USES_library core document audio)
+set(TF_USES_stems core rt document audio music library)
+set(TF_USES_harmony core audio music dsp)
+set(TF_USES_sections core music dsp harmony)
+set(TF_USES_beats core document audio music stems dsp harmony sections)
+set(TF_USES_song core document audio music lyrics library stems beats)
+set(TF_USES_look core document library)
+set(TF_USES_views core rt look document waveform audio music lyrics stems beats)
+set(TF_USES_markers core look document music lyrics views)
+set(TF_USES_lyricview core look document music lyrics library views markers)
+set(TF_USES_browser core look document audio lyrics library views lyricview)
+set(TF_USES_mixer core rt look document audio music stems)
+set(TF_USES_analyzer core look document music beats views markers)
+set(TF_USES_practice core rt look document audio music harmony views)
+set(TF_USES_settings core look document audio music views markers)
+set(TF_USES_application core rt look document audio music lyrics library stems harmony sections beats song views markers lyricview browser mixer analyzer practice settings)
 
 # Test folders that mirror no source folder, and the layer each tests; every
 # other test folder tests the layer of the same name. The shared fixtures in
 # tests/support (their sources) may use what TF_TEST_SUPPORT_LAYER may.
 set(TF_TEST_LAYERS
-  acceptance=app                      # journeys through the whole application
-  harness=document_core               # the test programs' own set-up
-  audio/rt/tsan=audio_rt)             # the thread-sanitised real-time program
-set(TF_TEST_SUPPORT_LAYER audio_rt)
+  app/acceptance=application   # journeys through the whole application
+  harness=core                 # the test programs' own set-up
+  base/rt/tsan=rt)             # the thread-sanitised real-time program
+set(TF_TEST_SUPPORT_LAYER rt)
 
 # Layers whose sources use no window, widget, plug-in host or cryptography:
 # they parse the smaller framework header in cmake/include/nogui, so one that
 # starts to use a window does not compile until it moves to a layer with one.
-set(TF_WINDOWLESS_LAYERS audio_rt views_model audio models analysis analysis_harmony analysis_sections)
+set(TF_WINDOWLESS_LAYERS rt waveform audio music dsp harmony sections)

@@ -8,7 +8,8 @@ include(Layers)
 # sub-folders), linked to the layers it uses (TF_USES_<name>), which bring
 # what they use in turn. A folder without sources yet gets an interface
 # library. A folder's own CMakeLists.txt, when there is one, may add to its
-# library (extra link libraries).
+# library (extra link libraries). The folder's tier (src/<tier>) is the include
+# root the library hands to what links it.
 function(tf_add_layers)
   tf_add_layer_check()
   tf_add_precompiled_headers()
@@ -24,10 +25,12 @@ function(tf_add_layers)
       list(APPEND uses tf_${dep})
     endforeach()
     set(dir "${CMAKE_SOURCE_DIR}/src/${folder}")
+    string(REGEX REPLACE "/.*$" "" tier "${folder}")
     file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
     if(srcs)
       add_library(tf_${name} STATIC ${srcs})
       target_link_libraries(tf_${name} PUBLIC tf_common tf_resources ${uses})
+      target_include_directories(tf_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src/${tier}")
       add_dependencies(tf_${name} layer_check)
       if(name IN_LIST TF_WINDOWLESS_LAYERS)
         target_include_directories(tf_${name} BEFORE PRIVATE "${CMAKE_SOURCE_DIR}/cmake/include/nogui")
@@ -38,9 +41,17 @@ function(tf_add_layers)
     else()
       add_library(tf_${name} INTERFACE)
       target_link_libraries(tf_${name} INTERFACE tf_common tf_resources ${uses})
+      target_include_directories(tf_${name} INTERFACE "${CMAKE_SOURCE_DIR}/src/${tier}")
     endif()
     if(EXISTS "${dir}/CMakeLists.txt")
       add_subdirectory("${dir}" "${CMAKE_BINARY_DIR}/src/${folder}")
+    endif()
+    list(APPEND names ${name})
+  endforeach()
+  # A misspelt or renamed layer here would quietly get the whole framework.
+  foreach(name IN LISTS TF_WINDOWLESS_LAYERS)
+    if(NOT name IN_LIST names)
+      message(FATAL_ERROR "cmake/Layers.cmake: TF_WINDOWLESS_LAYERS names ${name}, which is not a layer")
     endif()
   endforeach()
 endfunction()
@@ -177,7 +188,7 @@ endfunction()
 # The application executable, with the runtime resources folder beside it.
 function(tf_add_application)
   add_executable(TuneForge "${CMAKE_SOURCE_DIR}/src/Main.cpp")
-  target_link_libraries(TuneForge PRIVATE tf_app)
+  target_link_libraries(TuneForge PRIVATE tf_application)
   # Its RPATH to ONNX Runtime comes from CMAKE_BUILD_RPATH, as every program's does.
   set_target_properties(TuneForge PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
   # Copied on every build, not only when the program relinks, so a changed

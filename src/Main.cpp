@@ -1,4 +1,4 @@
 // Entry point: the application object does everything else.
-#include "app/TheApp.h"
+#include "application/TheApp.h"
 
 START_JUCE_APPLICATION (TheApp)

@@ -3,8 +3,8 @@
 // spectral helpers.
 #pragma once
 
-#include "audio/rt/DspProcessor.h"
-#include "audio/rt/ITimeStretcher.h"
+#include "rt/DspProcessor.h"
+#include "rt/ITimeStretcher.h"
 
 #include <functional>
 #include <vector>

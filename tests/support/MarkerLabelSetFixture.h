@@ -3,7 +3,7 @@
 #pragma once
 
 #include "document/MarkerLabelSets.h"
-#include "document/core/Identifiers.h"
+#include "core/Identifiers.h"
 
 #include <JuceHeader.h>
 

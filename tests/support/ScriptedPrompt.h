@@ -2,7 +2,7 @@
 // test can check what the user would have been asked.
 #pragma once
 
-#include "document/core/UserPrompt.h"
+#include "core/UserPrompt.h"
 
 #include <deque>
 

@@ -3,8 +3,8 @@
 // answered by the test's own function where it sets one (else nothing happens).
 #pragma once
 
-#include "analysis/beats/AnalysisHost.h"
-#include "document/core/DataModelStore.h"
+#include "beats/AnalysisHost.h"
+#include "core/DataModelStore.h"
 
 #include <functional>
 

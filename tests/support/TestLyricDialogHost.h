@@ -1,7 +1,7 @@
 // A lyric dialog host for tests: the settings tree and window a test gives it.
 #pragma once
 
-#include "lyrics/ui/LyricDialogHost.h"
+#include "lyricview/LyricDialogHost.h"
 
 class TestLyricDialogHost : public LyricDialogHost
 {

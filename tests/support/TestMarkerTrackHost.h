@@ -3,9 +3,9 @@
 // the one before and on the waveform view's, as the interfaces do.
 #pragma once
 
-#include "models/KeyTrainerDataModel.h"
-#include "models/MetronomeDataModel.h"
-#include "models/PhraseTrainerDataModel.h"
+#include "music/KeyTrainerDataModel.h"
+#include "music/MetronomeDataModel.h"
+#include "music/PhraseTrainerDataModel.h"
 #include "views/BarTrackHost.h"
 #include "views/MarkerTrackHost.h"
 #include "support/TestWaveformViewHost.h"

@@ -4,12 +4,12 @@
 // no particular answers.
 #pragma once
 
-#include "document/core/Identifiers.h"
-#include "models/ChordsDataModel.h"
-#include "models/PianoBarDataModel.h"
-#include "models/PitchDataModel.h"
-#include "models/SectionsDataModel.h"
-#include "models/SongSheetDataModel.h"
+#include "core/Identifiers.h"
+#include "music/ChordsDataModel.h"
+#include "music/PianoBarDataModel.h"
+#include "music/PitchDataModel.h"
+#include "music/SectionsDataModel.h"
+#include "music/SongSheetDataModel.h"
 
 #include <functional>
 #include <vector>

@@ -2,7 +2,7 @@
 // otherwise, and counts of the layout requests it receives.
 #pragma once
 
-#include "document/core/DataModelStore.h"
+#include "core/DataModelStore.h"
 #include "settings/SettingsDialogHost.h"
 
 class TestSettingsDialogHost : public SettingsDialogHost

@@ -3,8 +3,8 @@
 // test's own function where it sets one.
 #pragma once
 
-#include "document/core/DataModelStore.h"
-#include "document/song/SongDocumentHost.h"
+#include "core/DataModelStore.h"
+#include "song/SongDocumentHost.h"
 
 #include <array>
 #include <functional>

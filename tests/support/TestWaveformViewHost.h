@@ -3,7 +3,7 @@
 // does. The marker, bar-track and work-area hosts for tests build on it.
 #pragma once
 
-#include "document/core/DataModelStore.h"
+#include "core/DataModelStore.h"
 #include "views/WaveformViewHost.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 
 #include "document/TransportModel.h"
 #include "document/ViewAreaDataModel.h"
-#include "document/core/Identifiers.h"
+#include "core/Identifiers.h"
 
 #include <JuceHeader.h>
 

@@ -6,10 +6,10 @@
 //
 // For each AUDIO named NAME it writes OUTDIR/NAME.npy: float32 [frames, 81],
 // frame-major, 86.13 frames a second. Exits non-zero on the first unreadable file.
-#include "analysis/beats/BeatDetector.h"
+#include "beats/BeatDetector.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioFileLoader.h"
-#include "document/core/FileSync.h"
+#include "core/FileSync.h"
 #include "stems/OnnxRuntimeTelemetry.h"
 
 #include <JuceHeader.h>

@@ -15,7 +15,7 @@ Needs Debian's python3-onnx and python3-numpy. The graph, in order:
   4. minus the local mean, positive part (a steady texture is not a beat);
   5. divided by the larger of the local maximum and a share of the song's maximum;
   6. a sigmoid that maps the normalised strength to an activation.
-tests/analysis/beats/BeatDetectorTest.cpp holds a C++ reference of the same
+tests/model/beats/BeatDetectorTest.cpp holds a C++ reference of the same
 function; keep its constants in step with these.
 """
 import sys

@@ -30,7 +30,7 @@ in --work (default ~/.cache/tuneforge-beat-train):
      with the best mean beat F is kept;
   5. the ONNX export ("input" [1, frames, 81, 1] -> "beats" [1, frames, 1]) and
      the network's output on tests/data/corpus/waltz_d_90_nodrums.wav, which
-     tests/analysis/beats/BeatDetectorTest.cpp compares with ONNX Runtime's.
+     tests/model/beats/BeatDetectorTest.cpp compares with ONNX Runtime's.
 """
 import argparse
 import os

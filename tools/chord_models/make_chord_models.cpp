@@ -13,9 +13,9 @@
 // in the work folder are reused when their sequence is unchanged.
 // Everything is seeded, so a rerun with the same packages gives the same models
 // (up to the last bits of the floating-point sums).
-#include "analysis/harmony/ChordModelFile.h"
-#include "analysis/harmony/ChordRecognizer.h"
-#include "document/core/FileSync.h"
+#include "harmony/ChordModelFile.h"
+#include "harmony/ChordRecognizer.h"
+#include "core/FileSync.h"
 
 #include <JuceHeader.h>
 

@@ -1,0 +1,62 @@
+#include "application/BottomPanelContent.h"
+#include "application/TheApp.h"
+#include "music/MetronomeDataModel.h"
+#include "mixer/AudioStemController.h"
+
+#include "document/AppSettings.h"
+
+BottomPanelContent::BottomPanelContent (DspDataModel& dsp)
+    : toolsPanel (TheApp::getInstance()->getContext(), dsp, TheApp::getModels().Get<MetronomeDataModel> ("Metronome"),
+                  TheApp::getModels().Get<TransportModel> ("Transport"),
+                  TheApp::getModels().Get<PhraseTrainerDataModel> ("PhraseTrainer"),
+                  TheApp::getModels().Get<KeyTrainerDataModel> ("KeyTrainer"),
+                  TheApp::getModels().Get<ChordsDataModel> ("Chords")),
+      mixPanel (TheApp::getInstance()->getContext(), &TheApp::getInstance()->getThreadPool(),
+                TheApp::getModels().Get<MetronomeDataModel> ("Metronome").tree),
+      analyzersPanel (TheApp::getInstance()->analyzers)
+{
+    setName ("BottomPanelContent");
+    setOutline (0);
+    auto& bar = getTabbedButtonBar();
+    bar.setName ("BottomPanelContentTabs");
+    bar.setMinimumTabScaleFactor (0.5);
+    setIndent (5);
+
+    addTab ("Tools", juce::Colours::transparentBlack, &toolsPanel, false);
+    addTab ("Mixer/Stems", juce::Colours::transparentBlack, &mixPanel, false);
+    addTab ("Analyzers", juce::Colours::transparentBlack, &analyzersPanel, false);
+
+    if (auto* app = TheApp::getInstance())
+    {
+        if (auto* settings = TheApp::GetAppSettings())
+            mixPanel.settingsTree = settings->settingsTree;
+        if (auto* controller = app->getStemController())
+            controller->attachMixPanel (&mixPanel, app->getPlayer());
+    }
+
+    if (auto* settings = TheApp::GetAppSettings())
+        setCurrentTabIndex ((int) settings->uiStateTree.getProperty (SettingsKeys::BP_ActiveTab, 0));
+    placePianoButton();
+}
+
+BottomPanelContent::~BottomPanelContent()
+{
+    if (auto* app = TheApp::getInstance())
+        if (auto* controller = app->getStemController())
+            controller->detachMixPanel();
+    if (auto* settings = TheApp::GetAppSettings())
+        settings->uiStateTree.setProperty (SettingsKeys::BP_ActiveTab, getCurrentTabIndex(), nullptr);
+}
+
+void BottomPanelContent::resized()
+{
+    TfTabbedComponent::resized();
+}
+
+void BottomPanelContent::currentTabChanged (int newIndex, const juce::String& newName)
+{
+    getTabbedButtonBar().resized();
+    placePianoButton();
+    if (onTabChanged)
+        onTabChanged (newIndex, newName);
+}

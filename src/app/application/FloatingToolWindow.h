@@ -1,0 +1,39 @@
+// A free-floating window for a tool panel: owns its content, remembers its
+// bounds under a key of the settings' "WindowPos" tree, can hand key presses
+// on to the main window, and deletes itself through its owner's slot on close.
+#pragma once
+
+#include <JuceHeader.h>
+
+#include "application/KeyListenerForwarder.h"
+
+class FloatingToolWindow : public juce::DialogWindow, private juce::FocusChangeListener
+{
+public:
+    // settingsKey: empty means the bounds are neither restored nor stored.
+    // alwaysOnTop: above the main window, but below the application's other
+    // windows (dialogs, help) while one of them has the keyboard.
+    // position: top-left corner when nothing is stored; null centres the
+    // window over the main window.
+    FloatingToolWindow (const juce::String& name, const juce::String& settingsKey, juce::Component* content,
+                        std::unique_ptr<FloatingToolWindow>& ownerSlot, bool resizable, int width, int height,
+                        int minWidth, int minHeight, int maxWidth, int maxHeight, bool nativeTitleBar,
+                        std::function<void()> closeAction, bool alwaysOnTop, bool forwardKeys,
+                        const juce::Point<int>* position);
+    ~FloatingToolWindow() override;
+
+    void paint (juce::Graphics&) override;
+    void closeButtonPressed() override;
+    bool escapeKeyPressed() override;
+
+private:
+    void globalFocusChanged (juce::Component* focused) override;
+
+    bool aboveMainWindow = false;
+    juce::String settingsKey;
+    std::unique_ptr<FloatingToolWindow>* ownerSlot;
+    std::function<void()> closeAction;
+    KeyListenerForwarder keyForwarder;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FloatingToolWindow)
+};

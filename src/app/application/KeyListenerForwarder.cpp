@@ -1,0 +1,35 @@
+#include "application/KeyListenerForwarder.h"
+
+#include "application/AppWindowHost.h"
+
+KeyListenerForwarder::~KeyListenerForwarder() = default;
+
+bool KeyListenerForwarder::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    // Offered along the target and its parents, as the framework does for the
+    // focused component; a handler may delete the component it runs in.
+    for (auto* c = target; c != nullptr; c = c->getParentComponent())
+    {
+        const juce::Component::SafePointer<juce::Component> alive (c);
+
+        if (auto* mappings = AppWindowHost::getMainWindowKeyMappings();
+            mappings != nullptr && c == AppWindowHost::getMainWindow())
+        {
+            if (mappings->keyPressed (key, c))
+                return true;
+            if (alive == nullptr)
+                return false;
+        }
+
+        if (c->keyPressed (key))
+            return true;
+        if (alive == nullptr)
+            return false;
+    }
+    return false;
+}
+
+bool KeyListenerForwarder::keyStateChanged (bool isKeyDown, juce::Component*)
+{
+    return target != nullptr && target->keyStateChanged (isKeyDown);
+}

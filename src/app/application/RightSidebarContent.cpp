@@ -1,0 +1,35 @@
+#include "application/RightSidebarContent.h"
+#include "application/TheApp.h"
+
+#include "document/AppSettings.h"
+#include "library/PlaylistsDataModel.h"
+#include "library/SongInfoDataModel.h"
+#include "document/TransportModel.h"
+
+RightSidebarContent::RightSidebarContent()
+    : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop),
+      browserPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists"), TheApp::getInstance()->getContext()),
+      songInfoPage (TheApp::getInstance()->getContext(), &TheApp::getModels()),
+      playlistPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists"),
+                    TheApp::getModels().Get<SongInfoDataModel> ("SongInfo"),
+                    &TheApp::getModels().Get<TransportModel> ("Transport"),
+                    TheApp::getInstance() != nullptr ? &TheApp::getInstance()->getCommandManager() : nullptr)
+{
+    setName ("RightSidebarContent");
+    setOutline (0);
+    getTabbedButtonBar().setMinimumTabScaleFactor (0.25);
+    setIndent (0);
+
+    addTab ("Browser", juce::Colours::transparentBlack, &browserPage, false);
+    addTab ("Playlist", juce::Colours::transparentBlack, &playlistPage, false);
+    addTab ("Song Info", juce::Colours::transparentBlack, &songInfoPage, false);
+
+    if (auto* settings = TheApp::GetAppSettings())
+        setCurrentTabIndex ((int) settings->uiStateTree.getProperty (SettingsKeys::SB_ActiveTab, 0));
+}
+
+RightSidebarContent::~RightSidebarContent()
+{
+    if (auto* settings = TheApp::GetAppSettings())
+        settings->uiStateTree.setProperty (SettingsKeys::SB_ActiveTab, getCurrentTabIndex(), nullptr);
+}

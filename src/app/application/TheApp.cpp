@@ -1,0 +1,921 @@
+#include "application/TheApp.h"
+#include "core/SafeXmlReader.h"
+#include "document/SettingsNumbers.h"
+#include "views/WaveformViewHost.h"
+
+#include "application/AppLog.h"
+#include "application/AppTipDialog.h"
+#include "core/CommandIDs.h"
+#include "application/MainComponent.h"
+#include "application/MainMenuModel.h"
+#include "application/MainWindow.h"
+#include "application/OpenPathRules.h"
+#include "beats/AlgoController.h"
+#include "beats/BarDetectorJob.h"
+#include "harmony/ChordEstimatorJob.h"
+#include "beats/BeatDetector.h"
+#include "stems/OnnxRuntimeTelemetry.h"
+#include "sections/SectionLsdJob.h"
+#include "analyzer/ReferenceTrackBuilder.h"
+#include "song/LeftoverSaveFiles.h"
+#include "song/SongDocument.h"
+#include "library/DirectoryList_Searchable.h"
+#include "browser/SlidingSidePanel.h"
+#include "application/WebLinks.h"
+#include "application/WorkspaceComponent.h"
+#include "lyricview/LyricMarkerTrack.h"
+#include "lyricview/LyricTitleAlbumArtistDialog.h"
+#include "settings/LatestVersionCheckerAndUpdater.h"
+#include "views/WaveformWorkArea.h"
+#include "application/ShutdownSignals.h"
+#include "application/WebLinks.h"
+#include "application/dbg_stream_for_cout.h"
+#include "audio/AudioFileLoader.h"
+#include "audio/DspCommunicator.h"
+#include "music/MetronomeController.h"
+#include "mixer/AudioStemController.h"
+#include "rt/MetronomeAudioSource.h"
+#include "audio/SongAudioPlayer.h"
+#include "document/AppSettings.h"
+#include "look/AppTheme.h"
+#include "core/UserPrompt.h"
+#include "lyrics/LyricTextCheck.h"
+#include "stems/Tessera_Backend.h"
+#include "views/BarTrack.h"
+#include "views/MarkerTrack.h"
+#include "views/WaveformView.h"
+#include "markers/ChordMarker.h"
+#include "markers/ChordMarkerTrack.h"
+#include "markers/NotesMarkerTrack.h"
+#include "markers/MarkerEditWindows.h"
+#include "markers/SectionMarker.h"
+#include "markers/SectionMarkerTrack.h"
+#include "markers/SimplifyChords.h"
+#include "markers/TimeSigMarkerTrack.h"
+
+#include <iostream>
+
+
+namespace
+{
+    // Standard output goes to the log through this buffer for the whole run.
+    dbg_stream_for_cout g_coutCapture;
+    std::streambuf* g_originalCoutBuffer = nullptr;
+
+    void log (const juce::String& text) { juce::Logger::writeToLog (text); }
+}
+
+TheApp::TheApp()
+{
+    // Before any other thread runs.
+    OnnxRuntimeTelemetry::keepOff();
+}
+
+TheApp::~TheApp()
+{
+    // These listen to models declared after them.
+    stemController.reset();
+    metronomeController.reset();
+    dspCommunicator.reset();
+}
+
+const juce::String TheApp::getApplicationName()    { return "Tune Forge 5"; }
+const juce::String TheApp::getApplicationVersion() { return "5.0.03"; }
+bool TheApp::moreThanOneInstanceAllowed()          { return true; }
+
+TheApp* TheApp::getInstance()
+{
+    return dynamic_cast<TheApp*> (juce::JUCEApplication::getInstance());
+}
+
+DataModelStore& TheApp::getModels()
+{
+    auto* app = getInstance();
+    if (app == nullptr)
+        throw "DataModelStore::Get: data model name was not found.";
+    return app->models;
+}
+
+AppSettings* TheApp::GetAppSettings()
+{
+    auto* app = getInstance();
+    return app != nullptr ? app->settings.get() : nullptr;
+}
+
+void TheApp::getSettingsFileOptions (juce::PropertiesFile::Options& options)
+{
+    const auto defaults = AppSettings::getDefaultFileOptions();
+    options.applicationName = defaults.applicationName;
+    options.filenameSuffix = defaults.filenameSuffix;
+    options.folderName = defaults.folderName;
+    options.osxLibrarySubFolder = defaults.osxLibrarySubFolder;
+}
+
+juce::String TheApp::welcomeLine()
+{
+    return AppLog::welcomeLine ("Tune Forge 5", "5.0.03", __DATE__);
+}
+
+void TheApp::initialise (const juce::String&)
+{
+    startLog();
+
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    timeSliceThread.startThread();
+
+    loadSettings();
+    sweepLeftoverSaveFiles();
+    // Told once the window is up: the defaults in use, or settings that cannot be kept.
+    if (const auto trouble = settings->describeFileTrouble(); trouble.isNotEmpty())
+        UserPrompt::get().showMessageAsync ("Settings", trouble, UserPrompt::Icon::warning, {});
+
+    markerTracksScaleFactor = (float) SettingsNumbers::get (settings->settingsTree, IDs::MarkerTracksScaleFactor);
+    lastAudioFolder = {};
+    lastSongFolder = {};
+
+    log ("Initializing data models...");
+    registerModels();
+    connectModels();
+    log ("    ...initialized");
+
+    startAudio();
+    if (! startPlayer())
+        return;
+    createMainWindow();
+
+    signals = std::make_unique<ShutdownSignals> ([this] { systemRequestedQuit(); });
+    triggerAsyncUpdate();
+}
+
+void TheApp::startLog()
+{
+    if (logger == nullptr)
+    {
+        logger = AppLog::createLogger (AppLog::logFolder(), getApplicationName(), welcomeLine(),
+                                       juce::Time::getCurrentTime());
+        juce::Logger::setCurrentLogger (logger.get());
+    }
+    auto* previous = std::cout.rdbuf (&g_coutCapture);
+    if (previous != &g_coutCapture)
+        g_originalCoutBuffer = previous;
+
+    log (juce::SystemStats::getOperatingSystemName());
+    log (AppLog::cpuLine());
+    log (AppLog::systemReport());
+}
+
+void TheApp::loadSettings()
+{
+    log ("Loading AppSettings...");
+    juce::PropertiesFile::Options options;
+    getSettingsFileOptions (options);
+
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        try
+        {
+            // An unreadable file is moved aside by the store itself (never
+            // deleted), and the store starts from its defaults.
+            settings = std::make_unique<AppSettings> (options);
+            break;
+        }
+        catch (...)
+        {
+            log ("Error reading settings file. Setting to default values.");
+        }
+    }
+    if (settings == nullptr)
+    {
+        // Both attempts threw: run on defaults and leave the file alone.
+        options.doNotSave = true;
+        options.folderName = juce::File::createTempFile ("settings").getFullPathName();
+        settings = std::make_unique<AppSettings> (options);
+    }
+    log ("    ...loaded");
+
+    theme = std::make_unique<AppTheme>();
+    theme->initialiseTree (juce::LookAndFeel::getDefaultLookAndFeel());
+    theme->setThemesFolder (settings->getThemesFolder());
+}
+
+void TheApp::registerModels()
+{
+    models.Add ("Dsp", dspModel);
+    models.Add ("Transport", transportModel);
+    models.Add ("Metronome", metronomeModel);
+    models.Add ("Audio", audioModel);
+    models.Add ("AudioThumbnail", audioThumbnailModel);
+    models.Add ("Bars", beatsModel);
+    models.Add ("Chords", chordsModel);
+    models.Add ("Lyric", lyricModel);
+    models.Add ("Sections", sectionsModel);
+    models.Add ("TimeSignatures", timeSignatureModel);
+    models.Add ("Markers", notesModel);
+    models.Add ("ViewArea", viewAreaModel);
+    models.Add ("PhraseTrainer", phraseTrainerModel);
+    models.Add ("KeyTrainer", keyTrainerModel);
+    models.Add ("Stems", stemsModel);
+    models.Add ("SongInfo", songInfoModel);
+    models.Add ("Playlists", playlistsModel);
+    models.Add ("Pitch", pitchModel);
+    models.Add ("SongSheet", songSheetModel);
+    models.Add ("PianoBar", pianoBarModel);
+}
+
+void TheApp::connectModels()
+{
+    auto& appTree = settings->settingsTree;
+
+    // Song and stem loading run as jobs on the application's pool.
+    AudioFileLoader::setThreadPool (threadPool.get());
+    DirectoryList_Searchable::setThreadPool (threadPool.get());
+
+    transportModel.barsModel = &beatsModel;
+    audioModel.setStemsLink (&stemsModel);
+    transportModel.services.audioLength = [this] { return (double) audioModel.audioLength.get(); };
+    transportModel.services.playerPrepared = [this] { return player != nullptr; };
+    transportModel.services.settingsTree = appTree;
+
+    if (MarkerLabelSets::isValidLabelSets (settings->markerLabelSetsTree))
+    {
+        markerLabelSets.bindTo (settings->markerLabelSetsTree);
+        if (markerLabelSets.chordLabelSet != nullptr)
+        {
+            markerLabelSets.chordLabelSet->setIgnoreCharacters (":");
+            for (auto label : markerLabelSets.chordLabelSet->tree)
+                if (label.hasType (IDs::Label))
+                    label.setProperty (IDs::name, label[IDs::name].toString().removeCharacters (":"), nullptr);
+        }
+    }
+
+    transportModel.SetSpacebarPlaysFromLast ((int) appTree.getProperty (IDs::SpacebarPlaysFromLast, 0) != 0);
+    timeSignatureModel.setBarsModel (&beatsModel);
+    playlistsModel.setAudioModel (&audioModel);
+    playlistsModel.setSettings (settings.get());
+    playlistsModel.setTransport (&transportModel);
+    audioModel.addListener (&songInfoModel);
+    songInfoModel.setPlaylistsModel (&playlistsModel);
+    songInfoModel.setPaletteSink (&lookAndFeel);
+
+    metronomeModel.loadSettings (appTree);
+    metronomeModel.setTransport (&transportModel);
+    metronomeModel.setMusicalModels (&beatsModel, &timeSignatureModel);
+    phraseTrainerModel.attachToBars (&beatsModel);
+    keyTrainerModel.attachToChords (&chordsModel);
+    // The trainers play through the playback speed and pitch and count in the transport.
+    phraseTrainerModel.dsp = &dspModel;
+    phraseTrainerModel.transport = &transportModel;
+    keyTrainerModel.dsp = &dspModel;
+    keyTrainerModel.transport = &transportModel;
+    sectionsModel.setBarsModel (&beatsModel);
+
+    stemBackend = std::make_unique<Tessera_Backend>();
+    wireStemsModel();
+
+    pitchModel.setLabelSet (markerLabelSets.waveformLabelSet);
+
+    lyricModel.attachModels (&transportModel, &audioModel, &sectionsModel);
+    auto& lyricServices = lyricModel.services;
+    lyricServices.pool = threadPool.get();
+    lyricServices.labelSet = [this] { return markerLabelSets.lyricLabelSet; };
+    lyricServices.currentSongTags = [this]
+    {
+        LyricDataModel::SongTags tags;
+        if (auto song = getCurrentSongDocument())
+        {
+            tags.title = song->GetSongName();
+            tags.album = song->getSongTree().getProperty (IDs::albumNameMeta).toString();
+            tags.artist = song->getSongTree().getProperty (IDs::artistNameMeta).toString();
+        }
+        return tags;
+    };
+    lyricServices.updateSongInfo = [this] (const juce::String& title, const juce::String& album, const juce::String& artist)
+    {
+        if (auto song = getCurrentSongDocument())
+            song->UpdateSongInfo (title, album, artist, true);
+    };
+    lyricServices.showLyricTrack = [this]
+    {
+        if (workArea != nullptr)
+            workArea->setTrackVisible (WaveformWorkArea::lyricTrack, true);
+    };
+    lyricServices.askTrackInfo = [this] (juce::String windowTitle, juce::String title, juce::String album, juce::String artist,
+                                         std::function<void (int, juce::String, juce::String, juce::String, bool)> callback)
+    {
+        LyricTitleAlbumArtistDialog::ShowDialog (appContext, windowTitle, title, album, artist, std::move (callback));
+    };
+
+    pianoBarModel.setTransport (&transportModel);
+    pianoBarModel.setDsp (&dspModel);
+    pianoBarModel.setPitchModel (&pitchModel);
+    const bool pianoShown = settings->pianoBarTree.getProperty (IDs::PB_Shown, SettingsDefaults::PB_Shown);
+    pianoBarModel.setSettingsTree (settings->pianoBarTree);
+    pianoBarModel.setShown (pianoShown);
+}
+
+void TheApp::wireStemsModel()
+{
+    auto& services = stemsModel.services;
+    stemsModel.settings = settings.get();
+    stemsModel.separationProcessor.backend = stemBackend.get();
+    services.audio = &audioModel;
+    services.transport = &transportModel;
+    services.metronome = &metronomeModel;
+    services.songInfo = &songInfoModel;
+    services.pool = threadPool.get();
+    services.audioLabelSet = [this] { return markerLabelSets.waveformLabelSet; };
+    services.setPlayerSource = [this] (bool useStems)
+    {
+        if (player != nullptr)
+            player->SetAudioSource (useStems);
+    };
+    services.postDspReset = [this]
+    {
+        if (dspCommunicator != nullptr)
+            dspCommunicator->postCommand (DspCommand::makeReset());
+    };
+}
+
+void TheApp::startAudio()
+{
+    log ("Initializing audio...");
+    audioEngine = std::make_unique<AudioEngine>();
+    audioEngine->readSavedDeviceState = [this]() -> std::unique_ptr<juce::XmlElement>
+    {
+        if (settings != nullptr && settings->getPropertiesFile() != nullptr)
+            return SafeXmlReader::getXmlValue (*settings->getPropertiesFile(), SettingsKeys::AudioDeviceState);
+        return nullptr;
+    };
+
+    playlistsModel.setRandomize ((bool) settings->settingsTree.getProperty (IDs::PLRandomize, false));
+    playlistsModel.setAutoAdvance ((bool) settings->settingsTree.getProperty (IDs::PLAutoAdvance, false));
+    const juce::File playlistDir (settings->GetPlaylistDir());
+    playlistsModel.setPlaylistFolder (playlistDir);
+    playlistsModel.setTagReader (std::make_unique<MusicTrackInfoReader> (timeSliceThread));
+    playlistDir.createDirectory();
+    if (auto* props = settings->getPropertiesFile())
+        playlistsModel.openPlaylist (juce::File (props->getValue ("ActivePlaylist")));
+
+    dspModel.masterVolume = (float) SettingsNumbers::get (settings->uiStateTree, IDs::masterVolume);
+
+    juce::File (settings->GetSongDir()).createDirectory();
+    songInfoModel.addListener (this);
+
+    log ("Loading theme...");
+    auto themeName = settings->settingsTree.getProperty (IDs::ThemeFilename).toString();
+    theme->loadStartupTheme (themeName.isEmpty() ? juce::String ("Orange Crush.theme") : themeName);
+    log ("    ...loaded");
+
+    // Logs the device steps; on a machine without a device start-up goes on.
+    audioEngine->OpenDeviceAtStartup();
+    log ("    ...audio initialized");
+}
+
+bool TheApp::startPlayer()
+{
+    log ("Initializing player...");
+    try
+    {
+        player = std::make_unique<SongAudioPlayer> (*audioEngine, audioModel, transportModel);
+    }
+    catch (...)
+    {
+        player.reset();
+        reportPlayerFailure (settings.get());
+        quit();
+        return false;
+    }
+    log ("    ...initialized");
+
+    metronomeSource = std::make_unique<MetronomeAudioSource>();
+    player->getProcessor().setMetronome (metronomeSource.get());
+    playlistsModel.setPlayer (player.get());
+
+    pianoBarModel.setDeviceManager (audioEngine->getDeviceManager());
+    pianoBarModel.createSynth (&audioEngine->getFormatManager());
+    if (pianoBarModel.shown.get() || pianoBarModel.useExtController.get())
+        pianoBarModel.loadSoundSet();
+
+    dspCommunicator = std::make_unique<DspCommunicator> (player->getProcessor(), &audioModel, &dspModel, &transportModel);
+    player->setCommunicator (dspCommunicator.get());
+
+    // Keeps the click source in step with the metronome, bars and time signatures.
+    metronomeController = std::make_unique<MetronomeController> (
+        *metronomeSource,
+        [this] (DspCommand::Ptr command)
+        {
+            if (dspCommunicator != nullptr)
+                dspCommunicator->postCommand (std::move (command));
+        },
+        metronomeModel, dspModel, timeSignatureModel, beatsModel);
+
+    stemController = std::make_unique<AudioStemController> (metronomeModel, pianoBarModel, dspModel, stemsModel);
+    return true;
+}
+
+void TheApp::reportPlayerFailure (AppSettings* appSettings)
+{
+    log ("Error Initializing Audio Player.");
+    UserPrompt::get().showMessage ("Fatel error initializing audio player",
+                                   "Try restarting Tune Forge and select an audio device from Settings.",
+                                   UserPrompt::Icon::warning);
+    // Only the saved device can be at fault: the user's other settings stay.
+    if (appSettings != nullptr)
+        if (auto* props = appSettings->getPropertiesFile())
+        {
+            log ("Resetting the audio device state...");
+            props->removeValue (SettingsKeys::AudioDeviceState);
+            props->saveIfNeeded();
+        }
+}
+
+void TheApp::createMainWindow()
+{
+    log ("Creating main window...");
+    commandManager.registerAllCommandsForTarget (this);
+    menuModel = std::make_unique<MainMenuModel> (commandManager, settings->recentFiles,
+                                                 [this] (const juce::File& song) { openSongFile (song, 3); });
+    mainWindow = std::make_unique<MainWindow> (getApplicationName(), commandManager, player.get());
+    log ("    ...created");
+    // Tool windows and tips keep their state in the settings and forward keys to this window.
+    attachWindowHost();
+
+    tooltipWindow.setMillisecondsBeforeTipAppears (1200);
+
+    if (auto* props = settings->getPropertiesFile())
+    {
+        if (auto xml = SafeXmlReader::getXmlValue (*props, SettingsKeys::KeyMappings))
+        {
+            try
+            {
+                commandManager.getKeyMappings()->restoreFromXml (*xml);
+            }
+            catch (...)
+            {
+                log ("Error restoring KeyMappings from settings file.");
+            }
+        }
+    }
+    settings->keyMappings = commandManager.getKeyMappings();
+    settings->m_keyMappingsRestored = true;
+}
+
+std::shared_ptr<SongDocument> TheApp::getCurrentSongDocument() const
+{
+    if (shuttingDown || mainWindow == nullptr)
+        return nullptr;
+    return mainWindow->getCurrentSongDocument();
+}
+
+bool TheApp::startsPlayingOnLoad() const
+{
+    return settings == nullptr
+           || (bool) settings->settingsTree.getProperty (IDs::OnAudioSongLoadedStartPlaying, true);
+}
+
+void TheApp::openFiles (const juce::File& file)
+{
+    const bool shiftHeld = juce::ModifierKeys::currentModifiers.isShiftDown();
+    const auto classified = OpenPathRules::classify (file, [this] (const juce::File& f)
+    {
+        return audioEngine != nullptr && audioEngine->findFormatForFile (f) != nullptr;
+    });
+    const auto& path = classified.path;
+
+    switch (classified.kind)
+    {
+        case OpenPathRules::Kind::midiFile:
+            return;
+
+        case OpenPathRules::Kind::folder:
+        {
+            std::vector<juce::File> files;
+            if (path != juce::File() && path.isDirectory() && audioEngine != nullptr)
+                for (const auto& entry : juce::RangedDirectoryIterator (path, false, "*", juce::File::findFiles))
+                    if (audioEngine->findFormatForFile (entry.getFile()) != nullptr)
+                        files.push_back (entry.getFile());
+            std::sort (files.begin(), files.end());
+
+            if (files.empty())
+            {
+                UserPrompt::get().showMessage ("Inadequate Files", "Either Too many or no files were dropped.",
+                                               UserPrompt::Icon::warning);
+                break;
+            }
+            const auto songFile = shiftHeld ? juce::File() : SongDocument::GetSongFileForAudioFile (path, settings.get());
+            if (songFile != juce::File() && songFile.existsAsFile())
+            {
+                if (openSongFile (songFile, 3) != nullptr)
+                    pendingTabRequest = 1;
+            }
+            else if (mainWindow != nullptr)
+            {
+                auto document = std::make_shared<SongDocument> (appContext, audioModel, nullptr, startsPlayingOnLoad() ? 2 : 0);
+                document->CreateSongFileForExternalStems (files);
+                mainWindow->EditDocument (document);
+                pendingTabRequest = 1;
+            }
+            break;
+        }
+
+        case OpenPathRules::Kind::audioFile:
+            if (openAudioFile (path, ! shiftHeld))
+                pendingTabRequest = 1;
+            break;
+
+        case OpenPathRules::Kind::songFile:
+            if (openSongFile (path, 3) != nullptr)
+                pendingTabRequest = 1;
+            break;
+
+        case OpenPathRules::Kind::playlist:
+            if (openPlaylistFile (path))
+                showTabAfterLoad (2);
+            break;
+
+        case OpenPathRules::Kind::lyricsLrc:
+            if (const auto refusal = LyricTextCheck::refusalMessage (path); refusal.isNotEmpty())
+                UserPrompt::get().showMessage ("Import Lyric", refusal, UserPrompt::Icon::warning);
+            else if (! lyricModel.ImportLrcFile (path, (float) audioModel.audioLength.get()))
+                UserPrompt::get().showMessage ("Import Lyric",
+                                               "The file \"" + path.getFileName()
+                                                   + "\" was not imported: it holds no timed lyric lines.",
+                                               UserPrompt::Icon::warning);
+            else if (workArea != nullptr && ! workArea->isTrackVisible (WaveformWorkArea::lyricTrack))
+                workArea->setTrackVisible (WaveformWorkArea::lyricTrack, true);
+            break;
+
+        case OpenPathRules::Kind::labelFile:
+            analyzers.importLabFile (path);
+            break;
+
+        case OpenPathRules::Kind::beatFile:
+            analyzers.importBeatsFile (path);
+            break;
+
+        case OpenPathRules::Kind::notRecognised:
+            reportUnrecognisedFile (path);
+            break;
+
+        case OpenPathRules::Kind::unreadableName:
+            reportUnreadableName (path);
+            break;
+    }
+
+    if (mainWindow != nullptr && mainWindow->getMainComponent() != nullptr)
+        mainWindow->getMainComponent()->grabKeyboardFocus();
+}
+
+void TheApp::reportUnreadableName (const juce::File& file)
+{
+    log ("File name is not UTF-8 text: " + OpenPathRules::printableName (file));
+    UserPrompt::get().showMessage ("Cannot open file",
+                                   "The name of this file is not UTF-8 text, so Tune Forge cannot open it:\n\n"
+                                       + OpenPathRules::printableName (file) + "\n\nRename the file and open it again.",
+                                   UserPrompt::Icon::warning);
+}
+
+void TheApp::reportUnrecognisedFile (const juce::File& file)
+{
+    log ("File dropped '" + file.getFullPathName() + "' is not a recognized file.");
+    UserPrompt::get().showMessage ("Invalid File Dropped.",
+                                   "The file dropped is not a recognized file:\n\n'" + file.getFullPathName(),
+                                   UserPrompt::Icon::warning);
+}
+
+bool TheApp::openAudioFile (const juce::File& audioFile, bool lookForSongFile)
+{
+    if (audioFile == juce::File() || ! audioFile.existsAsFile() || audioEngine == nullptr
+        || audioEngine->findFormatForFile (audioFile) == nullptr)
+        return false;
+
+    const auto songFile = lookForSongFile ? SongDocument::GetSongFileForAudioFile (audioFile, settings.get()) : juce::File();
+    if (songFile != juce::File() && songFile.existsAsFile())
+        return openSongFile (songFile, 3) != nullptr;
+
+    if (mainWindow == nullptr)
+        return false;
+    auto document = std::make_shared<SongDocument> (appContext, audioModel, nullptr, startsPlayingOnLoad() ? 2 : 0);
+    document->CreateSongFileForAudio (audioFile);
+    mainWindow->EditDocument (document);
+    return true;
+}
+
+std::shared_ptr<SongDocument> TheApp::openSongFile (const juce::File& songFile, int startPlayingMode)
+{
+    auto file = songFile;
+    if (file.isDirectory() && file.hasFileExtension (".tfsong"))
+        file = resolveSongPackageFile (file);
+    if (file == juce::File() || ! file.existsAsFile() || ! file.hasFileExtension (".song"))
+        return nullptr;
+    // A song is not switched in the middle of a count-in.
+    if (metronomeModel.countInRunning || mainWindow == nullptr)
+        return nullptr;
+
+    if (startPlayingMode == 3)
+        startPlayingMode = startsPlayingOnLoad() ? 1 : 0;
+    auto document = std::make_shared<SongDocument> (appContext, audioModel, &file, startPlayingMode);
+    return mainWindow->EditDocument (document) ? document : nullptr;
+}
+
+bool TheApp::openPlaylistFile (const juce::File& playlistFile)
+{
+    if (playlistFile == juce::File() || ! playlistFile.existsAsFile() || ! playlistFile.hasFileExtension (".tfpl"))
+        return false;
+    if (playlistsModel.openPlaylist (playlistFile))
+    {
+        log ("Opened and activated playlist: '" + playlistFile.getFullPathName());
+        playlistsModel.addToRecentPlaylists (playlistFile);
+        return true;
+    }
+    log ("Failed opening (corrupted) playlist: '" + playlistFile.getFullPathName());
+    UserPrompt::get().showMessage ("Playlist is not a valid Tune Forge Playlist file.", {}, UserPrompt::Icon::warning);
+    return false;
+}
+
+void TheApp::chooseAudioFile()
+{
+    const juce::File start (lastAudioFolder.isNotEmpty() ? lastAudioFolder : settings->GetAudioDir());
+    const auto patterns = (audioEngine != nullptr ? audioEngine->getFormatManager().getWildcardForAllFormats()
+                                                  : juce::String()) + ";*.mogg";
+    const auto chosen = UserPrompt::get().chooseFileToOpen ("Select an audio file...", start, patterns);
+    if (chosen == juce::File())
+        return;
+    if (! OpenPathRules::hasUtf8Name (chosen))
+        return reportUnreadableName (chosen);
+    if (openAudioFile (chosen, ! juce::ModifierKeys::currentModifiers.isShiftDown()))
+        lastAudioFolder = chosen.getParentDirectory().getFullPathName();
+}
+
+void TheApp::chooseSongFile()
+{
+    const juce::File start (lastSongFolder.isNotEmpty() ? lastSongFolder : settings->GetSongDir());
+    const auto chosen = UserPrompt::get().chooseFileToOpen ("Select Song...", start, "*.song;*.tfsong");
+    if (chosen == juce::File())
+        return;
+    if (! OpenPathRules::hasUtf8Name (chosen))
+        return reportUnreadableName (chosen);
+    if (openSongFile (chosen, 3) != nullptr)
+        lastSongFolder = chosen.getParentDirectory().getFullPathName();
+}
+
+void TheApp::showTabAfterLoad (int kind)
+{
+    if ((kind != 1 && kind != 2) || settings == nullptr || mainWindow == nullptr)
+        return;
+    auto* main = mainWindow->getMainComponent();
+    if (main == nullptr || main->workspace == nullptr)
+        return;
+    auto& tabs = main->workspace->sideContent;
+
+    // A sliding side panel must be out; a docked one is always visible.
+    for (auto* parent = tabs.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        if (auto* sliding = dynamic_cast<SlidingSidePanel*> (parent))
+        {
+            if (! sliding->isPanelShowing())
+                return;
+            break;
+        }
+
+    const auto& appTree = settings->settingsTree;
+    if (kind == 2)
+    {
+        if ((bool) appTree.getProperty (IDs::OnPlaylistLoadedShowTab, true) && tabs.getCurrentTabIndex() != 1)
+            tabs.setCurrentTabIndex (1, true);
+        return;
+    }
+    if ((bool) appTree.getProperty (IDs::OnAudioSongLoadedShowTab, true) && tabs.getCurrentTabIndex() != 1)
+        if (auto info = songInfoModel.getTrackInfo(); info != nullptr && ! info->tags.coverBytes.empty())
+            tabs.setCurrentTabIndex (2, true);
+}
+
+void TheApp::songInfoChanged (SongInfoDataModel* model)
+{
+    if (pendingTabRequest != 1)
+        return;
+    const auto info = model->getTrackInfo();
+    if (info == nullptr || juce::File::createFileWithoutCheckingPath (info->file).getFileName().isEmpty())
+        return;
+    showTabAfterLoad (1);
+    pendingTabRequest = 0;
+}
+
+void TheApp::handleAsyncUpdate()
+{
+    srand ((unsigned) time (nullptr));
+
+    if (settings->getPropertiesFile() != nullptr
+        && settings->getPropertiesFile()->getValue (SettingsKeys::DontAskIfAutoUpdate).isEmpty()
+        && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+    {
+        log ("Checking for new version...");
+        LatestVersionCheckerAndUpdater::startCheck (appContext, false);
+    }
+
+    // A file named on the command line is always opened; "LoadLastSong"
+    // only governs reopening the last song.
+    auto candidate = juce::File (fileToOpenAfterStart);
+    if (fileToOpenAfterStart.isEmpty() || ! candidate.existsAsFile())
+        candidate = OpenPathRules::fileFromCommandLine (getCommandLineParameters(),
+                                                        juce::File::getCurrentWorkingDirectory());
+    if (! candidate.existsAsFile() && ! juce::ModifierKeys::currentModifiers.isShiftDown()
+        && (bool) settings->settingsTree.getProperty (IDs::LoadLastSong, true) && settings->recentFiles.getNumFiles() > 0)
+        candidate = settings->recentFiles.getFile (0);
+    if (candidate != juce::File() && candidate.existsAsFile())
+        openFiles (candidate);
+
+    if (audioEngine == nullptr || audioEngine->getDeviceManager() == nullptr
+        || audioEngine->getDeviceManager()->getCurrentAudioDevice() == nullptr)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Audio Error",
+                                                "Failed to initialize an audio device", {}, mainWindow.get(),
+                                                juce::ModalCallbackFunction::create (
+                                                    [window = juce::Component::SafePointer<juce::Component> (mainWindow.get())] (int)
+                                                    {
+                                                        // Only for the application that showed the alert.
+                                                        if (auto* app = getInstance(); app != nullptr && window != nullptr)
+                                                            app->invoke (InvocationInfo (CommandIDs::audioSettings), true);
+                                                    }));
+    }
+
+    commandManager.setFirstCommandTarget (mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr);
+
+    if ((bool) settings->settingsTree.getProperty (IDs::KaraokeShown, false))
+        showKaraokeWindow();
+
+    const auto tipFlag = juce::Identifier ("Tip.project_files_intro.Suppressed");
+    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0
+        && ! (bool) settings->uiStateTree.getProperty (tipFlag, false))
+    {
+        // Runs later: it must not reach a window or an application that has gone.
+        juce::MessageManager::callAsync ([window = juce::Component::SafePointer<juce::Component> (mainWindow.get())]
+        {
+            if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0 || window == nullptr
+                || getInstance() == nullptr)
+                return;
+            AppTipSpec tip;
+            tip.kind = 0;
+            tip.name = "project_files_intro";
+            tip.windowTitle = "What's New";
+            tip.heading = "Project Files";
+            tip.body = "Tune Forge can keep song data and related audio together in one folder so everything stays "
+                       "self-contained.";
+            tip.detailsHeading = "Enable options in Settings to:";
+            tip.details = { "Store stem audio in the project folder",
+                            "Store a copy of the main audio in the project folder" };
+            tip.actionText = "Open Settings...";
+            tip.closeText = "Got it";
+            tip.offerSuppression = true;
+            AppTipDialog::ShowDialog (tip, window.getComponent(), [] (const AppTipResult& result)
+            {
+                if (auto* app = getInstance(); app != nullptr && result.actionChosen
+                    && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+                    app->commandManager.invokeDirectly (CommandIDs::settings, true);
+            });
+        });
+    }
+}
+
+void TheApp::anotherInstanceStarted (const juce::String& commandLine)
+{
+    const auto file = OpenPathRules::fileFromCommandLine (commandLine, juce::File::getCurrentWorkingDirectory());
+    if (file == juce::File())
+        return;
+    fileToOpenAfterStart = file.getFullPathName();
+    log ("File passed on commandline: " + file.getFullPathName());
+}
+
+void TheApp::suspended()
+{
+    log ("Computer being suspended...");
+    if (player == nullptr)
+        return;
+    player->wasPlaying = transportModel.playState.get() == PlayState::playing;
+    player->savedPlayheadTime = transportModel.playheadTime.get();
+    transportModel.SetPlayState (PlayState::paused);
+    if (audioEngine != nullptr && audioEngine->getDeviceManager() != nullptr)
+        audioEngine->getDeviceManager()->closeAudioDevice();
+    player->restorePending.store (true);
+}
+
+void TheApp::resumed()
+{
+    log ("Computer resuming...");
+    if (player == nullptr)
+        return;
+    if (audioEngine != nullptr)
+        audioEngine->RestoreAudioDevice();
+    player->restorePending.store (true);
+}
+
+void TheApp::systemRequestedQuit()
+{
+    log ("System requested quit");
+    if (mainWindow != nullptr)
+        mainWindow->requestQuit();
+    else
+        quit();
+}
+
+void TheApp::sweepLeftoverSaveFiles()
+{
+    // A save killed before its rename left its temporary file beside the song:
+    // swept from the song folder off the message thread (the folder may be
+    // large), sparing files changed in the last half minute.
+    const juce::File songFolder (settings->GetSongDir());
+    if (! juce::File::isAbsolutePath (songFolder.getFullPathName()))
+        return;
+    const auto before = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (30);
+    leftoverSweep = std::thread ([this, songFolder, before] {
+        LeftoverSaveFiles::moveToTrash (songFolder, before, [this] { return stopLeftoverSweep.load(); });
+    });
+}
+
+void TheApp::shutdown()
+{
+    log ("Shutting down...");
+    stopLeftoverSweep = true;
+    if (leftoverSweep.joinable())
+        leftoverSweep.join();
+    if (settings != nullptr)
+    {
+        settings->settingsTree.setProperty (IDs::KaraokeShown, isKaraokeWindowOpen(), nullptr);
+        settings->uiStateTree.setProperty (IDs::masterVolume, (double) dspModel.masterVolume.get(), nullptr);
+    }
+    songInfoModel.removeListener (this);
+    audioModel.removeListener (&songInfoModel);
+    shuttingDown = true;
+    signals.reset();
+    commandManager.setFirstCommandTarget (nullptr);
+
+    closeApplicationWindows();
+    mainWindow.reset();
+    menuModel.reset();
+
+    // The piano's own output leaves the device manager before the engine
+    // deletes it, so the model never reaches a deleted manager.
+    if (auto* deviceManager = pianoBarModel.deviceManager)
+    {
+        pianoBarModel.setShown (false);
+        deviceManager->removeAudioCallback (&pianoBarModel.callback);
+        pianoBarModel.setDeviceManager (nullptr);
+    }
+
+    // The controller posts through the command channel and feeds the click source.
+    metronomeController.reset();
+    stemController.reset();
+
+    playlistsModel.setPlayer (nullptr);
+    // A check still running would reach the settings that go below.
+    LatestVersionCheckerAndUpdater::deleteInstance();
+    if (player != nullptr)
+    {
+        player->getProcessor().setMetronome (nullptr);
+        // The command channel posts to the player's processor: it goes first.
+        player->setCommunicator (nullptr);
+        dspCommunicator.reset();
+        player.reset();
+    }
+    metronomeSource.reset();
+
+    if (audioEngine != nullptr)
+    {
+        if (auto* deviceManager = audioEngine->getDeviceManager())
+        {
+            deviceManager->removeChangeListener (audioEngine.get());
+            deviceManager->closeAudioDevice();
+        }
+        audioEngine.reset();
+    }
+
+    // Clients belong to objects that are deleted after this; the thread must
+    // not call them any more.
+    while (timeSliceThread.getNumClients() > 0)
+        timeSliceThread.removeTimeSliceClient (timeSliceThread.getClient (0));
+
+    if (! threadPool->getTasks().empty())
+        threadPool->StopAllJobs ({});
+    AudioFileLoader::setThreadPool (nullptr);
+    DirectoryList_Searchable::setThreadPool (nullptr);
+    // The pool has stopped, so no beat job uses the network any more.
+    BeatDetector::instance().release();
+    timeSliceThread.stopThread (5000);
+    // The tag reader goes before the model that listens to it.
+    playlistsModel.setTagReader (nullptr);
+
+    playlistsModel.setSettings (nullptr);
+    settings.reset();
+    theme.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+
+    log ("Shut down.");
+    juce::Logger::setCurrentLogger (nullptr);
+    // Later output goes to the terminal again rather than to a closed log.
+    if (g_originalCoutBuffer != nullptr)
+        std::cout.rdbuf (g_originalCoutBuffer);
+
+    if (logger != nullptr)
+        AppLog::pruneLogs (logger->getLogFile().getParentDirectory(), getApplicationName(), 10);
+    logger.reset();
+}
+

@@ -1,0 +1,50 @@
+// The area below the control bar: the main panels on the left and the side
+// panel on the right, docked behind a drag bar or sliding in over the edge.
+#pragma once
+
+#include "application/MainPanels.h"
+#include "application/PaneResizeBar.h"
+#include "application/PaneResizingGroup.h"
+#include "application/RightSidebarContent.h"
+#include "audio/AudioDataModel.h"
+#include "browser/SlidingSidePanel.h"
+
+class TransportModel;
+
+class WorkspaceComponent : public juce::Component,
+                           public AudioDataModel::Listener
+{
+public:
+    WorkspaceComponent (juce::ValueTree& tree, AudioDataModel& audio, DspDataModel& dsp, TransportModel& transport);
+    ~WorkspaceComponent() override;
+
+    void paint (juce::Graphics&) override {}
+    void resized() override;
+
+    void setBottomPanelVisible (bool visible);
+    void setSidePanelSliding (bool sliding);
+    void showMainView (int view);
+    void setupSidePanel();
+    // Applies "BottomPanelScaleFactor" to the bottom panel and its pages.
+    void applyBottomPanelScale();
+
+    void audioSourceChanged (std::shared_ptr<juce::PositionableAudioSource> source, bool isStems, int reason,
+                             double length) override;
+
+    juce::ValueTree tree;
+    AudioDataModel& audioModel;
+    MainPanels mainPanels;
+    tovo::PaneResizingGroup paneGroup { 0, 0 };
+    tovo::PaneResizeBar resizeBar { 1 };
+    RightSidebarContent sideContent;
+    SlidingSidePanel slidingPanel { "Browsers", 218 };
+    juce::CachedValue<bool> bottomPanelVisible;
+    juce::CachedValue<bool> sidePanelDocked;
+    juce::CachedValue<int> sidePanelWidth;
+
+    static constexpr int minSidePanelWidth = 80;
+    static constexpr int maxSidePanelWidth = 550;
+
+private:
+    void enablePanes (bool hasAudio);
+};

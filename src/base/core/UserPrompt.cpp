@@ -1,0 +1,76 @@
+#include "core/UserPrompt.h"
+
+namespace
+{
+    juce::MessageBoxIconType toJuce (UserPrompt::Icon icon)
+    {
+        switch (icon)
+        {
+            case UserPrompt::Icon::info:     return juce::MessageBoxIconType::InfoIcon;
+            case UserPrompt::Icon::question: return juce::MessageBoxIconType::QuestionIcon;
+            case UserPrompt::Icon::warning:  return juce::MessageBoxIconType::WarningIcon;
+            case UserPrompt::Icon::none:     break;
+        }
+        return juce::MessageBoxIconType::NoIcon;
+    }
+
+    class DialogPrompt final : public UserPrompt
+    {
+    public:
+        bool askOkCancel (const juce::String& title, const juce::String& message, const juce::String& okText,
+                          const juce::String& cancelText, Icon icon) override
+        {
+            return juce::AlertWindow::showOkCancelBox (toJuce (icon), title, message, okText, cancelText, nullptr, nullptr);
+        }
+
+        Answer askYesNoCancel (const juce::String& title, const juce::String& message, const juce::String& yesText,
+                               const juce::String& noText, const juce::String& cancelText, Icon icon) override
+        {
+            const int r = juce::AlertWindow::showYesNoCancelBox (toJuce (icon), title, message, yesText, noText,
+                                                                 cancelText, nullptr, nullptr);
+            return r == 1 ? Answer::yes : (r == 2 ? Answer::no : Answer::cancel);
+        }
+
+        void showMessage (const juce::String& title, const juce::String& message, Icon icon) override
+        {
+            juce::AlertWindow::showMessageBox (toJuce (icon), title, message);
+        }
+
+        juce::File chooseFileToOpen (const juce::String& title, const juce::File& start, const juce::String& patterns) override
+        {
+            juce::FileChooser chooser (title, start, patterns);
+            return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+        }
+
+        juce::File chooseFileToSave (const juce::String& title, const juce::File& start, const juce::String& patterns) override
+        {
+            juce::FileChooser chooser (title, start, patterns);
+            return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
+        }
+
+        juce::File chooseFolder (const juce::String& title, const juce::File& start) override
+        {
+            juce::FileChooser chooser (title, start);
+            return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
+        }
+    };
+
+    UserPrompt* g_replacement = nullptr;
+}
+
+void UserPrompt::showMessageAsync (const juce::String& title, const juce::String& message, Icon icon,
+                                   const juce::String& buttonText)
+{
+    juce::AlertWindow::showMessageBoxAsync (toJuce (icon), title, message, buttonText);
+}
+
+UserPrompt& UserPrompt::get()
+{
+    static DialogPrompt dialogs;
+    return g_replacement != nullptr ? *g_replacement : dialogs;
+}
+
+void UserPrompt::set (UserPrompt* replacement)
+{
+    g_replacement = replacement;
+}

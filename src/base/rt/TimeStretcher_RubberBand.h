@@ -1,0 +1,44 @@
+// Time stretcher over the Rubber Band library in real-time mode with the
+// finer (R3) engine, formants preserved and high-quality pitch shifting.
+#pragma once
+
+#include "rt/ITimeStretcher.h"
+
+#include <memory>
+
+namespace RubberBand { class RubberBandStretcher; }
+
+class TimeStretcher_RubberBand : public ITimeStretcher
+{
+public:
+    // Real-time, formant preserved, high-quality pitch, channels together, finer engine.
+    static constexpr int rubberBandOptions = 0x33000001;
+
+    TimeStretcher_RubberBand();
+    ~TimeStretcher_RubberBand() override;
+
+    void setPitchScale (float ratio) override;
+    void setSpeed (float speed) override;
+    void setParameter (int id, float value) override;
+    float getParameter (int id) override;
+    double getSpeed() override;
+    int available() override;
+    void prepare (const juce::dsp::ProcessSpec& processSpec) override;
+    int retrieve (float* const* output, int numSamples) override;
+    void reset() override;
+    void process (const float* const* input, int numSamples) override;
+    void process (const juce::dsp::ProcessContextNonReplacing<float>& context) override;
+    int getPreferredStartPad() override;
+    int getStartDelay() override;
+    int getSamplesRequired() override;
+    bool isBypassableAtUnity() const override { return true; }
+
+    RubberBand::RubberBandStretcher* getRubberBand() const { return rubberBand.get(); }
+
+    bool enabled = true;
+
+private:
+    std::unique_ptr<RubberBand::RubberBandStretcher> rubberBand;
+    float pitch = 1.0f;
+    float parameter4 = 1.0f;
+};

@@ -1,0 +1,91 @@
+// The phrase trainer: plays a looped phrase from a start tempo up to an end
+// tempo, a set number of loop passes per tempo, through the playback speed.
+#pragma once
+
+#include "music/BeatsDataModel.h"
+
+#include <JuceHeader.h>
+
+class DspDataModel;
+class TransportModel;
+
+class PhraseTrainerDataModel : public juce::ValueTree::Listener,
+                               public BeatsDataModel::Listener
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void phraseTrainerEnabledChanged (bool /*enabled*/) {}
+        virtual void phraseTrainerPropertyChanged (juce::ValueTree& /*tree*/, const juce::Identifier& /*property*/) {}
+        virtual void phraseTrainerProgressed() {}
+        virtual void phraseTrainerLoaded (PhraseTrainerDataModel& /*model*/) {}
+    };
+
+    // What one loop pass did to the trainer.
+    enum class StepResult
+    {
+        unchanged,  // no repeats and no request: nothing happened, nobody is told
+        progressed,
+        finished    // the end tempo has been played out
+    };
+
+    PhraseTrainerDataModel();
+    ~PhraseTrainerDataModel() override;
+
+    void setBpmRange (float a, float b);
+    void setStartBpm (float value);
+    void setEndBpm (float value);
+    void setIncrementBpm (float value);
+    void setNumRepeats (int count);
+    void resetToStartBpm();
+    void applyTempoToSpeed();
+    void setEnabled (bool on);
+    void avgBpmChanged (float average) override;
+    // The song tempo that limits the range, given by a listener of the "Bars"
+    // model that sets a range before this model has heard of the new tempo.
+    void setSongBpm (float average) { avgBpm = average; }
+    // Start-up: the "Bars" model whose average tempo the speed is measured against.
+    void attachToBars (BeatsDataModel* barsModel);
+
+    // One loop pass; request 0 after an ordinary pass, +1 for the next tempo,
+    // -1 for the previous one. The practice controller runs its end-of-practice
+    // handling on `finished` and then calls sendProgressed() unless unchanged.
+    StepResult stepPass (int request);
+    void sendProgressed();
+
+    // Song activation: reads the song's trainer settings, silently.
+    void LoadFromSong (const juce::ValueTree& songTrainers);
+
+    void addListener (Listener* l) { listeners.add (l); }
+    void removeListener (Listener* l) { listeners.remove (l); }
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    DspDataModel* dsp = nullptr;
+    BeatsDataModel* beats = nullptr;
+    TransportModel* transport = nullptr;
+
+    juce::ValueTree tree;
+    juce::CachedValue<float> startBpm;
+    juce::CachedValue<float> endBpm;
+    juce::CachedValue<float> numRepeats;
+    juce::CachedValue<float> incBpm;
+    juce::CachedValue<float> preTempo;
+    juce::CachedValue<bool> enabled;
+
+    double currentBpm = 0.0;
+    int repeatCounter = 0;
+    float avgBpm = 0.0f;
+    bool suppressNotifications = false;
+    bool finished = false;
+    juce::ListenerList<Listener> listeners;
+
+private:
+    float limitTempo (float value) const;
+    void writeSpeed (float speed);
+    void addToLoopCounter (int delta);
+
+    JUCE_DECLARE_NON_COPYABLE (PhraseTrainerDataModel)
+};

@@ -1,0 +1,212 @@
+// The "Stems" model: the song's stem tracks with their mix, the mixer that
+// plays them, and the generating, loading and saving of the stem files.
+#pragma once
+
+#include "audio/AudioDataModel.h"
+#include "core/LambdaTimer.h"
+#include "stems/SourceSeparationProcessor.h"
+#include "stems/SourceSeparation_Backend.h"
+
+#include <JuceHeader.h>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AppSettings;
+class AudioThumbnailDataModel;
+class MarkerLabelSet;
+class MetronomeDataModel;
+class MultiMixer;
+class ProgressMonitoredThreadPool;
+class ProgressMonitorTask;
+class ProgressableMemoryAudioSource;
+class SongInfoDataModel;
+class TransportModel;
+
+class StemsDataModel : public AudioDataModel::StemsLink
+{
+public:
+    enum class LoadStatus
+    {
+        Started = 0,
+        Loaded = 1,
+        Failed = 2
+    };
+
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void stemMixerChanged (std::shared_ptr<MultiMixer>, bool /*generated*/) {}
+        virtual void stemLoadStatusChanged (LoadStatus) {}
+        virtual void stemsLoaded (std::shared_ptr<MultiMixer>) {}
+        virtual void stemsAvailabilityChanged (bool /*available*/, bool /*enabled*/) {}
+        virtual void stemGenerationChanged (bool /*generating*/) {}
+        virtual void stemsSavedChanged (bool /*saved*/) {}
+        virtual void stemDisplayNameChanged (int /*index*/, const juce::String& /*stemName*/, const juce::String& /*displayName*/) {}
+        virtual void stemVolumeChanged (int /*index*/, float /*volume*/) {}
+        virtual void stemPanChanged (int /*index*/, float /*pan*/) {}
+        virtual void stemMuteChanged (int /*index*/, bool /*muted*/) {}
+        virtual void stemSoloChanged (int /*index*/, bool /*soloed*/) {}
+        virtual void stemOrderChanged() {}
+        virtual void stemIgnoreChanged (int /*index*/, bool /*ignored*/) {}
+    };
+
+    // What the model reaches outside its layer; the application fills it in
+    // while it wires the models (tests fill what they need).
+    struct Services
+    {
+        AudioDataModel* audio = nullptr;
+        TransportModel* transport = nullptr;
+        MetronomeDataModel* metronome = nullptr;
+        SongInfoDataModel* songInfo = nullptr;
+        ProgressMonitoredThreadPool* pool = nullptr;
+        // Null: a format manager of the model's own with the basic formats.
+        juce::AudioFormatManager* formats = nullptr;
+        // SongAudioPlayer::SetAudioSource: true plays the stems mixer.
+        std::function<void (bool useStems)> setPlayerSource;
+        // Posts a reset command to the real-time processor.
+        std::function<void()> postDspReset;
+        std::function<std::shared_ptr<MarkerLabelSet>()> audioLabelSet;
+        // Empty: the application's resources folder.
+        juce::String resourcesDir;
+        // Optional: the machine's memory in MiB, for the failure alert; the
+        // system's figure when empty.
+        std::function<int()> memoryMiB;
+    };
+
+    using StemResult = std::function<void (int status, std::shared_ptr<MultiMixer> mixer)>;
+
+    StemsDataModel();
+    ~StemsDataModel() override;
+
+    Services services;
+    // The separation backend holder that generation hands to its job.
+    SourceSeparationProcessor separationProcessor;
+
+    // Song activation: copies the song's stem tracks and their flag into the
+    // model's tree and reports the saved flag as the availability.
+    void LoadFromSong (const juce::ValueTree& songStems);
+
+    // ---- the mixer and its tracks
+    void setStemMixer (std::shared_ptr<MultiMixer> mixer, int state) override;
+    void setStemState (int state) override { stemState = state; }
+    juce::ValueTree getStemsTree() const override { return tree; }
+    void applyMixSettingsToMixer();
+    void reorderStemsByLabelSet();
+    // The mixer track that plays stem i (matched by name), or -1.
+    int mixerTrackForStem (int index) const;
+
+    std::shared_ptr<MultiMixer> getStemMixer() const { return stemMixer; }
+    int getNumStemTracks() const noexcept { return numStems; }
+    int getSoloStemIndex() const noexcept { return soloStemIndex; }
+    int getStemState() const noexcept { return stemState; }
+    bool areStemsAvailable() const noexcept { return stemsAvailable; }
+    bool areStemsSaved() const noexcept { return stemsSaved; }
+    bool isLoadingStems() const noexcept { return loadingStems; }
+    bool isGeneratingStems() const noexcept { return generatingStems; }
+    // True while stems are being written; quitting and song switching wait for it.
+    bool isSavingStems() const noexcept { return savingStems.load(); }
+
+    void setStemDisplayName (int index, juce::String name);
+    void setStemName (int index, juce::String name);
+    void setStemVolume (int index, float volume);
+    void setStemPan (int index, float pan);
+    // "StemHeightScale" of a stem (no undo); other indices are ignored.
+    void setStemHeightScale (int index, double scale);
+    void setStemMute (int index, bool mute, bool notify);
+    void soloStem (int index);
+    void setStemsSaved (bool saved);
+    void setStemsEnabled (bool enable, bool forceRefresh, bool applyToPlayer);
+
+    // ---- stem files and folders
+    std::string getStemFolder (bool forLoading) const;
+    std::string getStemFolderForSong (bool tryOlderCache, const juce::String* songFile) const;
+    std::vector<juce::String> findStemFilesForTracks (std::string folder) const;
+    int countGeneratedStemFiles() const;
+    // 1 when a current stem track has its file in the folder stems are read from.
+    int countStemFilesOnDisk() const;
+    juce::String getStemAudioFormat() const;
+    std::string getStemFileExtension() const;
+    bool isStemFolder (const juce::File& folder) const;
+    void LoadGeneratedStems (bool notifyAvailability);
+    void loadIgnoredTrackAudioSource (int index, bool ignore);
+    void refreshStemWaveforms();
+    // The file name a stem is written under: never a path.
+    static juce::String stemFileNameFor (const juce::String& stemName);
+
+    // ---- generation
+    void GenerateStems (const std::vector<std::string>& stems, int stemModel);
+    void GenerateStemsFromAudioSource (std::shared_ptr<ProgressableMemoryAudioSource> source,
+                                       const std::vector<std::string>& stems, int stemCount, bool convert,
+                                       StemResult result);
+    void setGeneratingStems (bool generating);
+
+    // ---- saving
+    void SaveStems();
+    void SaveStems (MultiMixer* mixer, std::string folder, std::string extension, juce::AudioFormatManager* formats,
+                    int quality, const juce::StringPairArray& tags, std::shared_ptr<ProgressMonitorTask> task);
+    void removeOldStemFiles (const std::string& folder);
+    std::shared_ptr<MarkerLabelSet> getAudioLabelSet();
+
+    // Cancels the loads of the outgoing song and makes late results of its
+    // loads and generation be dropped.
+    void cancelStemTasks();
+
+    // The stem-mixer commands: false for any other id.
+    bool getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) const;
+    bool perform (const juce::ApplicationCommandTarget::InvocationInfo& info);
+    static juce::Array<juce::CommandID> getStemMixerCommands();
+
+    void addListener (Listener* l) { listeners.add (l); }
+    void removeListener (Listener* l) { listeners.remove (l); }
+
+    juce::ValueTree tree { "Stems" };
+    juce::CachedValue<bool> stemsEnabled;
+    // The song whose stems the model holds (its ".song" file), set on activation.
+    juce::File currentSongFile;
+    // The song's audio path when the song's audio is itself a stem set.
+    juce::String externalStemPath;
+    AppSettings* settings = nullptr;
+    std::shared_ptr<MarkerLabelSet> audioLabelSet;
+    std::atomic<bool> savingStems { false };
+
+private:
+    juce::AudioFormatManager& formatManager();
+    bool isAudioFile (const juce::File& f);
+    std::vector<juce::File> listAudioFiles (const juce::String& folder, int limit) const;
+    juce::File getCurrentSongPackage() const;
+    void rebuildTracks (const MultiMixer* mixer);
+    void refreshNames (const MultiMixer* mixer);
+    void onGeneratedStemsLoaded (std::shared_ptr<MultiMixer> mixer, int status, bool notify, int generation);
+    void onTrackReloaded (std::shared_ptr<MultiMixer> loaded, int status, int index, int generation,
+                          std::shared_ptr<MultiMixer> heldMixer);
+    void endTrackReload (int index, int generation);
+    void onSeparated (StemBufferMap& stems, int status, const std::vector<std::string>& requested, int stemCount,
+                      bool convert, const StemResult& result, int serial);
+    void onGenerationResult (int status, std::shared_ptr<MultiMixer> mixer);
+    bool stemsMatchSongLength (const MultiMixer& mixer) const;
+    void onSaveReport (std::string file, int status);
+    double songSampleRate() const;
+
+    std::shared_ptr<MultiMixer> stemMixer;
+    int numStems = 0;
+    int soloStemIndex = -1;
+    int stemState = 0;
+    bool stemsAvailable = false;
+    bool stemsSaved = false;
+    bool loadingStems = false;
+    bool generatingStems = false;
+    std::shared_ptr<ProgressMonitorTask> stemLoader, trackLoader;
+    int stemLoadGeneration = 0;
+    int trackLoadGeneration = 0;
+    int trackLoadIndex = -1;
+    int generationSerial = 0;
+    bool waveformRefreshPending = false;
+    LambdaTimer m_deferredStemThumbnailRefresh;
+    std::unique_ptr<juce::AudioFormatManager> ownFormats;
+    juce::ListenerList<Listener> listeners;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+};

@@ -1,0 +1,497 @@
+// StemsDataModel: where a song's stem files live, finding them, and loading
+// them into the stems mixer (all at once, or one stem the user shows again).
+#include "stems/StemsDataModel.h"
+
+#include "audio/AudioDataModel.h"
+#include "audio/AudioEngine.h"
+#include "audio/AudioStemFilesLoader.h"
+#include "rt/MultiMixer.h"
+#include "rt/ProgressableMemoryAudioSource.h"
+#include "document/AppSettings.h"
+#include "document/TransportModel.h"
+#include "core/Identifiers.h"
+#include "core/LogLine.h"
+#include "core/ProgressMonitorTask.h"
+#include "core/UserPrompt.h"
+
+namespace
+{
+    constexpr int maxStemFolderFiles = 20;
+}
+
+juce::AudioFormatManager& StemsDataModel::formatManager()
+{
+    if (services.formats != nullptr)
+        return *services.formats;
+    if (auto* engine = AudioEngine::getInstance())
+        return engine->getFormatManager();
+    if (ownFormats == nullptr)
+    {
+        ownFormats = std::make_unique<juce::AudioFormatManager>();
+        ownFormats->registerBasicFormats();
+    }
+    return *ownFormats;
+}
+
+bool StemsDataModel::isAudioFile (const juce::File& f)
+{
+    return AudioEngine::findFormatForFile (formatManager(), f) != nullptr;
+}
+
+std::vector<juce::File> StemsDataModel::listAudioFiles (const juce::String& folder, int limit) const
+{
+    std::vector<juce::File> result;
+    if (folder.isEmpty() || ! juce::File::isAbsolutePath (folder))
+        return result;
+    const juce::File dir (folder);
+    if (! dir.isDirectory())
+        return result;
+    auto* self = const_cast<StemsDataModel*> (this);
+    for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*", juce::File::findFiles))
+        if (self->isAudioFile (entry.getFile()))
+            result.push_back (entry.getFile());
+    if (limit > 0 && (int) result.size() > limit)
+        result.clear();
+    return result;
+}
+
+juce::String StemsDataModel::getStemAudioFormat() const
+{
+    return settings != nullptr ? settings->settingsTree.getProperty (IDs::StemAudioFormat, SettingsDefaults::StemAudioFormat).toString()
+                               : juce::String (SettingsDefaults::StemAudioFormat);
+}
+
+std::string StemsDataModel::getStemFileExtension() const
+{
+    const auto format = getStemAudioFormat();
+    if (format.isEmpty())
+        return ".flac";
+    return (format.startsWithChar ('.') ? format : "." + format).toStdString();
+}
+
+juce::String StemsDataModel::stemFileNameFor (const juce::String& stemName)
+{
+    auto name = juce::File::createLegalFileName (stemName.trim());
+    return name.removeCharacters ("/\\").trimCharactersAtStart (".");
+}
+
+juce::File StemsDataModel::getCurrentSongPackage() const
+{
+    if (currentSongFile == juce::File())
+        return {};
+    const auto parent = currentSongFile.getParentDirectory();
+    if (parent.getFileExtension().equalsIgnoreCase (".tfsong"))
+        return parent;
+    return currentSongFile.withFileExtension (".tfsong");
+}
+
+std::string StemsDataModel::getStemFolderForSong (bool tryOlderCache, const juce::String* songFile) const
+{
+    const juce::String cacheSetting = settings != nullptr ? settings->GetStemCacheDir()
+                                                          : AppSettings::GetDefaultDir (IDs::StemCacheDir);
+    if (! juce::File::isAbsolutePath (cacheSetting))
+        return {};
+    const juce::File cache (cacheSetting);
+
+    if (tryOlderCache && services.audio != nullptr)
+    {
+        const juce::String audioPath = services.audio->audioFilename.get();
+        if (juce::File::isAbsolutePath (audioPath))
+        {
+            const juce::File audio (audioPath);
+            const auto older = cache.getChildFile (juce::File::createLegalFileName (audio.getParentDirectory().getFileName()))
+                                   .getChildFile (juce::File::createLegalFileName (audio.getFileNameWithoutExtension()));
+            if (older.isAChildOf (cache) && ! listAudioFiles (older.getFullPathName(), 0).empty())
+                return older.getFullPathName().toStdString();
+        }
+    }
+
+    juce::File song;
+    if (songFile != nullptr && juce::File::isAbsolutePath (*songFile))
+        song = juce::File (*songFile);
+    else if (songFile == nullptr)
+        song = currentSongFile;
+    if (song == juce::File())
+        return cache.getFullPathName().toStdString();
+
+    // A song inside a package folder lies where the package lies.
+    auto folder = song.getParentDirectory();
+    if (folder.getFileExtension().equalsIgnoreCase (".tfsong"))
+        folder = folder.getParentDirectory();
+
+    const juce::File songDir (settings != nullptr ? settings->GetSongDir() : AppSettings::GetDefaultDir (IDs::SongDir));
+    juce::File base = cache;
+    if (folder == songDir)
+        base = cache;
+    else if (folder.isAChildOf (songDir))
+        base = cache.getChildFile (folder.getRelativePathFrom (songDir));
+    else
+    {
+        const auto name = folder.getFileName();
+        if (! (name.length() == 2 && name.endsWithChar (':')) && name.isNotEmpty())
+            base = cache.getChildFile (juce::File::createLegalFileName (name));
+    }
+    const auto result = base.getChildFile (juce::File::createLegalFileName (song.getFileNameWithoutExtension() + ".stems"));
+    return result.isAChildOf (cache) ? result.getFullPathName().toStdString() : cache.getFullPathName().toStdString();
+}
+
+std::string StemsDataModel::getStemFolder (bool forLoading) const
+{
+    const auto package = getCurrentSongPackage();
+    const auto songStems = package != juce::File() ? package.getChildFile ("stems") : juce::File();
+    if (! forLoading)
+    {
+        const bool toSong = settings != nullptr
+                            && (bool) settings->settingsTree.getProperty (IDs::SaveStemsToSongFolder, SettingsDefaults::SaveStemsToSongFolder);
+        if (toSong && songStems != juce::File())
+            return songStems.getFullPathName().toStdString();
+        return getStemFolderForSong (true, nullptr);
+    }
+    if (songStems != juce::File() && ! listAudioFiles (songStems.getFullPathName(), maxStemFolderFiles).empty())
+        return songStems.getFullPathName().toStdString();
+    return getStemFolderForSong (true, nullptr);
+}
+
+std::vector<juce::String> StemsDataModel::findStemFilesForTracks (std::string folder) const
+{
+    std::vector<juce::String> result;
+    const auto files = listAudioFiles (juce::String (folder), 0);
+    if (files.empty())
+        return result;
+    // An earlier save in another format may have left a file of the same
+    // name: the file in the format stems are saved in wins.
+    const juce::String preferred (getStemFileExtension());
+    for (int i = 0; i < numStems; ++i)
+    {
+        const auto name = tree.getChild (i).getProperty (IDs::StemName).toString();
+        const juce::File* chosen = nullptr;
+        for (const auto& f : files)
+            if (f.getFileNameWithoutExtension() == name)
+            {
+                if (chosen == nullptr)
+                    chosen = &f;
+                if (f.getFileExtension().equalsIgnoreCase (preferred))
+                {
+                    chosen = &f;
+                    break;
+                }
+            }
+        if (chosen != nullptr)
+            result.push_back (chosen->getFullPathName());
+    }
+    return result;
+}
+
+int StemsDataModel::countGeneratedStemFiles() const
+{
+    if (stemState != 1)
+        return 0;
+    return (int) findStemFilesForTracks (getStemFolder (true)).size();
+}
+
+int StemsDataModel::countStemFilesOnDisk() const
+{
+    return findStemFilesForTracks (getStemFolder (true)).empty() ? 0 : 1;
+}
+
+bool StemsDataModel::isStemFolder (const juce::File& folder) const
+{
+    return ! listAudioFiles (folder.getFullPathName(), maxStemFolderFiles).empty()
+           || folder.getFileExtension().equalsIgnoreCase (".stems");
+}
+
+double StemsDataModel::songSampleRate() const
+{
+    const double rate = services.audio != nullptr ? (double) services.audio->sampleRate.get() : 0.0;
+    return rate > 0.0 ? rate : 44100.0;
+}
+
+//==============================================================================
+void StemsDataModel::LoadGeneratedStems (bool notifyAvailability)
+{
+    const auto folder = getStemFolder (true);
+    const auto files = findStemFilesForTracks (folder);
+    if (files.empty())
+        return;
+
+    loadingStems = true;
+    listeners.call ([] (Listener& l) { l.stemLoadStatusChanged (LoadStatus::Started); });
+
+    std::vector<juce::File> paths;
+    std::vector<bool> flags;
+    for (const auto& f : files)
+    {
+        const juce::File file (f);
+        paths.push_back (file);
+        bool load = true;
+        if (numStems > 0)
+            for (const auto& c : tree)
+                if (c.getProperty (IDs::StemName).toString().equalsIgnoreCase (file.getFileNameWithoutExtension()))
+                {
+                    load = ! (bool) c.getProperty (IDs::StemIgnore, false);
+                    break;
+                }
+        flags.push_back (load);
+    }
+
+    const int generation = ++stemLoadGeneration;
+    std::weak_ptr<bool> life = alive;
+    stemLoader = AudioStemFilesLoader::OpenStemAudioFiles (
+        paths,
+        [this, life, notifyAvailability, generation] (std::shared_ptr<MultiMixer> mixer, AudioStemFilesLoader::CallbackStatus status, int, int) {
+            if (auto a = life.lock(); a != nullptr && *a)
+                onGeneratedStemsLoaded (mixer, (int) status, notifyAvailability, generation);
+        },
+        songSampleRate(), flags, {});
+    if (stemLoader == nullptr)
+        loadingStems = false;
+}
+
+bool StemsDataModel::stemsMatchSongLength (const MultiMixer& mixer) const
+{
+    auto primary = services.audio != nullptr ? services.audio->getPrimarySource() : nullptr;
+    if (primary == nullptr)
+        return true;
+    const auto songLength = primary->getTotalLength();
+    const auto stemLength = mixer.getTotalLength();
+    // A tenth of a second covers rounding when the stems were resampled.
+    const auto tolerance = (juce::int64) (songSampleRate() * 0.1);
+    return std::abs (songLength - stemLength) <= tolerance;
+}
+
+void StemsDataModel::onGeneratedStemsLoaded (std::shared_ptr<MultiMixer> mixer, int status, bool notify, int generation)
+{
+    if (status == AudioStemFilesLoader::CallbackStatus::Started || generation != stemLoadGeneration)
+        return;
+
+    if (status == AudioStemFilesLoader::CallbackStatus::Finished)
+    {
+        stemLoader.reset();
+        if (mixer != nullptr && ! stemsMatchSongLength (*mixer))
+        {
+            // Stems of another recording (the audio file was replaced) would
+            // play out of step with the song: say so instead of playing them.
+            const auto folder = juce::String (getStemFolder (true));
+            logLine ("Stem files do not match the song's audio: " + folder);
+            listeners.call ([] (Listener& l) { l.stemLoadStatusChanged (LoadStatus::Failed); });
+            loadingStems = false;
+            stemsEnabled = false;
+            if (services.setPlayerSource)
+                services.setPlayerSource (false);
+            listeners.call ([this] (Listener& l) { l.stemsAvailabilityChanged (stemsAvailable, false); });
+            UserPrompt::get().showMessageAsync ("Stems not loaded",
+                                                "The stem files in\n" + folder
+                                                    + "\ndo not match this song's audio (their length differs), so they were not loaded."
+                                                      "\n\nGenerate the stems again to replace them.",
+                                                UserPrompt::Icon::warning, {});
+            return;
+        }
+        if (services.audio != nullptr)
+            services.audio->SetStemsSource (mixer);
+        setStemsSaved (true);
+        if (services.setPlayerSource)
+            services.setPlayerSource (true);
+        listeners.call ([] (Listener& l) { l.stemLoadStatusChanged (LoadStatus::Loaded); });
+        listeners.call ([&] (Listener& l) { l.stemsLoaded (mixer); });
+        if (notify)
+            listeners.call ([this] (Listener& l) { l.stemsAvailabilityChanged (stemsAvailable, stemsEnabled.get()); });
+        loadingStems = false;
+    }
+    else if (status >= AudioStemFilesLoader::CallbackStatus::Cancelled && status <= AudioStemFilesLoader::CallbackStatus::FileNotFound)
+    {
+        stemLoader.reset();
+        listeners.call ([] (Listener& l) { l.stemLoadStatusChanged (LoadStatus::Failed); });
+        loadingStems = false;
+        if (status == AudioStemFilesLoader::CallbackStatus::Cancelled)
+            logLine ("Error loading stem files");
+    }
+}
+
+//==============================================================================
+void StemsDataModel::loadIgnoredTrackAudioSource (int index, bool ignore)
+{
+    if (index < 0 || index >= numStems)
+        return;
+    auto stem = tree.getChild (index);
+    if ((bool) stem.getProperty (IDs::StemIgnore, false) == ignore)
+        return;
+
+    if (ignore)
+    {
+        int audible = 0;
+        for (const auto& c : tree)
+            audible += (bool) c.getProperty (IDs::StemIgnore, false) ? 0 : 1;
+        if (audible < 2)
+            return;
+        if (soloStemIndex == index)
+            soloStem (-1);
+        const int track = mixerTrackForStem (index);
+        if (stemMixer != nullptr && track >= 0)
+        {
+            stemMixer->removeTrackSource (track);
+            if (services.postDspReset)
+                services.postDspReset();
+            waveformRefreshPending = true;
+            refreshStemWaveforms();
+        }
+    }
+    else if (stemMixer != nullptr)
+    {
+        const int track = mixerTrackForStem (index);
+        bool hasSource = false;
+        if (track >= 0)
+        {
+            const juce::ScopedLock sl (stemMixer->lock);
+            hasSource = track < (int) stemMixer->sources.size() && stemMixer->sources[(size_t) track] != nullptr;
+        }
+        if (! hasSource)
+        {
+            if (trackLoader != nullptr)
+                return;
+            const auto name = stem.getProperty (IDs::StemName).toString();
+            std::vector<juce::File> candidates;
+            if (externalStemPath.isNotEmpty() && juce::File::isAbsolutePath (externalStemPath))
+            {
+                const juce::File given (externalStemPath);
+                candidates = listAudioFiles ((given.isDirectory() ? given : given.getParentDirectory()).getFullPathName(), maxStemFolderFiles);
+            }
+            else
+            {
+                for (const auto& f : findStemFilesForTracks (getStemFolder (true)))
+                    candidates.emplace_back (f);
+            }
+            juce::File file;
+            for (const auto& c : candidates)
+                if (c.getFileNameWithoutExtension().equalsIgnoreCase (name))
+                {
+                    file = c;
+                    break;
+                }
+            if (file == juce::File() || ! file.existsAsFile())
+            {
+                logLine ("Unable to find stem file for track '" + name + "'");
+                return;
+            }
+
+            const int generation = ++trackLoadGeneration;
+            trackLoadIndex = index;
+            std::weak_ptr<bool> life = alive;
+            auto held = stemMixer;
+            trackLoader = AudioStemFilesLoader::OpenStemAudioFiles (
+                { file },
+                [this, life, index, generation, held] (std::shared_ptr<MultiMixer> loaded, AudioStemFilesLoader::CallbackStatus status, int, int) {
+                    if (auto a = life.lock(); a != nullptr && *a)
+                        onTrackReloaded (loaded, (int) status, index, generation, held);
+                },
+                songSampleRate(), {}, {});
+            if (trackLoader == nullptr && generation == trackLoadGeneration)
+                trackLoadIndex = -1;
+            return;
+        }
+    }
+
+    stem.setProperty (IDs::StemIgnore, ignore, nullptr);
+    listeners.call ([&] (Listener& l) { l.stemIgnoreChanged (index, ignore); });
+}
+
+void StemsDataModel::endTrackReload (int index, int generation)
+{
+    if (generation == trackLoadGeneration && index == trackLoadIndex)
+    {
+        trackLoader.reset();
+        trackLoadIndex = -1;
+    }
+}
+
+void StemsDataModel::onTrackReloaded (std::shared_ptr<MultiMixer> loaded, int status, int index, int generation,
+                                      std::shared_ptr<MultiMixer> heldMixer)
+{
+    if (generation != trackLoadGeneration || index != trackLoadIndex)
+        return;
+    if (status == AudioStemFilesLoader::CallbackStatus::Started)
+        return;
+    if (stemMixer != heldMixer)
+    {
+        trackLoader.reset();
+        trackLoadIndex = -1;
+        return;
+    }
+
+    const auto name = index < numStems ? tree.getChild (index).getProperty (IDs::StemName).toString() : juce::String();
+    if (status == AudioStemFilesLoader::CallbackStatus::Finished)
+    {
+        std::shared_ptr<juce::PositionableAudioSource> source;
+        int channels = 0;
+        if (index < numStems && loaded != nullptr && stemMixer != nullptr && loaded->getNumTracks() > 0)
+        {
+            const juce::ScopedLock sl (loaded->lock);
+            if (! loaded->sources.empty())
+                source = loaded->sources[0];
+            channels = loaded->trackChannels[0];
+        }
+        const int track = mixerTrackForStem (index);
+        if (source != nullptr && channels > 0 && track >= 0)
+        {
+            loaded->removeTrackSource (0);
+            if (stemMixer->setTrackSource (track, source, channels))
+            {
+                auto stem = tree.getChild (index);
+                {
+                    const juce::ScopedLock sl (stemMixer->lock);
+                    if (track < (int) stemMixer->trackNames.size())
+                        stemMixer->trackNames[(size_t) track] = name;
+                }
+                stemMixer->setTrackGain (track, (float) (double) stem.getProperty (IDs::StemVolume, 1.0));
+                stemMixer->setTrackPan (track, (float) (double) stem.getProperty (IDs::StemPan, 0.0));
+                stemMixer->setTrackMuted (track, (bool) stem.getProperty (IDs::StemMute, false));
+                stem.setProperty (IDs::StemIgnore, false, nullptr);
+                waveformRefreshPending = true;
+                refreshStemWaveforms();
+                endTrackReload (index, generation);
+                listeners.call ([index] (Listener& l) { l.stemIgnoreChanged (index, false); });
+                return;
+            }
+        }
+        endTrackReload (index, generation);
+    }
+    else if (status >= AudioStemFilesLoader::CallbackStatus::Cancelled && status <= AudioStemFilesLoader::CallbackStatus::FileNotFound)
+    {
+        logLine ("Error loading stem file for track '" + name + "'");
+        endTrackReload (index, generation);
+    }
+}
+
+void StemsDataModel::refreshStemWaveforms()
+{
+    if (! waveformRefreshPending || stemMixer == nullptr)
+    {
+        waveformRefreshPending = false;
+        m_deferredStemThumbnailRefresh.stopTimer();
+        return;
+    }
+    if (services.transport != nullptr && services.transport->playState.get() == PlayState::playing)
+    {
+        if (! m_deferredStemThumbnailRefresh.isTimerRunning())
+            m_deferredStemThumbnailRefresh.startTimer (250);
+        return;
+    }
+    waveformRefreshPending = false;
+    m_deferredStemThumbnailRefresh.stopTimer();
+    if (services.audio != nullptr)
+        services.audio->RebuildStemsWaveform();
+}
+
+void StemsDataModel::cancelStemTasks()
+{
+    ++stemLoadGeneration;
+    ++trackLoadGeneration;
+    ++generationSerial;
+    for (auto* loader : { &stemLoader, &trackLoader })
+        if (*loader != nullptr)
+        {
+            (*loader)->cancel();
+            loader->reset();
+        }
+    trackLoadIndex = -1;
+    loadingStems = false;
+}

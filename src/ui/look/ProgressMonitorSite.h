@@ -1,0 +1,34 @@
+// Mixin for a view that shows a gauge over itself while a matching background
+// job runs; the gauge goes away when the job's task finishes.
+#pragma once
+
+#include "look/GuiAttachment.h"
+#include "core/ProgressMonitoredThreadPool.h"
+
+#include <JuceHeader.h>
+#include <memory>
+#include <string>
+
+class ProgressMonitorSite : public ProgressMonitoredThreadPool::Listener
+{
+public:
+    // An empty filter matches every task; the pool may be null.
+    ProgressMonitorSite (std::string taskNameFilter, std::string gaugeTitle, juce::Component* parentComponent,
+                         ProgressMonitoredThreadPool* pool);
+    ~ProgressMonitorSite() override;
+
+    void jobAdded (std::shared_ptr<ProgressMonitorTask> task) override;
+    void jobFinished (std::shared_ptr<ProgressMonitorTask> task) override;
+    virtual void showGauge (std::shared_ptr<GuiAttachment> newGauge);
+    virtual void removeGauge (std::shared_ptr<GuiAttachment> gaugeToRemove);
+
+    bool matchesTask (const ProgressMonitorTask& task) const;
+    const std::shared_ptr<GuiAttachment>& getGauge() const noexcept { return gauge; }
+
+protected:
+    std::string taskNameFilter;
+    std::string gaugeTitle;
+    juce::Component* parentComponent = nullptr;
+    std::shared_ptr<GuiAttachment> gauge;
+    ProgressMonitoredThreadPool* pool = nullptr;
+};

@@ -1,0 +1,47 @@
+// The "Key Trainer" group of the tools panel: on/off, the key sequence, the
+// settings dialog, and Reset / Prev Key / Next Key.
+#pragma once
+
+#include <JuceHeader.h>
+
+#include "document/TransportModel.h"
+#include "look/SvgButton.h"
+#include "music/KeyTrainerDataModel.h"
+
+class KeyTrainerComponent : public juce::Component,
+                            public TransportModel::Listener,
+                            public KeyTrainerDataModel::Listener
+{
+public:
+    KeyTrainerComponent (KeyTrainerDataModel& keyTrainer, TransportModel& transportModel);
+    ~KeyTrainerComponent() override;
+
+    void loopingChanged (bool on) override;
+    void keyTrainerEnabledChanged (bool on) override;
+    void keyTrainerPropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void songKeyChanged (const juce::String& key) override;
+
+    // Opens the settings dialog; nothing without a song key.
+    void showDialog();
+    // What OK in the settings dialog hands back.
+    void applySettings (int result, int keyRepeats, int sequenceRepeats, const juce::String& sequence, int presetId);
+
+    // Optional: told of a reset and of each step.
+    std::function<void()> onReset;
+    std::function<void (int)> onStep;
+
+    TransportModel& transport;
+    KeyTrainerDataModel& model;
+    juce::GroupComponent group { "new group", "Key Trainer" };
+    std::unique_ptr<SvgButton> powerButton;
+    juce::Label sequenceLabel;
+    juce::TextButton setupButton { "Outlined" }, resetButton { "Outlined" }, prevKeyButton { "Outlined" },
+        nextKeyButton { "Outlined" };
+
+private:
+    void updateEnablement();
+    void setStepButtonsEnabled (bool on);
+    void updateStepButtonStyle();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyTrainerComponent)
+};

@@ -1,0 +1,74 @@
+// The practice controller: on every completed loop pass it counts the pass,
+// steps the running trainer (phrase tempo or key) or runs the end action, and
+// keeps the two trainers exclusive and their owned controls disabled.
+#pragma once
+
+#include "document/TransportModel.h"
+#include "music/KeyTrainerDataModel.h"
+#include "music/PhraseTrainerDataModel.h"
+
+class KeyTrainerComponent;
+class LoopControlComponent;
+class PhraseTrainerComponent;
+class PitchModifyComponent;
+class TempoSlider;
+
+class PlayroomController : public TransportModel::Listener,
+                           public PhraseTrainerDataModel::Listener,
+                           public KeyTrainerDataModel::Listener
+{
+public:
+    // The panels may be null (then their controls are left alone).
+    PlayroomController (LoopControlComponent* loopPanel, PhraseTrainerComponent* phrasePanel,
+                        KeyTrainerComponent* keyPanel, TempoSlider* tempoSlider, PitchModifyComponent* pitchPanel,
+                        PhraseTrainerDataModel& phrase, KeyTrainerDataModel& key, TransportModel& transportModel);
+    ~PlayroomController() override;
+
+    // TransportModel::Listener
+    void transportTreeChanged (juce::ValueTree&) override;
+    void playStateChanged (PlayState state) override;
+    void loopRegionChanged (juce::Range<float>& region) override;
+    void loopingChanged (bool on) override;
+    // One loop pass, or a manual step when pendingStep is -1 or +1.
+    void loopPassFinished() override;
+
+    // PhraseTrainerDataModel::Listener
+    void phraseTrainerEnabledChanged (bool on) override;
+    void phraseTrainerPropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void phraseTrainerLoaded (PhraseTrainerDataModel&) override;
+
+    // KeyTrainerDataModel::Listener
+    void keyTrainerEnabledChanged (bool on) override;
+    void keyTrainerPropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    // A manual step from a panel button (-1 back, +1 on); only while looping.
+    void step (int direction);
+
+    PhraseTrainerDataModel& phraseTrainer;
+    KeyTrainerDataModel& keyTrainer;
+    TransportModel& transport;
+    PhraseTrainerComponent* phrasePanel = nullptr;
+    KeyTrainerComponent* keyPanel = nullptr;
+    LoopControlComponent* loopPanel = nullptr;
+    TempoSlider* tempoSlider = nullptr;
+    PitchModifyComponent* pitchPanel = nullptr;
+
+    int savedTrainer = 0;   // trainer on when looping went off: 0 none, 1 phrase, 2 key
+    juce::Range<float> lastLoopRegion;
+    bool restartPending = true;
+    int pendingStep = 0;
+
+private:
+    void rewind();
+    void notify();
+    void resetLoopCount();
+    void resetPhraseTrainer();
+    void resetKeyTrainer();
+    void resetActiveRun();
+    void runEndAction();
+    void pauseAtLoopEnd();
+    void savedTrainerFromModels();
+    void setRepeatControlsEnabled (bool on);
+
+    JUCE_DECLARE_NON_COPYABLE (PlayroomController)
+};

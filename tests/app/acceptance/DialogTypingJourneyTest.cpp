@@ -1,0 +1,246 @@
+// A musician types into each dialog that asks for text, on the keyboard as
+// the window system delivers it: the text lands in the dialog's field and
+// nowhere else (not in the main window's shortcut keys), and Return or Ok
+// uses what was typed.
+#include "JourneyFixture.h"
+
+#include "application/RightSidebarContent.h"
+#include "browser/FileListBoxItem.h"
+#include "browser/PlaylistPropertiesDialog.h"
+#include "browser/SongInfoDialog.h"
+#include "lyricview/LyricImportDialog.h"
+#include "lyricview/LyricTitleAlbumArtistDialog.h"
+#include "markers/EditMarkerDialogWindow.h"
+#include "practice/KeyTrainerComponent.h"
+#include "practice/KeyTrainerDialog.h"
+#include "markers/MarkerEditControl.h"
+#include "views/MarkerTrack.h"
+
+using journey::findChild;
+
+class DialogTyping : public Journey
+{
+protected:
+    void SetUp() override
+    {
+        Journey::SetUp();
+        if (! juce::File ("/usr/bin/xdotool").existsAsFile())
+            GTEST_SKIP() << "needs xdotool (scripts/setup.sh installs it)";
+        prompt.yesNoCancelAnswers.assign (8, UserPrompt::Answer::no);
+    }
+
+    // Keys typed on the keyboard: they go to the window the window system has active.
+    void type (const juce::StringArray& xdotoolArgs)
+    {
+        juce::ChildProcess xdotool;
+        juce::StringArray args { "/usr/bin/xdotool" };
+        args.addArray (xdotoolArgs);
+        ASSERT_TRUE (xdotool.start (args, 0));
+        runUntil ([&] { return ! xdotool.isRunning(); }, 20000);
+        runFor (300);
+    }
+    void typeText (const juce::String& text) { type ({ "type", "--delay", "40", text }); }
+    void pressKey (const juce::String& key) { type ({ "key", key }); }
+
+    // The modal dialog holding a T, once it is up and has had time to be activated.
+    template <typename T>
+    T* modalDialog (DialogPanelWithOkClose** panel = nullptr)
+    {
+        T* content = nullptr;
+        runUntil ([&] {
+            auto* modal = juce::Component::getCurrentlyModalComponent();
+            content = modal != nullptr ? findChild<T> (*modal) : nullptr;
+            if (panel != nullptr)
+                *panel = modal != nullptr ? findChild<DialogPanelWithOkClose> (*modal) : nullptr;
+            return content != nullptr && content->isShowing();
+        }, 5000);
+        // Keys go to the active window: a user types once the dialog is in front.
+        runUntil ([&] {
+            auto* window = content != nullptr ? dynamic_cast<juce::TopLevelWindow*> (content->getTopLevelComponent()) : nullptr;
+            return window != nullptr && window->isActiveWindow();
+        }, 5000);
+        waitForCaret (content);
+        return content;
+    }
+
+    // A user types once the caret shows: a text field of the dialog has the keyboard.
+    void waitForCaret (juce::Component* inside)
+    {
+        auto* window = inside != nullptr ? inside->getTopLevelComponent() : nullptr;
+        runUntil ([window] {
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            return window != nullptr && dynamic_cast<juce::TextEditor*> (focused) != nullptr && window->isParentOf (focused);
+        }, 5000);
+        runFor (300);
+    }
+
+    bool playing() { return app->transportModel.playState.get() == PlayState::playing; }
+
+    void TearDown() override
+    {
+        // A dialog a failed step left open must not block the tests after this one.
+        for (int i = 0; i < 5 && juce::Component::getCurrentlyModalComponent() != nullptr; ++i)
+        {
+            juce::Component::getCurrentlyModalComponent()->exitModalState (0);
+            runFor (100);
+        }
+        Journey::TearDown();
+    }
+};
+
+TEST_F (DialogTyping, EachTextDialogGetsWhatIsTyped)
+{
+    // A song with beats, so that its bars and sections are found and its tracks take the mouse.
+    const auto wav = folder.getChildFile ("typing.wav");
+    ASSERT_TRUE (testenv::dataDir().getChildFile ("corpus/pop_c_120.wav").copyFileTo (wav));
+    ASSERT_TRUE (app->openAudioFile (wav, false));
+    ASSERT_TRUE (waitForSwitch());
+    auto song = current();
+    ASSERT_NE (song, nullptr);
+    ASSERT_TRUE (waitForAnalysis());
+
+    // --- The lyric text import: lines typed, Return starts a new line, Ok imports them.
+    ASSERT_TRUE (invoke (CommandIDs::importLyricText));
+    DialogPanelWithOkClose* panel = nullptr;
+    auto* importer = modalDialog<LyricImportDialog> (&panel);
+    ASSERT_NE (importer, nullptr);
+    journey::saveSnapshot (*importer->getTopLevelComponent(), "typing-lyric-import");
+    const juce::Component::SafePointer<LyricImportDialog> stillOpen (importer);
+    typeText ("Hello there");
+    pressKey ("Return");
+    typeText ("second line");
+    ASSERT_NE (stillOpen, nullptr) << "Return closed the dialog";
+    // The window system may hand the keys on a little later on a busy machine.
+    EXPECT_TRUE (runUntil ([&] { return importer->textBox.getText() == "Hello there\nsecond line"; }, 5000)) << importer->textBox.getText();
+    EXPECT_FALSE (playing()) << "the space reached the main window's keys";
+    ASSERT_NE (panel, nullptr);
+    journey::saveSnapshot (*importer->getTopLevelComponent(), "typing-lyric-import-typed");
+    panel->okButton.triggerClick();
+    ASSERT_TRUE (runUntil ([this] { return app->lyricModel.ExportText (false).contains ("second line"); }, 5000))
+        << app->lyricModel.ExportText (false);
+
+    // --- Song information: typed onto the end of the title, Return is Ok.
+    ASSERT_TRUE (invoke (CommandIDs::songInfo));
+    auto* info = modalDialog<SongInfoDialog>();
+    ASSERT_NE (info, nullptr);
+    const auto title = info->titleEditor.getText();
+    typeText (" Live");
+    // The window system may hand the keys on a little later on a busy machine.
+    EXPECT_TRUE (runUntil ([&] { return info->titleEditor.getText() == title + " Live"; }, 5000)) << info->titleEditor.getText();
+    pressKey ("Return");
+    ASSERT_TRUE (runUntil ([this] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
+    EXPECT_EQ (current()->GetSongName(), title + " Live");
+
+    // --- The track details asked before a lyric download: typed, then cancelled (no download here).
+    ASSERT_TRUE (invoke (CommandIDs::downloadLyrics));
+    auto* details = modalDialog<LyricTitleAlbumArtistDialog>();
+    ASSERT_NE (details, nullptr);
+    const auto proposed = details->titleEditor.getText();
+    typeText (" for Two");
+    // The window system may hand the keys on a little later on a busy machine.
+    EXPECT_TRUE (runUntil ([&] { return details->titleEditor.getText() == proposed + " for Two"; }, 5000)) << details->titleEditor.getText();
+    if (auto* panel = findChild<DialogPanelWithOkClose> (*details->getTopLevelComponent()))
+        panel->cancelButton.triggerClick();
+    ASSERT_TRUE (runUntil ([this] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
+
+    // --- A section's name in its edit window, opened by a double-click on the section.
+    showChordAndSectionTracks();
+    auto* sections = app->workArea->getMarkerTrack (WaveformWorkArea::sectionTrack);
+    ASSERT_NE (sections, nullptr);
+    ASSERT_GE (sections->getNumMarkers(), 1);
+    // The tracks take the mouse once the analysis has filled them.
+    ASSERT_TRUE (runUntil ([sections] { return sections->isEnabled() && sections->isShowing(); }, 30000));
+    const juce::Point<float> at ((float) sections->timeToX (0.5), (float) sections->getHeight() / 2.0f);
+    sections->mouseDown (journey::mouseEvent (*sections, at, juce::ModifierKeys::leftButtonModifier));
+    sections->mouseUp (journey::mouseEvent (*sections, at, juce::ModifierKeys::leftButtonModifier));
+    sections->mouseDoubleClick (journey::mouseEvent (*sections, at, juce::ModifierKeys::leftButtonModifier, 2));
+    ASSERT_TRUE (runUntil ([sections] { return sections->getEditDialog() != nullptr && sections->getEditDialog()->isShowing(); }, 10000));
+    waitForCaret (sections->getEditDialog());
+    typeText ("Chorus");
+    const auto section = sections->getMarker (0)->state;
+    EXPECT_TRUE (runUntil ([&section] { return section[IDs::markerText].toString() == "Chorus"; }, 3000))
+        << section[IDs::markerText].toString();
+    EXPECT_FALSE (playing());
+    if (auto* window = dynamic_cast<EditMarkerDialogWindow*> (sections->getEditDialog()))
+        window->closeButtonPressed();
+    runFor (200);
+
+    // --- A new playlist named as typed, from the file browser's menu.
+    const auto music = folder.getChildFile ("Music");
+    const auto playlistsFolder = folder.getChildFile ("Playlists");
+    playlistsFolder.createDirectory();
+    writeTestWav (music.getChildFile ("alpha.wav"), 1.0);
+    auto& settingsTree = app->GetAppSettings()->settingsTree;
+    settingsTree.setProperty (IDs::PlaylistDir, playlistsFolder.getFullPathName(), nullptr);
+    settingsTree.setProperty (IDs::AudioDir, music.getFullPathName(), nullptr);
+    auto* side = findChild<RightSidebarContent> (window());
+    ASSERT_NE (side, nullptr);
+    if (! side->isShowing())
+        invoke (CommandIDs::toggleSidePanel);
+    ASSERT_TRUE (runUntil ([side] { return side->isShowing() && side->getWidth() > 100; }, 3000));
+    side->getTabbedButtonBar().getTabButton (0)->triggerClick();
+    auto& browser = side->browserPage;
+    browser.getTabButton (FileBrowser::audioTab).triggerClick();
+    auto& box = browser.getBrowser().getListBox();
+    ASSERT_TRUE (runUntil ([&] { return box.getNumRows() == 1 && box.getComponentForRowNumber (0) != nullptr; }, 5000));
+    auto* row = dynamic_cast<FileListBoxItem*> (box.getComponentForRowNumber (0));
+    ASSERT_NE (row, nullptr);
+    row->mouseDown (journey::mouseEvent (*row, { 10.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier));
+    row->mouseDown (journey::mouseEvent (*row, { 10.0f, 5.0f }, juce::ModifierKeys::rightButtonModifier));
+    ASSERT_TRUE (journey::chooseFromOpenMenu ({ "Add to playlist", "Create new playlist..." }));
+    auto* properties = modalDialog<PlaylistPropertiesDialog>();
+    ASSERT_NE (properties, nullptr);
+    typeText ("Evening Set");
+    // The window system may hand the keys on a little later on a busy machine.
+    EXPECT_TRUE (runUntil ([&] { return properties->nameEditor.getText() == "Evening Set"; }, 5000)) << properties->nameEditor.getText();
+    journey::saveSnapshot (*properties->getTopLevelComponent(), "typing-new-playlist");
+    pressKey ("Return");
+    ASSERT_TRUE (runUntil ([&] { return playlistsFolder.getChildFile ("Evening Set.tfpl").existsAsFile(); }, 5000));
+    EXPECT_FALSE (playlistsFolder.getChildFile ("playlist.tfpl").exists());
+    EXPECT_FALSE (playing());
+}
+
+// The key trainer's settings open with the key list ready for typing.
+TEST_F (DialogTyping, KeyTrainerSettingsTakeTheKeyList)
+{
+    const auto wav = folder.getChildFile ("keys.wav");
+    ASSERT_TRUE (testenv::dataDir().getChildFile ("corpus/pop_c_120.wav").copyFileTo (wav));
+    ASSERT_TRUE (app->openAudioFile (wav, false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (waitForAnalysis());
+
+    // --- Key trainer settings, opened by its setup button: the key list takes what is typed.
+    auto* trainer = findChild<KeyTrainerComponent> (window());
+    ASSERT_NE (trainer, nullptr);
+    // The trainer works on a loop.
+    app->transportModel.loopRegion = juce::Range<float> (2.0f, 4.0f);
+    app->transportModel.SetLooping (true);
+    ASSERT_TRUE (runUntil ([trainer] { return trainer->isEnabled() && trainer->setupButton.isEnabled(); }, 10000));
+    trainer->setupButton.triggerClick();
+    KeyTrainerDialog* settings = nullptr;
+    ASSERT_TRUE (runUntil ([&] {
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows() && settings == nullptr; ++i)
+            settings = findChild<KeyTrainerDialog> (*juce::TopLevelWindow::getTopLevelWindow (i));
+        return settings != nullptr && settings->isShowing();
+    }, 5000));
+    auto* settingsWindow = dynamic_cast<juce::TopLevelWindow*> (settings->getTopLevelComponent());
+    ASSERT_TRUE (runUntil ([&] { return settingsWindow->isActiveWindow(); }, 5000));
+    waitForCaret (settings);
+    journey::saveSnapshot (*settingsWindow, "typing-key-trainer");
+    typeText ("D G A");
+    // The list is being edited in the combo box's own field.
+    auto typed = [settings] {
+        auto* field = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+        return field != nullptr && settings->sequenceCombo.isParentOf (field) ? field->getText() : juce::String ("(no field)");
+    };
+    EXPECT_TRUE (runUntil ([&] { return typed() == "D G A"; }, 5000)) << typed();
+    journey::saveSnapshot (*settingsWindow, "typing-key-trainer-typed");
+    EXPECT_FALSE (playing()) << "the space reached the main window's keys";
+    // One click on Ok, with the mouse, takes the list as typed.
+    auto* panel = findChild<DialogPanelWithOkClose> (*settingsWindow);
+    ASSERT_NE (panel, nullptr);
+    const auto ok = panel->okButton.getScreenBounds().getCentre();
+    type ({ "mousemove", juce::String (ok.x), juce::String (ok.y), "click", "1" });
+    ASSERT_TRUE (runUntil ([this] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
+    EXPECT_EQ (app->keyTrainerModel.keySequence.get(), "D G A");
+}

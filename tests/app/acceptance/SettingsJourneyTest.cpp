@@ -1,0 +1,181 @@
+// A musician changes the colour theme and a key mapping in the settings
+// window, as on screen: the theme is picked from the Themes page's list and
+// loaded, a command's key is replaced on the Key Commands page by pressing the
+// new key, the window closes with Ok; after a restart the theme colours the
+// application and the new key runs the command while the old one does not.
+#include "JourneyFixture.h"
+
+#include "core/Identifiers.h"
+#include "core/SafeXmlReader.h"
+#include "look/ThemeColourTable.h"
+#include "settings/KeystrokSettingsComponent.h"
+#include "settings/ThemeSettings.h"
+
+using journey::findChild;
+
+namespace
+{
+    // The theme colours a theme file gives, by colour index.
+    std::map<int, juce::uint32> coloursOf (const juce::File& themeFile)
+    {
+        std::map<int, juce::uint32> colours;
+        if (auto xml = SafeXmlReader::parse (themeFile))
+            for (auto* c : xml->getChildWithTagNameIterator ("COLOR"))
+                if (const int index = ThemeColourTable::indexOf (c->getStringAttribute ("name")); index >= 0)
+                    colours[index] = ThemeColourTable::parseHex (c->getStringAttribute ("color"));
+        return colours;
+    }
+
+    // The first button at or below root whose text (its name, for the key buttons) is text.
+    juce::Button* buttonWithText (juce::Component& root, const juce::String& text)
+    {
+        if (auto* b = dynamic_cast<juce::Button*> (&root); b != nullptr && (b->getButtonText() == text || b->getName() == text))
+            return b;
+        for (auto* child : root.getChildren())
+            if (auto* b = buttonWithText (*child, text))
+                return b;
+        return nullptr;
+    }
+
+    juce::TreeViewItem* subItemNamed (juce::TreeViewItem& parent, const juce::String& uniqueName)
+    {
+        for (int i = 0; i < parent.getNumSubItems(); ++i)
+            if (auto* item = parent.getSubItem (i); item->getUniqueName() == uniqueName)
+                return item;
+        return nullptr;
+    }
+}
+
+class SettingsJourney : public Journey
+{
+protected:
+    void TearDown() override
+    {
+        // The settings outlive this test in the process's sandbox: later tests start from the defaults.
+        if (app != nullptr)
+        {
+            SettingsDialog::closeOpenDialog();
+            auto* settings = TheApp::GetAppSettings();
+            settings->settingsTree.removeProperty (IDs::ThemeFilename, nullptr);
+            settings->windowPosTree.removeProperty (SettingsKeys::SettingsDlg, nullptr);
+            settings->windowPosTree.removeProperty (SettingsKeys::SettingsDlg_ActiveTab, nullptr);
+            app->getCommandManager().getKeyMappings()->resetToDefaultMappings();
+        }
+        Journey::TearDown();
+    }
+
+    // A key as the window system delivers it: to the focused component and up
+    // through the main window's key listeners, where the key mappings sit.
+    void pressKey (const juce::KeyPress& key)
+    {
+        ASSERT_NE (window().getPeer(), nullptr);
+        window().getPeer()->handleKeyPress (key);
+        runFor (50);
+    }
+
+    float speed() { return app->dspModel.speed.get(); }
+};
+
+TEST_F (SettingsJourney, ChosenThemeAndChangedKeyMappingPersistAcrossARestart)
+{
+    const auto chosenName = juce::String ("In the Navy");
+    const auto newKey = juce::KeyPress ('u', juce::ModifierKeys(), 'u');
+    const auto oldKey = juce::KeyPress ('2', juce::ModifierKeys(), '2');
+    auto* mappings = app->getCommandManager().getKeyMappings();
+    ASSERT_EQ (mappings->findCommandForKeyPress (oldKey), CommandIDs::setSpeed075);
+    ASSERT_EQ (mappings->findCommandForKeyPress (newKey), 0) << "the new key must be free";
+
+    auto* dialog = openSettings();
+    ASSERT_NE (dialog, nullptr);
+
+    // Themes page: the theme's row clicked in the list, then Load.
+    auto* themes = dynamic_cast<ThemeSettings*> (showSettingsPage (*dialog, SettingsDialog::themesTab));
+    ASSERT_NE (themes, nullptr);
+    const int row = themes->listModel.names.indexOf (chosenName);
+    ASSERT_GE (row, 0) << themes->listModel.names.joinIntoString (", ");
+    const auto chosenFile = themes->theme.themeFiles[row];
+    const auto expected = coloursOf (chosenFile);
+    ASSERT_EQ ((int) expected.size(), ThemeColourTable::numColours);
+    ASSERT_NE (journey::colourInForce (ThemeColourTable::surface0), expected.at (ThemeColourTable::surface0))
+        << "the chosen theme must differ from the one in force";
+
+    juce::Component* rowComponent = nullptr;
+    ASSERT_TRUE (runUntil ([&] { return (rowComponent = journey::listRow (themes->list, row)) != nullptr; }));
+    journey::click (*rowComponent);
+    ASSERT_EQ (themes->list.getSelectedRow(), row);
+    themes->loadButton.triggerClick();
+    ASSERT_TRUE (runUntil ([&] { return journey::colourInForce (ThemeColourTable::surface0) == expected.at (ThemeColourTable::surface0); }))
+        << "Load did not apply the theme";
+    runFor (100);
+    EXPECT_TRUE (journey::saveSnapshot (*dialog, "settings-themes-page").existsAsFile());
+
+    // Key Commands page: the key of "Set speed = 0.75" changed through its
+    // button's menu, the new key pressed into the window that waits for it.
+    auto* keysPage = showSettingsPage (*dialog, SettingsDialog::keyCommandsTab);
+    ASSERT_NE (dynamic_cast<KeystrokSettingsComponent*> (keysPage), nullptr);
+    auto* tree = findChild<juce::TreeView> (*keysPage);
+    ASSERT_NE (tree, nullptr);
+    ASSERT_NE (tree->getRootItem(), nullptr);
+    auto* tools = subItemNamed (*tree->getRootItem(), "Tools_cat");
+    ASSERT_NE (tools, nullptr);
+    tools->setOpen (true);
+    auto* item = subItemNamed (*tools, juce::String ((int) CommandIDs::setSpeed075) + "_id");
+    ASSERT_NE (item, nullptr);
+    tree->scrollToKeepItemVisible (item);
+    juce::Component* row75 = nullptr;
+    ASSERT_TRUE (runUntil ([&] { return (row75 = tree->getItemComponent (item)) != nullptr; }));
+    auto* keyButton = buttonWithText (*row75, oldKey.getTextDescription());
+    ASSERT_NE (keyButton, nullptr) << "no button for the old key";
+    keyButton->triggerClick();
+    ASSERT_TRUE (journey::chooseFromOpenMenu ({ "Change this key-mapping" }));
+
+    juce::AlertWindow* keyWindow = nullptr;
+    ASSERT_TRUE (runUntil ([&] {
+        keyWindow = journey::findOnDesktop<juce::AlertWindow>();
+        return keyWindow != nullptr && keyWindow->isCurrentlyModal();
+    }));
+    // The window takes the key as its keyboard focus would deliver it.
+    EXPECT_TRUE (static_cast<juce::Component*> (keyWindow)->keyPressed (newKey));
+    auto* ok = buttonWithText (*keyWindow, "OK");
+    ASSERT_NE (ok, nullptr);
+    ok->triggerClick();
+    ASSERT_TRUE (runUntil ([&] { return mappings->findCommandForKeyPress (newKey) == CommandIDs::setSpeed075; }))
+        << "the new key was not assigned";
+    EXPECT_EQ (mappings->findCommandForKeyPress (oldKey), 0) << "the page replaced the old key";
+
+    // The page rebuilds its rows after a change: the items found before are gone.
+    tools = subItemNamed (*tree->getRootItem(), "Tools_cat");
+    ASSERT_NE (tools, nullptr);
+    item = subItemNamed (*tools, juce::String ((int) CommandIDs::setSpeed075) + "_id");
+    ASSERT_NE (item, nullptr);
+    tree->scrollToKeepItemVisible (tree->getRootItem()->getSubItem (0));
+    tree->scrollToKeepItemVisible (item);
+    runFor (100);
+    EXPECT_TRUE (journey::saveSnapshot (*dialog, "settings-key-commands-page").existsAsFile());
+    ASSERT_TRUE (closeDialog (*dialog, true));
+    ASSERT_TRUE (runUntil ([] { return SettingsDialog::getOpenDialog() == nullptr; }));
+    EXPECT_EQ (TheApp::GetAppSettings()->settingsTree[IDs::ThemeFilename].toString(), chosenFile.getFileName());
+
+    restart();
+
+    EXPECT_EQ (TheApp::GetAppSettings()->settingsTree[IDs::ThemeFilename].toString(), chosenFile.getFileName());
+    for (auto& [index, colour] : expected)
+        EXPECT_EQ (journey::colourInForce (index), colour) << ThemeColourTable::name (index);
+
+    mappings = app->getCommandManager().getKeyMappings();
+    EXPECT_EQ (mappings->findCommandForKeyPress (newKey), CommandIDs::setSpeed075);
+    EXPECT_EQ (mappings->findCommandForKeyPress (oldKey), 0);
+
+    // The keys as typed in the main window, on an open song.
+    openSong ("keys", 2.0);
+    ASSERT_TRUE (waitForAnalysis());
+    ASSERT_FLOAT_EQ (speed(), 1.0f);
+    pressKey (oldKey);
+    EXPECT_FLOAT_EQ (speed(), 1.0f) << "the replaced key still sets the speed";
+    pressKey (newKey);
+    EXPECT_TRUE (runUntil ([&] { return speed() == 0.75f; })) << "the new key did not set the speed: " << speed();
+
+    runFor (200);
+    EXPECT_TRUE (journey::saveSnapshot (window(), "settings-main-window-after-restart").existsAsFile());
+    EXPECT_TRUE (prompt.asked.empty()) << prompt.asked.front().title << ": " << prompt.asked.front().message;
+}

@@ -1,0 +1,187 @@
+// A musician's stems journey in the running application on the JACK dummy
+// device: stems are generated, the drums muted and the bass soloed on the
+// mixer's strips, the device output follows, and after a restart the song's
+// stems come back from their files without being computed again.
+#include "JourneyFixture.h"
+
+#include "application/BottomPanelContent.h"
+#include "audio/SongAudioPlayer.h"
+#include "rt/DspProcessor.h"
+#include "rt/MultiMixer.h"
+#include "mixer/MixerComponent.h"
+
+using journey::findChild;
+
+class StemsJourney : public Journey
+{
+protected:
+    MixerComponent* showMixer()
+    {
+        auto* bottom = findChild<BottomPanelContent> (window());
+        if (bottom == nullptr)
+            return nullptr;
+        bottom->setCurrentTabIndex (1);
+        runFor (100);
+        return findChild<MixerComponent> (*bottom);
+    }
+};
+
+TEST_F (StemsJourney, MuteSoloFollowTheOutputAndStemsReloadWithoutRecomputing)
+{
+    if (! testenv::jackAvailable())
+        GTEST_SKIP() << "needs the JACK dummy server";
+    const auto resources = folder.getChildFile ("Resources");
+    resources.createDirectory();
+    ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
+    app->stemsModel.services.resourcesDir = resources.getFullPathName();
+
+    const auto wav = writeTestWav (folder.getChildFile ("journey.wav"), 4.0);
+    ASSERT_TRUE (app->openAudioFile (wav, false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 3.9; }));
+    app->stemsModel.GenerateStems ({ "Drums", "Bass", "the rest", "Vocals" }, 4);
+    ASSERT_TRUE (runUntil ([this] { return ! app->stemsModel.isGeneratingStems(); }, 30000));
+    ASSERT_NE (app->stemsModel.getStemMixer(), nullptr);
+
+    auto* mixer = showMixer();
+    ASSERT_NE (mixer, nullptr);
+    auto& transport = app->transportModel;
+    transport.SetPlayheadTime (true, 0.2);
+    transport.SetPlayState (PlayState::playing);
+    ASSERT_TRUE (runUntil ([this] { return app->getPlayer()->getPlayPositionSeconds() > 0.4; }, 5000));
+    const float all = outputLevel();
+
+    // The strips' own buttons, clicked as the user does.
+    mixer->stemStrip (0).muteButton.triggerClick();
+    runFor (100);
+    const float drumsMuted = outputLevel();
+    mixer->stemStrip (1).soloButton.triggerClick();
+    runFor (100);
+    const float bassOnly = outputLevel();
+    transport.SetPlayState (PlayState::paused);
+
+    auto stemMixer = app->stemsModel.getStemMixer();
+    EXPECT_TRUE (stemMixer->isTrackMuted (0));
+    EXPECT_FALSE (stemMixer->isTrackMuted (1));
+    EXPECT_TRUE (stemMixer->isTrackMuted (2) && stemMixer->isTrackMuted (3));
+    EXPECT_GT (all, 0.05f);
+    EXPECT_NEAR (drumsMuted / all, 0.75f, 0.08f) << all << " " << drumsMuted;
+    EXPECT_LT (bassOnly, drumsMuted * 0.9f) << drumsMuted << " " << bassOnly;
+    EXPECT_GT (bassOnly, 0.0f);
+    journey::saveSnapshot (*mixer, "stems-mixer");
+
+    // Saved with the song, then the application closes and starts again.
+    ASSERT_EQ (current()->save (false, false), juce::FileBasedDocument::savedOk);
+    ASSERT_TRUE (runUntil ([this] { return ! app->stemsModel.isSavingStems(); }, 30000));
+    const auto song = current()->getFile();
+    restart();
+    ASSERT_NE (app->openSongFile (song, 0), nullptr);
+    bool computed = false;
+    ASSERT_TRUE (runUntil ([&] {
+        computed = computed || app->stemsModel.isGeneratingStems();
+        return app->stemsModel.getStemMixer() != nullptr && ! app->stemsModel.isLoadingStems();
+    }, 30000));
+    EXPECT_FALSE (computed) << "the stems were computed again";
+    stemMixer = app->stemsModel.getStemMixer();
+    EXPECT_EQ (stemMixer->getNumTracks(), 4);
+    EXPECT_TRUE (stemMixer->isTrackMuted (0));
+    EXPECT_FALSE (stemMixer->isTrackMuted (1));
+    EXPECT_TRUE (prompt.asked.empty()) << (prompt.asked.empty() ? juce::String() : prompt.asked[0].message);
+}
+
+namespace
+{
+    // The shift of b against a (b[i + lag] ~ a[i]) with the greatest correlation, within +-range.
+    int bestLag (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int range)
+    {
+        int best = 0;
+        double bestSum = -1.0e300;
+        for (int lag = -range; lag <= range; ++lag)
+        {
+            double sum = 0.0;
+            for (int i = juce::jmax (0, -lag); i < a.getNumSamples() && i + lag < b.getNumSamples(); ++i)
+                sum += (double) a.getSample (0, i) * b.getSample (0, i + lag);
+            if (sum > bestSum)
+            {
+                bestSum = sum;
+                best = lag;
+            }
+        }
+        return best;
+    }
+
+    juce::AudioBuffer<float> readWhole (const juce::File& file)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        if (reader == nullptr)
+            return {};
+        juce::AudioBuffer<float> b ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&b, 0, b.getNumSamples(), 0, true, true);
+        return b;
+    }
+}
+
+// A recording kept as MP3: the stems the application writes for it open
+// elsewhere as long as the recording and line up with it sample for sample.
+TEST_F (StemsJourney, StemsOfAnMp3LineUpWithTheRecordingItWasMadeFrom)
+{
+    if (! testenv::jackAvailable())
+        GTEST_SKIP() << "needs the JACK dummy server";
+    const auto resources = folder.getChildFile ("Resources");
+    resources.createDirectory();
+    ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
+    app->stemsModel.services.resourcesDir = resources.getFullPathName();
+
+    // The recording: tones whose loudness steps every 0.1 s, so only the right shift correlates best.
+    const int length = 44100 * 3 + 321;
+    juce::AudioBuffer<float> source (2, length);
+    juce::Random rng (3);
+    float gain = 0.3f;
+    for (int i = 0; i < length; ++i)
+    {
+        if (i % 4410 == 0)
+            gain = 0.1f + 0.3f * rng.nextFloat();
+        const double t = i / 44100.0;
+        const float v = gain * (float) (std::sin (juce::MathConstants<double>::twoPi * 196.0 * t)
+                                        + 0.5 * std::sin (juce::MathConstants<double>::twoPi * 311.1 * t));
+        source.setSample (0, i, v);
+        source.setSample (1, i, 0.8f * v);
+    }
+    const auto wav = folder.getChildFile ("recording.wav");
+    {
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            wav.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (source, 0, length);
+    }
+    const auto mp3 = folder.getChildFile ("recording.mp3");
+    juce::ChildProcess lame;
+    ASSERT_TRUE (lame.start (juce::StringArray { TF_LAME_EXECUTABLE, "--quiet", wav.getFullPathName(), mp3.getFullPathName() }));
+    lame.waitForProcessToFinish (60000);
+    ASSERT_TRUE (mp3.existsAsFile());
+    const auto recording = readWhole (wav);
+
+    ASSERT_TRUE (app->openAudioFile (mp3, false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 2.9; }));
+    app->stemsModel.GenerateStems ({ "Drums", "Bass", "the rest", "Vocals" }, 4);
+    ASSERT_TRUE (runUntil ([this] { return ! app->stemsModel.isGeneratingStems(); }, 30000));
+    ASSERT_NE (app->stemsModel.getStemMixer(), nullptr);
+    ASSERT_EQ (current()->save (false, false), juce::FileBasedDocument::savedOk);
+    ASSERT_TRUE (runUntil ([this] { return ! app->stemsModel.isSavingStems(); }, 30000));
+
+    const auto stemFiles = app->stemsModel.findStemFilesForTracks (app->stemsModel.getStemFolder (true));
+    ASSERT_EQ (stemFiles.size(), 4u);
+    for (const auto& path : stemFiles)
+    {
+        const auto stem = readWhole (juce::File (path));
+        ASSERT_GT (stem.getNumSamples(), 0) << path;
+        EXPECT_EQ (stem.getNumSamples(), recording.getNumSamples()) << path;
+        if (stem.getMagnitude (0, 0, stem.getNumSamples()) > 0.01f)
+        {
+            EXPECT_EQ (bestLag (recording, stem, 2000), 0) << path;
+        }
+    }
+}

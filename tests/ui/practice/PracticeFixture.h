@@ -1,0 +1,62 @@
+// The models a practice run needs, wired as the application wires them: a
+// 100 s song of 2 s bars at an average of 100 BPM, a transport that can play,
+// the playback parameters, both trainers and the chords model in C.
+#pragma once
+
+#include "document/DspDataModel.h"
+#include "support/TestModelNeighbours.h"
+#include "document/NotesDataModel.h"
+#include "document/TransportModel.h"
+#include "core/Identifiers.h"
+#include "music/BeatsDataModel.h"
+#include "music/ChordsDataModel.h"
+#include "music/KeyTrainerDataModel.h"
+#include "music/PhraseTrainerDataModel.h"
+#include "music/SectionsDataModel.h"
+
+namespace practicefixture
+{
+    struct Models
+    {
+        Models()
+        {
+            bars.audioLength = 100.0;
+            auto list = std::make_shared<BeatTimings>();
+            for (int k = 0; k <= 50; ++k)
+                list->push_back ({ 2.0f * (float) k, k, 1, 0 });
+            bars.setBarTimings (list, false, nullptr, false);
+            bars.avgBpm = 100.0f;
+
+            transport.barsModel = &bars;
+            transport.notesModel = &notes;
+            transport.sectionsModel = &sections;
+            transport.services.audioLength = [] { return 100.0; };
+            transport.services.playerPrepared = [] { return true; };
+            sections.neighbours.audio = 100.0;
+            transport.OnAudioDeviceChanged (reinterpret_cast<juce::AudioIODevice*> (&device));
+            transport.SetLoopInnerRegion ({ 10.0f, 14.0f }, nullptr);
+            transport.SetLoopRegion ({ 10.0f, 14.0f }, nullptr);
+
+            phrase.dsp = &dsp;
+            phrase.transport = &transport;
+            phrase.attachToBars (&bars);
+            key.dsp = &dsp;
+            key.transport = &transport;
+            key.attachToChords (&chords);
+            key.keyChanged ("C", 0, "C");
+        }
+
+        // One completed loop pass, as the main window's playback task reports it.
+        void pass() { transport.listeners.call ([] (TransportModel::Listener& l) { l.loopPassFinished(); }); }
+
+        int device = 0;
+        BeatsDataModel bars;
+        NotesDataModel notes { juce::ValueTree (IDs::Markers) };
+        TestSectionsModel sections;
+        TransportModel transport { juce::ValueTree (IDs::Transport) };
+        DspDataModel dsp { juce::ValueTree (IDs::DspData) };
+        TestChordsModel chords;
+        PhraseTrainerDataModel phrase;
+        KeyTrainerDataModel key;
+    };
+}

@@ -1,0 +1,68 @@
+// A settings store in a folder of its own, the application look-and-feel as
+// the default, a settings window's host pointed at them, and helpers to render a
+// component to a PNG (kept when TF_SETTINGS_PNG_DIR is set).
+#pragma once
+
+#include "document/AppSettings.h"
+#include "core/DataModelStore.h"
+#include "look/AppLookAndFeel.h"
+#include "look/AppTheme.h"
+#include "support/MessageLoop.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestSettingsDialogHost.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+class SettingsPagesTest : public MessageLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        folder = testenv::makeTempFolder ("settings-pages");
+        auto options = AppSettings::getDefaultFileOptions();
+        options.folderName = folder.getFullPathName();
+        settings = std::make_unique<AppSettings> (options);
+        appTheme = std::make_unique<AppTheme>();
+        appTheme->initialiseTree (lookAndFeel);
+        appTheme->setThemesFolder (settings->getThemesFolder());
+        appTheme->loadStartupTheme ({});
+        host.appSettings = settings.get();
+        host.appTheme = appTheme.get();
+        host.store = &models;
+    }
+
+    void TearDown() override
+    {
+        host.appSettings = nullptr;
+        host.appTheme = nullptr;
+        settings.reset();
+        appTheme.reset();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    // Writes the component's picture for a person to look at.
+    static juce::File writePng (juce::Component& c, const juce::String& name)
+    {
+        auto out = juce::File (juce::SystemStats::getEnvironmentVariable ("TF_SETTINGS_PNG_DIR", {}));
+        if (out.getFullPathName().isEmpty())
+            out = testenv::makeTempFolder ("settings-png");
+        out.createDirectory();
+        const auto file = out.getChildFile (name + ".png");
+        const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+        return file;
+    }
+
+    AppLookAndFeel lookAndFeel;
+    juce::File folder;
+    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<AppTheme> appTheme;
+    DataModelStore models;
+    TestSettingsDialogHost host;
+    ScriptedPrompt prompt;
+    ScopedUserPrompt scopedPrompt { prompt };
+};
