@@ -54,6 +54,11 @@ juce::String AlgoController::undoFingerprint() const
          + juce::String (um->getNumberOfUnitsTakenUpByStoredCommands());
 }
 
+void AlgoController::undoHistoryCleared()
+{
+    undoStateAtStart = undoFingerprint();
+}
+
 void AlgoController::AbortProcessing()
 {
     std::cout << "AlgoController::AbortProcessing ()" << std::endl;

@@ -56,6 +56,9 @@ public:
     // Before another song replaces this one: every later completion is ignored
     // and the analysis commands are given back.
     void AbortProcessing();
+    // The document cleared its undo history while loading: that is the new
+    // state to compare with, not an edit of the user's.
+    void undoHistoryCleared();
 
     // The key step: the key estimated from the chord markers, stored in the chords model.
     void computeKey (const juce::ValueTree& chordsTree);

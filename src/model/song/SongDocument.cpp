@@ -660,9 +660,7 @@ void SongDocument::Activate()
     post ([] (SongDocument& doc) {
         if (doc.hasChangedSinceSaved())
             doc.setChangedFlag (false);
-        doc.m_undoManager.clearUndoHistory();
-        // A cleared history keeps the manager mid-transaction: the next edit's name would be lost.
-        doc.m_undoManager.beginNewTransaction();
+        doc.clearLoadHistory();
     });
 }
 
@@ -861,8 +859,18 @@ void SongDocument::firstLoadCompletion()
     m_justActivated = false;
     setChangedFlag (m_pendingChanged);
     m_pendingChanged = false;
+    clearLoadHistory();
+}
+
+void SongDocument::clearLoadHistory()
+{
     m_undoManager.clearUndoHistory();
+    // A cleared history keeps the manager mid-transaction: the next edit's name would be lost.
     m_undoManager.beginNewTransaction();
+    // An analysis run started before the clear would take it for the user's edit
+    // and leave the song marked as changed.
+    if (m_algoController != nullptr)
+        m_algoController->undoHistoryCleared();
 }
 
 void SongDocument::stemLoadStatusChanged (StemsDataModel::LoadStatus status)

@@ -151,6 +151,7 @@ private:
     AppSettings* settings() { return m_host.settings(); }
     void markChangedOnce() { setChangedFlag (true); }
     void post (std::function<void (SongDocument&)> step);
+    void clearLoadHistory();
     void firstLoadCompletion();
     void startStep();
     void runPostLoadSteps (double lengthSeconds);
