@@ -23,7 +23,7 @@ set(TF_LAYERS
   stems=model/stems                  # stems model and separation engine
   harmony=model/harmony              # tuning, chroma, chords, key
   sections=model/sections            # section segmentation
-  beats=model/beats                  # beat tracking and the analysis controller
+  beats=model/beats                  # beat tracking and the automatic analysis chain
   song=model/song                    # the song document, which activates every model
   look=ui/look                       # look-and-feel, themes, shared widgets
   views=ui/views                     # work area, waveform view, overview, bar track, marker track base
@@ -31,7 +31,7 @@ set(TF_LAYERS
   lyricview=ui/lyricview             # lyric track, dialogs, karaoke window
   browser=ui/browser                 # file browser, playlist and song-info views
   mixer=ui/mixer                     # mix panel and mixer strips
-  analyzer=ui/analyzer               # analyzer panel
+  analyzer=ui/analyzer               # analysis commands, analyzer panel, reference tracks
   practice=ui/practice               # control bar, tools and practice panels
   settings=ui/settings               # settings dialog, device page, update checker
   application=app/application)       # application object, main window, commands
@@ -57,7 +57,7 @@ set(TF_USES_markers core look document music lyrics views)
 set(TF_USES_lyricview core look document music lyrics library views markers)
 set(TF_USES_browser core look document audio lyrics library views lyricview)
 set(TF_USES_mixer core rt look document audio music stems)
-set(TF_USES_analyzer core look document music beats views markers)
+set(TF_USES_analyzer core look document audio music stems beats views markers)
 set(TF_USES_practice core rt look document audio music harmony views)
 set(TF_USES_settings core look document audio music views markers)
 set(TF_USES_application core rt look document audio music lyrics library stems harmony sections beats song views markers lyricview browser mixer analyzer practice settings)

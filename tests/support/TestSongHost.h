@@ -11,11 +11,11 @@
 
 struct TestSongHost : SongDocumentHost
 {
-    TestSongHost (AppSettings* s, DataModelStore& m, Analyzers& a) : appSettings (s), store (m), analysisCommands (a) {}
+    TestSongHost (AppSettings* s, DataModelStore& m, AnalysisCommands& a) : appSettings (s), store (m), analysisCommands (a) {}
 
     AppSettings* settings() override { return appSettings; }
     DataModelStore& models() override { return store; }
-    Analyzers& analyzers() override { return analysisCommands; }
+    AnalysisCommands& analyzers() override { return analysisCommands; }
     void commandPlay() override { ++playCommands; }
     void showWaveform() override { ++showWaveformCalls; }
     void grabKeyboardFocus() override { ++focusCalls; }
@@ -39,7 +39,7 @@ struct TestSongHost : SongDocumentHost
 
     AppSettings* appSettings;
     DataModelStore& store;
-    Analyzers& analysisCommands;
+    AnalysisCommands& analysisCommands;
     int playCommands = 0, showWaveformCalls = 0, focusCalls = 0, playerSourceCalls = 0, tracksEnabledCalls = 0;
     std::array<bool, 5> tracksEnabled {};
     bool lyricTrackShown = false;

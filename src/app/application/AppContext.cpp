@@ -30,7 +30,7 @@
 // SongDocumentHost
 AppSettings* AppContext::settings() { return TheApp::GetAppSettings(); }
 DataModelStore& AppContext::models() { return app.models; }
-Analyzers& AppContext::analyzers() { return app.analyzers; }
+AnalysisCommands& AppContext::analyzers() { return app.analyzers; }
 
 void AppContext::commandPlay()
 {

@@ -44,7 +44,7 @@ public:
     // SongDocumentHost
     AppSettings* settings() override;
     DataModelStore& models() override;
-    Analyzers& analyzers() override;
+    AnalysisCommands& analyzers() override;
     void commandPlay() override;
     void showWaveform() override;
     void grabKeyboardFocus() override;

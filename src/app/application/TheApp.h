@@ -3,7 +3,7 @@
 // runs start-up and shut-down.
 #pragma once
 
-#include "beats/Analyzers.h"
+#include "analyzer/Analyzers.h"
 #include "analyzer/ReferenceTrackBuilder.h"
 #include "application/AppContext.h"
 #include "application/CommandTable.h"

@@ -28,7 +28,7 @@ namespace
     }
 }
 
-AlgoController::AlgoController (Analyzers& analysisCommands, Document& owner, juce::UndoManager* um,
+AlgoController::AlgoController (AnalysisCommands& analysisCommands, Document& owner, juce::UndoManager* um,
                                 ChordsDataModel& chords, SectionsDataModel& sections, BeatsDataModel& bars,
                                 AudioDataModel& audio, int requestMask)
     : requested ((juce::uint32) requestMask & all), undoManager (um), chordsModel (chords), sectionsModel (sections),

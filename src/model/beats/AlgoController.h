@@ -5,7 +5,7 @@
 #pragma once
 
 #include "beats/AnalysisSteps.h"
-#include "beats/Analyzers.h"
+#include "beats/AnalysisCommands.h"
 #include "core/LambdaTimer.h"
 
 #include <JuceHeader.h>
@@ -47,7 +47,7 @@ public:
 
     // undoManager: the document's, for a run by command; none for the
     // automatic run after loading. The steps are the analysis commands' own.
-    AlgoController (Analyzers& analyzers, Document& document, juce::UndoManager* undoManager, ChordsDataModel& chords,
+    AlgoController (AnalysisCommands& analyzers, Document& document, juce::UndoManager* undoManager, ChordsDataModel& chords,
                     SectionsDataModel& sections, BeatsDataModel& bars, AudioDataModel& audio, int requestMask = all);
     ~AlgoController();
 
@@ -94,7 +94,7 @@ private:
     SectionsDataModel& sectionsModel;
     BeatsDataModel& barsModel;
     AudioDataModel& audioModel;
-    Analyzers& analyzers;
+    AnalysisCommands& analyzers;
     Document& document;
     AnalysisSteps& steps;
     // The document's undo state after the chain's last own edit; a different

@@ -5,7 +5,7 @@
 
 #include <JuceHeader.h>
 
-class Analyzers;
+class AnalysisCommands;
 class AppSettings;
 class DataModelStore;
 
@@ -19,7 +19,7 @@ public:
     // The registry that holds every model a song binds.
     virtual DataModelStore& models() = 0;
     // The analysis commands: the document's analysis chain runs their steps and holds them back meanwhile.
-    virtual Analyzers& analyzers() = 0;
+    virtual AnalysisCommands& analyzers() = 0;
 
     // The "Play/Resume" command, the waveform view and the main window's keyboard focus.
     virtual void commandPlay() = 0;

@@ -1,6 +1,6 @@
 #include "analyzer/AnalyzersPanel.h"
 
-#include "beats/Analyzers.h"
+#include "analyzer/Analyzers.h"
 #include "document/AppSettings.h"
 #include "core/CommandIDs.h"
 #include "core/DataModelStore.h"

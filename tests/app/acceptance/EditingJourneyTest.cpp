@@ -5,7 +5,7 @@
 // audio, where they come back as reference tracks with the same markers.
 #include "JourneyFixture.h"
 
-#include "beats/Analyzers.h"
+#include "analyzer/Analyzers.h"
 #include "core/CommandIDs.h"
 #include "markers/ChordLabelEditor.h"
 #include "markers/ChordMarkerTrack.h"

@@ -6,7 +6,7 @@
 #include "RunningAppFixture.h"
 
 #include "beats/AlgoController.h"
-#include "beats/Analyzers.h"
+#include "analyzer/Analyzers.h"
 #include "core/CommandIDs.h"
 #include "core/SafeXmlReader.h"
 #include "support/SyntheticForm.h"

@@ -1,6 +1,7 @@
 #include "beats/AlgoController.h"
 
 #include "AnalysisFixture.h"
+#include "support/TestAnalysisCommands.h"
 
 #include <optional>
 
@@ -43,6 +44,7 @@ public:
         deliver ([done, tree, status]() mutable { done (tree, status); });
     }
 
+    TestAnalysisCommands analyzers { host, fakeSteps() };
     std::unique_ptr<AlgoController> controller;
     int markedUnchanged = 0;
     int controlUpdates = 0;

@@ -1,9 +1,9 @@
 // The models an analysis run writes into, registered under their names for
-// the analysis commands, the commands on a test host, and fake analysis steps
-// whose completions the test delivers through the message loop.
+// the analysis commands, a test host, and fake analysis steps whose
+// completions the test delivers through the message loop.
 #pragma once
 
-#include "beats/Analyzers.h"
+#include "beats/AnalysisSteps.h"
 #include "support/TestModelNeighbours.h"
 #include "audio/AudioDataModel.h"
 #include "document/AudioThumbnailDataModel.h"
@@ -168,5 +168,4 @@ public:
     int sectionAlgorithm = -1;
     SectionAnalysisInput sectionInput;
     TestAnalysisHost host { models };
-    Analyzers analyzers { host, fakeSteps() };
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "beats/AlgoController.h"
+#include "support/TestAnalysisCommands.h"
 #include "support/TestModelNeighbours.h"
 #include "core/DataModelStore.h"
 #include "audio/AudioDataModel.h"
@@ -87,7 +88,7 @@ protected:
     // SongDocumentHost
     AppSettings* settings() override { return appSettings.get(); }
     DataModelStore& models() override { return store; }
-    Analyzers& analyzers() override { return analysisCommands; }
+    AnalysisCommands& analyzers() override { return analysisCommands; }
     void commandPlay() override { ++playCommands; }
     void showWaveform() override { ++showWaveformCalls; }
     void grabKeyboardFocus() override {}
@@ -146,7 +147,7 @@ protected:
     DataModelStore store;
     // The analysis chain of these documents starts no jobs.
     TestAnalysisHost analysisHost { store };
-    Analyzers analysisCommands { analysisHost, {} };
+    TestAnalysisCommands analysisCommands { analysisHost, {} };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
     TransportModel transport { juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView) };

@@ -533,7 +533,7 @@ TEST_F (SongDocumentTest, NotesTreeHandedOverReplacesMarkersInPlaceUndoably)
 class SongDocumentTestAccess
 {
 public:
-    static void startChain (SongDocument& doc, Analyzers& analyzers, ChordsDataModel& chords, SectionsDataModel& sections,
+    static void startChain (SongDocument& doc, AnalysisCommands& analyzers, ChordsDataModel& chords, SectionsDataModel& sections,
                             BeatsDataModel& bars, AudioDataModel& audio)
     {
         doc.m_algoController = std::make_unique<AlgoController> (analyzers, static_cast<AlgoController::Document&> (doc),

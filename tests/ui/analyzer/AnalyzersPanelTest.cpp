@@ -1,7 +1,7 @@
 #include "analyzer/AnalyzersPanel.h"
 #include "support/TestModelNeighbours.h"
 
-#include "beats/Analyzers.h"
+#include "analyzer/Analyzers.h"
 #include "document/AppSettings.h"
 #include "core/CommandIDs.h"
 #include "core/DataModelStore.h"

@@ -2,7 +2,7 @@
 #include "support/TestMarkerTrackHost.h"
 #include "support/TestModelNeighbours.h"
 
-#include "beats/Analyzers.h"
+#include "analyzer/Analyzers.h"
 #include "beats/BarReferenceMarkerTrack.h"
 #include "beats/ChordReferenceMarkerTrack.h"
 #include "beats/ExtraSectionMarkerTrack.h"

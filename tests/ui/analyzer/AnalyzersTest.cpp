@@ -1,4 +1,4 @@
-#include "beats/Analyzers.h"
+#include "analyzer/Analyzers.h"
 #include "beats/BarReferenceMarkerTrack.h"
 #include "beats/ChordReferenceMarkerTrack.h"
 #include "beats/ExtraSectionMarkerTrack.h"
@@ -6,7 +6,7 @@
 #include "core/CommandIDs.h"
 #include "core/ProgressMonitoredThreadPool.h"
 
-#include "AnalysisFixture.h"
+#include "model/beats/AnalysisFixture.h"
 
 class AnalyzersTest : public AnalysisFixture
 {
@@ -47,6 +47,8 @@ public:
                                                         editBarTimes, editAsFixedBpm, modifyBarsInLoop };
         return ids;
     }
+
+    Analyzers analyzers { host, fakeSteps() };
 };
 
 TEST_F (AnalyzersTest, DescribesOnlyItsOwnCommands)

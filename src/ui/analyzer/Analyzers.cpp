@@ -1,4 +1,4 @@
-#include "beats/Analyzers.h"
+#include "analyzer/Analyzers.h"
 
 #include "beats/BarPlacement.h"
 #include "beats/BarReferenceMarkerTrack.h"

@@ -3,6 +3,7 @@
 // imports onto reference tracks. The application owns one.
 #pragma once
 
+#include "beats/AnalysisCommands.h"
 #include "beats/AnalysisHost.h"
 #include "beats/AnalysisSteps.h"
 
@@ -17,21 +18,21 @@
 
 class BeatsDataModel;
 
-class Analyzers
+class Analyzers : public AnalysisCommands
 {
 public:
     // steps: how each analysis is started (the application's jobs, or a test's own).
     Analyzers (AnalysisHost& host, AnalysisSteps steps);
 
-    AnalysisHost& host() noexcept { return m_host; }
-    AnalysisSteps& steps() noexcept { return m_steps; }
+    AnalysisHost& host() noexcept override { return m_host; }
+    AnalysisSteps& steps() noexcept override { return m_steps; }
 
     // The application's algorithm choices for the run (not saved).
     int beatAlgorithm = 0, chordAlgorithm = 0, sectionAlgorithm = 0, keyAlgorithm = 0;
 
     // The analysis-idle flag: false while the automatic chain runs.
-    void setCommandsEnabled (bool enabled);
-    bool areCommandsEnabled() const { return analysesIdle; }
+    void setCommandsEnabled (bool enabled) override;
+    bool areCommandsEnabled() const override { return analysesIdle; }
 
     // Running flags of the analyses started by these commands.
     bool isBeatAnalysisRunning() const { return beatsRunning; }
