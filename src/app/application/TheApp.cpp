@@ -6,6 +6,7 @@
 #include "application/AppLog.h"
 #include "application/AppTipDialog.h"
 #include "core/CommandIDs.h"
+#include "core/LogLine.h"
 #include "application/MainComponent.h"
 #include "application/MainMenuModel.h"
 #include "application/MainWindow.h"
@@ -62,7 +63,6 @@ namespace
     dbg_stream_for_cout g_coutCapture;
     std::streambuf* g_originalCoutBuffer = nullptr;
 
-    void log (const juce::String& text) { juce::Logger::writeToLog (text); }
 }
 
 TheApp::TheApp()
@@ -91,9 +91,7 @@ TheApp* TheApp::getInstance()
 DataModelStore& TheApp::getModels()
 {
     auto* app = getInstance();
-    if (app == nullptr)
-        throw "DataModelStore::Get: data model name was not found.";
-    return app->models;
+    return DataModelStore::Required (app != nullptr ? &app->models : nullptr);
 }
 
 AppSettings* TheApp::GetAppSettings()
@@ -133,10 +131,10 @@ void TheApp::initialise (const juce::String&)
     lastAudioFolder = {};
     lastSongFolder = {};
 
-    log ("Initializing data models...");
+    logLine ("Initializing data models...");
     registerModels();
     connectModels();
-    log ("    ...initialized");
+    logLine ("    ...initialized");
 
     startAudio();
     if (! startPlayer())
@@ -159,14 +157,14 @@ void TheApp::startLog()
     if (previous != &g_coutCapture)
         g_originalCoutBuffer = previous;
 
-    log (juce::SystemStats::getOperatingSystemName());
-    log (AppLog::cpuLine());
-    log (AppLog::systemReport());
+    logLine (juce::SystemStats::getOperatingSystemName());
+    logLine (AppLog::cpuLine());
+    logLine (AppLog::systemReport());
 }
 
 void TheApp::loadSettings()
 {
-    log ("Loading AppSettings...");
+    logLine ("Loading AppSettings...");
     juce::PropertiesFile::Options options;
     getSettingsFileOptions (options);
 
@@ -181,7 +179,7 @@ void TheApp::loadSettings()
         }
         catch (...)
         {
-            log ("Error reading settings file. Setting to default values.");
+            logLine ("Error reading settings file. Setting to default values.");
         }
     }
     if (settings == nullptr)
@@ -191,7 +189,7 @@ void TheApp::loadSettings()
         options.folderName = juce::File::createTempFile ("settings").getFullPathName();
         settings = std::make_unique<AppSettings> (options);
     }
-    log ("    ...loaded");
+    logLine ("    ...loaded");
 
     theme = std::make_unique<AppTheme>();
     theme->initialiseTree (juce::LookAndFeel::getDefaultLookAndFeel());
@@ -338,7 +336,7 @@ void TheApp::wireStemsModel()
 
 void TheApp::startAudio()
 {
-    log ("Initializing audio...");
+    logLine ("Initializing audio...");
     audioEngine = std::make_unique<AudioEngine>();
     audioEngine->readSavedDeviceState = [this]() -> std::unique_ptr<juce::XmlElement>
     {
@@ -361,19 +359,19 @@ void TheApp::startAudio()
     juce::File (settings->GetSongDir()).createDirectory();
     songInfoModel.addListener (this);
 
-    log ("Loading theme...");
+    logLine ("Loading theme...");
     auto themeName = settings->settingsTree.getProperty (IDs::ThemeFilename).toString();
     theme->loadStartupTheme (themeName.isEmpty() ? juce::String ("Orange Crush.theme") : themeName);
-    log ("    ...loaded");
+    logLine ("    ...loaded");
 
     // Logs the device steps; on a machine without a device start-up goes on.
     audioEngine->OpenDeviceAtStartup();
-    log ("    ...audio initialized");
+    logLine ("    ...audio initialized");
 }
 
 bool TheApp::startPlayer()
 {
-    log ("Initializing player...");
+    logLine ("Initializing player...");
     try
     {
         player = std::make_unique<SongAudioPlayer> (*audioEngine, audioModel, transportModel);
@@ -385,7 +383,7 @@ bool TheApp::startPlayer()
         quit();
         return false;
     }
-    log ("    ...initialized");
+    logLine ("    ...initialized");
 
     metronomeSource = std::make_unique<MetronomeAudioSource>();
     player->getProcessor().setMetronome (metronomeSource.get());
@@ -415,7 +413,7 @@ bool TheApp::startPlayer()
 
 void TheApp::reportPlayerFailure (AppSettings* appSettings)
 {
-    log ("Error Initializing Audio Player.");
+    logLine ("Error Initializing Audio Player.");
     UserPrompt::get().showMessage ("Fatel error initializing audio player",
                                    "Try restarting Tune Forge and select an audio device from Settings.",
                                    UserPrompt::Icon::warning);
@@ -423,7 +421,7 @@ void TheApp::reportPlayerFailure (AppSettings* appSettings)
     if (appSettings != nullptr)
         if (auto* props = appSettings->getPropertiesFile())
         {
-            log ("Resetting the audio device state...");
+            logLine ("Resetting the audio device state...");
             props->removeValue (SettingsKeys::AudioDeviceState);
             props->saveIfNeeded();
         }
@@ -431,12 +429,12 @@ void TheApp::reportPlayerFailure (AppSettings* appSettings)
 
 void TheApp::createMainWindow()
 {
-    log ("Creating main window...");
+    logLine ("Creating main window...");
     commandManager.registerAllCommandsForTarget (this);
     menuModel = std::make_unique<MainMenuModel> (commandManager, settings->recentFiles,
                                                  [this] (const juce::File& song) { openSongFile (song, 3); });
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), commandManager, player.get());
-    log ("    ...created");
+    logLine ("    ...created");
     // Tool windows and tips keep their state in the settings and forward keys to this window.
     attachWindowHost();
 
@@ -452,7 +450,7 @@ void TheApp::createMainWindow()
             }
             catch (...)
             {
-                log ("Error restoring KeyMappings from settings file.");
+                logLine ("Error restoring KeyMappings from settings file.");
             }
         }
     }
@@ -568,7 +566,7 @@ void TheApp::openFiles (const juce::File& file)
 
 void TheApp::reportUnreadableName (const juce::File& file)
 {
-    log ("File name is not UTF-8 text: " + OpenPathRules::printableName (file));
+    logLine ("File name is not UTF-8 text: " + OpenPathRules::printableName (file));
     UserPrompt::get().showMessage ("Cannot open file",
                                    "The name of this file is not UTF-8 text, so Tune Forge cannot open it:\n\n"
                                        + OpenPathRules::printableName (file) + "\n\nRename the file and open it again.",
@@ -577,7 +575,7 @@ void TheApp::reportUnreadableName (const juce::File& file)
 
 void TheApp::reportUnrecognisedFile (const juce::File& file)
 {
-    log ("File dropped '" + file.getFullPathName() + "' is not a recognized file.");
+    logLine ("File dropped '" + file.getFullPathName() + "' is not a recognized file.");
     UserPrompt::get().showMessage ("Invalid File Dropped.",
                                    "The file dropped is not a recognized file:\n\n'" + file.getFullPathName(),
                                    UserPrompt::Icon::warning);
@@ -624,11 +622,11 @@ bool TheApp::openPlaylistFile (const juce::File& playlistFile)
         return false;
     if (playlistsModel.openPlaylist (playlistFile))
     {
-        log ("Opened and activated playlist: '" + playlistFile.getFullPathName());
+        logLine ("Opened and activated playlist: '" + playlistFile.getFullPathName());
         playlistsModel.addToRecentPlaylists (playlistFile);
         return true;
     }
-    log ("Failed opening (corrupted) playlist: '" + playlistFile.getFullPathName());
+    logLine ("Failed opening (corrupted) playlist: '" + playlistFile.getFullPathName());
     UserPrompt::get().showMessage ("Playlist is not a valid Tune Forge Playlist file.", {}, UserPrompt::Icon::warning);
     return false;
 }
@@ -708,7 +706,7 @@ void TheApp::handleAsyncUpdate()
         && settings->getPropertiesFile()->getValue (SettingsKeys::DontAskIfAutoUpdate).isEmpty()
         && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
     {
-        log ("Checking for new version...");
+        logLine ("Checking for new version...");
         LatestVersionCheckerAndUpdater::startCheck (appContext, false);
     }
 
@@ -782,12 +780,12 @@ void TheApp::anotherInstanceStarted (const juce::String& commandLine)
     if (file == juce::File())
         return;
     fileToOpenAfterStart = file.getFullPathName();
-    log ("File passed on commandline: " + file.getFullPathName());
+    logLine ("File passed on commandline: " + file.getFullPathName());
 }
 
 void TheApp::suspended()
 {
-    log ("Computer being suspended...");
+    logLine ("Computer being suspended...");
     if (player == nullptr)
         return;
     player->wasPlaying = transportModel.playState.get() == PlayState::playing;
@@ -800,7 +798,7 @@ void TheApp::suspended()
 
 void TheApp::resumed()
 {
-    log ("Computer resuming...");
+    logLine ("Computer resuming...");
     if (player == nullptr)
         return;
     if (audioEngine != nullptr)
@@ -810,7 +808,7 @@ void TheApp::resumed()
 
 void TheApp::systemRequestedQuit()
 {
-    log ("System requested quit");
+    logLine ("System requested quit");
     if (mainWindow != nullptr)
         mainWindow->requestQuit();
     else
@@ -833,7 +831,7 @@ void TheApp::sweepLeftoverSaveFiles()
 
 void TheApp::shutdown()
 {
-    log ("Shutting down...");
+    logLine ("Shutting down...");
     stopLeftoverSweep = true;
     if (leftoverSweep.joinable())
         leftoverSweep.join();
@@ -908,7 +906,7 @@ void TheApp::shutdown()
     theme.reset();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 
-    log ("Shut down.");
+    logLine ("Shut down.");
     juce::Logger::setCurrentLogger (nullptr);
     // Later output goes to the terminal again rather than to a closed log.
     if (g_originalCoutBuffer != nullptr)

@@ -40,6 +40,14 @@ public:
 
     bool Contains (const std::string& name) const { return m_models.count (name) != 0; }
 
+    // The registry a component was handed, which it cannot work without.
+    static DataModelStore& Required (DataModelStore* store)
+    {
+        if (store == nullptr)
+            throw NotFound();
+        return *store;
+    }
+
 private:
     struct Entry
     {

@@ -6,13 +6,6 @@
 
 namespace
 {
-DataModelStore& storeOf (DataModelStore* models)
-{
-    if (models == nullptr)
-        throw "DataModelStore::Get: data model name was not found.";
-    return *models;
-}
-
 float brightnessOf (juce::Colour c)
 {
     return (float) juce::jmax (c.getRed(), c.getGreen(), c.getBlue()) / 255.0f;
@@ -39,10 +32,10 @@ std::string utf8 (const juce::String& text)
 SongInfoComponent::SongInfoComponent (LyricDialogHost& host, DataModelStore* models)
     : info (std::make_shared<MusicTrackInfo>()),
       downloadLyricsButton ("Download Lyrics"),
-      lyricsView (host, storeOf (models).Get<LyricDataModel> ("Lyric"), "LyTab", std::vector<int> { 16, 24, 36 }, false, 24, 0,
-                  &storeOf (models)),
-      lyricModel (storeOf (models).Get<LyricDataModel> ("Lyric")),
-      songInfo (storeOf (models).Get<SongInfoDataModel> ("SongInfo"))
+      lyricsView (host, DataModelStore::Required (models).Get<LyricDataModel> ("Lyric"), "LyTab", std::vector<int> { 16, 24, 36 }, false, 24, 0,
+                  &DataModelStore::Required (models)),
+      lyricModel (DataModelStore::Required (models).Get<LyricDataModel> ("Lyric")),
+      songInfo (DataModelStore::Required (models).Get<SongInfoDataModel> ("SongInfo"))
 {
     setName ("SongInfoComponent");
     songInfo.addListener (this);

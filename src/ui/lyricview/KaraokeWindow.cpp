@@ -7,13 +7,6 @@
 
 namespace
 {
-    DataModelStore& storeOf (DataModelStore* models)
-    {
-        if (models == nullptr)
-            throw "DataModelStore::Get: data model name was not found.";
-        return *models;
-    }
-
     float hslLightness (juce::Colour c)
     {
         const int hi = juce::jmax (c.getRed(), c.getGreen(), c.getBlue());
@@ -57,12 +50,12 @@ KaraokeWindow::KaraokeWindow (LyricDialogHost& dialogHost, LyricDataModel& model
       settingsKey (std::move (key)),
       host (dialogHost),
       lyricModel (&model),
-      lyricView (&storeOf (models)),
+      lyricView (&DataModelStore::Required (models)),
       showHeader (header),
       theme (initialTheme),
       defaultFontSize (fontSize),
       defaultTheme (initialTheme),
-      songInfo (storeOf (models).Get<SongInfoDataModel> ("SongInfo"))
+      songInfo (DataModelStore::Required (models).Get<SongInfoDataModel> ("SongInfo"))
 {
     setWantsKeyboardFocus (false);
     lyricView.setVisible (true);

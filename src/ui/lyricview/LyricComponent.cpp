@@ -7,13 +7,6 @@
 
 namespace
 {
-    DataModelStore& storeOf (DataModelStore* models)
-    {
-        if (models == nullptr)
-            throw "DataModelStore::Get: data model name was not found.";
-        return *models;
-    }
-
     bool isNoLyrics (const std::vector<LyricViewLine>& lines)
     {
         return lines.empty() || (lines.size() == 1 && lines[0].text == "...");
@@ -21,8 +14,8 @@ namespace
 }
 
 LyricComponent::LyricComponent (DataModelStore* models)
-    : sections (storeOf (models).Get<SectionsDataModel> ("Sections")),
-      lyrics (storeOf (models).Get<LyricDataModel> ("Lyric"))
+    : sections (DataModelStore::Required (models).Get<SectionsDataModel> ("Sections")),
+      lyrics (DataModelStore::Required (models).Get<LyricDataModel> ("Lyric"))
 {
     scrollStartMs = juce::Time::currentTimeMillis();
     setInterceptsMouseClicks (false, false);

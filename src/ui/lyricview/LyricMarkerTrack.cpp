@@ -33,9 +33,7 @@ LyricMarkerTrack::~LyricMarkerTrack() = default;
 
 std::unique_ptr<MarkerTrack> LyricMarkerTrack::make (const WorkAreaTrackFactory::Values& v)
 {
-    if (v.models == nullptr)
-        throw "DataModelStore::Get: data model name was not found.";
-    return std::make_unique<LyricMarkerTrack> (v, v.models->Get<LyricDataModel> ("Lyric"));
+    return std::make_unique<LyricMarkerTrack> (v, DataModelStore::Required (v.models).Get<LyricDataModel> ("Lyric"));
 }
 
 void LyricMarkerTrack::paint (juce::Graphics& g)

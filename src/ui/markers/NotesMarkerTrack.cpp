@@ -1,5 +1,6 @@
 #include "markers/NotesMarkerTrack.h"
 
+#include "core/DataModelStore.h"
 #include "core/Identifiers.h"
 #include "look/MarkerTracksScale.h"
 #include "markers/MarkerEditControl.h"
@@ -162,7 +163,7 @@ void NotesMarkerTrack::handleContextMenuResult (int itemId)
         {
             auto* bars = m_host.trackBars();
             if (bars == nullptr)
-                throw "DataModelStore::Get: data model name was not found.";
+                throw DataModelStore::NotFound();
             std::vector<float> times;
             for (auto* m : getSelectedMarkers())
                 times.push_back (m->startTime.get());

@@ -2,6 +2,7 @@
 
 #include "document/AppSettings.h"
 #include "core/DesktopOpener.h"
+#include "core/LogLine.h"
 #include "core/UserPrompt.h"
 #include "settings/SettingsDialogHost.h"
 #include "settings/UpdateDialog.h"
@@ -14,7 +15,6 @@ namespace
 const juce::String productCode { "TF" };
 const juce::String platformCode { "m1" };
 
-void log (const juce::String& text) { juce::Logger::writeToLog (text); }
 
 juce::StringArray versionParts (const juce::String& version)
 {
@@ -163,7 +163,7 @@ void LatestVersionCheckerAndUpdater::processVersionReply (int status, const juce
         }
         else if (! value.is_null())
         {
-            log ("App update response contains a non-string user_message field.");
+            logLine ("App update response contains a non-string user_message field.");
         }
     }
 
@@ -177,7 +177,7 @@ void LatestVersionCheckerAndUpdater::processVersionReply (int status, const juce
 
     if (auto* settings = host.settings(); settings != nullptr && version == settings->m_ignoreThisReleaseVersion)
     {
-        log ("Ignoring app update version " + version);
+        logLine ("Ignoring app update version " + version);
         return reportUpToDate();
     }
     askUserAboutNewVersion (version, userMessage);
@@ -195,7 +195,7 @@ void LatestVersionCheckerAndUpdater::reportCheckFailure (int status, const juce:
     auto line = "App update check failed (HTTP " + juce::String (status) + "): " + message;
     if (body.isNotEmpty())
         line << " | body: " << body.substring (0, 512).replace ("\r", " ").replace ("\n", " ");
-    log (line);
+    logLine (line);
 
     if (m_manualCheck)
         UserPrompt::get().showMessageAsync ("App Update", "Unable to check for updates right now.\nPlease try again later.",

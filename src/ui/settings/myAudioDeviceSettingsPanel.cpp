@@ -2,11 +2,11 @@
 
 #include "audio/AudioEngine.h"
 #include "audio/TfAudioDeviceManager.h"
+#include "core/LogLine.h"
 #include "settings/myAudioDeviceSelectorComponent.h"
 
 namespace
 {
-    void log (const juce::String& text) { juce::Logger::writeToLog (text); }
 
     std::unique_ptr<juce::Label> makeLabel (const juce::String& text, juce::Component& owner, juce::Component& control)
     {
@@ -170,7 +170,7 @@ void myAudioDeviceSettingsPanel::ChannelSelectorListBox::flipEnablement (int row
         return;
 
     auto& dm = *setup.manager;
-    log (" updatedChans: " + dm.mainOutChannels.toString (2));
+    logLine (" updatedChans: " + dm.mainOutChannels.toString (2));
     const int c = rowChannels[row];
     juce::BigInteger mask;
     mask.setBit (c);
@@ -536,19 +536,19 @@ juce::String myAudioDeviceSettingsPanel::resetDevice()
         if (engine->RestoreAudioDevice())
             return {};
 
-        log ("Falling back to default audio device...");
+        logLine ("Falling back to default audio device...");
         if (auto* engineManager = engine->getDeviceManager())
             engineManager->closeAudioDevice();
         const auto fallbackError = engine->InitialiseDevice (nullptr, {});
         if (fallbackError.isNotEmpty())
         {
-            log ("Error falling back to default audio device");
-            log (fallbackError);
+            logLine ("Error falling back to default audio device");
+            logLine (fallbackError);
             engine->setNoAudioDevice (true);
         }
         else
         {
-            log ("    ...default audio device opened");
+            logLine ("    ...default audio device opened");
             const bool hasDevice = engine->getDeviceManager() != nullptr
                                    && engine->getDeviceManager()->getCurrentAudioDevice() != nullptr;
             engine->setNoAudioDevice (! hasDevice);
@@ -565,8 +565,8 @@ void myAudioDeviceSettingsPanel::showErrorMessage (const juce::String& title, co
 {
     if (message.isEmpty())
         return;
-    log (title);
-    log (message);
+    logLine (title);
+    logLine (message);
 
     messageBox.reset();
     messageBox = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::WarningIcon, this);

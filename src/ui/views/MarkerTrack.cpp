@@ -2,6 +2,7 @@
 // selection, keyboard and commands, insertion, removal and tidying.
 #include "views/MarkerTrack.h"
 
+#include "core/DataModelStore.h"
 #include "core/Identifiers.h"
 #include "document/MarkerLabelSet.h"
 #include "document/TransportModel.h"
@@ -114,7 +115,7 @@ void MarkerTrack::createBarLineDrawer (BarTrack* barTrack)
     auto* transport = m_host.trackTransport();
     auto* bars = m_host.trackBars();
     if (transport == nullptr || bars == nullptr)
-        throw "DataModelStore::Get: data model name was not found.";
+        throw DataModelStore::NotFound();
     m_barTrack = barTrack;
     m_barLineDrawer = std::make_unique<BarLineDrawer> (this, barTrack, m_viewArea, transport, bars);
 }
@@ -756,7 +757,7 @@ void MarkerTrack::scrollToMarker (GenericMarker* marker)
         return;
     auto* transport = m_viewArea->transport != nullptr ? m_viewArea->transport : m_host.trackTransport();
     if (transport == nullptr)
-        throw "DataModelStore::Get: data model name was not found.";
+        throw DataModelStore::NotFound();
     if (transport->playState.get() == PlayState::playing || m_viewArea->mouseDownCount != 0)
         return;
     const auto visible = m_viewArea->visibleRange.get();

@@ -39,6 +39,11 @@ TEST (DataModelStore, LookupsByExactNameAndClass)
     // Asking for another class than the one registered never hands out a
     // mistyped reference.
     EXPECT_FALSE (thrownText ([&] { store.Get<ModelB> ("Transport"); }).empty());
+
+    // A component handed no registry fails the same way as a missing name.
+    EXPECT_EQ (&DataModelStore::Required (&store), &store);
+    EXPECT_EQ (thrownText ([] { DataModelStore::Required (nullptr); }),
+               "DataModelStore::Get: data model name was not found.");
 }
 
 TEST (DataModelStore, AddingANameAgainReplacesItsModel)
