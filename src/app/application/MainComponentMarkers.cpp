@@ -153,9 +153,7 @@ void MainComponent::exportLyric (const juce::Identifier& folderKey, const juce::
     auto text = lrc ? lyric.ExportLrc() : lyric.ExportText (true);
     text = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
 
-    // Written beside the target and moved over it only once complete.
-    juce::TemporaryFile temp (chosen);
-    if (! temp.getFile().replaceWithText (text, false, false, nullptr) || ! FileSync::replaceTargetWithTemporary (temp))
+    if (! FileSync::writeTextThroughTemporary (chosen, text))
         juce::Logger::writeToLog ("Lyric export: could not write " + chosen.getFullPathName());
 }
 

@@ -46,3 +46,19 @@ bool FileSync::writeThroughTemporary (const juce::File& target, int temporaryFil
     juce::TemporaryFile temp (target, temporaryFileOptions);
     return write (temp.getFile()) && replaceTargetWithTemporary (temp);
 }
+
+bool FileSync::writeTextThroughTemporary (const juce::File& target, const juce::String& text, const char* lineEndings,
+                                          juce::String* error)
+{
+    return writeThroughTemporary (target, 0, [&] (const juce::File& temporary)
+    {
+        juce::FileOutputStream out (temporary);
+        const bool written = out.openedOk() && out.writeText (text, false, false, lineEndings);
+        out.flush();
+        if (written && out.getStatus().wasOk())
+            return true;
+        if (error != nullptr)
+            *error = out.getStatus().getErrorMessage();
+        return false;
+    });
+}

@@ -27,4 +27,10 @@ public:
     // deleted.
     static bool writeThroughTemporary (const juce::File& target, int temporaryFileOptions,
                                        const std::function<bool (const juce::File& temporary)>& write);
+
+    // The same for a text: written in UTF-8 without a byte-order mark, its
+    // line ends replaced by lineEndings unless that is null. On failure,
+    // `error` (when given) receives the stream's reason, if it gave one.
+    static bool writeTextThroughTemporary (const juce::File& target, const juce::String& text,
+                                           const char* lineEndings = nullptr, juce::String* error = nullptr);
 };

@@ -281,20 +281,25 @@ void MarkerLabelSet::applyColourSchemeToTrack (ColourableTrack* track) const
     track->repaintMarkers();
 }
 
+std::unique_ptr<juce::XmlElement> MarkerLabelSet::readSchemeFile (const juce::File& file)
+{
+    auto xml = SafeXmlReader::parse (file);
+    if (xml == nullptr)
+        UserPrompt::get().showMessage ("Error reading file",
+                                       "The selected file could not be read as a Label-Color scheme file:\n"
+                                           + file.getFullPathName() + "\n\n" + SafeXmlReader::whyUnreadable (file),
+                                       UserPrompt::Icon::warning);
+    return xml;
+}
+
 bool MarkerLabelSet::importFromFile (const juce::File& file)
 {
     auto& prompt = UserPrompt::get();
     try
     {
-        auto xml = SafeXmlReader::parse (file);
+        auto xml = readSchemeFile (file);
         if (xml == nullptr)
-        {
-            prompt.showMessage ("Error reading file",
-                                "The selected file could not be read as a Label-Color scheme file:\n" + file.getFullPathName()
-                                    + "\n\n" + SafeXmlReader::whyUnreadable (file),
-                                UserPrompt::Icon::warning);
             return false;
-        }
 
         const auto ownType = tree.getType().toString();
         if (xml->hasTagName (ownType))

@@ -73,6 +73,10 @@ public:
     // holds another kind of set; true when the labels were replaced.
     bool importFromFile (const juce::File& file);
 
+    // The XML of a ".mset" file (one set or all of them); null after telling
+    // the user why the file could not be read.
+    static std::unique_ptr<juce::XmlElement> readSchemeFile (const juce::File& file);
+
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 

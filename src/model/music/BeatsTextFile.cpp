@@ -24,17 +24,8 @@ juce::String BeatsTextFile::makeText (const BeatTimings& bars, const std::vector
 
 juce::String BeatsTextFile::write (const juce::File& file, const juce::String& text)
 {
-    juce::TemporaryFile temp (file);
-    {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk())
-            return "Could not write the beats file " + file.getFullPathName() + ": " + out.getStatus().getErrorMessage();
-        out.writeText (text, false, false, nullptr);
-        out.flush();
-        if (out.getStatus().failed())
-            return "Could not write the beats file " + file.getFullPathName() + ": " + out.getStatus().getErrorMessage();
-    }
-    if (! FileSync::replaceTargetWithTemporary (temp))
-        return "Could not write the beats file " + file.getFullPathName() + ".";
-    return {};
+    juce::String reason;
+    if (FileSync::writeTextThroughTemporary (file, text, nullptr, &reason))
+        return {};
+    return "Could not write the beats file " + file.getFullPathName() + (reason.isNotEmpty() ? ": " + reason : juce::String ("."));
 }

@@ -1,5 +1,6 @@
 #include "browser/PlaylistHeader.h"
 
+#include "core/FileSync.h"
 #include "library/CoverImageDecoder.h"
 #include "library/LegalFileName.h"
 #include "library/PlaylistsDataModel.h"
@@ -55,16 +56,14 @@ juce::File PlaylistHeader::coverFileOf (const Playlist& p)
 
 bool PlaylistHeader::writeCoverFile (const juce::File& file, const juce::Image& cover)
 {
-    juce::TemporaryFile temp (file);
+    return FileSync::writeThroughTemporary (file, 0, [&cover] (const juce::File& temporary)
     {
-        juce::FileOutputStream out (temp.getFile());
+        juce::FileOutputStream out (temporary);
         if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (cover, out))
             return false;
         out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
+        return out.getStatus().wasOk();
+    });
 }
 
 bool PlaylistHeader::updateCover (Playlist& p)

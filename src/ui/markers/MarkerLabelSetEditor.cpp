@@ -4,7 +4,6 @@
 #include "document/AppSettings.h"
 #include "document/MarkerLabelSets.h"
 #include "core/Identifiers.h"
-#include "core/SafeXmlReader.h"
 #include "core/UserPrompt.h"
 #include "look/AppLookAndFeel.h"
 #include "look/DialogPanelWithOkClose.h"
@@ -43,22 +42,7 @@ namespace
     bool writeSchemeFile (const juce::File& file, const juce::ValueTree& tree)
     {
         const auto text = MarkerLabelSets::toSchemeFileText (tree);
-        if (text.isEmpty())
-            return false;
-        juce::TemporaryFile temp (file);
-        bool ok = false;
-        {
-            juce::FileOutputStream out (temp.getFile());
-            if (out.openedOk())
-            {
-                out.setPosition (0);
-                out.truncate();
-                ok = out.writeText (text, false, false, nullptr);
-                out.flush();
-                ok = ok && out.getStatus().wasOk();
-            }
-        }
-        return ok && FileSync::replaceTargetWithTemporary (temp);
+        return text.isNotEmpty() && FileSync::writeTextThroughTemporary (file, text);
     }
 
     juce::String fallbackExportDir, fallbackImportDir;
@@ -428,15 +412,9 @@ void MarkerLabelSetEditor::importAllSchemes()
                                                startFolder (lastImportDir(), {}, {}), "*.mset");
     if (file == juce::File())
         return;
-    auto xml = SafeXmlReader::parse (file);
+    auto xml = MarkerLabelSet::readSchemeFile (file);
     if (xml == nullptr)
-    {
-        prompt.showMessage ("Error reading file",
-                            "The selected file could not be read as a Label-Color scheme file:\n" + file.getFullPathName()
-                                + "\n\n" + SafeXmlReader::whyUnreadable (file),
-                            UserPrompt::Icon::warning);
         return;
-    }
     auto* sets = host.labelSets();
     if (sets == nullptr || ! xml->getTagName().equalsIgnoreCase (IDs::MarkerLabelSets.toString()))
     {

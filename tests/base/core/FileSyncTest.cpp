@@ -52,3 +52,27 @@ TEST (FileSync, AWriteThroughATemporaryFileReplacesTheTargetOnlyWhenTheWriterSuc
     EXPECT_FALSE (lost.getParentDirectory().exists());
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
 }
+
+TEST (FileSync, ATextWrittenThroughATemporaryFileKeepsItsBytesOrTakesTheLineEndingsAsked)
+{
+    const auto folder = testenv::makeTempFolder ("write-text");
+    const auto target = folder.getChildFile ("song.lab");
+    ASSERT_TRUE (target.replaceWithText ("old"));
+
+    EXPECT_TRUE (FileSync::writeTextThroughTemporary (target, "0 1 C\r\n1 2 G\n"));
+    EXPECT_EQ (target.loadFileAsString(), "0 1 C\r\n1 2 G\n");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (target.loadFileAsData (bytes));
+    EXPECT_EQ ((int) bytes.getSize(), 13) << "UTF-8 without a byte-order mark";
+
+    EXPECT_TRUE (FileSync::writeTextThroughTemporary (target, "a\r\nb\n", "\n"));
+    EXPECT_EQ (target.loadFileAsString(), "a\nb\n");
+
+    // A folder that is gone: false with the stream's reason, nothing made.
+    juce::String error;
+    const auto lost = folder.getChildFile ("gone").getChildFile ("song.lab");
+    EXPECT_FALSE (FileSync::writeTextThroughTemporary (lost, "x", nullptr, &error));
+    EXPECT_TRUE (error.isNotEmpty());
+    EXPECT_FALSE (lost.getParentDirectory().exists());
+    EXPECT_EQ (target.loadFileAsString(), "a\nb\n");
+}
