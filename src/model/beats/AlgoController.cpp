@@ -6,6 +6,7 @@
 #include "document/AppSettings.h"
 #include "document/DspDataModel.h"
 #include "document/MarkerLabelSets.h"
+#include "document/TrackType.h"
 #include "core/DataModelStore.h"
 #include "music/BeatsDataModel.h"
 #include "music/ChordNames.h"
@@ -18,9 +19,6 @@
 
 namespace
 {
-    // The work area's track types that the last step tidies.
-    constexpr int sectionTrackType = 1, chordTrackType = 2, subSectionTrackType = 5;
-
     bool settingOn (AnalysisHost& host, const juce::Identifier& key, bool fallback)
     {
         auto* settings = host.settings();
@@ -193,7 +191,7 @@ void AlgoController::barsFromChordChanges()
     auto& host = analyzers.host();
     host.simplifyChords (false, true);
     if (settingOn (host, IDs::AutoTidyChords, true))
-        host.tidyUpTimings (chordTrackType, 7, true);
+        host.tidyUpTimings (TrackTypes::chordTrack, 7, true);
     undoStateAtStart = undoFingerprint();
     // Sections still to come are tidied when they arrive.
     if ((requested & sections) == 0)
@@ -205,8 +203,8 @@ void AlgoController::tidySectionTracks()
     if (undoFingerprint() != undoStateAtStart)
         userEditedDuringRun = true;
     auto& host = analyzers.host();
-    host.tidyUpTimings (sectionTrackType, 2, true);
-    host.tidyUpTimings (subSectionTrackType, 2, true);
+    host.tidyUpTimings (TrackTypes::sectionTrack, 2, true);
+    host.tidyUpTimings (TrackTypes::subSectionTrack, 2, true);
     undoStateAtStart = undoFingerprint();
 }
 

@@ -32,7 +32,7 @@ public:
     virtual void runAllAlgorithms() = 0;
     virtual void updateAnalyzerControls() = 0;
 
-    // The work area's tracks (track types: 0 time signature, 1 section, 2 chord, 5 sub-section).
+    // The work area's tracks, by their TrackTypes number.
     virtual bool isTrackVisible (int trackType) = 0;
     virtual void tidyUpTimings (int trackType, int resolution, bool undoable) = 0;
     virtual void simplifyChords (bool undoable, bool allChords) = 0;

@@ -8,6 +8,7 @@
 #include "audio/AudioDataModel.h"
 #include "document/AppSettings.h"
 #include "document/MarkerLabelSets.h"
+#include "document/TrackType.h"
 #include "document/TransportModel.h"
 #include "core/CommandIDs.h"
 #include "core/DataModelStore.h"
@@ -26,8 +27,6 @@
 
 namespace
 {
-    constexpr int timeSignatureTrackType = 0, chordTrackType = 2;
-
     // The key of the chords, into the current undo transaction.
     void storeKey (ChordsDataModel& chords, const juce::ValueTree& chordsTree, juce::UndoManager* um)
     {
@@ -474,7 +473,7 @@ void Analyzers::computeChords (int, bool toNewTrack)
                 if (a.settingInt (IDs::SimplifyChords, 2) <= 2)
                     a.m_host.simplifyChords (false, true);
                 if (a.settingFlag (IDs::AutoTidyChords, true))
-                    a.m_host.tidyUpTimings (chordTrackType, 7, false);
+                    a.m_host.tidyUpTimings (TrackTypes::chordTrack, 7, false);
             }
             // The key follows the new chords in both modes, in the same undo
             // step: the key edit closes the step, so it comes last.

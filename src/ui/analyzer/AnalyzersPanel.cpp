@@ -2,6 +2,7 @@
 
 #include "analyzer/Analyzers.h"
 #include "document/AppSettings.h"
+#include "document/TrackType.h"
 #include "core/CommandIDs.h"
 #include "core/DataModelStore.h"
 #include "look/AppLookAndFeel.h"
@@ -10,7 +11,6 @@
 namespace
 {
     constexpr int surfaceColourId = 0x2340000;
-    constexpr int sectionTrackType = 1, subSectionTrackType = 5;
 
     std::unique_ptr<juce::ToggleButton> createToggleButton (const juce::String& text, juce::Component& parent)
     {
@@ -250,7 +250,7 @@ void AnalyzersPanel::levelFieldChanged (bool main)
 
     // Choosing a level shows its track.
     auto& host = analyzers.host();
-    const int trackType = main ? sectionTrackType : subSectionTrackType;
+    const int trackType = main ? TrackTypes::sectionTrack : TrackTypes::subSectionTrack;
     if (! host.isTrackVisible (trackType))
         host.commandManager().invoke (juce::ApplicationCommandTarget::InvocationInfo (
                                          main ? CommandIDs::toggleSectionTrack : CommandIDs::toggleSubSectionTrack),

@@ -4,6 +4,7 @@
 #include "music/BarLineSearch.h"
 #include "music/TimeSignatureDataModel.h"
 #include "views/BarTrackHost.h"
+#include "views/TrackCursors.h"
 
 #include <cmath>
 
@@ -22,51 +23,6 @@ namespace
         auto f = [] (juce::uint8 x) { return (juce::uint8) (int) (x * 0.71428573f); };
         return juce::Colour (f (c.getRed()), f (c.getGreen()), f (c.getBlue()), c.getAlpha());
     }
-
-    // Our own 32 x 32 cursor drawings, hot spot in the middle.
-    juce::MouseCursor makeCursor (int kind)
-    {
-        juce::Image image (juce::Image::ARGB, 32, 32, true);
-        juce::Graphics g (image);
-        juce::Path p;
-        auto arrow = [&p] (float tipX, float dir) { p.addTriangle (tipX, 16.0f, tipX - dir * 6.0f, 11.0f, tipX - dir * 6.0f, 21.0f); };
-        switch (kind)
-        {
-            case 0: // move all: two framed boxes, arrows pointing out
-                p.addRectangle (9.0f, 10.0f, 6.0f, 12.0f);
-                p.addRectangle (17.0f, 10.0f, 6.0f, 12.0f);
-                arrow (1.0f, -1.0f);
-                arrow (31.0f, 1.0f);
-                break;
-            case 1: // move following: a dashed box with a left arrow beside a framed box with a right arrow
-                for (float y = 10.0f; y < 22.0f; y += 4.0f)
-                    p.addRectangle (8.0f, y, 2.0f, 2.0f);
-                arrow (1.0f, -1.0f);
-                p.addRectangle (15.0f, 10.0f, 7.0f, 12.0f);
-                arrow (31.0f, 1.0f);
-                break;
-            case 2: // move one: a bar with arrows to both sides
-                p.addRectangle (15.0f, 6.0f, 2.0f, 20.0f);
-                arrow (3.0f, -1.0f);
-                arrow (29.0f, 1.0f);
-                break;
-            default: // range select: a downward pentagon with arrows to both sides
-                p.startNewSubPath (11.0f, 6.0f);
-                p.lineTo (21.0f, 6.0f);
-                p.lineTo (21.0f, 12.0f);
-                p.lineTo (16.0f, 18.0f);
-                p.lineTo (11.0f, 12.0f);
-                p.closeSubPath();
-                arrow (2.0f, -1.0f);
-                arrow (30.0f, 1.0f);
-                break;
-        }
-        g.setColour (juce::Colours::white);
-        g.strokePath (p, juce::PathStrokeType (2.0f));
-        g.setColour (juce::Colours::black);
-        g.fillPath (p);
-        return juce::MouseCursor (juce::ScaledImage (image), juce::Point<int> (16, 16));
-    }
 }
 
 juce::File BarTrack::lastBeatsFile;
@@ -79,10 +35,10 @@ BarTrack::BarTrack (BarTrackHost& barTrackHost, ViewAreaDataModel* view, Transpo
                                                       host.phraseTrainer(), host.keyTrainer(), nullptr,
                                                       host.commands());
 
-    moveAllBarsCursor = std::make_shared<juce::MouseCursor> (makeCursor (0));
-    moveFollowingBarsCursor = std::make_shared<juce::MouseCursor> (makeCursor (1));
-    moveOneBarCursor = std::make_shared<juce::MouseCursor> (makeCursor (2));
-    rangeSelectCursor = std::make_shared<juce::MouseCursor> (makeCursor (3));
+    moveAllBarsCursor = std::make_shared<juce::MouseCursor> (TrackCursors::make (TrackCursors::Kind::moveAllBars));
+    moveFollowingBarsCursor = std::make_shared<juce::MouseCursor> (TrackCursors::make (TrackCursors::Kind::moveFollowingBars));
+    moveOneBarCursor = std::make_shared<juce::MouseCursor> (TrackCursors::make (TrackCursors::Kind::moveOneBar));
+    rangeSelectCursor = std::make_shared<juce::MouseCursor> (TrackCursors::make (TrackCursors::Kind::selectRange));
 
     viewArea->listeners.add (this);
     transport->listeners.add (this);

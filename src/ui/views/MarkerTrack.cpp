@@ -10,6 +10,7 @@
 #include "views/BarLineDrawer.h"
 #include "views/BarTrack.h"
 #include "views/MarkerTrackHost.h"
+#include "views/TrackCursors.h"
 #include "waveform/MarkerTree.h"
 
 #include <cmath>
@@ -20,45 +21,6 @@ namespace
 
     float startOf (const GenericMarker* m) { return m->startTime.get(); }
     float endOf (const GenericMarker* m) { return juce::jmax (m->startTime.get(), m->endTime.get()); }
-
-    // Our own 32 x 32 cursor drawings, hotspot in the middle.
-    juce::MouseCursor makeCursor (int kind)
-    {
-        juce::Image image (juce::Image::ARGB, 32, 32, true);
-        juce::Graphics g (image);
-        juce::Path p;
-        auto arrow = [&p] (float tipX, float dir)
-        {
-            p.addTriangle (tipX, 16.0f, tipX - dir * 6.0f, 11.0f, tipX - dir * 6.0f, 21.0f);
-        };
-        switch (kind)
-        {
-            case 0: // stretch: a box with arrows pointing out
-                p.addRectangle (11.0f, 10.0f, 10.0f, 12.0f);
-                arrow (2.0f, -1.0f);
-                arrow (30.0f, 1.0f);
-                p.addRectangle (7.0f, 15.0f, 4.0f, 2.0f);
-                p.addRectangle (21.0f, 15.0f, 4.0f, 2.0f);
-                break;
-            case 1: // shift: left arrow beside a right arrow into a bar
-                arrow (2.0f, -1.0f);
-                p.addRectangle (7.0f, 15.0f, 8.0f, 2.0f);
-                arrow (25.0f, 1.0f);
-                p.addRectangle (17.0f, 15.0f, 3.0f, 2.0f);
-                p.addRectangle (27.0f, 6.0f, 2.0f, 20.0f);
-                break;
-            default: // move: arrows left and right
-                arrow (2.0f, -1.0f);
-                arrow (30.0f, 1.0f);
-                p.addRectangle (7.0f, 15.0f, 18.0f, 2.0f);
-                break;
-        }
-        g.setColour (juce::Colours::white);
-        g.strokePath (p, juce::PathStrokeType (2.0f));
-        g.setColour (juce::Colours::black);
-        g.fillPath (p);
-        return juce::MouseCursor (juce::ScaledImage (image), juce::Point<int> (16, 16));
-    }
 }
 
 MarkerTrack::MarkerTrack (MarkerTrackHost& host, const juce::ValueTree& markerParent, const juce::String& trackName, ViewAreaDataModel* viewArea,
@@ -78,9 +40,9 @@ MarkerTrack::MarkerTrack (MarkerTrackHost& host, const juce::ValueTree& markerPa
       m_contiguous (contiguous),
       m_clipboard (markerSelectionType)
 {
-    m_stretchCursor = makeCursor (0);
-    m_shiftCursor = makeCursor (1);
-    m_moveCursor = makeCursor (2);
+    m_stretchCursor = TrackCursors::make (TrackCursors::Kind::stretchMarkers);
+    m_shiftCursor = TrackCursors::make (TrackCursors::Kind::shiftMarkers);
+    m_moveCursor = TrackCursors::make (TrackCursors::Kind::moveMarkers);
     if (m_viewArea != nullptr)
     {
         m_visibleRange = m_viewArea->visibleRange.get();

@@ -7,6 +7,7 @@
 
 #include "audio/AudioDataModel.h"
 #include "document/NotesDataModel.h"
+#include "document/TrackType.h"
 #include "document/ViewAreaDataModel.h"
 #include "lyrics/LyricDataModel.h"
 #include "music/ChordsDataModel.h"
@@ -43,17 +44,8 @@ class WaveformWorkArea : public juce::Component,
                          public AudioDataModel::Listener
 {
 public:
-    // Track type numbers of the track commands and "Hide track".
-    enum TrackType
-    {
-        timeSignatureTrack = 0,
-        sectionTrack = 1,
-        chordTrack = 2,
-        noteTrack = 3,
-        controllerTrack = 4,
-        subSectionTrack = 5,
-        lyricTrack = 6
-    };
+    using TrackType = TrackTypes::TrackType;
+    using enum TrackTypes::TrackType;
 
     static constexpr int headerWidth = 100;
     static constexpr int scrollbarStrip = 14;
