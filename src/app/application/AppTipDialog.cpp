@@ -3,6 +3,7 @@
 #include "application/AppWindowHost.h"
 #include "document/AppSettings.h"
 #include "look/AppLookAndFeel.h"
+#include "look/DialogLaunch.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "look/ThemeColourTable.h"
 
@@ -179,15 +180,9 @@ void AppTipDialog::ShowDialog (const AppTipSpec& tip, juce::Component* parent,
     if (hasAction)
         panel->cancelButton.setButtonText (tip.closeText);
 
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = tip.windowTitle.isNotEmpty() ? tip.windowTitle : juce::String ("Tune Forge");
-    options.content.setOwned (panel);
-    options.componentToCentreAround = parent != nullptr ? parent : AppWindowHost::getMainWindow();
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = false;
-
-    auto* window = options.launchAsync();
+    auto* window = DialogLaunch (tip.windowTitle.isNotEmpty() ? tip.windowTitle : juce::String ("Tune Forge"), panel,
+                                 parent != nullptr ? parent : AppWindowHost::getMainWindow())
+                       .launchAsync();
     if (window == nullptr)
         return;
     window->setAlwaysOnTop (true);

@@ -14,6 +14,7 @@
 #include "application/WebLinks.h"
 #include "rt/TfSynth.h"
 #include "document/AppSettings.h"
+#include "look/DialogLaunch.h"
 #include "core/ExplicitCommandState.h"
 #include "song/SongDocument.h"
 #include "lyricview/KaraokeWindow.h"
@@ -212,13 +213,9 @@ void TheApp::showAboutWindow()
     auto* content = new AboutWindow();
     content->setSize (300, 200);
 
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned (content);
-    options.dialogTitle = "About";
+    // Centred over the main window below.
+    DialogLaunch options ("About", content, nullptr);
     options.dialogBackgroundColour = juce::Colour (0xFF0E345A);
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = false;
 
     aboutDialog = options.launchAsync();
     if (aboutDialog != nullptr)
@@ -316,14 +313,8 @@ void TheApp::showAudioSettings (juce::String title)
 
     auto& windowLook = mainWindow != nullptr ? mainWindow->getLookAndFeel()
                                              : juce::LookAndFeel::getDefaultLookAndFeel();
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = title;
+    DialogLaunch options (title, content, mainWindow.get());
     options.dialogBackgroundColour = windowLook.findColour (juce::ResizableWindow::backgroundColourId);
-    options.content.setOwned (content);
-    options.componentToCentreAround = mainWindow.get();
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = false;
 
     auto* dialog = options.launchAsync();
     audioSettingsDialog = dialog;

@@ -1,5 +1,6 @@
 #include "browser/PlaylistPropertiesDialog.h"
 #include "look/KeyboardFocusOnOpen.h"
+#include "look/DialogLaunch.h"
 
 #include "look/DialogPanelWithOkClose.h"
 #include "look/ThemeColourTable.h"
@@ -43,14 +44,7 @@ void PlaylistPropertiesDialog::ShowDialog (juce::Component* over, juce::String t
                                               content->findColour (ThemeColourTable::colourId (ThemeColourTable::surface1)),
                                               false, true);
 
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = title;
-    options.content.setOwned (panel);
-    options.componentToCentreAround = over != nullptr ? over->getTopLevelComponent() : nullptr;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = false;
-    auto* window = options.create();
+    auto* window = DialogLaunch (title, panel, over != nullptr ? over->getTopLevelComponent() : nullptr).create();
     if (window == nullptr)
         return;
 

@@ -2,6 +2,7 @@
 
 #include "browser/PlaylistListBoxItem.h"
 #include "look/DialogPanelWithOkClose.h"
+#include "look/DialogLaunch.h"
 
 namespace
 {
@@ -62,16 +63,10 @@ void PlaylistSelectDialog::ShowDialog (PlaylistsDataModel& playlists, juce::Comp
     panel->setWantsKeyboardFocus (false);
     panel->setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
 
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = title;
     auto* parent = over != nullptr ? over->getTopLevelComponent() : nullptr;
+    DialogLaunch options (title, panel, parent);
     if (parent != nullptr)
         options.dialogBackgroundColour = parent->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-    options.content.setOwned (panel);
-    options.componentToCentreAround = parent;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = false;
     auto* window = options.create();
     if (window == nullptr)
         return;

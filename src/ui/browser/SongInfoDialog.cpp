@@ -2,6 +2,7 @@
 #include "look/KeyboardFocusOnOpen.h"
 
 #include "document/AppSettings.h"
+#include "look/DialogLaunch.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "look/ThemeColourTable.h"
 
@@ -52,14 +53,8 @@ void SongInfoDialog::ShowDialog (juce::ValueTree windowPositions, juce::Componen
     panel->setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
     panel->onButtonClicked = [] (bool) { return true; };
 
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = dialogTitle;
-    options.content.setOwned (panel);
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = false;
-    options.useBottomRightCornerResizer = false;
-    auto* window = options.create();
+    // Placed below: where it stood last time, else over the parent.
+    auto* window = DialogLaunch (dialogTitle, panel, nullptr).create();
     if (window == nullptr)
         return;
 

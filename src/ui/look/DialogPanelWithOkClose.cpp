@@ -1,4 +1,5 @@
 #include "look/DialogPanelWithOkClose.h"
+#include "look/DialogLaunch.h"
 
 using namespace juce;
 
@@ -81,14 +82,9 @@ juce::DialogWindow* DialogPanelWithOkClose::createWindow (const juce::String& ti
                                                           juce::Component* centreAround, juce::Colour background,
                                                           bool escapeCloses)
 {
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = title;
+    DialogLaunch options (title, panel, centreAround);
     options.dialogBackgroundColour = background;
-    options.content.setOwned (panel);
-    options.componentToCentreAround = centreAround;
     options.escapeKeyTriggersCloseButton = escapeCloses;
-    options.useNativeTitleBar = false;
     options.resizable = true;
-    options.useBottomRightCornerResizer = false;
     return options.create();
 }

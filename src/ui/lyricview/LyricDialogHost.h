@@ -5,6 +5,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "look/DialogLaunch.h"
 
 class LyricDialogHost
 {
@@ -18,12 +19,7 @@ public:
     // Opens a lyric dialog window over the main window, owning its panel.
     juce::DialogWindow* openWindow (juce::Component* panel, const juce::String& title, bool resizable)
     {
-        juce::DialogWindow::LaunchOptions options;
-        options.dialogTitle = title;
-        options.content.setOwned (panel);
-        options.componentToCentreAround = dialogParent();
-        options.escapeKeyTriggersCloseButton = true;
-        options.useNativeTitleBar = false;
+        DialogLaunch options (title, panel, dialogParent());
         options.resizable = resizable;
         return options.create();
     }

@@ -1,5 +1,6 @@
 #include "markers/SimplifyChordOptions.h"
 
+#include "look/DialogLaunch.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "look/ThemeColourTable.h"
 
@@ -87,16 +88,10 @@ void SimplifyChordOptions::ShowDialog (int level, bool showBass, std::function<v
     auto* options = new SimplifyChordOptions (level, showBass);
     auto panel = makePanel (options);
 
-    juce::DialogWindow::LaunchOptions launch;
-    launch.dialogTitle = "Simplify Chords";
     auto* main = juce::TopLevelWindow::getNumTopLevelWindows() > 0 ? juce::TopLevelWindow::getTopLevelWindow (0) : nullptr;
+    DialogLaunch launch ("Simplify Chords", panel.release(), main);
     launch.dialogBackgroundColour = (main != nullptr ? main->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel())
                                         .findColour (juce::ResizableWindow::backgroundColourId);
-    launch.content.setOwned (panel.release());
-    launch.componentToCentreAround = main;
-    launch.escapeKeyTriggersCloseButton = true;
-    launch.useNativeTitleBar = false;
-    launch.resizable = false;
     auto* window = launch.create();
     juce::Component::SafePointer<SimplifyChordOptions> safe (options);
     window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, onClose, level, showBass] (int result)

@@ -1,5 +1,6 @@
 #include "mixer/GenerateStemsDialog.h"
 
+#include "look/DialogLaunch.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "look/ThemeColourTable.h"
 
@@ -61,14 +62,7 @@ void GenerateStemsDialog::ShowDialog (const std::vector<std::string>& listA, con
 {
     auto* content = new GenerateStemsDialog (listA, listB, chosen, quality, model);
     auto* panel = new DialogPanelWithOkClose (content, 10, content->findColour (ThemeColourTable::colourId (1)), true, true);
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = "Generate Stems";
-    options.content.setOwned (panel);
-    options.componentToCentreAround = centreAround;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = false;
-    auto* window = options.create();
+    auto* window = DialogLaunch ("Generate Stems", panel, centreAround).create();
     if (window == nullptr)
         return;
     const juce::Component::SafePointer<GenerateStemsDialog> safe (content);

@@ -2,6 +2,7 @@
 
 #include "core/UserPrompt.h"
 #include "look/AppLookAndFeel.h"
+#include "look/DialogLaunch.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "look/KeyboardFocusOnOpen.h"
 #include "look/ThemeColourTable.h"
@@ -108,15 +109,9 @@ void KeyTrainerDialog::ShowDialog (KeyTrainerDataModel& model, juce::String titl
     panel->onButtonClicked = [safeContent] (bool ok) { return safeContent == nullptr || safeContent->canClose (ok); };
 
     auto* mainWindow = findMainWindow();
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned (panel);
-    options.dialogTitle = title;
+    DialogLaunch options (title, panel, mainWindow);
     options.dialogBackgroundColour = mainWindow != nullptr ? mainWindow->findColour (juce::ResizableWindow::backgroundColourId)
                                                            : content->findColour (juce::ResizableWindow::backgroundColourId);
-    options.componentToCentreAround = mainWindow;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = false;
     auto* window = options.create();
     window->enterModalState (true, juce::ModalCallbackFunction::create ([safeContent, callback] (int result) {
         if (callback && safeContent != nullptr)

@@ -4,6 +4,7 @@
 #include "core/DesktopOpener.h"
 #include "core/LogLine.h"
 #include "core/UserPrompt.h"
+#include "look/DialogLaunch.h"
 #include "settings/SettingsDialogHost.h"
 #include "settings/UpdateDialog.h"
 #include "settings/VersionServiceClient.h"
@@ -208,16 +209,11 @@ void LatestVersionCheckerAndUpdater::askUserAboutNewVersion (const juce::String&
     if (newVersion.isEmpty())
         return;
 
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = "Download " + UpdateDialog::applicationName + " version " + newVersion + "?";
-    options.dialogBackgroundColour = juce::Colours::lightgrey;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.useBottomRightCornerResizer = false;
-
     auto* dialog = new UpdateDialog (host.settings(), newVersion, userMessage);
-    options.content.setOwned (dialog);
+    // Centred over the main window below, once it has its size.
+    DialogLaunch options ("Download " + UpdateDialog::applicationName + " version " + newVersion + "?", dialog, nullptr);
+    options.dialogBackgroundColour = juce::Colours::lightgrey;
+    options.useNativeTitleBar = true;
 
     const auto contentSize = dialog->getBounds();
     auto* window = options.create();

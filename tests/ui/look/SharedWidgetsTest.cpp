@@ -1,5 +1,6 @@
 #include "LookTestSupport.h"
 #include "look/ColorPicker.h"
+#include "look/DialogLaunch.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "look/ExtListbox.h"
 #include "look/ExtListboxDraggable.h"
@@ -413,4 +414,21 @@ TEST_F (LookTest, ColourPickerHexCodeIsEditable)
         label->hideEditor (false);
         EXPECT_EQ (picker.getCurrentColour().getARGB(), expected) << flags;
     }
+}
+
+TEST_F (LookTest, DialogLaunchOpensAFixedSizeWindowWithOurTitleBarThatEscapeClosesAndOwnsItsContent)
+{
+    auto* content = new juce::Component();
+    content->setSize (200, 100);
+    const juce::Component::SafePointer<juce::Component> safe (content);
+
+    std::unique_ptr<juce::DialogWindow> window (DialogLaunch ("Question", content, nullptr).create());
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "Question");
+    EXPECT_EQ (window->getContentComponent(), content);
+    EXPECT_FALSE (window->isUsingNativeTitleBar());
+    EXPECT_FALSE (window->isResizable());
+    EXPECT_TRUE (static_cast<juce::Component&> (*window).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    window.reset();
+    EXPECT_EQ (safe.getComponent(), nullptr);
 }

@@ -1,0 +1,11 @@
+// The options the application's dialog windows open with: our own title bar,
+// Escape closes them, a fixed size, centred on centreAround (the screen
+// without one), owning their content. A dialog sets only what differs.
+#pragma once
+
+#include <JuceHeader.h>
+
+struct DialogLaunch : juce::DialogWindow::LaunchOptions
+{
+    DialogLaunch (const juce::String& title, juce::Component* ownedContent, juce::Component* centreAround);
+};
