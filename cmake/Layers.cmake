@@ -15,7 +15,7 @@ set(TF_LAYERS
   rt=base/rt                         # audio-thread code: no waiting locks, no allocation
   dsp=base/dsp                       # analysis code shared by beats, harmony and sections
   document=model/document            # settings, transport, view area, playback parameters, label sets
-  waveform=model/waveform            # waveform summaries and marker trees the models fill
+  waveform=model/waveform            # waveform summaries, marker trees, marker tiling and clipboard
   audio=model/audio                  # engine, device callback, command channel, loaders, export, audio model
   music=model/music                  # musical data models
   lyrics=model/lyrics                # lyric model and files

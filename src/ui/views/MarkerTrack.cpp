@@ -11,17 +11,10 @@
 #include "views/BarTrack.h"
 #include "views/MarkerTrackHost.h"
 #include "views/TrackCursors.h"
+#include "waveform/MarkerTiling.h"
 #include "waveform/MarkerTree.h"
 
 #include <cmath>
-
-namespace
-{
-    const juce::Identifier markerSelectionType ("MARKER_SELECTION");
-
-    float startOf (const GenericMarker* m) { return m->startTime.get(); }
-    float endOf (const GenericMarker* m) { return juce::jmax (m->startTime.get(), m->endTime.get()); }
-}
 
 MarkerTrack::MarkerTrack (MarkerTrackHost& host, const juce::ValueTree& markerParent, const juce::String& trackName, ViewAreaDataModel* viewArea,
                           SnappingInterface* snapping, MarkerFactory factory, int colourIdBase,
@@ -37,8 +30,7 @@ MarkerTrack::MarkerTrack (MarkerTrackHost& host, const juce::ValueTree& markerPa
       m_markerTypeName (markerTypeName),
       m_colourIdBase (colourIdBase),
       m_markerFactory (std::move (factory)),
-      m_contiguous (contiguous),
-      m_clipboard (markerSelectionType)
+      m_contiguous (contiguous)
 {
     m_stretchCursor = TrackCursors::make (TrackCursors::Kind::stretchMarkers);
     m_shiftCursor = TrackCursors::make (TrackCursors::Kind::shiftMarkers);
@@ -227,22 +219,7 @@ void MarkerTrack::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
 //==============================================================================
 int MarkerTrack::indexOfMarkerAtTime (double t) const
 {
-    int answer = -1;
-    for (int i = 0; i < objects.size(); ++i)
-    {
-        const double s = objects[i]->startTime.get();
-        if (std::abs (s - t) < sameTimeTolerance)
-            return i;
-        if (m_contiguous)
-        {
-            if (s > t)
-                return i - 1;
-            answer = i;
-        }
-        else if (s <= t && (answer < 0 || s > objects[answer]->startTime.get()))
-            answer = i;
-    }
-    return answer;
+    return MarkerTiling::indexAtTime (parent, t, m_contiguous);
 }
 
 void MarkerTrack::layoutMarkers (bool positionsChanged, bool textChanged)
@@ -367,7 +344,7 @@ void MarkerTrack::getCommandInfo (juce::CommandID id, juce::ApplicationCommandIn
         case juce::StandardApplicationCommandIDs::paste:
             info.setInfo ("Paste", {}, "Editing", 0);
             key ('v');
-            info.setActive (! isTimeSignatureTrack() && m_clipboard.getNumChildren() > 0);
+            info.setActive (! isTimeSignatureTrack() && ! m_clipboard.isEmpty());
             break;
         case juce::StandardApplicationCommandIDs::selectAll:
             info.setInfo ("Select All", {}, "Editing", 0);
@@ -415,66 +392,19 @@ bool MarkerTrack::perform (const InvocationInfo& info)
 //==============================================================================
 void MarkerTrack::insertMarker (juce::ValueTree& newMarker)
 {
-    const float t = (float) (double) newMarker.getProperty (IDs::startTime, 0.0);
-    int childIndex = 0;
-    if (objects.isEmpty())
-    {
-        if (! m_contiguous)
-            sortMarkersByStartTime (parent);
-    }
-    else
-    {
-        if (! m_contiguous)
-            sortMarkersByStartTime (parent);
-        const int i = indexOfMarkerAtTime (t);
-        childIndex = i >= 0 ? parent.indexOf (objects[i]->state) + 1 : 0;
-
-        if (m_contiguous && i >= 0)
-        {
-            auto* m = objects[i];
-            const float mStart = startOf (m), mEnd = endOf (m);
-            if (std::abs (t - mStart) >= sameTimeTolerance)
-            {
-                m->setTimes (m_undoManager, juce::jmin (mStart, t), t);
-                newMarker.setProperty (IDs::endTime, (double) mEnd, m_undoManager);
-            }
-            else
-            {
-                const float ownEnd = (float) (double) newMarker.getProperty (IDs::endTime, 0.0);
-                const float s = (float) juce::jmin ((double) mEnd - m_timeTolerance, (double) juce::jmax (t, ownEnd));
-                newMarker.setProperty (IDs::endTime, (double) s, nullptr);
-                m->setTimes (m_undoManager, s, mEnd);
-                // The new marker takes the front of m, so it goes before it.
-                childIndex = parent.indexOf (m->state);
-            }
-        }
-    }
-    parent.addChild (newMarker, childIndex, m_undoManager);
+    MarkerTiling::insert (parent, newMarker, m_contiguous, m_timeTolerance, m_undoManager);
+    markersMoved();
     m_host.commandStatusChanged();
 }
 
 void MarkerTrack::removeMarker (GenericMarker* marker)
 {
-    const int index = indexOfMarker (marker);
-    if (index < 0)
+    if (indexOfMarker (marker) < 0)
         return;
-    if (m_contiguous)
-    {
-        const float s = startOf (marker), e = endOf (marker);
-        if (index > 0)
-        {
-            auto* p = objects[index - 1];
-            p->setTimes (m_undoManager, juce::jmin (e, startOf (p)), e);
-        }
-        else if (index + 1 < objects.size())
-        {
-            auto* n = objects[index + 1];
-            n->setTimes (m_undoManager, s, juce::jmax (n->startTime.get(), n->endTime.get(), s));
-        }
-    }
     if (marker == m_dragMarker)
         m_dragMarker = nullptr;
-    parent.removeChild (marker->state, m_undoManager);
+    MarkerTiling::remove (parent, marker->state, m_contiguous, m_undoManager);
+    markersMoved();
     m_host.commandStatusChanged();
 }
 
@@ -498,28 +428,22 @@ void MarkerTrack::rippleMarkers (juce::UndoManager* um)
 {
     if (! m_contiguous || objects.isEmpty())
         return;
-    float a = objects[0]->endTime.get();
-    for (int i = 1; i < objects.size(); ++i)
-    {
-        auto* m = objects[i];
-        const float length = juce::jmax (0.0f, m->endTime.get() - m->startTime.get());
-        m->setTimes (um, a, a + length);
-        a = m->endTime.get();
-    }
-    requestMarkerLayout (true, true);
+    MarkerTiling::ripple (parent, um);
+    markersMoved();
 }
 
 void MarkerTrack::closeGaps (juce::UndoManager* um)
 {
     if (! m_contiguous)
         return;
-    for (int i = 0; i + 1 < objects.size(); ++i)
-    {
-        auto* m = objects[i];
-        const float x = objects[i + 1]->startTime.get();
-        m->setTimes (um, juce::jmin (x, m->startTime.get()), x);
-    }
+    MarkerTiling::closeGaps (parent, um);
+    markersMoved();
+}
+
+void MarkerTrack::markersMoved()
+{
     requestMarkerLayout (true, true);
+    repaint();
 }
 
 void MarkerTrack::tidyUpTimings (int resolution, bool ownTransaction)

@@ -1,6 +1,12 @@
 // The marker track every marker kind builds on: shows the "Marker" children of
 // one tree at the view area's zoom and scroll, selects them, and turns mouse,
 // keyboard, menu and clipboard input into undoable edits of that tree.
+// MarkerTrack.cpp: binding, layout, painting, selection, keys and commands;
+// MarkerTrackMouse.cpp: hits, drags and the context menu; MarkerTrackEditing.cpp:
+// adding, labels, deletion and menu results; MarkerTrackClipboard.cpp: copy and
+// paste. The rules that keep markers tiled (waveform/MarkerTiling), the
+// clipboard's copies and paste placement (waveform/MarkerClipboard) and the
+// ".lab" file (music/MarkerLabFile) are headless and tested without a display.
 #pragma once
 
 #include "document/MarkerLabelSet.h"
@@ -10,6 +16,8 @@
 #include "views/GenericMarker.h"
 #include "views/MarkerTrackBase.h"
 #include "core/ValueTreeObjectList.h"
+#include "waveform/MarkerClipboard.h"
+#include "waveform/MarkerTiling.h"
 
 #include <JuceHeader.h>
 #include <functional>
@@ -170,19 +178,13 @@ public:
     // Editing
     void deleteMarkers (GenericMarker* const* first, GenericMarker* const* last);
 
-    // Clipboard and the chord-label file
+    // Clipboard
     void copySelectedMarkers();
     void deleteSelection();
     void pasteMarkers (const juce::String& undoName, bool useAnchor, bool snapTime, bool stretch, float time, float endLimit);
     void copyMarkersInRange (bool anchor, float start, float end);
     void pasteMarkersAt (const juce::String& undoName, float time, float endLimit);
-    // Writes the markers of markerParent as ".lab" lines; an empty path asks
-    // the user. Returns false when nothing was written.
-    static bool saveToLabFile (std::string path, const juce::ValueTree& markerParent, bool chordLabels);
-    // The ".lab" text of a marker parent, and one chord label in ".lab" words.
-    static juce::String makeLabText (const juce::ValueTree& markerParent, bool chordLabels);
-    static juce::String toLabChordLabel (const juce::String& label);
-    const juce::ValueTree& getClipboard() const noexcept { return m_clipboard; }
+    const juce::ValueTree& getClipboard() const noexcept { return m_clipboard.getTree(); }
 
     // Mouse
     MarkerHit findMarkerAt (juce::Point<int> position);
@@ -226,7 +228,7 @@ public:
     SnappingInterface* getSnapping() const noexcept { return m_snapping; }
     MarkerTrackHost& getHost() const noexcept { return m_host; }
 
-    static constexpr double sameTimeTolerance = 1e-5;
+    static constexpr double sameTimeTolerance = MarkerTiling::sameTimeTolerance;
 
 protected:
     MarkerTrackHost& m_host;
@@ -261,11 +263,7 @@ protected:
     MarkerFactory m_markerFactory;
     double m_timeTolerance = 0.0;
     bool m_contiguous = false;
-    juce::ValueTree m_clipboard;
-    bool m_clipAnchored = false;
-    float m_clipAnchorTime = 0.0f;
-    bool m_clipHasRange = false;
-    float m_clipRangeStart = 0.0f, m_clipRangeEnd = 0.0f;
+    MarkerClipboard m_clipboard;
     int m_dragMarkerIndex = -1;
     bool m_blockDrag = false;
     std::vector<juce::ValueTree> m_dragSnapshot;
@@ -300,6 +298,8 @@ private:
     void applyBlockRule (float t, juce::UndoManager* um);
     void commitDragAsOneStep();
     void closeEditDialogIfEmpty();
+    // Lays out and repaints after the tiling rules changed times in the tree.
+    void markersMoved();
 
     std::unique_ptr<GenericMarker> m_floatingCopy;      // owns m_dragMarker during a body drag on a tiled track
     std::vector<juce::ValueTree> m_dragSnapshotSources; // the trees m_dragSnapshot was copied from

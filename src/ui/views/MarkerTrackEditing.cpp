@@ -4,6 +4,7 @@
 
 #include "core/Identifiers.h"
 #include "document/MarkerLabelSet.h"
+#include "music/MarkerLabFile.h"
 #include "views/MarkerTrackHost.h"
 
 namespace
@@ -333,7 +334,7 @@ void MarkerTrack::handleContextMenuResult (int itemId)
             break;
         }
         case saveLabId:
-            saveToLabFile ({}, parent, m_kind == Kind::chord);
+            MarkerLabFile::save ({}, parent, m_kind == Kind::chord);
             break;
         case zoomToFitSectionId:
         case zoomToFitNotesId:

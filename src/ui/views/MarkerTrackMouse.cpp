@@ -7,6 +7,7 @@
 #include "document/MarkerLabelSet.h"
 #include "views/BarTrack.h"
 #include "views/MarkerTrackHost.h"
+#include "waveform/MarkerTiling.h"
 #include "waveform/MarkerTree.h"
 
 namespace
@@ -414,33 +415,12 @@ float MarkerTrack::moveBoundary (GenericMarker* left, GenericMarker* right, juce
 {
     if (left == nullptr)
         return t;
-    const float tol = (float) m_timeTolerance;
-    float b = t;
-    if (right != nullptr)
-    {
-        const float ls = startOf (left), re = endOf (right);
-        b = juce::jlimit (ls, juce::jmax (ls, re), t);
-        if (b < ls + tol)
-            b = ls + tol;
-        else
-            b = juce::jmin (b, re - tol);
-        if (endOf (left) - ls < re - startOf (right))
-            b = juce::jmax (b, ls + tol);
-        else
-            b = juce::jmin (b, re - tol);
-        const float leftStart = juce::jmin (b, ls);
-        left->setTimes (um, leftStart, juce::jmax (b, leftStart + tol));
-        const float rightEnd = juce::jmax (re, b);
-        right->setTimes (um, juce::jmin (b, rightEnd - tol), rightEnd);
-    }
-    else
-    {
-        const float end = juce::jmax (t, (float) getSongLength());
-        left->setTimes (um, juce::jmin (end, startOf (left)), end);
-    }
-    requestMarkerLayout (true, true);
-    repaint();
-    return right != nullptr ? b : t;
+    auto leftTree = left->state;
+    auto rightTree = right != nullptr ? right->state : juce::ValueTree();
+    const float b = MarkerTiling::moveBoundary (&leftTree, right != nullptr ? &rightTree : nullptr, t, m_timeTolerance,
+                                                getSongLength(), um);
+    markersMoved();
+    return b;
 }
 
 void MarkerTrack::applyBlockRule (float t, juce::UndoManager* um)
@@ -651,7 +631,7 @@ juce::PopupMenu MarkerTrack::buildContextMenu()
     {
         menu.addItem (juce::StandardApplicationCommandIDs::cut, "Cut", hasCurrent);
         menu.addItem (juce::StandardApplicationCommandIDs::copy, "Copy", hasCurrent);
-        menu.addItem (pasteId, "Paste (over write) markers", m_clipboard.getNumChildren() > 0);
+        menu.addItem (pasteId, "Paste (over write) markers", ! m_clipboard.isEmpty());
     }
     menu.addItem (juce::StandardApplicationCommandIDs::del, "Delete", hasCurrent);
     menu.addSeparator();
@@ -667,7 +647,7 @@ juce::PopupMenu MarkerTrack::buildContextMenu()
         juce::PopupMenu sub;
         sub.addItem (copyChordsInSectionId, "Copy Chords in Section");
         sub.addItem (pasteChordsToSectionId, "Paste Chords to Section",
-                     chord ? m_clipboard.getNumChildren() > 0 : clipboardOf (MarkerTrackHost::Sibling::chord));
+                     chord ? ! m_clipboard.isEmpty() : clipboardOf (MarkerTrackHost::Sibling::chord));
         sub.addItem (copyChordsToAllSectionsId, "Copy Chords in Section to All Named Sections");
         menu.addSubMenu ("Copy/Paste Chords by Section", sub);
     }
@@ -676,7 +656,7 @@ juce::PopupMenu MarkerTrack::buildContextMenu()
         juce::PopupMenu sub;
         sub.addItem (copyNotesInSectionId, "Copy Notes in Section");
         sub.addItem (pasteNotesToSectionId, "Paste Notes to Section",
-                     note ? m_clipboard.getNumChildren() > 0 : clipboardOf (MarkerTrackHost::Sibling::note));
+                     note ? ! m_clipboard.isEmpty() : clipboardOf (MarkerTrackHost::Sibling::note));
         sub.addItem (copyNotesToAllSectionsId, "Copy Notes in Section to All Named Sections");
         menu.addSubMenu ("Copy/Paste Note Markers by Section", sub);
     }

@@ -12,6 +12,7 @@
 #include "markers/EditMarkerDialogWindow.h"
 #include "markers/MarkerEditControl.h"
 #include "markers/SectionMarkerTrack.h"
+#include "music/MarkerLabFile.h"
 #include "music/ChordsDataModel.h"
 #include "music/SectionsDataModel.h"
 #include "views/BarTrack.h"
@@ -263,7 +264,7 @@ TEST_F (EditingJourney, CorrectionsUndoRedoAndComeBackThroughTheirFiles)
     const auto editedLine = chordLines.joinIntoString ("\n");
     const auto* edited = chordTrack->getMarker (chordIndex);
     EXPECT_TRUE (chordLines.contains (juce::String (edited->startTime.get(), 5) + " " + juce::String (edited->endTime.get(), 5) + " "
-                                      + MarkerTrack::toLabChordLabel (newChord)))
+                                      + MarkerLabFile::toChordLabel (newChord)))
         << editedLine;
     EXPECT_TRUE (sectionsFile.loadFileAsString().contains (" Bridge\n"));
     const auto movedLine = juce::String (renamed.bars[moved], 3) + "\t1";
@@ -314,7 +315,7 @@ TEST_F (EditingJourney, CorrectionsUndoRedoAndComeBackThroughTheirFiles)
         SCOPED_TRACE ("chord " + std::to_string (i));
         EXPECT_NEAR (importedChords[i].start, correctedChords[i].start, 1e-4);
         EXPECT_NEAR (importedChords[i].end, correctedChords[i].end, 1e-4);
-        EXPECT_EQ (importedChords[i].text, MarkerTrack::toLabChordLabel (correctedChords[i].text));
+        EXPECT_EQ (importedChords[i].text, MarkerLabFile::toChordLabel (correctedChords[i].text));
         EXPECT_EQ (chordReference->getMarker ((int) i)->getDisplayText(), chordSymbols[i]);
     }
     const auto importedSections = marks (sectionReference->getMarkerParent());

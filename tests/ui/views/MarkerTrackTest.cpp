@@ -5,7 +5,6 @@
 #include "look/AppLookAndFeel.h"
 #include "model/music/BarsFixture.h"
 #include "music/BeatsDataModel.h"
-#include "support/ScriptedPrompt.h"
 #include "views/MarkerTrack.h"
 #include "support/TestMarkerTrackHost.h"
 
@@ -294,41 +293,22 @@ TEST_F (MarkerTrackTest, TidyOnATiledTrackClosesGaps)
 }
 
 //==============================================================================
+// The paste rules themselves are tested headless with the clipboard; here the
+// track's paste is one named undo step and selects what it pasted.
 TEST_F (MarkerTrackTest, OverwritePasteOnATiledTrack)
 {
-    struct Case
-    {
-        const char* what;
-        Spans markers;
-        std::vector<int> copied;
-        float at;
-        const char* expected;
-    };
-    const Case cases[] = {
-        { "near a start: replaces from it", { { 0, 2, "x" }, { 2, 4, "y" }, { 4, 30, "A" }, { 30, 40, "B" }, { 40, 50, "C" } },
-          { 0, 1 }, 30.05f, "0-2:x 2-4:y 4-30.05:A 30.05-32.05:x 32.05-34.05:y 34.05-40:B 40-50:C" },
-        { "inside one marker: the rest comes back after", { { 0, 2, "x" }, { 2, 4, "y" }, { 4, 40, "A" } },
-          { 0, 1 }, 25.0f, "0-2:x 2-4:y 4-25:A 25-27:x 27-29:y 29-40:A" },
-        { "over several markers, past the last one's end", { { 0, 1, "x" }, { 1, 10, "y" }, { 10, 12, "A" }, { 12, 13, "B" }, { 13, 20, "C" } },
-          { 0, 1 }, 10.5f, "0-1:x 1-10:y 10-10.5:A 10.5-11.5:x 11.5-20.5:y" },
-        { "at the song end: never past it nor out of order", { { 0, 3, "x" }, { 3, 6, "y" }, { 6, 9, "z" }, { 9, 100, "A" } },
-          { 0, 1, 2 }, 96.0f, "0-3:x 3-6:y 6-9:z 9-96:A 96-99:x 99-100:y" },
-    };
-    for (const auto& c : cases)
-    {
-        auto& t = make (true, c.markers);
-        t.clearSelection();
-        for (int i : c.copied)
-            t.selectMarker (t.getMarker (i));
-        t.copySelectedMarkers();
-        undo.clearUndoHistory();
-        const auto before = parent.toXmlString();
-        t.pasteMarkers ("Paste marker(s)", false, false, false, c.at, -1.0f);
-        EXPECT_EQ (spans(), c.expected) << c.what;
-        EXPECT_EQ (undo.getUndoDescription(), "Paste marker(s)") << c.what;
-        undo.undo();
-        EXPECT_EQ (parent.toXmlString(), before) << c.what;
-    }
+    auto& t = make (true, { { 0, 2, "x" }, { 2, 4, "y" }, { 4, 30, "A" }, { 30, 40, "B" }, { 40, 50, "C" } });
+    select ({ 0, 1 });
+    t.copySelectedMarkers();
+    undo.clearUndoHistory();
+    const auto before = parent.toXmlString();
+    t.pasteMarkers ("Paste marker(s)", false, false, false, 30.05f, -1.0f);
+    EXPECT_EQ (spans(), "0-2:x 2-4:y 4-30.05:A 30.05-32.05:x 32.05-34.05:y 34.05-40:B 40-50:C");
+    ASSERT_EQ (t.getSelectedMarkers().size(), 2u);
+    EXPECT_EQ (t.getSelectedMarkers()[0], t.getMarker (3));
+    EXPECT_EQ (undo.getUndoDescription(), "Paste marker(s)");
+    undo.undo();
+    EXPECT_EQ (parent.toXmlString(), before);
 }
 
 TEST_F (MarkerTrackTest, InsertPasteOnAFreeTrackKeepsTheOldSelection)
@@ -351,19 +331,6 @@ TEST_F (MarkerTrackTest, InsertPasteOnAFreeTrackKeepsTheOldSelection)
     const auto before = parent.toXmlString();
     t.pasteMarkers ("Paste marker(s)", false, false, false, 50.0f, -1.0f);
     EXPECT_EQ (parent.toXmlString(), before);
-}
-
-TEST_F (MarkerTrackTest, RangeCopyClipsTiledMarkersAndDropsSlivers)
-{
-    auto& t = make (true, { { 0, 8, "a" }, { 8, 19.995f, "b" }, { 19.995f, 30, "c" } });
-    t.copyMarkersInRange (false, 10.0f, 20.0f);
-    ASSERT_EQ (t.getClipboard().getNumChildren(), 1);
-    EXPECT_FLOAT_EQ ((float) (double) t.getClipboard().getChild (0)[IDs::startTime], 10.0f);
-
-    auto& free = make (false, { { 5, 6, "a" }, { 12, 25, "b" }, { 30, 31, "c" } });
-    free.copyMarkersInRange (false, 10.0f, 20.0f);
-    ASSERT_EQ (free.getClipboard().getNumChildren(), 1);
-    EXPECT_FLOAT_EQ ((float) (double) free.getClipboard().getChild (0)[IDs::endTime], 25.0f);   // not clipped
 }
 
 TEST_F (MarkerTrackTest, RangePasteKeepsTheSpanInBars)
@@ -560,71 +527,6 @@ TEST_F (MarkerTrackTest, CommandsFollowTheSelectionAndClipboard)
     paste = juce::ApplicationCommandInfo (juce::StandardApplicationCommandIDs::paste);
     u.getCommandInfo (paste.commandID, paste);
     EXPECT_FALSE ((paste.flags & juce::ApplicationCommandInfo::isDisabled) != 0);
-}
-
-//==============================================================================
-TEST (MarkerTrackLab, ChordLabelsInLabWords)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        { "C", "C" },           { "A:m7/G", "A:min7/G" }, { "D:mM7", "D:minmaj7" }, { "F:6", "F:maj6" },
-        { "G:maj7(9)", "G:maj7(9)" }, { "C:7/1", "C:7" }, { "", "N" },              { "N", "N" },
-        { "C:m", "C:min" },     { "C:m7b5", "C:min7b5" }, { "C:maj7", "C:maj7" },
-    };
-    for (auto [in, out] : cases)
-        EXPECT_EQ (MarkerTrack::toLabChordLabel (in), out) << in;
-}
-
-TEST (MarkerTrackLab, LinesHoldTimesWithFiveDecimalsAndOneLabel)
-{
-    juce::ValueTree p (IDs::Chords);
-    const std::tuple<double, double, const char*> markers[] = {
-        { 0.0, 2.25, "C:m" }, { 1.5, 1.5, "skip" }, { 2.25, 12.5, "two\nlines\tand tab" }, { 13.0, 12.0, "backwards" }
-    };
-    for (auto [s, e, text] : markers)
-    {
-        juce::ValueTree m (IDs::Marker);
-        m.setProperty (IDs::startTime, s, nullptr);
-        m.setProperty (IDs::endTime, e, nullptr);
-        m.setProperty (IDs::markerText, juce::String::fromUTF8 (text), nullptr);
-        p.appendChild (m, nullptr);
-    }
-    EXPECT_EQ (MarkerTrack::makeLabText (p, true), "0.00000 2.25000 C:min\n2.25000 12.50000 two lines and tab\n");
-    EXPECT_EQ (MarkerTrack::makeLabText (p, false).upToFirstOccurrenceOf ("\n", false, false), "0.00000 2.25000 C:m");
-}
-
-TEST (MarkerTrackLab, SavingAsksBeforeOverwritingAndReportsAFailedWrite)
-{
-    juce::ValueTree p (IDs::Chords);
-    juce::ValueTree m (IDs::Marker);
-    m.setProperty (IDs::startTime, 0.0, nullptr);
-    m.setProperty (IDs::endTime, 2.0, nullptr);
-    m.setProperty (IDs::markerText, "C", nullptr);
-    p.appendChild (m, nullptr);
-
-    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("labtest" + juce::String (juce::Random::getSystemRandom().nextInt()));
-    dir.createDirectory();
-    ScriptedPrompt prompt;
-    ScopedUserPrompt scoped (prompt);
-
-    prompt.fileAnswers.push_back (dir.getChildFile ("song"));
-    EXPECT_TRUE (MarkerTrack::saveToLabFile ({}, p, true));
-    EXPECT_EQ (dir.getChildFile ("song.lab").loadFileAsString(), "0.00000 2.00000 C\n");
-
-    // The same name again: asked, and "Cancel" keeps the old file.
-    m.setProperty (IDs::markerText, "G", nullptr);
-    prompt.fileAnswers.push_back (dir.getChildFile ("song"));
-    prompt.okCancelAnswers.push_back (false);
-    EXPECT_FALSE (MarkerTrack::saveToLabFile ({}, p, true));
-    EXPECT_EQ (prompt.asked.back().title, "File already exists");
-    EXPECT_TRUE (prompt.asked.back().message.contains ("There's already a file called: " + dir.getChildFile ("song.lab").getFullPathName()));
-    EXPECT_EQ (dir.getChildFile ("song.lab").loadFileAsString(), "0.00000 2.00000 C\n");
-
-    // A folder that does not exist: reported, not silently skipped.
-    const auto before = prompt.asked.size();
-    EXPECT_FALSE (MarkerTrack::saveToLabFile (dir.getChildFile ("missing/x.lab").getFullPathName().toStdString(), p, false));
-    ASSERT_EQ (prompt.asked.size(), before + 1);
-    EXPECT_EQ (prompt.asked.back().kind, "message");
-    dir.deleteRecursively();
 }
 
 //==============================================================================
