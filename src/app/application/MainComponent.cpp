@@ -1,3 +1,6 @@
+// The main component itself: the models it finds once, the control bar and
+// workspace it lays out, the settings it follows, and the state the command
+// rules read.
 #include "application/MainComponent.h"
 #include "application/TheApp.h"
 

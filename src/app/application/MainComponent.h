@@ -1,9 +1,17 @@
 // The content of the main window: the control bar above the workspace; the
 // first target of the application's commands, which it describes and performs.
+// MainComponent.cpp: construction, layout, the settings it follows and the
+// command state; MainComponentCommands.cpp: the command dispatch and the
+// speed, panel, track, view, song-sheet, stem, toggle, playlist and edit
+// commands; MainComponentTransport.cpp: play, count-in and navigation;
+// MainComponentLoops.cpp: the loop commands; MainComponentMarkers.cpp:
+// marker, chord and lyric-file commands. The count-in arithmetic is the
+// headless music/CountInPlan.
 #pragma once
 
 #include "application/CommandTable.h"
 #include "application/WorkspaceComponent.h"
+#include "music/CountInPlan.h"
 #include "practice/ControlBar.h"
 
 class AppSettings;
@@ -59,22 +67,7 @@ public:
     // The live state the command rules read.
     CommandState getCommandState() const;
 
-    // What a count-in that started at the current playhead would use: the
-    // counted beat, its start and the tick arithmetic. valid is false when no
-    // count-in can run (no bars, no tempo).
-    struct CountInPlan
-    {
-        bool valid = false;
-        int bar = 0;
-        int beat = 1;
-        int beatsPerBar = 4;
-        double beatStart = 0.0;
-        float tempo = 0.0f;
-        float beatPeriod = 0.0f;
-        float tickPeriod = 0.0f;
-        int ticksPerBeat = 1;
-        int totalTicks = 0;
-    };
+    // The count-in a play command would run now.
     CountInPlan planCountIn() const;
 
     static constexpr int controlBarHeight = 80;

@@ -1,5 +1,5 @@
 // The main component's transport commands with the play command and its
-// count-in, and the playhead navigation commands.
+// count-in (planned by music/CountInPlan), and the playhead navigation commands.
 #include "music/BarLineSearch.h"
 #include "application/MainComponent.h"
 #include "application/TheApp.h"
@@ -18,18 +18,6 @@ using namespace CommandIDs;
 namespace
 {
     using namespace BarLineSearch;
-
-    // The entry that carries a bar number (the list is searched by number,
-    // so a pickup or a renumbered list still finds the right bar); -1 when none.
-    int entryOfBar (const BeatTimings& list, int bar)
-    {
-        if (bar >= 0 && bar < (int) list.size() && list[(std::size_t) bar].bar == bar)
-            return bar;
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (list[i].bar == bar)
-                return (int) i;
-        return -1;
-    }
 }
 
 //==============================================================================
@@ -84,66 +72,9 @@ void MainComponent::noAudioDevice()
         app->showAudioSettings ("Audio device was lost - Please reconnect");
 }
 
-MainComponent::CountInPlan MainComponent::planCountIn() const
+CountInPlan MainComponent::planCountIn() const
 {
-    CountInPlan plan;
-    const auto listPtr = bars.bars();
-    if (listPtr == nullptr || listPtr->empty())
-        return plan;
-    const auto& list = *listPtr;
-    const double playhead = transport.playheadTime.get();
-
-    int bar = 0, beat = 1;
-    float tempo = 0.0f;
-    bars.getBarBeatAt (playhead, bar, beat, tempo);
-    const int beatsPerBar = juce::jmax (1, bars.getTimeSignatureAt (playhead).numerator);
-    auto* timeSignatures = bars.getTimeSignatureModel();
-
-    auto beatStartOf = [&] (int barNumber, int beatNumber) -> double
-    {
-        const int e = entryOfBar (list, barNumber);
-        if (e < 0)
-            return -1.0;
-        const auto& entry = list[(std::size_t) e];
-        double t = entry.time;
-        if (beatNumber > 1 && timeSignatures != nullptr)
-        {
-            const int num = juce::jmax (1, timeSignatures->getBeatsPerBarAt (entry.time));
-            const double next = list[nextBarLine (list, (std::size_t) e)].time;
-            t += 0.0001 + (next - t) * (juce::jmin (num, beatNumber) - 1) / num;
-        }
-        return t;
-    };
-
-    double start = beatStartOf (bar, beat);
-    if (start < 0.0)
-    {
-        ++beat;
-        if (beat > beatsPerBar)
-        {
-            beat = 1;
-            ++bar;
-        }
-        start = beatStartOf (bar, beat);
-    }
-
-    const double speed = dsp.speed.get();
-    const int ticksPerBeat = juce::jmax (1, metronome.subdivisions);
-    plan.bar = bar;
-    plan.beat = beat;
-    plan.beatsPerBar = beatsPerBar;
-    plan.beatStart = start;
-    plan.tempo = tempo;
-    plan.ticksPerBeat = ticksPerBeat;
-    // No tempo (past the last bar line, a zero speed): there is no beat to count.
-    if (! (tempo * speed > 0.0) || ! std::isfinite (tempo * speed) || start < 0.0)
-        return plan;
-    plan.beatPeriod = (float) (60.0 / (tempo * speed));
-    plan.tickPeriod = plan.beatPeriod / (float) ticksPerBeat;
-    const int countInBars = metronome.countInBars;
-    plan.totalTicks = ticksPerBeat * (countInBars * beatsPerBar + beat - 1);
-    plan.valid = plan.totalTicks > 0;
-    return plan;
+    return CountInPlan::at (bars, transport.playheadTime.get(), dsp.speed.get(), metronome.subdivisions, metronome.countInBars);
 }
 
 void MainComponent::commandPlay()

@@ -271,6 +271,7 @@ TEST_F (MainComponentCommandsTest, LoopEdgeMoves)
     EXPECT_FALSE (song->getUndoManager().canUndo());
 }
 
+// The component plans with the playhead, the speed and the metronome's settings.
 TEST_F (MainComponentCommandsTest, CountInPlanCountsToTheBeatUnderThePlayhead)
 {
     app->metronomeModel.countInBars = 1;
@@ -292,32 +293,7 @@ TEST_F (MainComponentCommandsTest, CountInPlanCountsToTheBeatUnderThePlayhead)
     EXPECT_NEAR (plan.beatPeriod, 1.0f, 1e-5f);
     EXPECT_NEAR (plan.tickPeriod, 0.5f, 1e-5f);
     EXPECT_EQ (plan.totalTicks, 12);
-
-    // In the 3/4 part: 1.5 s bars are 120 BPM as well, three beats a bar.
-    app->dspModel.speed = 1.0f;
-    app->metronomeModel.subdivisions = 1;
-    setPlayhead (21.6);
-    plan = component->planCountIn();
-    EXPECT_EQ (plan.beatsPerBar, 3);
-    EXPECT_EQ (plan.beat, 1);
-    EXPECT_NEAR (plan.beatStart, 21.5, 0.001);
-    EXPECT_EQ (plan.totalTicks, 3);
-
-    // A song with a pickup bar before its first bar line counts to the bar under the playhead.
-    std::vector<float> times;
-    for (int i = 0; i < 15; ++i)
-        times.push_back (1.0f + 2.0f * (float) i);
-    setBars (times, 1);
-    setPlayhead (5.7);
-    plan = component->planCountIn();
-    ASSERT_TRUE (plan.valid);
-    EXPECT_EQ (plan.beat, 2);
-    EXPECT_NEAR (plan.beatStart, 5.5, 0.001);
-    EXPECT_EQ (plan.totalTicks, 5);
-
-    // A single bar line has no length, so no tempo: no count-in can be planned.
-    setBars ({ 4.0f });
-    EXPECT_FALSE (component->planCountIn().valid);
+    // The 3/4 part, a pickup bar and a lone bar line are planned in the music layer's own test.
 }
 
 TEST_F (MainComponentCommandsTest, TransportCommandsWithoutADeviceDoNotStartPlayback)
