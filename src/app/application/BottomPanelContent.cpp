@@ -5,7 +5,7 @@
 
 #include "document/AppSettings.h"
 
-BottomPanelContent::BottomPanelContent (DspDataModel& dsp)
+BottomPanelContent::BottomPanelContent (DspDataModel& dsp, juce::ValueTree layout)
     : toolsPanel (TheApp::getInstance()->getContext(), dsp, TheApp::getModels().Get<MetronomeDataModel> ("Metronome"),
                   TheApp::getModels().Get<TransportModel> ("Transport"),
                   TheApp::getModels().Get<PhraseTrainerDataModel> ("PhraseTrainer"),
@@ -13,7 +13,8 @@ BottomPanelContent::BottomPanelContent (DspDataModel& dsp)
                   TheApp::getModels().Get<ChordsDataModel> ("Chords")),
       mixPanel (TheApp::getInstance()->getContext(), &TheApp::getInstance()->getThreadPool(),
                 TheApp::getModels().Get<MetronomeDataModel> ("Metronome").tree),
-      analyzersPanel (TheApp::getInstance()->analyzers)
+      analyzersPanel (TheApp::getInstance()->analyzers),
+      layoutTree (std::move (layout))
 {
     setName ("BottomPanelContent");
     setOutline (0);
@@ -37,6 +38,7 @@ BottomPanelContent::BottomPanelContent (DspDataModel& dsp)
     if (auto* settings = TheApp::GetAppSettings())
         setCurrentTabIndex ((int) settings->uiStateTree.getProperty (SettingsKeys::BP_ActiveTab, 0));
     placePianoButton();
+    keepsChosenTab = true;
 }
 
 BottomPanelContent::~BottomPanelContent()
@@ -53,10 +55,10 @@ void BottomPanelContent::resized()
     TfTabbedComponent::resized();
 }
 
-void BottomPanelContent::currentTabChanged (int newIndex, const juce::String& newName)
+void BottomPanelContent::currentTabChanged (int newIndex, const juce::String&)
 {
     getTabbedButtonBar().resized();
     placePianoButton();
-    if (onTabChanged)
-        onTabChanged (newIndex, newName);
+    if (keepsChosenTab)
+        layoutTree.setProperty (IDs::BottomPanelActiveTab, newIndex, nullptr);
 }

@@ -12,16 +12,19 @@ class DspDataModel;
 class BottomPanelContent : public TfTabbedComponent
 {
 public:
-    explicit BottomPanelContent (DspDataModel& dsp);
+    // layoutTree: where the chosen tab is kept for the main panels ("BottomPanelActiveTab").
+    BottomPanelContent (DspDataModel& dsp, juce::ValueTree layoutTree);
     ~BottomPanelContent() override;
 
     void resized() override;
     void currentTabChanged (int newIndex, const juce::String& newName) override;
 
-    // Optional: told of the tab chosen (the main panels follow it).
-    std::function<void (int, juce::String)> onTabChanged;
-
     ToolsPanel toolsPanel;
     MixPanel mixPanel;
     AnalyzersPanel analyzersPanel;
+
+private:
+    juce::ValueTree layoutTree;
+    // The tabs added and restored while it is made are not a choice to keep.
+    bool keepsChosenTab = false;
 };

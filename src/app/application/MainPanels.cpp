@@ -9,7 +9,7 @@
 
 MainPanels::MainPanels (juce::ValueTree& tree, DspDataModel& dsp)
     : pianoBarModel (TheApp::getModels().Get<PianoBarDataModel> ("PianoBar")),
-      bottomPanel (dsp),
+      bottomPanel (dsp, tree),
       layoutTree (tree)
 {
     setName ("MainPanels");
@@ -32,10 +32,6 @@ MainPanels::MainPanels (juce::ValueTree& tree, DspDataModel& dsp)
         pianoBarShownChanged (true);
 
     addAndMakeVisible (bottomPanel);
-    bottomPanel.onTabChanged = [this] (int index, juce::String)
-    {
-        layoutTree.setProperty (IDs::BottomPanelActiveTab, index, nullptr);
-    };
 
     updatePaneLayout();
     resized();

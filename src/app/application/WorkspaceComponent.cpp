@@ -34,7 +34,6 @@ WorkspaceComponent::WorkspaceComponent (juce::ValueTree& layoutTree, AudioDataMo
     // Visible while hidden too: it waits just beyond the right edge.
     addAndMakeVisible (slidingPanel);
     setSidePanelSliding (! sidePanelDocked.get());
-    setupSidePanel();
     enablePanes (audioModel.getPrimarySource() != nullptr || audioModel.getStemsMixer() != nullptr);
     applyBottomPanelScale();
 }
@@ -93,12 +92,6 @@ void WorkspaceComponent::setSidePanelSliding (bool sliding)
         resized();
         sidePanelDocked = true;
     }
-}
-
-void WorkspaceComponent::setupSidePanel()
-{
-    slidingPanel.onPin = [this] { setSidePanelSliding (false); };
-    slidingPanel.onDismiss = [this] { slidingPanel.setShowing (false); };
 }
 
 void WorkspaceComponent::showMainView (int view)

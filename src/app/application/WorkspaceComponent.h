@@ -12,7 +12,8 @@
 class TransportModel;
 
 class WorkspaceComponent : public juce::Component,
-                           public AudioDataModel::Listener
+                           public AudioDataModel::Listener,
+                           private SlidingSidePanel::Owner
 {
 public:
     WorkspaceComponent (juce::ValueTree& tree, AudioDataModel& audio, DspDataModel& dsp, TransportModel& transport);
@@ -24,7 +25,6 @@ public:
     void setBottomPanelVisible (bool visible);
     void setSidePanelSliding (bool sliding);
     void showMainView (int view);
-    void setupSidePanel();
     // Applies "BottomPanelScaleFactor" to the bottom panel and its pages.
     void applyBottomPanelScale();
 
@@ -37,7 +37,7 @@ public:
     tovo::PaneResizingGroup paneGroup { 0, 0 };
     tovo::PaneResizeBar resizeBar { 1 };
     RightSidebarContent sideContent;
-    SlidingSidePanel slidingPanel { "Browsers", 218 };
+    SlidingSidePanel slidingPanel { *this, "Browsers", 218 };
     juce::CachedValue<bool> bottomPanelVisible;
     juce::CachedValue<bool> sidePanelDocked;
     juce::CachedValue<int> sidePanelWidth;
@@ -47,4 +47,6 @@ public:
 
 private:
     void enablePanes (bool hasAudio);
+    // The sliding panel's pin button docks the side panel again.
+    void pinRequested() override { setSidePanelSliding (false); }
 };

@@ -2,9 +2,9 @@
 
 #include "browser/SidePanelHeader.h"
 
-SlidingSidePanel::SlidingSidePanel (juce::StringRef title, int width, bool positionOnLeft, juce::Component* content,
-                                    bool deleteContent)
-    : isOnLeft (positionOnLeft), panelWidth (width)
+SlidingSidePanel::SlidingSidePanel (Owner& panelOwner, juce::StringRef title, int width, bool positionOnLeft,
+                                    juce::Component* content, bool deleteContent)
+    : panelWidth (width), owner (panelOwner), isOnLeft (positionOnLeft)
 {
     setName ("SidePanel");
     titleLabel.setText (title, juce::dontSendNotification);
@@ -17,11 +17,7 @@ SlidingSidePanel::SlidingSidePanel (juce::StringRef title, int width, bool posit
 
     auto* header = new SidePanelHeader (*this);
     header->titleLabel.setText (titleLabel.getText(), juce::dontSendNotification);
-    header->pinButton.onClick = [this]
-    {
-        if (onPin)
-            onPin();
-    };
+    header->pinButton.onClick = [this] { owner.pinRequested(); };
     header->dismissButton.onClick = [this]
     {
         if (onDismiss)

@@ -14,8 +14,17 @@ public:
     static constexpr int maxWidth = 550;
     static constexpr int slideMs = 250;
 
-    SlidingSidePanel (juce::StringRef title, int width, bool positionOnLeft = false, juce::Component* content = nullptr,
-                      bool deleteContent = false);
+    // What the panel's pin button asks of whoever lays the panel out.
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+        // The pin button: the owner docks the content beside its other panes.
+        virtual void pinRequested() = 0;
+    };
+
+    SlidingSidePanel (Owner& owner, juce::StringRef title, int width, bool positionOnLeft = false,
+                      juce::Component* content = nullptr, bool deleteContent = false);
     ~SlidingSidePanel() override;
 
     void setShowing (bool show);
@@ -42,11 +51,11 @@ public:
     void moved() override;
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 
-    // Optional actions of the host: a move, a show or hide, a dismissal and a pin.
+    // Optional: told of a move, and of a show or hide.
     std::function<void()> onPanelMove;
     std::function<void (bool)> onPanelShowHide;
+    // Optional: the header's dismiss button; without it the button hides the panel.
     std::function<void()> onDismiss;
-    std::function<void()> onPin;
     // Width when shown; the workspace sets it, a drag of the inner edge changes it.
     int panelWidth = 0;
 
@@ -57,6 +66,7 @@ public:
     juce::ShapeButton& getDismissButton() noexcept { return dismissButton; }
 
 private:
+    Owner& owner;
     juce::Component* parent = nullptr;
     juce::OptionalScopedPointer<juce::Component> titleBarComponent;
     juce::OptionalScopedPointer<juce::Component> contentComponent;

@@ -10,10 +10,9 @@
 ControlBar::ControlBar (PracticeHost& practiceHost, DspDataModel& dspModel, TransportModel& transportModel,
                         BeatsDataModel& beatsModel, ChordsDataModel& chords, juce::ApplicationCommandManager& manager)
     : host (practiceHost), commandManager (manager), transport (transportModel), beats (beatsModel), dsp (dspModel),
-      factory (std::make_unique<ControlBarItemFactory> (practiceHost, &manager, &dspModel))
+      factory (std::make_unique<ControlBarItemFactory> (*this, practiceHost, &manager, &dspModel))
 {
     setName ("ControlBar");
-    factory->showCountInOptions = [this] (juce::Component& target) { showCountInOptions (target); };
 
     addAndMakeVisible (leftToolbar);
     addAndMakeVisible (rightToolbar);

@@ -20,7 +20,8 @@ class ControlBar : public juce::Component,
                    public LookRole::ControlBar,
                    public TransportModel::Listener,
                    public BeatsDataModel::Listener,
-                   public juce::ComboBox::Listener
+                   public juce::ComboBox::Listener,
+                   public ControlBarItemFactory::Owner
 {
 public:
     ControlBar (PracticeHost& host, DspDataModel& dsp, TransportModel& transport, BeatsDataModel& beats,
@@ -41,7 +42,7 @@ public:
     // only where the song can show its waveform.
     void showViewerButtons (int viewer, bool waveformAllowed);
     // The count-in options pop-up at its button.
-    void showCountInOptions (juce::Component& target);
+    void showCountInOptions (juce::Component& target) override;
 
     PracticeHost& host;
     juce::ApplicationCommandManager& commandManager;

@@ -26,9 +26,9 @@ namespace
     }
 }
 
-ControlBarItemFactory::ControlBarItemFactory (WaveformViewHost& viewHost, juce::ApplicationCommandManager* manager,
-                                              DspDataModel* dspModel)
-    : host (viewHost), commandManager (manager), dsp (dspModel)
+ControlBarItemFactory::ControlBarItemFactory (Owner& bar, WaveformViewHost& viewHost,
+                                              juce::ApplicationCommandManager* manager, DspDataModel* dspModel)
+    : owner (bar), host (viewHost), commandManager (manager), dsp (dspModel)
 {
 }
 
@@ -123,11 +123,7 @@ juce::ToolbarItemComponent* ControlBarItemFactory::createItem (int itemId)
             button->setConnectedEdges (juce::Button::ConnectedOnLeft);
             button->setTooltip ("Edit Count-in options");
             button->itemSize = 18;
-            button->onClick = [this, button]
-            {
-                if (showCountInOptions)
-                    showCountInOptions (*button);
-            };
+            button->onClick = [this, button] { owner.showCountInOptions (*button); };
         }
         return button;
     }

@@ -22,8 +22,18 @@ public:
         const char* tooltip;
     };
 
+    // What the count-in options button asks of the bar that holds the items.
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+        // Opens the count-in options at the button.
+        virtual void showCountInOptions (juce::Component& target) = 0;
+    };
+
     // host: what the items need of the application (the volume meter's player and settings).
-    ControlBarItemFactory (WaveformViewHost& host, juce::ApplicationCommandManager* commandManager, DspDataModel* dsp);
+    ControlBarItemFactory (Owner& owner, WaveformViewHost& host, juce::ApplicationCommandManager* commandManager,
+                           DspDataModel* dsp);
 
     void getAllToolbarItemIds (juce::Array<int>& ids) override;
     void getDefaultItemSet (juce::Array<int>& ids) override;
@@ -33,9 +43,7 @@ public:
     // The snap choices: text, combo item id (snapping value + 1), in the order shown.
     static const std::vector<std::pair<const char*, int>>& snapChoices();
 
-    // Opens the count-in options at a component; the control bar sets it.
-    std::function<void (juce::Component& target)> showCountInOptions;
-
+    Owner& owner;
     WaveformViewHost& host;
     juce::ApplicationCommandManager* commandManager = nullptr;
     int defaultSetIndex = 0;

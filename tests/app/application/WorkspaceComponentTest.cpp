@@ -1,5 +1,6 @@
 #include "application/TheApp.h"
 #include "application/WorkspaceComponent.h"
+#include "browser/SidePanelHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,14 @@ TEST (WorkspaceComponent, UndockingGivesTheMainPanelsTheWholeWidth)
     workspace.setSidePanelSliding (false);
     EXPECT_EQ (workspace.sideContent.getParentComponent(), &workspace);
     EXPECT_EQ (workspace.sideContent.getWidth(), 218);
+    EXPECT_TRUE ((bool) layout["IsSidePanelDocked"]);
+
+    // The sliding panel's pin button docks it again.
+    workspace.setSidePanelSliding (true);
+    auto* header = dynamic_cast<SidePanelHeader*> (workspace.slidingPanel.getTitleBarComponent());
+    ASSERT_NE (header, nullptr);
+    header->pinButton.onClick();
+    EXPECT_EQ (workspace.sideContent.getParentComponent(), &workspace);
     EXPECT_TRUE ((bool) layout["IsSidePanelDocked"]);
 }
 

@@ -9,6 +9,13 @@ using namespace browsertest;
 
 namespace
 {
+    // Counts the pin button's requests.
+    struct CountingOwner : SlidingSidePanel::Owner
+    {
+        void pinRequested() override { ++pins; }
+        int pins = 0;
+    };
+
     class SlidingSidePanelTest : public MessageLoopTest
     {
     protected:
@@ -46,7 +53,8 @@ namespace
 
         AppLookAndFeel lnf;
         juce::Component parent;
-        SlidingSidePanel panel { "Browsers", 218 };
+        CountingOwner owner;
+        SlidingSidePanel panel { owner, "Browsers", 218 };
         std::vector<bool> shows;
     };
 }
@@ -69,7 +77,7 @@ TEST_F (SlidingSidePanelTest, SlidesToTheEdgeAndFollowsTheParent)
     EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 150, 500));
 
     // Without a parent nothing changes and nobody is told.
-    SlidingSidePanel loose ("x", 200);
+    SlidingSidePanel loose (owner, "x", 200);
     loose.setShowing (true);
     EXPECT_FALSE (loose.isPanelShowing());
 }
@@ -118,11 +126,9 @@ TEST_F (SlidingSidePanelTest, APressBesideItHidesItAndNothingReactsWhileHidden)
 TEST_F (SlidingSidePanelTest, HeaderButtonsPinAndDismiss)
 {
     slide (true);
-    int pinned = 0;
-    panel.onPin = [&] { ++pinned; };
     header().pinButton.triggerClick();
     runFor (20);
-    EXPECT_EQ (pinned, 1);
+    EXPECT_EQ (owner.pins, 1);
 
     header().dismissButton.triggerClick(); // no onDismiss: hides
     runFor (20);

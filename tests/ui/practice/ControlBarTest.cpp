@@ -9,6 +9,9 @@
 #include "practice/TempoSliderToolbarItem.h"
 
 #include "core/CommandIDs.h"
+#include "music/MetronomeDataModel.h"
+#include "practice/CountInOptionsPopup.h"
+#include "support/ComponentSearch.h"
 #include "PracticeFixture.h"
 #include "PracticeGui.h"
 
@@ -131,6 +134,28 @@ TEST_F (Bar, HoldsTheDefaultItemsMadeByTheFactory)
     EXPECT_EQ (dynamic_cast<juce::Button*> (bar->findItem (16))->getCommandID(), CommandIDs::toggleLoop);
     EXPECT_EQ (bar->findItem (24)->getTooltip(), "Show the Waveform view [F1]");
     EXPECT_EQ (bar->findItem (30)->getTooltip(), "Edit Count-in options");
+}
+
+TEST_F (Bar, TheCountInButtonOpensTheCountInOptions)
+{
+    MetronomeDataModel metronome;
+    host.ownModels.Add ("Metronome", metronome);
+    auto* button = dynamic_cast<juce::Button*> (bar->findItem (30));
+    ASSERT_NE (button, nullptr);
+    const auto optionsShown = []
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != nullptr && testenv::findChild<CountInOptionsPopup> (*c) != nullptr)
+                return true;
+        return false;
+    };
+    // The menu window is made synchronously by the click handler; it is looked
+    // for before the message loop runs again, which may close it.
+    button->onClick();
+    EXPECT_TRUE (optionsShown());
+    juce::PopupMenu::dismissAllActiveMenus();
+    runFor (50);
 }
 
 TEST_F (Bar, FollowsThePlayStateAndTheSnapping)
