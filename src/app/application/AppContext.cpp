@@ -28,7 +28,14 @@
 
 //==============================================================================
 // SongDocumentHost
-AppSettings* AppContext::settings() { return TheApp::GetAppSettings(); }
+AppSettings* AppContext::settings() { return app.settings.get(); }
+
+juce::ResizableWindow* AppContext::mainWindow() { return app.mainWindow.get(); }
+
+juce::KeyListener* AppContext::mainWindowKeyMappings()
+{
+    return app.mainWindow != nullptr ? app.commandManager.getKeyMappings() : nullptr;
+}
 DataModelStore& AppContext::models() { return app.models; }
 AnalysisCommands& AppContext::analyzers() { return app.analyzers; }
 
@@ -519,8 +526,7 @@ void AppContext::showToolWindow (juce::Component* content, const juce::String& t
 {
     // One floating window of ours, replaced on each opening.
     app.metronomeOptionsWindow.reset();
-    app.attachWindowHost();
-    new FloatingToolWindow (title, {}, content, app.metronomeOptionsWindow, false, content->getWidth() + 1,
+    new FloatingToolWindow (*this, title, {}, content, app.metronomeOptionsWindow, false, content->getWidth() + 1,
                             content->getHeight(), 100, 50, 10000, 10000, false, {}, false, true, &position);
 }
 

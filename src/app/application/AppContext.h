@@ -4,6 +4,7 @@
 // make is a compile error when it is missing, not a silent no-op.
 #pragma once
 
+#include "application/AppWindowHost.h"
 #include "beats/AnalysisHost.h"
 #include "song/SongDocumentHost.h"
 #include "library/PlaylistsDataModel.h"
@@ -36,7 +37,8 @@ class AppContext : public SongDocumentHost,
                    public LyricDialogHost,
                    public PracticeHost,
                    public SongInfoDataModel::Host,
-                   public FileBrowser::Actions
+                   public FileBrowser::Actions,
+                   public AppWindowHost
 {
 public:
     explicit AppContext (TheApp& application) : app (application) {}
@@ -174,6 +176,10 @@ public:
     // FileBrowser::Actions
     void openFile (const juce::File& file) override;
     bool isStemFolder (const juce::File& folder) override;
+
+    // AppWindowHost (the settings are the song documents' above)
+    juce::ResizableWindow* mainWindow() override;
+    juce::KeyListener* mainWindowKeyMappings() override;
 
 private:
     TheApp& app;

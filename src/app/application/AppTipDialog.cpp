@@ -1,6 +1,5 @@
 #include "application/AppTipDialog.h"
 
-#include "application/AppWindowHost.h"
 #include "document/AppSettings.h"
 #include "look/AppLookAndFeel.h"
 #include "look/DialogLaunch.h"
@@ -169,7 +168,7 @@ void AppTipDialog::resized()
     }
 }
 
-void AppTipDialog::ShowDialog (const AppTipSpec& tip, juce::Component* parent,
+void AppTipDialog::ShowDialog (AppWindowHost& host, const AppTipSpec& tip, juce::Component* parent,
                                std::function<void (const AppTipResult&)> callback)
 {
     auto* dialog = new AppTipDialog (tip);
@@ -181,22 +180,25 @@ void AppTipDialog::ShowDialog (const AppTipSpec& tip, juce::Component* parent,
         panel->cancelButton.setButtonText (tip.closeText);
 
     auto* window = DialogLaunch (tip.windowTitle.isNotEmpty() ? tip.windowTitle : juce::String ("Tune Forge"), panel,
-                                 parent != nullptr ? parent : AppWindowHost::getMainWindow())
+                                 parent != nullptr ? parent : host.mainWindow())
                        .launchAsync();
     if (window == nullptr)
         return;
     window->setAlwaysOnTop (true);
 
     const juce::Component::SafePointer<AppTipDialog> safeDialog (dialog);
+    // The tree itself, not the host: the answer may come after the application has gone.
+    auto* settings = host.settings();
+    juce::ValueTree uiState = settings != nullptr ? settings->uiStateTree : juce::ValueTree();
     juce::ModalComponentManager::getInstance()->attachCallback (
-        window, juce::ModalCallbackFunction::create ([safeDialog, tip, callback] (int result) {
+        window, juce::ModalCallbackFunction::create ([uiState, safeDialog, tip, callback] (int result) mutable {
             AppTipResult answer;
             answer.actionChosen = tip.actionText.isNotEmpty() && result != 0;
             answer.suppress = tip.offerSuppression && safeDialog != nullptr && safeDialog->suppressToggle.getToggleState();
 
             if (answer.suppress && tip.name.isNotEmpty())
-                if (auto* settings = AppWindowHost::getSettings())
-                    settings->uiStateTree.setProperty (makeTipSuppressedKey (tip.name), true, nullptr);
+                if (uiState.isValid())
+                    uiState.setProperty (makeTipSuppressedKey (tip.name), true, nullptr);
 
             if (callback)
                 callback (answer);

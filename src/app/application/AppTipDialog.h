@@ -2,6 +2,8 @@
 // "Don't show this tip again" box whose answer is kept in the settings.
 #pragma once
 
+#include "application/AppWindowHost.h"
+
 #include <JuceHeader.h>
 
 struct AppTipSpec
@@ -33,7 +35,7 @@ public:
 
     // Launches the tip without blocking; parent null centres it over the main
     // window. The callback runs once on the message thread when it is dismissed.
-    static void ShowDialog (const AppTipSpec& tip, juce::Component* parent,
+    static void ShowDialog (AppWindowHost& host, const AppTipSpec& tip, juce::Component* parent,
                             std::function<void (const AppTipResult&)> callback);
 
     // Width 500; the height depends on which parts the tip has.

@@ -5,7 +5,7 @@
 
 #include "document/AppSettings.h"
 
-BottomPanelContent::BottomPanelContent (DspDataModel& dsp, juce::ValueTree layout)
+BottomPanelContent::BottomPanelContent (DspDataModel& dsp, AppSettings* appSettings, juce::ValueTree layout)
     : toolsPanel (TheApp::getInstance()->getContext(), dsp, TheApp::getModels().Get<MetronomeDataModel> ("Metronome"),
                   TheApp::getModels().Get<TransportModel> ("Transport"),
                   TheApp::getModels().Get<PhraseTrainerDataModel> ("PhraseTrainer"),
@@ -14,6 +14,7 @@ BottomPanelContent::BottomPanelContent (DspDataModel& dsp, juce::ValueTree layou
       mixPanel (TheApp::getInstance()->getContext(), &TheApp::getInstance()->getThreadPool(),
                 TheApp::getModels().Get<MetronomeDataModel> ("Metronome").tree),
       analyzersPanel (TheApp::getInstance()->analyzers),
+      settings (appSettings),
       layoutTree (std::move (layout))
 {
     setName ("BottomPanelContent");
@@ -29,13 +30,13 @@ BottomPanelContent::BottomPanelContent (DspDataModel& dsp, juce::ValueTree layou
 
     if (auto* app = TheApp::getInstance())
     {
-        if (auto* settings = TheApp::GetAppSettings())
+        if (settings != nullptr)
             mixPanel.settingsTree = settings->settingsTree;
         if (auto* controller = app->getStemController())
             controller->attachMixPanel (&mixPanel, app->getPlayer());
     }
 
-    if (auto* settings = TheApp::GetAppSettings())
+    if (settings != nullptr)
         setCurrentTabIndex ((int) settings->uiStateTree.getProperty (SettingsKeys::BP_ActiveTab, 0));
     placePianoButton();
     keepsChosenTab = true;
@@ -46,7 +47,7 @@ BottomPanelContent::~BottomPanelContent()
     if (auto* app = TheApp::getInstance())
         if (auto* controller = app->getStemController())
             controller->detachMixPanel();
-    if (auto* settings = TheApp::GetAppSettings())
+    if (settings != nullptr)
         settings->uiStateTree.setProperty (SettingsKeys::BP_ActiveTab, getCurrentTabIndex(), nullptr);
 }
 

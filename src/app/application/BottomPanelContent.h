@@ -7,13 +7,15 @@
 #include "practice/ToolsPanel.h"
 #include "mixer/MixPanel.h"
 
+class AppSettings;
 class DspDataModel;
 
 class BottomPanelContent : public TfTabbedComponent
 {
 public:
+    // settings: the application's, null only where there is no settings file;
     // layoutTree: where the chosen tab is kept for the main panels ("BottomPanelActiveTab").
-    BottomPanelContent (DspDataModel& dsp, juce::ValueTree layoutTree);
+    BottomPanelContent (DspDataModel& dsp, AppSettings* settings, juce::ValueTree layoutTree);
     ~BottomPanelContent() override;
 
     void resized() override;
@@ -24,6 +26,7 @@ public:
     AnalyzersPanel analyzersPanel;
 
 private:
+    AppSettings* settings;
     juce::ValueTree layoutTree;
     // The tabs added and restored while it is made are not a choice to keep.
     bool keepsChosenTab = false;

@@ -1,6 +1,5 @@
 #include "application/FloatingToolWindow.h"
 
-#include "application/AppWindowHost.h"
 #include "document/AppSettings.h"
 #include "look/ThemeColourTable.h"
 
@@ -13,19 +12,20 @@ juce::Colour surface2Of (juce::Component* c)
     return c != nullptr ? c->findColour (surface2ColourId) : juce::Colours::darkgrey;
 }
 
-juce::ValueTree windowPosTree()
+juce::ValueTree windowPosTree (AppWindowHost& host)
 {
-    auto* settings = AppWindowHost::getSettings();
+    auto* settings = host.settings();
     return settings != nullptr ? settings->windowPosTree : juce::ValueTree();
 }
 } // namespace
 
-FloatingToolWindow::FloatingToolWindow (const juce::String& name, const juce::String& key, juce::Component* content,
+FloatingToolWindow::FloatingToolWindow (AppWindowHost& windowHost, const juce::String& name, const juce::String& key, juce::Component* content,
                                         std::unique_ptr<FloatingToolWindow>& slot, bool resizable, int width,
                                         int height, int minWidth, int minHeight, int maxWidth, int maxHeight,
                                         bool nativeTitleBar, std::function<void()> onClose, bool alwaysOnTop,
                                         bool forwardKeys, const juce::Point<int>* position)
     : juce::DialogWindow (name, surface2Of (content), true, true, 1.0f),
+      host (windowHost),
       settingsKey (key),
       ownerSlot (&slot),
       closeAction (std::move (onClose))
@@ -38,7 +38,7 @@ FloatingToolWindow::FloatingToolWindow (const juce::String& name, const juce::St
     bool placed = false;
     if (settingsKey.isNotEmpty())
     {
-        const auto state = windowPosTree().getProperty (juce::Identifier (settingsKey)).toString();
+        const auto state = windowPosTree (host).getProperty (juce::Identifier (settingsKey)).toString();
         // A damaged entry falls back to the default placement rather than a zero-sized window.
         placed = state.isNotEmpty() && restoreWindowStateFromString (state);
     }
@@ -48,7 +48,7 @@ FloatingToolWindow::FloatingToolWindow (const juce::String& name, const juce::St
             setBounds (position->x, position->y, width, height);
         else
         {
-            auto* main = AppWindowHost::getMainWindow();
+            auto* main = host.mainWindow();
             centreAroundComponent (main != nullptr ? main->getContentComponent() : nullptr, width, height);
         }
     }
@@ -67,7 +67,7 @@ FloatingToolWindow::FloatingToolWindow (const juce::String& name, const juce::St
 
     if (forwardKeys)
     {
-        keyForwarder.target = AppWindowHost::getMainWindow();
+        keyForwarder.target = host.mainWindow();
         addKeyListener (&keyForwarder);
     }
 }
@@ -78,7 +78,7 @@ FloatingToolWindow::~FloatingToolWindow()
     removeKeyListener (&keyForwarder);
     if (settingsKey.isNotEmpty())
     {
-        auto tree = windowPosTree();
+        auto tree = windowPosTree (host);
         if (tree.isValid())
             tree.setProperty (juce::Identifier (settingsKey), getWindowStateAsString(), nullptr);
     }
@@ -95,7 +95,7 @@ void FloatingToolWindow::globalFocusChanged (juce::Component* focused)
     auto* peer = top->getPeer();
     if (peer == nullptr || (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0)
         return;
-    const bool above = top == this || top == AppWindowHost::getMainWindow();
+    const bool above = top == this || top == host.mainWindow();
     if (above == isAlwaysOnTop())
         return;
     setAlwaysOnTop (above);

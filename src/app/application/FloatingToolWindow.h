@@ -5,6 +5,7 @@
 
 #include <JuceHeader.h>
 
+#include "application/AppWindowHost.h"
 #include "application/KeyListenerForwarder.h"
 
 class FloatingToolWindow : public juce::DialogWindow, private juce::FocusChangeListener
@@ -15,7 +16,8 @@ public:
     // windows (dialogs, help) while one of them has the keyboard.
     // position: top-left corner when nothing is stored; null centres the
     // window over the main window.
-    FloatingToolWindow (const juce::String& name, const juce::String& settingsKey, juce::Component* content,
+    // closeAction: optional, run when the user closes the window.
+    FloatingToolWindow (AppWindowHost& host, const juce::String& name, const juce::String& settingsKey, juce::Component* content,
                         std::unique_ptr<FloatingToolWindow>& ownerSlot, bool resizable, int width, int height,
                         int minWidth, int minHeight, int maxWidth, int maxHeight, bool nativeTitleBar,
                         std::function<void()> closeAction, bool alwaysOnTop, bool forwardKeys,
@@ -29,11 +31,12 @@ public:
 private:
     void globalFocusChanged (juce::Component* focused) override;
 
+    AppWindowHost& host;
     bool aboveMainWindow = false;
     juce::String settingsKey;
     std::unique_ptr<FloatingToolWindow>* ownerSlot;
     std::function<void()> closeAction;
-    KeyListenerForwarder keyForwarder;
+    KeyListenerForwarder keyForwarder { host };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FloatingToolWindow)
 };

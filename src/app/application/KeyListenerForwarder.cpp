@@ -1,7 +1,5 @@
 #include "application/KeyListenerForwarder.h"
 
-#include "application/AppWindowHost.h"
-
 KeyListenerForwarder::~KeyListenerForwarder() = default;
 
 bool KeyListenerForwarder::keyPressed (const juce::KeyPress& key, juce::Component*)
@@ -12,8 +10,7 @@ bool KeyListenerForwarder::keyPressed (const juce::KeyPress& key, juce::Componen
     {
         const juce::Component::SafePointer<juce::Component> alive (c);
 
-        if (auto* mappings = AppWindowHost::getMainWindowKeyMappings();
-            mappings != nullptr && c == AppWindowHost::getMainWindow())
+        if (auto* mappings = host.mainWindowKeyMappings(); mappings != nullptr && c == host.mainWindow())
         {
             if (mappings->keyPressed (key, c))
                 return true;

@@ -14,7 +14,7 @@
 #include "music/PhraseTrainerDataModel.h"
 
 MainComponent::MainComponent (juce::ApplicationCommandManager& manager, SongAudioPlayer* songPlayer,
-                              TransportModel& transportModel, BeatsDataModel& barsModel, DspDataModel& dspModel,
+                              AppSettings* appSettings, TransportModel& transportModel, BeatsDataModel& barsModel, DspDataModel& dspModel,
                               ViewAreaDataModel& viewAreaModel)
     : transport (transportModel),
       bars (barsModel),
@@ -37,7 +37,7 @@ MainComponent::MainComponent (juce::ApplicationCommandManager& manager, SongAudi
       controlBar (TheApp::getInstance()->getContext(), dspModel, transportModel, barsModel, chords, manager),
       commandManager (manager)
 {
-    settings = TheApp::GetAppSettings();
+    settings = appSettings;
     if (settings != nullptr)
     {
         settingsTree = settings->settingsTree;
@@ -55,7 +55,7 @@ MainComponent::MainComponent (juce::ApplicationCommandManager& manager, SongAudi
     juce::ValueTree layoutTree;
     if (settings != nullptr)
         layoutTree = settings->layoutTree;
-    workspace = std::make_unique<WorkspaceComponent> (layoutTree, audio, dsp, transport);
+    workspace = std::make_unique<WorkspaceComponent> (layoutTree, settings, audio, dsp, transport);
     addAndMakeVisible (*workspace);
 
     if (auto* app = TheApp::getInstance())

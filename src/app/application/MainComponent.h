@@ -41,8 +41,9 @@ class MainComponent : public juce::Component,
                       public juce::ValueTree::Listener
 {
 public:
-    MainComponent (juce::ApplicationCommandManager& commandManager, SongAudioPlayer* player, TransportModel& transport,
-                   BeatsDataModel& bars, DspDataModel& dsp, ViewAreaDataModel& viewArea);
+    // settings: the application's; null only where there is no settings file.
+    MainComponent (juce::ApplicationCommandManager& commandManager, SongAudioPlayer* player, AppSettings* settings,
+                   TransportModel& transport, BeatsDataModel& bars, DspDataModel& dsp, ViewAreaDataModel& viewArea);
     ~MainComponent() override;
 
     void lookAndFeelChanged() override;

@@ -7,9 +7,9 @@
 #include "music/SectionsDataModel.h"
 #include "stems/StemsDataModel.h"
 
-MainPanels::MainPanels (juce::ValueTree& tree, DspDataModel& dsp)
+MainPanels::MainPanels (juce::ValueTree& tree, AppSettings* settings, DspDataModel& dsp)
     : pianoBarModel (TheApp::getModels().Get<PianoBarDataModel> ("PianoBar")),
-      bottomPanel (dsp, tree),
+      bottomPanel (dsp, settings, tree),
       layoutTree (tree)
 {
     setName ("MainPanels");

@@ -13,7 +13,8 @@ class MainPanels : public juce::Component,
                    public PianoBarDataModel::Listener
 {
 public:
-    MainPanels (juce::ValueTree& layoutTree, DspDataModel& dsp);
+    // settings: the application's; null only where there is no settings file.
+    MainPanels (juce::ValueTree& layoutTree, AppSettings* settings, DspDataModel& dsp);
     ~MainPanels() override;
 
     void updatePaneLayout();

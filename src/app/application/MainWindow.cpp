@@ -49,14 +49,15 @@ juce::String MainWindow::titleFor (const juce::String& songTitle)
     return songTitle.isEmpty() ? juce::String ("Tune Forge 5") : "Tune Forge 5 - " + songTitle;
 }
 
-MainWindow::MainWindow (juce::String name, juce::ApplicationCommandManager& manager, SongAudioPlayer* songPlayer)
+MainWindow::MainWindow (juce::String name, juce::ApplicationCommandManager& manager, SongAudioPlayer* songPlayer,
+                        AppSettings* appSettings)
     : juce::DocumentWindow (name,
                             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
                             juce::DocumentWindow::allButtons, false),
       commandManager (&manager),
-      player (songPlayer)
+      player (songPlayer),
+      settings (appSettings)
 {
-    auto* settings = TheApp::GetAppSettings();
     if (settings != nullptr)
     {
         settingsTree = settings->settingsTree;
@@ -70,7 +71,7 @@ MainWindow::MainWindow (juce::String name, juce::ApplicationCommandManager& mana
     setResizeLimits (500, 400, 10000, 10000);
 
     auto& models = TheApp::getModels();
-    mainComponent = new MainComponent (manager, player, models.Get<TransportModel> ("Transport"),
+    mainComponent = new MainComponent (manager, player, settings, models.Get<TransportModel> ("Transport"),
                                        models.Get<BeatsDataModel> ("Bars"), models.Get<DspDataModel> ("Dsp"),
                                        models.Get<ViewAreaDataModel> ("ViewArea"));
     setContentOwned (mainComponent, true);
@@ -136,7 +137,7 @@ MainWindow::~MainWindow()
     setMenuBar (nullptr);
     removeKeyListener (commandManager->getKeyMappings());
     settingsTree.removeListener (this);
-    if (auto* settings = TheApp::GetAppSettings())
+    if (settings != nullptr)
         settings->windowPosTree.setProperty (IDs::MainWindowPosition, getWindowStateAsString(), nullptr);
     clearContentComponent();
     mainComponent = nullptr;

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class AppSettings;
 class MainComponent;
 class SongAudioPlayer;
 class SongDocument;
@@ -22,7 +23,10 @@ class MainWindow : public juce::DocumentWindow,
                    public juce::Timer
 {
 public:
-    MainWindow (juce::String name, juce::ApplicationCommandManager& commandManager, SongAudioPlayer* player);
+    // settings: the application's (the window's position, key mappings and
+    // options); null only where there is no settings file.
+    MainWindow (juce::String name, juce::ApplicationCommandManager& commandManager, SongAudioPlayer* player,
+                AppSettings* settings);
     // A bare main window without content, commands or settings: only its
     // title bar, as the look-and-feel draws it.
     MainWindow (const juce::String& name, juce::Colour background, int buttons);
@@ -75,6 +79,7 @@ private:
     juce::OpenGLContext openGLContext;
     std::unique_ptr<juce::VBlankAttachment> vBlankAttachment;
     SongAudioPlayer* player = nullptr;
+    AppSettings* settings = nullptr;
     juce::ValueTree settingsTree;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)

@@ -6,14 +6,15 @@
 #include "library/SongInfoDataModel.h"
 #include "document/TransportModel.h"
 
-RightSidebarContent::RightSidebarContent()
+RightSidebarContent::RightSidebarContent (AppSettings* appSettings)
     : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop),
       browserPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists"), TheApp::getInstance()->getContext()),
       songInfoPage (TheApp::getInstance()->getContext(), &TheApp::getModels()),
       playlistPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists"),
                     TheApp::getModels().Get<SongInfoDataModel> ("SongInfo"),
                     &TheApp::getModels().Get<TransportModel> ("Transport"),
-                    TheApp::getInstance() != nullptr ? &TheApp::getInstance()->getCommandManager() : nullptr)
+                    TheApp::getInstance() != nullptr ? &TheApp::getInstance()->getCommandManager() : nullptr),
+      settings (appSettings)
 {
     setName ("RightSidebarContent");
     setOutline (0);
@@ -24,12 +25,12 @@ RightSidebarContent::RightSidebarContent()
     addTab ("Playlist", juce::Colours::transparentBlack, &playlistPage, false);
     addTab ("Song Info", juce::Colours::transparentBlack, &songInfoPage, false);
 
-    if (auto* settings = TheApp::GetAppSettings())
+    if (settings != nullptr)
         setCurrentTabIndex ((int) settings->uiStateTree.getProperty (SettingsKeys::SB_ActiveTab, 0));
 }
 
 RightSidebarContent::~RightSidebarContent()
 {
-    if (auto* settings = TheApp::GetAppSettings())
+    if (settings != nullptr)
         settings->uiStateTree.setProperty (SettingsKeys::SB_ActiveTab, getCurrentTabIndex(), nullptr);
 }

@@ -6,13 +6,20 @@
 #include "browser/PlaylistComponent.h"
 #include "browser/SongInfoComponent.h"
 
+class AppSettings;
+
 class RightSidebarContent : public juce::TabbedComponent
 {
 public:
-    RightSidebarContent();
+    // settings: the application's (the chosen tab is kept there); null only
+    // where there is no settings file.
+    explicit RightSidebarContent (AppSettings* settings);
     ~RightSidebarContent() override;
 
     FileBrowser browserPage;
     SongInfoComponent songInfoPage;
     PlaylistComponent playlistPage;
+
+private:
+    AppSettings* settings;
 };

@@ -94,12 +94,6 @@ DataModelStore& TheApp::getModels()
     return DataModelStore::Required (app != nullptr ? &app->models : nullptr);
 }
 
-AppSettings* TheApp::GetAppSettings()
-{
-    auto* app = getInstance();
-    return app != nullptr ? app->settings.get() : nullptr;
-}
-
 void TheApp::getSettingsFileOptions (juce::PropertiesFile::Options& options)
 {
     const auto defaults = AppSettings::getDefaultFileOptions();
@@ -433,10 +427,8 @@ void TheApp::createMainWindow()
     commandManager.registerAllCommandsForTarget (this);
     menuModel = std::make_unique<MainMenuModel> (commandManager, settings->recentFiles,
                                                  [this] (const juce::File& song) { openSongFile (song, 3); });
-    mainWindow = std::make_unique<MainWindow> (getApplicationName(), commandManager, player.get());
+    mainWindow = std::make_unique<MainWindow> (getApplicationName(), commandManager, player.get(), settings.get());
     logLine ("    ...created");
-    // Tool windows and tips keep their state in the settings and forward keys to this window.
-    attachWindowHost();
 
     tooltipWindow.setMillisecondsBeforeTipAppears (1200);
 
@@ -764,7 +756,7 @@ void TheApp::handleAsyncUpdate()
             tip.actionText = "Open Settings...";
             tip.closeText = "Got it";
             tip.offerSuppression = true;
-            AppTipDialog::ShowDialog (tip, window.getComponent(), [] (const AppTipResult& result)
+            AppTipDialog::ShowDialog (getInstance()->appContext, tip, window.getComponent(), [] (const AppTipResult& result)
             {
                 if (auto* app = getInstance(); app != nullptr && result.actionChosen
                     && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)

@@ -83,7 +83,7 @@ public:
     // The registry of the running application; throws the registry's error
     // when there is no application object.
     static DataModelStore& getModels();
-    static AppSettings* GetAppSettings();
+    AppSettings* GetAppSettings() const { return settings.get(); }
     AppTheme* getTheme() const { return theme.get(); }
 
     static void getSettingsFileOptions (juce::PropertiesFile::Options& options);
@@ -243,7 +243,6 @@ private:
     void stepTrainer (int direction);
     void setMainWindowSize (int width, int height);
     void audioSettingsDismissed();
-    void attachWindowHost();
 
     std::unique_ptr<FloatingToolWindow> karaokeWindow;
     std::unique_ptr<FloatingToolWindow> keyboardHelpWindow;

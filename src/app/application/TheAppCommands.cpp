@@ -5,7 +5,6 @@
 
 #include "beats/AlgoController.h"
 #include "application/AboutWindow.h"
-#include "application/AppWindowHost.h"
 #include "application/CommandTable.h"
 #include "application/KeyboardHelpWindow.h"
 #include "application/MainComponent.h"
@@ -199,15 +198,6 @@ void TheApp::clearRecentFilesCommand()
     commandManager.commandStatusChanged();
 }
 
-void TheApp::attachWindowHost()
-{
-    // Tool windows keep their positions in the settings and forward keys to the main window.
-    if (AppWindowHost::getSettings() == nullptr)
-        AppWindowHost::setSettings (settings.get());
-    if (AppWindowHost::getMainWindow() == nullptr && mainWindow != nullptr)
-        AppWindowHost::setMainWindow (mainWindow.get(), commandManager.getKeyMappings());
-}
-
 void TheApp::showAboutWindow()
 {
     auto* content = new AboutWindow();
@@ -232,9 +222,8 @@ void TheApp::showKeyboardHelp()
         keyboardHelpWindow->toFront (true);
         return;
     }
-    attachWindowHost();
     // The window puts itself into the slot.
-    new FloatingToolWindow ("Keyboard Help", "KeyHelpPos", new KeyboardHelpWindow(), keyboardHelpWindow, false, 830,
+    new FloatingToolWindow (appContext, "Keyboard Help", "KeyHelpPos", new KeyboardHelpWindow(), keyboardHelpWindow, false, 830,
                             470, 830, 470, 830, 470, false, {}, false, false, nullptr);
 }
 
@@ -283,11 +272,10 @@ void TheApp::showKaraokeWindow()
 {
     // The old window goes first, so that the new one opens where it was.
     karaokeWindow.reset();
-    attachWindowHost();
 
     auto* content = new KaraokeWindow (appContext, lyricModel, "LyWin", karaokeFontSizes, true, 36, 2, &models);
     auto* window = new FloatingToolWindow (
-        "Karaoke Lyrics", "KaraokePos", content, karaokeWindow, true, 400, 500, 100, 50, 10000, 10000, true,
+        appContext, "Karaoke Lyrics", "KaraokePos", content, karaokeWindow, true, 400, 500, 100, 50, 10000, 10000, true,
         [this]
         {
             if (settings != nullptr)
@@ -403,6 +391,4 @@ void TheApp::closeApplicationWindows()
     if (audioSettingsDialog != nullptr)
         delete audioSettingsDialog.getComponent();
     SettingsDialog::closeOpenDialog();
-    AppWindowHost::setMainWindow (nullptr, nullptr);
-    AppWindowHost::setSettings (nullptr);
 }

@@ -4,9 +4,10 @@
 #include "document/AppSettings.h"
 #include "document/SettingsNumbers.h"
 
-WorkspaceComponent::WorkspaceComponent (juce::ValueTree& layoutTree, AudioDataModel& audio, DspDataModel& dsp,
-                                        TransportModel&)
-    : tree (layoutTree), audioModel (audio), mainPanels (layoutTree, dsp)
+WorkspaceComponent::WorkspaceComponent (juce::ValueTree& layoutTree, AppSettings* appSettings, AudioDataModel& audio,
+                                        DspDataModel& dsp, TransportModel&)
+    : tree (layoutTree), settings (appSettings), audioModel (audio), mainPanels (layoutTree, settings, dsp),
+      sideContent (settings)
 {
     bottomPanelVisible.referTo (layoutTree, IDs::IsBottomPanelVisible, nullptr, SettingsDefaults::IsBottomPanelVisible);
     sidePanelDocked.referTo (layoutTree, IDs::IsSidePanelDocked, nullptr, SettingsDefaults::IsSidePanelDocked);
@@ -103,7 +104,7 @@ void WorkspaceComponent::showMainView (int view)
 void WorkspaceComponent::applyBottomPanelScale()
 {
     float scale = 1.0f;
-    if (auto* settings = TheApp::GetAppSettings())
+    if (settings != nullptr)
         scale = (float) SettingsNumbers::get (settings->settingsTree, IDs::BottomPanelScaleFactor);
     auto& bottom = mainPanels.bottomPanel;
     mainPanels.bottomPanelScale = scale;

@@ -9,6 +9,7 @@
 #include "audio/AudioDataModel.h"
 #include "browser/SlidingSidePanel.h"
 
+class AppSettings;
 class TransportModel;
 
 class WorkspaceComponent : public juce::Component,
@@ -16,7 +17,9 @@ class WorkspaceComponent : public juce::Component,
                            private SlidingSidePanel::Owner
 {
 public:
-    WorkspaceComponent (juce::ValueTree& tree, AudioDataModel& audio, DspDataModel& dsp, TransportModel& transport);
+    // settings: the application's; null only where there is no settings file.
+    WorkspaceComponent (juce::ValueTree& tree, AppSettings* settings, AudioDataModel& audio, DspDataModel& dsp,
+                        TransportModel& transport);
     ~WorkspaceComponent() override;
 
     void paint (juce::Graphics&) override {}
@@ -32,6 +35,7 @@ public:
                              double length) override;
 
     juce::ValueTree tree;
+    AppSettings* settings;
     AudioDataModel& audioModel;
     MainPanels mainPanels;
     tovo::PaneResizingGroup paneGroup { 0, 0 };

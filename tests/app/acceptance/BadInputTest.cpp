@@ -171,7 +171,7 @@ TEST_F (BadInput, EachBrokenFileIsRefusedWithAMessageAndNothingOfTheUsersChanges
 // the themes folder and loaded from the settings window's Themes page.
 TEST_F (BadInput, BrokenSchemesAndThemesAreRefusedWhereTheUserImportsThem)
 {
-    auto& settings = *TheApp::GetAppSettings();
+    auto& settings = *app->GetAppSettings();
     auto& theme = *TheApp::getInstance()->getTheme();
     const auto user = folder.getChildFile ("user");
     const auto themes = theme.getThemesFolder();
@@ -322,7 +322,7 @@ TEST_F (BadInput, AStartWithABrokenSettingsFileUsesDefaultsAndKeepsTheUsersFiles
         });
         app->GetAppSettings()->settingsTree.setProperty (IDs::OnAudioSongLoadedStartPlaying, false, nullptr);
 
-        auto& settings = *TheApp::GetAppSettings();
+        auto& settings = *app->GetAppSettings();
         EXPECT_EQ (hashFolders ({ themes, presets }), before) << "a theme or preset of the user's changed";
         EXPECT_EQ (markerTracksScaleFactor, 1.0f);
         for (auto& rule : SettingsNumbers::rules())

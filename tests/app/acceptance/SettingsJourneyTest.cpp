@@ -55,7 +55,7 @@ protected:
         if (app != nullptr)
         {
             SettingsDialog::closeOpenDialog();
-            auto* settings = TheApp::GetAppSettings();
+            auto* settings = app->GetAppSettings();
             settings->settingsTree.removeProperty (IDs::ThemeFilename, nullptr);
             settings->windowPosTree.removeProperty (SettingsKeys::SettingsDlg, nullptr);
             settings->windowPosTree.removeProperty (SettingsKeys::SettingsDlg_ActiveTab, nullptr);
@@ -154,11 +154,11 @@ TEST_F (SettingsJourney, ChosenThemeAndChangedKeyMappingPersistAcrossARestart)
     EXPECT_TRUE (journey::saveSnapshot (*dialog, "settings-key-commands-page").existsAsFile());
     ASSERT_TRUE (closeDialog (*dialog, true));
     ASSERT_TRUE (runUntil ([] { return SettingsDialog::getOpenDialog() == nullptr; }));
-    EXPECT_EQ (TheApp::GetAppSettings()->settingsTree[IDs::ThemeFilename].toString(), chosenFile.getFileName());
+    EXPECT_EQ (app->GetAppSettings()->settingsTree[IDs::ThemeFilename].toString(), chosenFile.getFileName());
 
     restart();
 
-    EXPECT_EQ (TheApp::GetAppSettings()->settingsTree[IDs::ThemeFilename].toString(), chosenFile.getFileName());
+    EXPECT_EQ (app->GetAppSettings()->settingsTree[IDs::ThemeFilename].toString(), chosenFile.getFileName());
     for (auto& [index, colour] : expected)
         EXPECT_EQ (journey::colourInForce (index), colour) << ThemeColourTable::name (index);
 

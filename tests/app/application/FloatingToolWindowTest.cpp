@@ -1,9 +1,9 @@
-#include "application/AppWindowHost.h"
 #include "core/CommandIDs.h"
 #include "application/FloatingToolWindow.h"
 #include "document/AppSettings.h"
 
 #include "support/MessageLoop.h"
+#include "support/TestAppWindowHost.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowStacking.h"
 
@@ -36,6 +36,7 @@ struct ToolWindowFixture : ::testing::Test
     juce::ApplicationCommandManager commands;
     RecordingTarget target;
     std::unique_ptr<juce::DocumentWindow> mainWindow;
+    TestAppWindowHost host;
     std::unique_ptr<FloatingToolWindow> slot;
 
     ToolWindowFixture()
@@ -58,22 +59,21 @@ struct ToolWindowFixture : ::testing::Test
         mainWindow->setVisible (true);
         mainWindow->addKeyListener (commands.getKeyMappings());
 
-        AppWindowHost::setSettings (settings.get());
-        AppWindowHost::setMainWindow (mainWindow.get(), commands.getKeyMappings());
+        host.appSettings = settings.get();
+        host.window = mainWindow.get();
+        host.keyMappings = commands.getKeyMappings();
     }
 
     ~ToolWindowFixture() override
     {
         slot.reset();
-        AppWindowHost::setMainWindow (nullptr, nullptr);
-        AppWindowHost::setSettings (nullptr);
         commands.setFirstCommandTarget (nullptr);
     }
 
     FloatingToolWindow* openKaraokeLike (std::function<void()> closeAction = {}, bool forwardKeys = true,
                                          const juce::String& key = "KaraokePos")
     {
-        new FloatingToolWindow ("Karaoke Lyrics", key, new juce::Component(), slot, true, 400, 500, 100, 50, 10000,
+        new FloatingToolWindow (host, "Karaoke Lyrics", key, new juce::Component(), slot, true, 400, 500, 100, 50, 10000,
                                 10000, false, std::move (closeAction), false, forwardKeys, nullptr);
         return slot.get();
     }
@@ -155,7 +155,7 @@ TEST_F (ToolWindowFixture, EmptyKeyNeitherReadsNorWritesAndDamagedStateFallsBack
 
     settings->windowPosTree.removeAllProperties (nullptr);
     const juce::Point<int> where (15, 25);
-    new FloatingToolWindow ("Keyboard Help", {}, new juce::Component(), slot, false, 830, 470, 830, 470, 830, 470,
+    new FloatingToolWindow (host, "Keyboard Help", {}, new juce::Component(), slot, false, 830, 470, 830, 470, 830, 470,
                             false, {}, false, false, &where);
     EXPECT_EQ (slot->getBounds(), juce::Rectangle<int> (15, 25, 830, 470));
     slot.reset();
@@ -178,7 +178,7 @@ TEST_F (ToolWindowFixture, AnAlwaysOnTopWindowGivesWayToTheApplicationsOtherWind
 {
     // The karaoke window stays above the main window, but Keyboard Help (or a
     // dialog) opened after it comes in front of it instead of behind.
-    new FloatingToolWindow ("Karaoke Lyrics", "KaraokePos", new juce::Component(), slot, true, 400, 500, 100, 50, 10000,
+    new FloatingToolWindow (host, "Karaoke Lyrics", "KaraokePos", new juce::Component(), slot, true, 400, 500, 100, 50, 10000,
                             10000, true, {}, true, true, nullptr);
     auto* karaoke = slot.get();
     ASSERT_TRUE (karaoke->isAlwaysOnTop());
@@ -187,7 +187,7 @@ TEST_F (ToolWindowFixture, AnAlwaysOnTopWindowGivesWayToTheApplicationsOtherWind
     EXPECT_TRUE (karaoke->isAlwaysOnTop());
 
     std::unique_ptr<FloatingToolWindow> helpSlot;
-    new FloatingToolWindow ("Keyboard Help", "KeyHelpPos", new juce::Component(), helpSlot, false, 830, 470, 830, 470,
+    new FloatingToolWindow (host, "Keyboard Help", "KeyHelpPos", new juce::Component(), helpSlot, false, 830, 470, 830, 470,
                             830, 470, false, {}, false, false, nullptr);
     auto* help = helpSlot.get();
     EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return help->isActiveWindow(); }, 5000));

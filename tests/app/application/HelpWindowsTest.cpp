@@ -1,6 +1,6 @@
 #include "application/AboutWindow.h"
 #include "application/AppTipDialog.h"
-#include "application/AppWindowHost.h"
+#include "support/TestAppWindowHost.h"
 #include "application/KeyboardHelpWindow.h"
 #include "application/WebLinks.h"
 #include "document/AppSettings.h"
@@ -205,6 +205,7 @@ namespace
 struct TipFixture : MessageLoopTest
 {
     std::unique_ptr<AppSettings> settings;
+    TestAppWindowHost host;
     juce::Array<AppTipResult> results;
 
     TipFixture()
@@ -214,18 +215,17 @@ struct TipFixture : MessageLoopTest
         auto options = AppSettings::getDefaultFileOptions();
         options.folderName = folder.getFullPathName();
         settings = std::make_unique<AppSettings> (options);
-        AppWindowHost::setSettings (settings.get());
+        host.appSettings = settings.get();
     }
     ~TipFixture() override
     {
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         runFor (50);
-        AppWindowHost::setSettings (nullptr);
     }
 
     juce::DialogWindow* show (const AppTipSpec& tip)
     {
-        AppTipDialog::ShowDialog (tip, nullptr, [this] (const AppTipResult& r) { results.add (r); });
+        AppTipDialog::ShowDialog (host, tip, nullptr, [this] (const AppTipResult& r) { results.add (r); });
         for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
             if (auto* w = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
                 if (w->getName() == (tip.windowTitle.isNotEmpty() ? tip.windowTitle : "Tune Forge") && w->isVisible())

@@ -146,7 +146,7 @@ TEST_F (HostileFiles, SongsWithDamagedOrHugeCoversOpenWithoutACover)
 
 TEST_F (HostileFiles, EachReaderRefusesItsHostileFileAndChangesNoUserFile)
 {
-    auto& settings = *TheApp::GetAppSettings();
+    auto& settings = *app->GetAppSettings();
     const auto themes = settings.getSettingsFolder().getChildFile ("themes");
     const auto presets = settings.getSettingsFolder().getChildFile ("marker_label_sets");
     auto& theme = *TheApp::getInstance()->getTheme();
@@ -342,7 +342,7 @@ TEST (HostileStartup, CustomisedThemeAndPresetSurviveBadSettings)
             app.cancelPendingUpdate();
             ASSERT_NE (app.getMainWindow(), nullptr);
             EXPECT_EQ (markerTracksScaleFactor, 1.0f);
-            EXPECT_EQ (TheApp::GetAppSettings()->GetAutoScroll(), SettingsDefaults::AutoScroll);
+            EXPECT_EQ (app.GetAppSettings()->GetAutoScroll(), SettingsDefaults::AutoScroll);
             testenv::runMessageLoopFor (200);
             // A reset to the defaults is told, with where the old file went.
             const auto told = std::find_if (prompt.asked.begin(), prompt.asked.end(), [] (const auto& a) { return a.title == "Settings"; });

@@ -35,8 +35,9 @@ protected:
         for (auto* id : { &IDs::computeSections, &IDs::computeChords, &IDs::computeBeats, &IDs::computeKey })
             analyzers.setProperty (*id, false, nullptr);
 
-        component = std::make_unique<MainComponent> (commands(), nullptr, app->transportModel, app->beatsModel,
-                                                     app->dspModel, app->viewAreaModel);
+        // Made without settings, as the bare application has none; the commands use the fixture's.
+        component = std::make_unique<MainComponent> (commands(), nullptr, nullptr, app->transportModel,
+                                                     app->beatsModel, app->dspModel, app->viewAreaModel);
         component->settings = settings.get();
         component->currentSong = song.get();
         component->setBounds (0, 0, 1280, 720);

@@ -1,4 +1,3 @@
-#include "application/AppWindowHost.h"
 #include "core/CommandIDs.h"
 #include "application/MainComponent.h"
 #include "application/MainWindow.h"
@@ -721,8 +720,9 @@ TEST_F (RunningAppCommands, KeyboardHelpOpensInFrontOfTheKaraokeWindow)
 TEST_F (RunningAppCommands, ShutDownRemembersAnOpenKaraokeWindow)
 {
     // Start-up gives the tool windows and tips the settings and the main window.
-    EXPECT_EQ (AppWindowHost::getSettings(), app->GetAppSettings());
-    EXPECT_EQ (AppWindowHost::getMainWindow(), app->getMainWindow());
+    AppWindowHost& host = app->getContext();
+    EXPECT_EQ (host.settings(), app->GetAppSettings());
+    EXPECT_EQ (host.mainWindow(), app->getMainWindow());
 
     perform (CommandIDs::toggleKaraokeWindow);
     ASSERT_TRUE (app->isKaraokeWindowOpen());
@@ -730,10 +730,9 @@ TEST_F (RunningAppCommands, ShutDownRemembersAnOpenKaraokeWindow)
 
     const auto settingsFile = app->GetAppSettings()->getPropertiesFile()->getFile();
     app->shutdown();
+    EXPECT_EQ (host.settings(), nullptr);
+    EXPECT_EQ (host.mainWindow(), nullptr);
     app.reset();
-
-    EXPECT_EQ (AppWindowHost::getSettings(), nullptr);
-    EXPECT_EQ (AppWindowHost::getMainWindow(), nullptr);
 
     auto xml = juce::XmlDocument::parse (settingsFile);
     ASSERT_NE (xml, nullptr);

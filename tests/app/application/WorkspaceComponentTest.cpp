@@ -31,7 +31,7 @@ TEST (WorkspaceComponent, SidePanelWidthIsKeptWithinItsLimits)
     for (auto c : { Case { {}, 218, false }, Case { 30, 80, true }, Case { 900, 550, true }, Case { 300, 300, true } })
     {
         auto layout = layoutWithWidth (c.stored);
-        WorkspaceComponent workspace (layout, app.audioModel, app.dspModel, app.transportModel);
+        WorkspaceComponent workspace (layout, nullptr, app.audioModel, app.dspModel, app.transportModel);
         workspace.setBounds (0, 0, 1280, 640);
 
         EXPECT_EQ (layout.hasProperty ("SidePanelWidth"), c.written) << c.stored.toString();
@@ -47,7 +47,7 @@ TEST (WorkspaceComponent, UndockingGivesTheMainPanelsTheWholeWidth)
     AppModels fixture;
     auto& app = fixture.app;
     auto layout = layoutWithWidth (218);
-    WorkspaceComponent workspace (layout, app.audioModel, app.dspModel, app.transportModel);
+    WorkspaceComponent workspace (layout, nullptr, app.audioModel, app.dspModel, app.transportModel);
     workspace.setBounds (0, 0, 1280, 640);
 
     workspace.setSidePanelSliding (true);
@@ -75,7 +75,7 @@ TEST (WorkspaceComponent, MainColumnStacksOverviewWorkAreaAndBottomPanel)
     AppModels fixture;
     auto& app = fixture.app;
     auto layout = layoutWithWidth (218);
-    WorkspaceComponent workspace (layout, app.audioModel, app.dspModel, app.transportModel);
+    WorkspaceComponent workspace (layout, nullptr, app.audioModel, app.dspModel, app.transportModel);
     workspace.setBounds (0, 0, 1280, 800);
     auto& panels = workspace.mainPanels;
 
@@ -109,7 +109,7 @@ TEST (WorkspaceComponent, PanesAreDisabledWithoutAudio)
     AppModels fixture;
     auto& app = fixture.app;
     auto layout = layoutWithWidth (218);
-    WorkspaceComponent workspace (layout, app.audioModel, app.dspModel, app.transportModel);
+    WorkspaceComponent workspace (layout, nullptr, app.audioModel, app.dspModel, app.transportModel);
     EXPECT_FALSE (workspace.mainPanels.workArea->isEnabled());
     EXPECT_FALSE (workspace.mainPanels.bottomPanel.toolsPanel.isEnabled());
     EXPECT_FALSE (workspace.sideContent.songInfoPage.isEnabled());
