@@ -138,12 +138,11 @@ int main()
 
     // Time from asking for the song to its buffer existing and its first chunk being playable.
     ProgressMonitoredThreadPool pool;
-    AudioFileLoader::setThreadPool (&pool);
     for (int i = 0; i < 3; ++i)
     {
         double started = -1, firstChunk = -1, finished = -1;
         const auto t0 = nowMs();
-        AudioFileLoader::OpenAudioResource (file.getFullPathName(),
+        AudioFileLoader::OpenAudioResource (pool, file.getFullPathName(),
                                             [&] (ReferenceCountedBuffer::Ptr, AudioFileLoader::CallbackStatus s, int, int) {
                                                 const auto t = nowMs() - t0;
                                                 if (s == AudioFileLoader::Started) started = t;
@@ -157,6 +156,5 @@ int main()
         std::printf ("load %d: opened on the message thread %.1f ms, buffer %.1f ms, first chunk %.1f ms, whole song %.1f ms\n",
                      i + 1, opened, started, firstChunk, finished);
     }
-    AudioFileLoader::setThreadPool (nullptr);
     return 0;
 }

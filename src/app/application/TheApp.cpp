@@ -31,7 +31,6 @@
 #include "application/ShutdownSignals.h"
 #include "application/WebLinks.h"
 #include "application/dbg_stream_for_cout.h"
-#include "audio/AudioFileLoader.h"
 #include "audio/DspCommunicator.h"
 #include "music/MetronomeController.h"
 #include "mixer/AudioStemController.h"
@@ -73,6 +72,8 @@ TheApp::TheApp()
 
 TheApp::~TheApp()
 {
+    // The pool outlives the models that load on it; its jobs may reach them, so they stop first.
+    threadPool->getThreadPool().removeAllJobs (true, 5000);
     // These listen to models declared after them.
     stemController.reset();
     metronomeController.reset();
@@ -218,8 +219,7 @@ void TheApp::connectModels()
 {
     auto& appTree = settings->settingsTree;
 
-    // Song and stem loading run as jobs on the application's pool.
-    AudioFileLoader::setThreadPool (threadPool.get());
+    // Directory scans run as jobs on the application's pool.
     DirectoryList_Searchable::setThreadPool (threadPool.get());
 
     transportModel.barsModel = &beatsModel;
@@ -885,7 +885,6 @@ void TheApp::shutdown()
 
     if (! threadPool->getTasks().empty())
         threadPool->StopAllJobs ({});
-    AudioFileLoader::setThreadPool (nullptr);
     DirectoryList_Searchable::setThreadPool (nullptr);
     // The pool has stopped, so no beat job uses the network any more.
     BeatDetector::instance().release();

@@ -148,6 +148,9 @@ private:
     friend class AppContext;
     // First: the models below receive it when they are made.
     AppContext appContext { *this };
+    // The job pool, before the models that run their loads on it; its jobs
+    // are stopped before anything is destroyed.
+    std::unique_ptr<ProgressMonitoredThreadPool> threadPool = std::make_unique<ProgressMonitoredThreadPool>();
 
     std::unique_ptr<MetronomeAudioSource> metronomeSource;
     std::unique_ptr<juce::FileLogger> logger;
@@ -167,7 +170,7 @@ public:
     StemsDataModel stemsModel;
     // The audio model keeps the thumbnail model it is given, so that one comes first.
     AudioThumbnailDataModel audioThumbnailModel { juce::ValueTree (IDs::AudioThumbnails) };
-    AudioDataModel audioModel { audioThumbnailModel };
+    AudioDataModel audioModel { audioThumbnailModel, *threadPool };
     SongInfoDataModel songInfoModel { appContext };
     PlaylistsDataModel playlistsModel { appContext };
     DspDataModel dspModel { juce::ValueTree (IDs::DspData) };
@@ -186,7 +189,6 @@ public:
 
 private:
     std::unique_ptr<Tessera_Backend> stemBackend;
-    std::unique_ptr<ProgressMonitoredThreadPool> threadPool = std::make_unique<ProgressMonitoredThreadPool>();
 
 public:
     // The analysis commands and their jobs on the pool above.

@@ -131,8 +131,8 @@ namespace
     }
 }
 
-AudioDataModel::AudioDataModel (AudioThumbnailDataModel& thumbs)
-    : tree (IDs::AudioData), thumbnails (&thumbs)
+AudioDataModel::AudioDataModel (AudioThumbnailDataModel& thumbs, ProgressMonitoredThreadPool& pool)
+    : tree (IDs::AudioData), thumbnails (&thumbs), loadPool (pool)
 {
     sampleRate.referTo (tree, IDs::sampleRate, nullptr, 44100.0);
     audioFilename.referTo (tree, IDs::audioFilename, nullptr, {});
@@ -231,7 +231,7 @@ std::shared_ptr<ProgressMonitorTask> AudioDataModel::LoadPrimaryAudio (const juc
     claimedSecondsOfTruncatedFile = 0.0;
     refusalOfLastFile.clear();
     return AudioFileLoader::OpenAudioResource (
-        audioFilename.get(),
+        loadPool, audioFilename.get(),
         [this, g, life] (ReferenceCountedBuffer::Ptr buffer, AudioFileLoader::CallbackStatus status, int, int) {
             if (auto a = life.lock(); a != nullptr && *a)
                 onPrimaryLoad (g, buffer, status);
@@ -329,7 +329,7 @@ std::shared_ptr<ProgressMonitorTask> AudioDataModel::LoadStems (const juce::Stri
         return {};
     std::weak_ptr<bool> life = alive;
     return AudioStemFilesLoader::OpenStemAudioFiles (
-        stemFiles,
+        &loadPool, stemFiles,
         [this, g, life] (std::shared_ptr<MultiMixer> mixer, AudioFileLoader::CallbackStatus status, int, int) {
             if (auto a = life.lock(); a != nullptr && *a)
                 onStemsLoad (g, mixer, status);

@@ -13,6 +13,7 @@ class AudioThumbnailDataModel;
 class MultiMixer;
 class ProgressableMemoryAudioSource;
 class ProgressMonitorTask;
+class ProgressMonitoredThreadPool;
 class WaveformDisplay;
 
 class AudioDataModel
@@ -49,7 +50,9 @@ public:
         Cleared = 6
     };
 
-    explicit AudioDataModel (AudioThumbnailDataModel& thumbnails);
+    // loadPool: where the song's and the stems' audio loads run (the
+    // application's job pool); it outlives the model.
+    AudioDataModel (AudioThumbnailDataModel& thumbnails, ProgressMonitoredThreadPool& loadPool);
     ~AudioDataModel();
 
     std::shared_ptr<ProgressMonitorTask> LoadPrimaryAudio (const juce::String& path);
@@ -123,6 +126,7 @@ private:
                                                          std::shared_ptr<MultiMixer> stems) const;
 
     AudioThumbnailDataModel* thumbnails = nullptr;
+    ProgressMonitoredThreadPool& loadPool;
     StemsLink* stemsLink = nullptr;
 
     // Guards the two sources and the cache against analysis threads.

@@ -4,13 +4,10 @@
 #include "audio/MP3ReaderFast.h"
 #include "core/ProgressMonitoredThreadPool.h"
 
-#include <atomic>
 #include <cmath>
 
 namespace
 {
-    std::atomic<ProgressMonitoredThreadPool*> loaderPool { nullptr };
-
     juce::AudioFormat* findFormat (const juce::File& file)
     {
         if (auto* engine = AudioEngine::getInstance())
@@ -33,8 +30,6 @@ namespace
     }
 }
 
-void AudioFileLoader::setThreadPool (ProgressMonitoredThreadPool* pool) { loaderPool.store (pool); }
-ProgressMonitoredThreadPool* AudioFileLoader::getThreadPool() { return loaderPool.load(); }
 
 bool AudioFileLoader::wantsMemoryMappedReader (double T, juce::int64 L, int C, double F)
 {
@@ -183,21 +178,21 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::openReader (const juce
     return reader;
 }
 
-std::shared_ptr<ProgressMonitorTask> AudioFileLoader::readAudioFile (std::unique_ptr<juce::AudioFormatReader>& reader,
+std::shared_ptr<ProgressMonitorTask> AudioFileLoader::readAudioFile (ProgressMonitoredThreadPool& pool,
+                                                                     std::unique_ptr<juce::AudioFormatReader>& reader,
                                                                      double targetRate, Callback callback, int loadId,
                                                                      const std::string& jobName)
 {
-    auto* pool = getThreadPool();
-    if (reader == nullptr || pool == nullptr)
+    if (reader == nullptr)
     {
-        jassert (pool != nullptr);
         postStatus (std::move (callback), CannotRead, loadId);
         return {};
     }
-    return pool->addJob (new LoadAudioJob (jobName, std::move (reader), std::move (callback), targetRate, loadId));
+    return pool.addJob (new LoadAudioJob (jobName, std::move (reader), std::move (callback), targetRate, loadId));
 }
 
-std::shared_ptr<ProgressMonitorTask> AudioFileLoader::OpenAudioResource (const juce::String& path, Callback callback,
+std::shared_ptr<ProgressMonitorTask> AudioFileLoader::OpenAudioResource (ProgressMonitoredThreadPool& pool,
+                                                                         const juce::String& path, Callback callback,
                                                                          double sampleRate, int loadId,
                                                                          const std::string& jobName,
                                                                          double* claimedSeconds, juce::String* refusal)
@@ -211,5 +206,5 @@ std::shared_ptr<ProgressMonitorTask> AudioFileLoader::OpenAudioResource (const j
     if (sampleRate == 0)
         sampleRate = 44100.0;
     auto reader = CreateReaderFor (file, sampleRate, claimedSeconds, refusal);
-    return readAudioFile (reader, sampleRate, std::move (callback), loadId, jobName);
+    return readAudioFile (pool, reader, sampleRate, std::move (callback), loadId, jobName);
 }

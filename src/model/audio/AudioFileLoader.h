@@ -36,19 +36,18 @@ public:
                                                                      double* claimedSeconds = nullptr,
                                                                      juce::String* refusal = nullptr);
 
-    static std::shared_ptr<ProgressMonitorTask> readAudioFile (std::unique_ptr<juce::AudioFormatReader>& reader,
+    // pool: where the load job runs (the application's job pool).
+    static std::shared_ptr<ProgressMonitorTask> readAudioFile (ProgressMonitoredThreadPool& pool,
+                                                               std::unique_ptr<juce::AudioFormatReader>& reader,
                                                                double targetSampleRate, Callback callback,
                                                                int loadId, const std::string& jobName);
 
-    static std::shared_ptr<ProgressMonitorTask> OpenAudioResource (const juce::String& path, Callback callback,
+    static std::shared_ptr<ProgressMonitorTask> OpenAudioResource (ProgressMonitoredThreadPool& pool,
+                                                                   const juce::String& path, Callback callback,
                                                                    double sampleRate, int loadId,
                                                                    const std::string& jobName,
                                                                    double* claimedSeconds = nullptr,
                                                                    juce::String* refusal = nullptr);
-
-    // The pool the load jobs run on (the application's); set at start-up.
-    static void setThreadPool (ProgressMonitoredThreadPool* pool);
-    static ProgressMonitoredThreadPool* getThreadPool();
 
     // True when a file of L samples, C channels at rate F, loaded at rate T,
     // holds more than 9600 channel-seconds and is read through a memory map.

@@ -24,6 +24,7 @@ public:
     std::vector<int> trackChannels;
     AudioStemFilesLoader::Completion completion;
     std::shared_ptr<ProgressMonitorTask> task;
+    ProgressMonitoredThreadPool* pool = nullptr;
     double sampleRate = 44100.0;
     int finishedCount = 0, startedCount = 0, filesToLoad = 0;
     size_t numReaders = 0;
@@ -76,6 +77,12 @@ void stemAudioFileLoader::start()
     if (task->cancelRequested.load())
     {
         onStemAudioLoadFinished (AudioFileLoader::Cancelled);
+        return;
+    }
+    if (pool == nullptr)
+    {
+        jassertfalse;
+        onStemAudioLoadFinished (AudioFileLoader::CannotRead);
         return;
     }
     deriveFlagsFromStemsModel();
@@ -133,7 +140,7 @@ void stemAudioFileLoader::start()
         for (size_t k = 0; k < readers.size(); ++k)
         {
             const int t = readerTracks[k];
-            auto jobTask = AudioFileLoader::readAudioFile (readers[k], sampleRate, callback, t,
+            auto jobTask = AudioFileLoader::readAudioFile (*pool, readers[k], sampleRate, callback, t,
                                                            "Loading Stem " + std::to_string (t + 1));
             jobTasks.push_back (jobTask);
             if (task->cancelRequested.load() && jobTask != nullptr)
@@ -243,12 +250,14 @@ void stemAudioFileLoader::abort()
 }
 }
 
-std::shared_ptr<ProgressMonitorTask> AudioStemFilesLoader::OpenStemAudioFiles (const std::vector<juce::File>& files, Completion completion,
+std::shared_ptr<ProgressMonitorTask> AudioStemFilesLoader::OpenStemAudioFiles (ProgressMonitoredThreadPool* pool,
+                                                                               const std::vector<juce::File>& files, Completion completion,
                                                                                double sampleRate, const std::vector<bool>& loadFlags,
                                                                                std::function<juce::ValueTree()> stemsTree)
 {
     auto task = std::make_shared<ProgressMonitorTask> ("Loading Stems");
     auto loader = std::make_shared<stemAudioFileLoader>();
+    loader->pool = pool;
     loader->files = files;
     loader->loadFlags = loadFlags;
     loader->stemsTree = std::move (stemsTree);

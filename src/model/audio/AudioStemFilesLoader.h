@@ -9,6 +9,7 @@
 
 class MultiMixer;
 class ProgressMonitorTask;
+class ProgressMonitoredThreadPool;
 
 class AudioStemFilesLoader
 {
@@ -21,7 +22,10 @@ public:
     // once every file's buffer exists, then exactly one final status. Without
     // loadFlags, stemsTree (optional) gives the "Stems" tree whose tracks'
     // ignore flags choose the files that load, read when the work starts.
-    static std::shared_ptr<ProgressMonitorTask> OpenStemAudioFiles (const std::vector<juce::File>& files, Completion completion,
+    // pool: where the load jobs run; it outlives the load. Without one the
+    // load ends as unreadable.
+    static std::shared_ptr<ProgressMonitorTask> OpenStemAudioFiles (ProgressMonitoredThreadPool* pool,
+                                                                    const std::vector<juce::File>& files, Completion completion,
                                                                     double sampleRate, const std::vector<bool>& loadFlags,
                                                                     std::function<juce::ValueTree()> stemsTree);
 };

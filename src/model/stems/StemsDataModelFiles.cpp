@@ -237,7 +237,7 @@ void StemsDataModel::LoadGeneratedStems (bool notifyAvailability)
     const int generation = ++stemLoadGeneration;
     std::weak_ptr<bool> life = alive;
     stemLoader = AudioStemFilesLoader::OpenStemAudioFiles (
-        paths,
+        services.pool, paths,
         [this, life, notifyAvailability, generation] (std::shared_ptr<MultiMixer> mixer, AudioStemFilesLoader::CallbackStatus status, int, int) {
             if (auto a = life.lock(); a != nullptr && *a)
                 onGeneratedStemsLoaded (mixer, (int) status, notifyAvailability, generation);
@@ -378,7 +378,7 @@ void StemsDataModel::loadIgnoredTrackAudioSource (int index, bool ignore)
             std::weak_ptr<bool> life = alive;
             auto held = stemMixer;
             trackLoader = AudioStemFilesLoader::OpenStemAudioFiles (
-                { file },
+                services.pool, { file },
                 [this, life, index, generation, held] (std::shared_ptr<MultiMixer> loaded, AudioStemFilesLoader::CallbackStatus status, int, int) {
                     if (auto a = life.lock(); a != nullptr && *a)
                         onTrackReloaded (loaded, (int) status, index, generation, held);

@@ -157,7 +157,6 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
         { "chord track", trackIs (WaveformWorkArea::chordTrack, (ChordMarkerTrack*) nullptr) },
         { "notes track", trackIs (WaveformWorkArea::noteTrack, (NotesMarkerTrack*) nullptr) },
         { "lyric track", trackIs (WaveformWorkArea::lyricTrack, (LyricMarkerTrack*) nullptr) },
-        { "AudioFileLoader pool", AudioFileLoader::getThreadPool() != nullptr },
         { "LyricDataModel currentSongTags", (bool) lyrics.currentSongTags },
         { "LyricDataModel updateSongInfo", (bool) lyrics.updateSongInfo },
         { "LyricDataModel showLyricTrack", (bool) lyrics.showLyricTrack },

@@ -38,11 +38,9 @@ protected:
     void SetUp() override
     {
         pool = std::make_unique<ProgressMonitoredThreadPool>();
-        AudioFileLoader::setThreadPool (pool.get());
     }
     void TearDown() override
     {
-        AudioFileLoader::setThreadPool (nullptr);
         pool.reset();
     }
 
@@ -68,7 +66,7 @@ protected:
     std::shared_ptr<ProgressMonitorTask> load (const juce::File& f, double rate = 44100.0)
     {
         calls.clear();
-        auto task = AudioFileLoader::OpenAudioResource (f.getFullPathName(), recorder(), rate, 7, "Load Audio");
+        auto task = AudioFileLoader::OpenAudioResource (*pool, f.getFullPathName(), recorder(), rate, 7, "Load Audio");
         return task;
     }
 
@@ -181,7 +179,7 @@ TEST_F (AudioFileLoaderTest, MissingUnknownAndImpossibleInputReportOnce)
                     Case { unknown.getFullPathName(), AudioFileLoader::CannotRead } })
     {
         calls.clear();
-        auto task = AudioFileLoader::OpenAudioResource (c.path, recorder(), 0.0, 3, "Load Audio");
+        auto task = AudioFileLoader::OpenAudioResource (*pool, c.path, recorder(), 0.0, 3, "Load Audio");
         EXPECT_EQ (task, nullptr) << c.path;
         EXPECT_TRUE (calls.empty()); // always posted, never called synchronously
         ASSERT_TRUE (runUntil ([this] { return ! calls.empty(); })) << c.path;
@@ -197,7 +195,7 @@ TEST_F (AudioFileLoaderTest, MissingUnknownAndImpossibleInputReportOnce)
     {
         calls.clear();
         std::unique_ptr<juce::AudioFormatReader> reader = std::make_unique<HugeReader> (length, channels);
-        auto task = AudioFileLoader::readAudioFile (reader, 44100.0, recorder(), 1, "Load Audio");
+        auto task = AudioFileLoader::readAudioFile (*pool, reader, 44100.0, recorder(), 1, "Load Audio");
         ASSERT_TRUE (runUntil ([this] { return ended(); })) << length;
         EXPECT_EQ (calls.back().status, AudioFileLoader::CannotRead) << length;
         EXPECT_EQ (calls.size(), 1u);
@@ -384,7 +382,7 @@ TEST_F (AudioFileLoaderTest, SampleRatesOutsideWhatIsPlayedAreRefusedWithTheReas
 
         calls.clear();
         why.clear();
-        EXPECT_EQ (AudioFileLoader::OpenAudioResource (file.getFullPathName(), recorder(), 44100.0, 2, "Load Audio", nullptr, &why),
+        EXPECT_EQ (AudioFileLoader::OpenAudioResource (*pool, file.getFullPathName(), recorder(), 44100.0, 2, "Load Audio", nullptr, &why),
                    nullptr);
         ASSERT_TRUE (runUntil ([this] { return ended(); }));
         EXPECT_EQ (calls.size(), 1u);

@@ -72,17 +72,15 @@ TEST_F (JackPlaybackTest, LoadedSongPlaysOnTheDummyDeviceAsInTheFile)
     ASSERT_EQ (device->getCurrentSampleRate(), (double) rate);
 
     ProgressMonitoredThreadPool pool;
-    AudioFileLoader::setThreadPool (&pool);
     ReferenceCountedBuffer::Ptr buffer;
     AudioFileLoader::CallbackStatus last = AudioFileLoader::Started;
-    AudioFileLoader::OpenAudioResource (file.getFullPathName(),
+    AudioFileLoader::OpenAudioResource (pool, file.getFullPathName(),
                                         [&] (ReferenceCountedBuffer::Ptr b, AudioFileLoader::CallbackStatus s, int, int) {
                                             buffer = b;
                                             last = s;
                                         },
                                         rate, 0, "Load Audio");
     ASSERT_TRUE (runUntil ([&] { return last == AudioFileLoader::Finished; }));
-    AudioFileLoader::setThreadPool (nullptr);
 
     ProgressableMemoryAudioSource source (buffer, 0.0);
     RecordingCallback recorder (length + rate);

@@ -3,6 +3,7 @@
 // completions the test delivers through the message loop.
 #pragma once
 
+#include "core/ProgressMonitoredThreadPool.h"
 #include "beats/AnalysisSteps.h"
 #include "support/TestModelNeighbours.h"
 #include "audio/AudioDataModel.h"
@@ -150,7 +151,8 @@ public:
     juce::UndoManager undo;
     DataModelStore models;
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
-    AudioDataModel audio { thumbnails };
+    ProgressMonitoredThreadPool audioLoadPool;
+    AudioDataModel audio { thumbnails, audioLoadPool };
     TimeSignatureDataModel timeSigs;
     BeatsDataModel bars { juce::ValueTree (IDs::Beats) };
     TestChordsModel chords { juce::ValueTree (IDs::Tonal) };

@@ -57,8 +57,8 @@ protected:
         appSettings->settingsTree.setProperty (IDs::OtherDir, otherDir.getFullPathName(), nullptr);
         appSettings->settingsTree.setProperty (IDs::StemCacheDir, stemCacheDir.getFullPathName(), nullptr);
 
-        AudioFileLoader::setThreadPool (&pool);
         stems.settings = appSettings.get();
+        stems.services.pool = &pool;
 
         store.Add ("Dsp", dsp);
         store.Add ("Transport", transport);
@@ -78,7 +78,7 @@ protected:
         store.Add ("Pitch", pitch);
         store.Add<PianoBarDataModel> ("PianoBar", pianoBar);
         store.Add ("Markers", notes);
-        audio = std::make_unique<AudioDataModel> (thumbnails);
+        audio = std::make_unique<AudioDataModel> (thumbnails, pool);
         audio->setStemsLink (&stems);
         store.Add ("Audio", *audio);
         audio->addListener (&loads);
@@ -103,7 +103,6 @@ protected:
         pool.StopAllJobs ({});
         runFor (30);
         audio->removeListener (&loads);
-        AudioFileLoader::setThreadPool (nullptr);
         audio.reset();
         appSettings.reset();
     }

@@ -43,8 +43,7 @@ class AudioDataModelTest : public MessageLoopTest
 protected:
     void SetUp() override
     {
-        AudioFileLoader::setThreadPool (&pool);
-        model = std::make_unique<AudioDataModel> (thumbnails);
+        model = std::make_unique<AudioDataModel> (thumbnails, pool);
         model->setStemsLink (&stems);
         model->addListener (&rec);
         folder = testenv::makeTempFolder ("model");
@@ -55,7 +54,6 @@ protected:
         pool.StopAllJobs ({});
         runFor (50);
         model.reset();
-        AudioFileLoader::setThreadPool (nullptr);
     }
     bool loadFinished() const { return ! rec.finished.empty(); }
 
@@ -301,7 +299,7 @@ TEST_F (AudioDataModelTest, StemsLoaderReportsUnreadableFilesAndCancellation)
     std::vector<std::pair<std::shared_ptr<MultiMixer>, int>> calls;
     auto completion = [&] (std::shared_ptr<MultiMixer> m, AudioStemFilesLoader::CallbackStatus s, int, int) { calls.emplace_back (m, s); };
 
-    AudioStemFilesLoader::OpenStemAudioFiles ({ bad, folder.getChildFile ("gone.wav") }, completion, 0.0, {}, {});
+    AudioStemFilesLoader::OpenStemAudioFiles (&pool, { bad, folder.getChildFile ("gone.wav") }, completion, 0.0, {}, {});
     ASSERT_TRUE (runUntil ([&] { return ! calls.empty(); }));
     runFor (50);
     ASSERT_EQ (calls.size(), 1u);
@@ -311,7 +309,7 @@ TEST_F (AudioDataModelTest, StemsLoaderReportsUnreadableFilesAndCancellation)
     EXPECT_EQ (prompt.asked[0].message, "Unable to read all audio files");
 
     calls.clear();
-    AudioStemFilesLoader::OpenStemAudioFiles ({}, completion, 0.0, {}, {});
+    AudioStemFilesLoader::OpenStemAudioFiles (&pool, {}, completion, 0.0, {}, {});
     ASSERT_TRUE (runUntil ([&] { return calls.size() == 2; }));
     EXPECT_EQ (calls[0].second, AudioFileLoader::Started);
     EXPECT_NE (calls[0].first, nullptr);
@@ -332,7 +330,7 @@ TEST_F (AudioDataModelTest, StemsLoaderReportsUnreadableFilesAndCancellation)
     for (int i = 0; i < ProgressMonitoredThreadPool::numThreads; ++i)
         blockers.push_back (pool.addJob (new Blocker (release)));
     calls.clear();
-    auto task = AudioStemFilesLoader::OpenStemAudioFiles ({ longFile, longFile }, completion, 44100.0, {}, {});
+    auto task = AudioStemFilesLoader::OpenStemAudioFiles (&pool, { longFile, longFile }, completion, 44100.0, {}, {});
     ASSERT_TRUE (runUntil ([&] { return pool.getTasks().size() >= (size_t) ProgressMonitoredThreadPool::numThreads + 2; }));
     task->cancel();
     release.signal();

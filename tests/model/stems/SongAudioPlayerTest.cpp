@@ -4,6 +4,7 @@
 #include "audio/SongAudioPlayer.h"
 #include "document/AudioThumbnailDataModel.h"
 #include "core/Identifiers.h"
+#include "core/ProgressMonitoredThreadPool.h"
 #include "stems/StemsDataModel.h"
 #include "support/MessageLoop.h"
 
@@ -63,7 +64,7 @@ protected:
     void SetUp() override
     {
         transport.audioDeviceAvailable = true;  // the fake device stands for an open one
-        audioData = std::make_unique<AudioDataModel> (thumbnails);
+        audioData = std::make_unique<AudioDataModel> (thumbnails, loadPool);
         audioData->setStemsLink (&stems);
         player = std::make_unique<SongAudioPlayer> (engine, *audioData, transport);
         communicator = std::make_unique<DspCommunicator> (player->getProcessor(), audioData.get(), nullptr, &transport);
@@ -96,6 +97,7 @@ protected:
 
     AudioEngine engine;
     StemsDataModel stems;
+    ProgressMonitoredThreadPool loadPool;
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     TransportModel transport { juce::ValueTree (IDs::Transport) };
     std::unique_ptr<AudioDataModel> audioData;

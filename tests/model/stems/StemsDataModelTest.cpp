@@ -63,7 +63,6 @@ protected:
         settings->settingsTree.setProperty (IDs::SongDir, songDir.getFullPathName(), nullptr);
         settings->settingsTree.setProperty (IDs::StemCacheDir, cacheDir.getFullPathName(), nullptr);
 
-        AudioFileLoader::setThreadPool (&pool);
         audio.setStemsLink (&stems);
         stems.settings = settings.get();
         stems.separationProcessor.backend = &backend;
@@ -85,7 +84,6 @@ protected:
         pool.StopAllJobs ({});
         runFor (20);
         stems.removeListener (&rec);
-        AudioFileLoader::setThreadPool (nullptr);
     }
 
     // A primary source of planar noise, as the song's decoded audio.
@@ -129,7 +127,7 @@ protected:
     std::unique_ptr<AppSettings> settings;
     ProgressMonitoredThreadPool pool;
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
-    AudioDataModel audio { thumbnails };
+    AudioDataModel audio { thumbnails, pool };
     TransportModel transport { juce::ValueTree (IDs::Transport) };
     MetronomeDataModel metronome;
     Tessera_Backend backend;

@@ -1,3 +1,4 @@
+#include "core/ProgressMonitoredThreadPool.h"
 #include "analyzer/ReferenceTrackBuilder.h"
 #include "support/TestMarkerTrackHost.h"
 #include "support/TestModelNeighbours.h"
@@ -95,7 +96,8 @@ public:
     TransportModel transport { juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
-    AudioDataModel audio { thumbnails };
+    ProgressMonitoredThreadPool audioLoadPool;
+    AudioDataModel audio { thumbnails, audioLoadPool };
     BeatsDataModel bars;
     TestChordsModel songChords;
     DataModelStore models;

@@ -2,6 +2,7 @@
 // solo inference, the stem-state display, the generate dialog, the row layout
 // and the controller's routing with the real models; each view is rendered
 // to a PNG under /tmp/tuneforge-mixer.
+#include "core/ProgressMonitoredThreadPool.h"
 #include "audio/AudioDataModel.h"
 #include "support/TestModelNeighbours.h"
 #include "rt/MultiMixer.h"
@@ -266,7 +267,8 @@ protected:
         panel.setSize (900, 230);
     }
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
-    AudioDataModel audio { thumbnails };
+    ProgressMonitoredThreadPool audioLoadPool;
+    AudioDataModel audio { thumbnails, audioLoadPool };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
     MetronomeDataModel metronome;
     TestPianoBarModel pianoBar;

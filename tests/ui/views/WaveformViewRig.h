@@ -2,6 +2,7 @@
 // and stems made from buffers (no files, no loading jobs).
 #pragma once
 
+#include "core/ProgressMonitoredThreadPool.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioEngine.h"
 #include "audio/SongAudioPlayer.h"
@@ -113,7 +114,8 @@ struct WaveformViewRig
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     BeatsDataModel bars;
     StemsDataModel stems;
-    AudioDataModel audio { thumbnails };
+    ProgressMonitoredThreadPool audioLoadPool;
+    AudioDataModel audio { thumbnails, audioLoadPool };
     AudioEngine engine;
     TestWaveformViewHost host;
     std::unique_ptr<SongAudioPlayer> player;

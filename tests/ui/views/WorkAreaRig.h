@@ -2,6 +2,7 @@
 // application uses, with a player without a device and songs from buffers.
 #pragma once
 
+#include "core/ProgressMonitoredThreadPool.h"
 #include "audio/AudioDataModel.h"
 #include "support/TestModelNeighbours.h"
 #include "audio/AudioEngine.h"
@@ -153,7 +154,8 @@ struct WorkAreaRig
     NotesDataModel notes { juce::ValueTree (IDs::Markers) };
     LyricDataModel lyric;
     StemsDataModel stems;
-    AudioDataModel audio { thumbnails };
+    ProgressMonitoredThreadPool audioLoadPool;
+    AudioDataModel audio { thumbnails, audioLoadPool };
     AudioEngine engine;
     std::unique_ptr<SongAudioPlayer> player;
     std::shared_ptr<WaveformDisplay> summary;
