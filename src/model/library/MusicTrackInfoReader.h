@@ -13,6 +13,7 @@ struct MusicTrackInfoRequest
 {
     juce::String file;
     int32_t level = 2; // above 1: prepare images and colours too
+    // The request's own completion, told the result on the message thread.
     std::function<void (std::shared_ptr<MusicTrackInfo>)> callback;
 };
 

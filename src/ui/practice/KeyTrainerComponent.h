@@ -26,7 +26,8 @@ public:
     // What OK in the settings dialog hands back.
     void applySettings (int result, int keyRepeats, int sequenceRepeats, const juce::String& sequence, int presetId);
 
-    // Optional: told of a reset and of each step.
+    // Optional: told of a reset and of each step (the playroom controller the
+    // tools panel makes with this panel connects them).
     std::function<void()> onReset;
     std::function<void (int)> onStep;
 

@@ -38,6 +38,7 @@ public:
 
         void setMetersEnabled (bool on);
 
+        // Reads the player's meter (set when made, from the host); tests replace it.
         std::function<Reading()> readMeter;
         float levels[2] { 0.0f, 0.0f };
         int lastClipCount = 0;

@@ -41,7 +41,8 @@ public:
     // The number of tempos a run plays from start to end by increment.
     static int tempoLevels (float start, float end, float increment);
 
-    // Optional: told of a reset and of each step.
+    // Optional: told of a reset and of each step (the playroom controller the
+    // tools panel makes with this panel connects them).
     std::function<void()> onReset;
     std::function<void (int)> onStep;
 

@@ -20,7 +20,8 @@ public:
     TrackHeader (WaveformViewHost& host, const juce::String& title, juce::Component* track, const juce::String& presetFolder);
     ~TrackHeader() override;
 
-    // Fills the context menu; without it the header has no menu.
+    // Fills the context menu; without it the header has no menu. The work area
+    // that makes each header sets both.
     std::function<void (juce::PopupMenu&)> onBuildMenu;
     // The chosen item, 0 when the menu was dismissed.
     std::function<void (int)> onMenuResult;

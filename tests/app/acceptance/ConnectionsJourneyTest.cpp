@@ -27,7 +27,7 @@
 #include "views/MarkerTrack.h"
 #include "views/WaveformViewHost.h"
 #include "audio/AudioEngine.h"
-#include "audio/AudioFileLoader.h"
+#include "library/DirectoryList_Searchable.h"
 
 #include <set>
 
@@ -157,6 +157,7 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
         { "chord track", trackIs (WaveformWorkArea::chordTrack, (ChordMarkerTrack*) nullptr) },
         { "notes track", trackIs (WaveformWorkArea::noteTrack, (NotesMarkerTrack*) nullptr) },
         { "lyric track", trackIs (WaveformWorkArea::lyricTrack, (LyricMarkerTrack*) nullptr) },
+        { "DirectoryList_Searchable pool", DirectoryList_Searchable::getThreadPool() != nullptr },
         { "LyricDataModel currentSongTags", (bool) lyrics.currentSongTags },
         { "LyricDataModel updateSongInfo", (bool) lyrics.updateSongInfo },
         { "LyricDataModel showLyricTrack", (bool) lyrics.showLyricTrack },
