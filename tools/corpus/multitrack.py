@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Multitrack songs for training and measuring the stem separation model.
 
-  tools/corpus/multitrack.py --set train|eval [--out DIR] [--count N] [--jobs N]
+  tools/corpus/multitrack.py --set train|eval [--out DIR] [--count N] [--first N] [--jobs N]
+
+--first N starts at song N (more training songs in a folder of their own:
+--first 280 --count 320 --out DIR makes train_280 to train_599).
 
 Each song is composed from a seed (key, tempo, meter, chords, form, programs,
 drum kit, patterns, panning, levels and reverb all drawn at random), written as
@@ -514,6 +517,7 @@ def main():
     ap.add_argument("--set", choices=["train", "eval"], required=True)
     ap.add_argument("--out", default="")
     ap.add_argument("--count", type=int, default=0, help="songs (default: train 280, eval 10)")
+    ap.add_argument("--first", type=int, default=0, help="index of the first song")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     a = ap.parse_args()
     out = a.out or os.path.expanduser("~/.cache/tuneforge-multitrack-" + a.set)
@@ -523,7 +527,7 @@ def main():
             sys.exit("missing soundfont %s: run tools/corpus/setup.sh" % sf)
     os.makedirs(out, exist_ok=True)
     with ProcessPoolExecutor(max_workers=max(1, a.jobs)) as ex:
-        metas = list(ex.map(build, [a.set] * count, range(count), [out] * count))
+        metas = list(ex.map(build, [a.set] * count, range(a.first, a.first + count), [out] * count))
     for m in metas:
         print("%s %6.1f s %5.1f BPM %d/4 lead %-6s %s%s" % (m["name"], m["duration"], m["bpm"], m["meter"],
                                                           m["lead"], m["sf"],

@@ -26,12 +26,12 @@ from onnx import TensorProto, helper, numpy_helper
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_fixed_model import OPSET, Graph, analyse, finish, resynthesise  # noqa: E402
-from stem_net import BINS, ExportNet, StemNet  # noqa: E402
+from stem_net import BINS, ExportNet, StemNet, config_of, grown  # noqa: E402
 
 
-def network_graph(state):
+def network_graph(state, config):
     """The mask network alone as ONNX: "mag" [1, 2, T, F] -> "masks" [1, 3, 2, T, F]."""
-    net = StemNet()
+    net = StemNet(**config)
     net.load_state_dict(state)
     net.eval()
     buf = io.BytesIO()
@@ -69,13 +69,13 @@ def splice(g, net, mag, masks):
         g.nodes.append(copy)
 
 
-def build(state):
+def build(state, config):
     g = Graph()
     spectrum, re, im, power, window, length = analyse(g)
     magnitude = g.op("Sqrt", [power], "magnitude")                                   # [2, T, F]
     mag = g.op("Unsqueeze", [magnitude, g.i64([0])], "mag")                           # [1, 2, T, F]
     masks = g.name("masks")
-    splice(g, network_graph(state), mag, masks)                                        # [1, 3, 2, T, F]
+    splice(g, network_graph(state, config), mag, masks)                                        # [1, 3, 2, T, F]
     masks = g.op("Unsqueeze", [g.op("Squeeze", [masks, g.i64([0])]), g.i64([4])])    # [3, 2, T, F, 1]
     stems = g.op("Mul", [g.op("Unsqueeze", [spectrum, g.i64([0])]), masks], "masked")  # [3, 2, T, F, 2]
     resynthesise(g, stems, window, length)
@@ -84,19 +84,28 @@ def build(state):
 
 
 def mean_state(paths):
-    states = [torch.load(p, map_location="cpu")["state"] for p in paths]
+    """The mean of the weights and the network they are for; a smaller network's weights (the run
+    the other started from) are first grown into the larger one's shape."""
+    saved = [torch.load(p, map_location="cpu") for p in paths]
+    config = max((config_of(s) for s in saved), key=lambda c: sum(c.get("channels", [])) + c.get("hidden", 0))
+    states = []
+    for s in saved:
+        state = s["state"]
+        if config_of(s) != config:
+            state = grown(StemNet(**config), state, config_of(s))
+        states.append(state)
     if len(states) == 1:
-        return states[0]
+        return states[0], config
     return {k: (states[0][k] + states[1][k]) / 2 if v.is_floating_point() else states[-1][k]
-            for k, v in states[0].items()}
+            for k, v in states[0].items()}, config
 
 
 def main():
     if len(sys.argv) not in (3, 4):
         sys.exit("usage: make_trained_model.py WEIGHTS.pt [OTHER.pt] OUT.dat")
     torch.manual_seed(0)
-    state = mean_state(sys.argv[1:-1])
-    model = build(state)
+    state, config = mean_state(sys.argv[1:-1])
+    model = build(state, config)
     with open(sys.argv[-1], "wb") as fh:
         fh.write(model.SerializeToString())
 

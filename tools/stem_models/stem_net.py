@@ -87,25 +87,28 @@ class Temporal(nn.Module):
 
 
 class StemNet(nn.Module):
-    def __init__(self, bottleneck=16, hidden=128, dilations=(1, 2, 4, 8, 16, 32)):
+    def __init__(self, bottleneck=16, hidden=128, dilations=(1, 2, 4, 8, 16, 32), channels=tuple(CHANNELS)):
         super().__init__()
+        ch = list(channels)
+        self.config = dict(bottleneck=bottleneck, hidden=hidden, dilations=list(dilations), channels=ch)
         self.scale = nn.Parameter(torch.ones(1, 2, 1, ROWS))
         self.shift = nn.Parameter(torch.zeros(1, 2, 1, ROWS))
-        chans = [2] + CHANNELS
-        self.down = nn.ModuleList(Down(chans[i], chans[i + 1], i >= 2) for i in range(len(CHANNELS)))
-        rows = ROWS >> len(CHANNELS)
-        self.squeeze = nn.Conv2d(CHANNELS[-1], bottleneck, 1)
+        chans = [2] + ch
+        self.down = nn.ModuleList(Down(chans[i], chans[i + 1], i >= 2) for i in range(len(ch)))
+        self.levels = len(ch)
+        rows = ROWS >> self.levels
+        self.squeeze = nn.Conv2d(ch[-1], bottleneck, 1)
         self.inner = bottleneck * rows
         self.project = nn.Conv1d(self.inner, hidden, 1)
         self.temporal = nn.Sequential(*[Temporal(hidden, d) for d in dilations])
         self.expand = nn.Conv1d(hidden, self.inner, 1)
-        self.unsqueeze = nn.Conv2d(bottleneck, CHANNELS[-1], 1)
+        self.unsqueeze = nn.Conv2d(bottleneck, ch[-1], 1)
         ups = []
-        for i in range(len(CHANNELS) - 1, -1, -1):
-            cout = CHANNELS[i - 1] if i > 0 else CHANNELS[0]
-            ups.append(Up(CHANNELS[i], CHANNELS[i], cout))
+        for i in range(len(ch) - 1, -1, -1):
+            cout = ch[i - 1] if i > 0 else ch[0]
+            ups.append(Up(ch[i], ch[i], cout))
         self.up = nn.ModuleList(ups)
-        self.head = nn.Conv2d(CHANNELS[0] + 2, 2 * len(STEMS), (3, 3), padding=(1, 1))
+        self.head = nn.Conv2d(ch[0] + 2, 2 * len(STEMS), (3, 3), padding=(1, 1))
         self.bottleneck = bottleneck
         prior = torch.zeros(len(STEMS), 1, 1, ROWS)
         prior[0, 0, 0] = bass_prior()
@@ -185,3 +188,45 @@ class ExportNet(nn.Module):
 
     def forward(self, mag):
         return self.net(mag)[:, :3]
+
+
+def config_of(saved):
+    """The StemNet arguments a saved FILE.pt was made with (files from before they were stored: the defaults)."""
+    return saved.get("config") or {}
+
+
+def grown(net, old_state, old_config):
+    """net's state with an earlier, smaller network's weights in it so that it computes what that one did:
+    its channels first in each layer, the added channels not read by the old ones (but read by the
+    added ones and by the layers after, so they learn), and added temporal layers starting as a
+    near-identity. net must be the old one widened (channels, hidden) or deepened (dilations appended)."""
+    new_state = {k: v.clone() for k, v in net.state_dict().items()}
+    old_ch = list(old_config.get("channels", CHANNELS))
+    new_ch = net.config["channels"]
+    concat = {}                    # inputs that are two tensors side by side: where the old ones sit now
+    levels = len(new_ch)
+    for j in range(levels):
+        i = levels - 1 - j
+        concat["up.%d.conv.weight" % j] = (list(range(old_ch[i])) + [new_ch[i] + k for k in range(old_ch[i])])
+    concat["head.weight"] = list(range(old_ch[0])) + [new_ch[0], new_ch[0] + 1]
+    for k, old in old_state.items():
+        new = new_state[k]
+        if old.shape == new.shape and k not in concat:
+            new_state[k] = old.clone()
+            continue
+        if old.dim() == 0:
+            new_state[k] = old.clone()
+            continue
+        out = torch.arange(old.shape[0])
+        if old.dim() == 1:
+            new[out] = old
+            continue
+        inp = torch.tensor(concat.get(k, list(range(old.shape[1]))))
+        new[out] = 0
+        rows = new[out]
+        rows[:, inp] = old
+        new[out] = rows
+    for k in new_state:
+        if k not in old_state and k.startswith("temporal.") and k.endswith("norm.weight"):
+            new_state[k].fill_(1e-3)
+    return new_state

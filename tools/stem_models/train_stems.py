@@ -3,8 +3,9 @@
 tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
 
   tools/corpus/multitrack.py --set train
-  nice -n 15 tools/stem_models/train_stems.py [--data DIR] [--out FILE.pt] [--steps N] [--threads N]
-                                             [--init EARLIER.pt] [--resume]
+  nice -n 15 tools/stem_models/train_stems.py [--data DIR] [--more DIR] [--out FILE.pt] [--steps N]
+                                             [--threads N] [--init EARLIER.pt[,OTHER.pt]] [--resume]
+                                             [--channels C,C,C,C,C] [--hidden N] [--dilations D,D,...]
   tools/stem_models/make_trained_model.py FILE.pt resources/runtime/assets4.dat
 
 The last --valid songs (training seeds, never trained on) are the validation
@@ -14,7 +15,9 @@ there (FILE.pt.last the latest, with the optimiser's and the random
 generators' state, so --resume goes on from it after a stop; a different
 --steps on resuming reshapes the rest of the learning-rate curve). --init
 starts from the weights of an earlier run. Nothing held out for reporting is
-looked at.
+looked at. --init weights of a smaller network (fewer channels, a narrower or
+shorter temporal stack) are grown into the one asked for, which starts out
+computing what the smaller one did.
 
 Each example is a few seconds of a training song, remixed: each stem gets its
 own gain and a random tone (a tilt, and for the bass sometimes a low shelf, as
@@ -53,7 +56,7 @@ import torch  # noqa: E402
 from scipy.io import wavfile  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from stem_net import BINS, HOP, N_FFT, STEMS, StemNet  # noqa: E402
+from stem_net import BINS, CHANNELS, HOP, N_FFT, STEMS, StemNet, config_of, grown  # noqa: E402
 
 RATE = 44100
 # Bass and drums weigh most: the lead is separated well already, and the rest is not given out.
@@ -314,6 +317,8 @@ def validate(net, excerpts):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--data", default=os.path.expanduser("~/.cache/tuneforge-multitrack-train"))
+    ap.add_argument("--more", action="append", default=[],
+                    help="a folder of more training songs, all trained on (multitrack.py --first)")
     ap.add_argument("--out", default=os.path.expanduser("~/.cache/tuneforge-stem-net.pt"))
     ap.add_argument("--steps", type=int, default=2400)
     ap.add_argument("--batch", type=int, default=8)
@@ -323,7 +328,11 @@ def main():
     ap.add_argument("--every", type=int, default=200, help="steps between validations")
     ap.add_argument("--threads", type=int, default=6)
     ap.add_argument("--seed", type=int, default=59)
-    ap.add_argument("--init", default="", help="weights to start from (a FILE.pt of an earlier run)")
+    ap.add_argument("--init", default="", help="weights to start from (a FILE.pt of an earlier run, or two"
+                                               " separated by a comma: their mean)")
+    ap.add_argument("--channels", default=",".join(map(str, CHANNELS)), help="encoder channels per level")
+    ap.add_argument("--hidden", type=int, default=128, help="width of the temporal layers")
+    ap.add_argument("--dilations", default="1,2,4,8,16,32", help="of the temporal layers")
     ap.add_argument("--resume", action="store_true", help="go on from FILE.pt.last where a run stopped")
     a = ap.parse_args()
 
@@ -333,14 +342,23 @@ def main():
     names = sorted(m["name"] for m in json.load(open(os.path.join(a.data, "songs.json"))))
     length = int(a.seconds * RATE)
     train = Songs(a.data, names[:-a.valid])
+    for folder in a.more:
+        more = Songs(folder, sorted(m["name"] for m in json.load(open(os.path.join(folder, "songs.json")))))
+        train.stems += more.stems
+        train.names += more.names
     train.stems = [s for s in train.stems if len(s[0]) > length]
     held = Songs(a.data, names[-a.valid:])
     valid = validation_set(held, 8 * RATE)
     print("%d training songs, %d validation excerpts (%s ... %s)" % (len(train.stems), len(valid),
                                                                       held.names[0], held.names[-1]), flush=True)
-    net = StemNet()
+    net = StemNet(hidden=a.hidden, dilations=[int(d) for d in a.dilations.split(",")],
+                  channels=[int(c) for c in a.channels.split(",")])
     if a.init:
-        net.load_state_dict(torch.load(a.init, map_location="cpu")["state"])
+        # A smaller network's weights are grown into this one, which starts out computing what it did.
+        inits = [torch.load(p, map_location="cpu") for p in a.init.split(",")]
+        state = {k: sum(s["state"][k] for s in inits) / len(inits) if v.is_floating_point() else v
+                 for k, v in inits[0]["state"].items()}
+        net.load_state_dict(grown(net, state, config_of(inits[0])))
     opt = torch.optim.Adam(net.parameters(), lr=a.lr)
     warm = 100
     sched = torch.optim.lr_scheduler.LambdaLR(
@@ -374,7 +392,8 @@ def main():
             sdrs = validate(net, valid)
             score = float(np.mean(sdrs[:3]))
             saved = dict(state=net.state_dict(), step=step, seed=a.seed, seconds=time.time() - begin,
-                         valid=dict(zip(STEMS, sdrs)), init=os.path.basename(a.init))
+                         valid=dict(zip(STEMS, sdrs)), init=os.path.basename(a.init),
+                         config=net.config)
             mark = ""
             if score > best:
                 best = score
