@@ -17,6 +17,7 @@
 #include "core/ProgressMonitoredThreadPool.h"
 #include "stems/StemsDataModel.h"
 #include "stems/Tessera_Backend.h"
+#include "support/TestStemsHost.h"
 
 #include <JuceHeader.h>
 #include <atomic>
@@ -165,8 +166,9 @@ namespace
         buffer = nullptr;
 
         ProgressMonitoredThreadPool pool;
-        StemsDataModel model;
-        model.services.pool = &pool;
+        TestStemsHost host;
+        host.pool = &pool;
+        StemsDataModel model { host };
         model.separationProcessor.backend = &backend;
         std::atomic<bool> done { false };
         Outcome o;

@@ -5,6 +5,7 @@
 #include "document/TransportModel.h"
 #include "document/ViewAreaDataModel.h"
 #include "core/Identifiers.h"
+#include "support/TestTransportHost.h"
 
 #include <JuceHeader.h>
 
@@ -37,7 +38,7 @@ namespace viewarea
             model.listeners.add (&recorder);
         }
 
-        TransportModel transport { juce::ValueTree (IDs::Transport) };
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
         ViewAreaDataModel model { juce::ValueTree (IDs::WaveView) };
         Recorder recorder;
     };

@@ -5,13 +5,16 @@
 #include "application/TheApp.h"
 #include "application/WebLinks.h"
 #include "application/WorkspaceComponent.h"
+#include "audio/DspCommunicator.h"
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
 #include "core/CommandIDs.h"
+#include "core/SafeXmlReader.h"
 #include "song/SongDocument.h"
 #include "core/DataModelStore.h"
 #include "browser/PlaylistMenuHelpers.h"
 #include "lyricview/LyricMarkerTrack.h"
+#include "lyricview/LyricTitleAlbumArtistDialog.h"
 #include "markers/ChordMarker.h"
 #include "browser/SongInfoDialog.h"
 #include "markers/ChordMarkerTrack.h"
@@ -568,6 +571,63 @@ void AppContext::showSongInfoDialog (const juce::String& dialogTitle, const juce
     auto* appSettings = settings();
     SongInfoDialog::ShowDialog (appSettings != nullptr ? appSettings->windowPosTree : juce::ValueTree(), dialogParent(),
                                 dialogTitle, title, album, artist, std::move (callback));
+}
+
+//==============================================================================
+// LyricDataModel::Host
+LyricDataModel::SongTags AppContext::currentSongTags()
+{
+    LyricDataModel::SongTags tags;
+    if (auto song = app.getCurrentSongDocument())
+    {
+        tags.title = song->GetSongName();
+        tags.album = song->getSongTree().getProperty (IDs::albumNameMeta).toString();
+        tags.artist = song->getSongTree().getProperty (IDs::artistNameMeta).toString();
+    }
+    return tags;
+}
+
+void AppContext::fillEmptySongInfo (const juce::String& title, const juce::String& album, const juce::String& artist)
+{
+    if (auto song = app.getCurrentSongDocument())
+        song->UpdateSongInfo (title, album, artist, true);
+}
+
+std::shared_ptr<MarkerLabelSet> AppContext::lyricLabelSet() { return app.markerLabelSets.lyricLabelSet; }
+
+void AppContext::askTrackInfo (const juce::String& windowTitle, const juce::String& title, const juce::String& album,
+                               const juce::String& artist, LyricDataModel::TrackInfoCallback callback)
+{
+    LyricTitleAlbumArtistDialog::ShowDialog (*this, windowTitle, title, album, artist, std::move (callback));
+}
+
+//==============================================================================
+// StemsDataModel::Host
+AudioDataModel* AppContext::stemsAudio() { return &app.audioModel; }
+TransportModel* AppContext::stemsTransport() { return &app.transportModel; }
+MetronomeDataModel* AppContext::stemsMetronome() { return &app.metronomeModel; }
+SongInfoDataModel* AppContext::stemsSongInfo() { return &app.songInfoModel; }
+
+void AppContext::postDspReset()
+{
+    if (app.dspCommunicator != nullptr)
+        app.dspCommunicator->postCommand (DspCommand::makeReset());
+}
+
+std::shared_ptr<MarkerLabelSet> AppContext::stemLabelSet() { return app.markerLabelSets.waveformLabelSet; }
+
+//==============================================================================
+// TransportModel::Host
+bool AppContext::playerPrepared() { return app.getPlayer() != nullptr; }
+
+//==============================================================================
+// AudioEngine::Host
+std::unique_ptr<juce::XmlElement> AppContext::readSavedDeviceState()
+{
+    auto* s = app.settings.get();
+    if (s != nullptr && s->getPropertiesFile() != nullptr)
+        return SafeXmlReader::getXmlValue (*s->getPropertiesFile(), SettingsKeys::AudioDeviceState);
+    return nullptr;
 }
 
 //==============================================================================

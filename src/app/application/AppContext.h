@@ -5,10 +5,12 @@
 #pragma once
 
 #include "application/AppWindowHost.h"
+#include "audio/AudioEngine.h"
 #include "beats/AnalysisHost.h"
 #include "song/SongDocumentHost.h"
 #include "library/PlaylistsDataModel.h"
 #include "library/SongInfoDataModel.h"
+#include "lyrics/LyricDataModel.h"
 #include "browser/FileBrowser.h"
 #include "lyricview/LyricDialogHost.h"
 #include "settings/SettingsDialogHost.h"
@@ -19,6 +21,8 @@
 #include "music/PitchDataModel.h"
 #include "music/SongSheetDataModel.h"
 #include "music/SectionsDataModel.h"
+#include "document/TransportModel.h"
+#include "stems/StemsDataModel.h"
 #include "practice/PracticeHost.h"
 
 class TheApp;
@@ -38,7 +42,11 @@ class AppContext : public SongDocumentHost,
                    public PracticeHost,
                    public SongInfoDataModel::Host,
                    public FileBrowser::Actions,
-                   public AppWindowHost
+                   public AppWindowHost,
+                   public LyricDataModel::Host,
+                   public StemsDataModel::Host,
+                   public TransportModel::Host,
+                   public AudioEngine::Host
 {
 public:
     explicit AppContext (TheApp& application) : app (application) {}
@@ -172,6 +180,27 @@ public:
     void updateDocumentNames (const juce::String& title, const juce::String& album, const juce::String& artist) override;
     void showSongInfoDialog (const juce::String& dialogTitle, const juce::String& title, const juce::String& album,
                              const juce::String& artist, SongInfoDataModel::DialogCallback callback) override;
+
+    // LyricDataModel::Host (the lyric track and the job pool are the ones above)
+    LyricDataModel::SongTags currentSongTags() override;
+    void fillEmptySongInfo (const juce::String& title, const juce::String& album, const juce::String& artist) override;
+    std::shared_ptr<MarkerLabelSet> lyricLabelSet() override;
+    void askTrackInfo (const juce::String& windowTitle, const juce::String& title, const juce::String& album,
+                       const juce::String& artist, LyricDataModel::TrackInfoCallback callback) override;
+
+    // StemsDataModel::Host (the player source and the job pool are the ones above)
+    AudioDataModel* stemsAudio() override;
+    TransportModel* stemsTransport() override;
+    MetronomeDataModel* stemsMetronome() override;
+    SongInfoDataModel* stemsSongInfo() override;
+    void postDspReset() override;
+    std::shared_ptr<MarkerLabelSet> stemLabelSet() override;
+
+    // TransportModel::Host (the audio length is the chords' above)
+    bool playerPrepared() override;
+
+    // AudioEngine::Host
+    std::unique_ptr<juce::XmlElement> readSavedDeviceState() override;
 
     // FileBrowser::Actions
     void openFile (const juce::File& file) override;

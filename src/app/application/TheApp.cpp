@@ -25,7 +25,6 @@
 #include "application/WebLinks.h"
 #include "application/WorkspaceComponent.h"
 #include "lyricview/LyricMarkerTrack.h"
-#include "lyricview/LyricTitleAlbumArtistDialog.h"
 #include "settings/LatestVersionCheckerAndUpdater.h"
 #include "views/WaveformWorkArea.h"
 #include "application/ShutdownSignals.h"
@@ -224,9 +223,7 @@ void TheApp::connectModels()
 
     transportModel.barsModel = &beatsModel;
     audioModel.setStemsLink (&stemsModel);
-    transportModel.services.audioLength = [this] { return (double) audioModel.audioLength.get(); };
-    transportModel.services.playerPrepared = [this] { return player != nullptr; };
-    transportModel.services.settingsTree = appTree;
+    transportModel.setSettingsTree (appTree);
 
     if (MarkerLabelSets::isValidLabelSets (settings->markerLabelSetsTree))
     {
@@ -262,40 +259,12 @@ void TheApp::connectModels()
     sectionsModel.setBarsModel (&beatsModel);
 
     stemBackend = std::make_unique<Tessera_Backend>();
-    wireStemsModel();
+    stemsModel.settings = settings.get();
+    stemsModel.separationProcessor.backend = stemBackend.get();
 
     pitchModel.setLabelSet (markerLabelSets.waveformLabelSet);
 
     lyricModel.attachModels (&transportModel, &audioModel, &sectionsModel);
-    auto& lyricServices = lyricModel.services;
-    lyricServices.pool = threadPool.get();
-    lyricServices.labelSet = [this] { return markerLabelSets.lyricLabelSet; };
-    lyricServices.currentSongTags = [this]
-    {
-        LyricDataModel::SongTags tags;
-        if (auto song = getCurrentSongDocument())
-        {
-            tags.title = song->GetSongName();
-            tags.album = song->getSongTree().getProperty (IDs::albumNameMeta).toString();
-            tags.artist = song->getSongTree().getProperty (IDs::artistNameMeta).toString();
-        }
-        return tags;
-    };
-    lyricServices.updateSongInfo = [this] (const juce::String& title, const juce::String& album, const juce::String& artist)
-    {
-        if (auto song = getCurrentSongDocument())
-            song->UpdateSongInfo (title, album, artist, true);
-    };
-    lyricServices.showLyricTrack = [this]
-    {
-        if (workArea != nullptr)
-            workArea->setTrackVisible (WaveformWorkArea::lyricTrack, true);
-    };
-    lyricServices.askTrackInfo = [this] (juce::String windowTitle, juce::String title, juce::String album, juce::String artist,
-                                         std::function<void (int, juce::String, juce::String, juce::String, bool)> callback)
-    {
-        LyricTitleAlbumArtistDialog::ShowDialog (appContext, windowTitle, title, album, artist, std::move (callback));
-    };
 
     pianoBarModel.setTransport (&transportModel);
     pianoBarModel.setDsp (&dspModel);
@@ -305,39 +274,10 @@ void TheApp::connectModels()
     pianoBarModel.setShown (pianoShown);
 }
 
-void TheApp::wireStemsModel()
-{
-    auto& services = stemsModel.services;
-    stemsModel.settings = settings.get();
-    stemsModel.separationProcessor.backend = stemBackend.get();
-    services.audio = &audioModel;
-    services.transport = &transportModel;
-    services.metronome = &metronomeModel;
-    services.songInfo = &songInfoModel;
-    services.pool = threadPool.get();
-    services.audioLabelSet = [this] { return markerLabelSets.waveformLabelSet; };
-    services.setPlayerSource = [this] (bool useStems)
-    {
-        if (player != nullptr)
-            player->SetAudioSource (useStems);
-    };
-    services.postDspReset = [this]
-    {
-        if (dspCommunicator != nullptr)
-            dspCommunicator->postCommand (DspCommand::makeReset());
-    };
-}
-
 void TheApp::startAudio()
 {
     logLine ("Initializing audio...");
-    audioEngine = std::make_unique<AudioEngine>();
-    audioEngine->readSavedDeviceState = [this]() -> std::unique_ptr<juce::XmlElement>
-    {
-        if (settings != nullptr && settings->getPropertiesFile() != nullptr)
-            return SafeXmlReader::getXmlValue (*settings->getPropertiesFile(), SettingsKeys::AudioDeviceState);
-        return nullptr;
-    };
+    audioEngine = std::make_unique<AudioEngine> (appContext);
 
     playlistsModel.setRandomize ((bool) settings->settingsTree.getProperty (IDs::PLRandomize, false));
     playlistsModel.setAutoAdvance ((bool) settings->settingsTree.getProperty (IDs::PLAutoAdvance, false));

@@ -91,7 +91,6 @@ public:
 
     // Registers the twenty models under their names (start-up only).
     void registerModels();
-    void wireStemsModel();
 
     // A player that could not be made: logs it, tells the user and forgets
     // the saved audio device (the rest of the settings stay).
@@ -165,9 +164,9 @@ private:
 
 public:
     DataModelStore models;
-    TransportModel transportModel { juce::ValueTree (IDs::Transport) };
+    TransportModel transportModel { appContext, juce::ValueTree (IDs::Transport) };
     MetronomeDataModel metronomeModel;
-    StemsDataModel stemsModel;
+    StemsDataModel stemsModel { appContext };
     // The audio model keeps the thumbnail model it is given, so that one comes first.
     AudioThumbnailDataModel audioThumbnailModel { juce::ValueTree (IDs::AudioThumbnails) };
     AudioDataModel audioModel { audioThumbnailModel, *threadPool };
@@ -179,7 +178,7 @@ public:
     TimeSignatureDataModel timeSignatureModel;
     SectionsDataModel sectionsModel { appContext, juce::ValueTree (IDs::Sections) };
     NotesDataModel notesModel { juce::ValueTree (IDs::Markers) };
-    LyricDataModel lyricModel;
+    LyricDataModel lyricModel { appContext };
     PitchDataModel pitchModel { appContext, dspModel };
     SongSheetDataModel songSheetModel { appContext };
     ViewAreaDataModel viewAreaModel { juce::ValueTree (IDs::WaveView) };

@@ -11,7 +11,7 @@ namespace
     juce::String pad (const juce::String& label) { return label.paddedRight (' ', 24); }
 }
 
-AudioEngine::AudioEngine()
+AudioEngine::AudioEngine (Host& h) : host (h)
 {
     m_formatManager.registerBasicFormats();
     currentEngine.store (this);
@@ -68,7 +68,7 @@ juce::AudioFormat* AudioEngine::findFormatForFile (juce::AudioFormatManager& for
 
 std::unique_ptr<juce::XmlElement> AudioEngine::loadSavedState() const
 {
-    return readSavedDeviceState ? readSavedDeviceState() : nullptr;
+    return host.readSavedDeviceState();
 }
 
 juce::String AudioEngine::OpenDeviceAtStartup()

@@ -13,7 +13,17 @@ class AudioEngine : public juce::ChangeListener, public AudioDeviceReporter
 public:
     using Listener = AudioDeviceReporter::Listener;
 
-    AudioEngine();
+    // Where the saved "AudioDeviceState" XML comes from (the settings'
+    // properties file); the application implements it.
+    class Host
+    {
+    public:
+        virtual ~Host() = default;
+        // Null when nothing was saved.
+        virtual std::unique_ptr<juce::XmlElement> readSavedDeviceState() = 0;
+    };
+
+    explicit AudioEngine (Host& host);
     ~AudioEngine() override;
 
     // The engine the process runs with (the latest constructed one still alive).
@@ -42,9 +52,6 @@ public:
     juce::AudioFormat* findFormatForFile (const juce::File& file);
     static juce::AudioFormat* findFormatForFile (juce::AudioFormatManager& formats, const juce::File& file);
 
-    // Where the saved "AudioDeviceState" XML comes from (the settings' properties file).
-    std::function<std::unique_ptr<juce::XmlElement>()> readSavedDeviceState;
-
     bool hasNoAudioDevice() const noexcept { return m_noAudioDevice; }
     // Set by the device page's reset when even the default device would not open.
     void setNoAudioDevice (bool noDevice) noexcept { m_noAudioDevice = noDevice; }
@@ -57,6 +64,7 @@ private:
     bool currentDeviceDiffers() const;
     void takeCurrentDevice();
 
+    Host& host;
     juce::ListenerList<Listener> m_listeners;
     juce::AudioIODevice* m_currentDevice = nullptr;
     juce::String m_currentDeviceName;

@@ -11,9 +11,10 @@ double clampTimeToAudioLength (double time, double audioLength)
     return juce::jmin (time, audioLength);
 }
 
-TransportModel::TransportModel (juce::ValueTree transportTree)
+TransportModel::TransportModel (Host& h, juce::ValueTree transportTree)
     : tree (transportTree),
-      alive (std::make_shared<AliveToken>())
+      alive (std::make_shared<AliveToken>()),
+      host (h)
 {
     alive->model = this;
 
@@ -51,7 +52,7 @@ float TransportModel::getBeatGridLength() const
 
 double TransportModel::getAudioLength() const
 {
-    return services.audioLength ? services.audioLength() : 0.0;
+    return host.audioLength();
 }
 
 double TransportModel::clampToAudioLength (double time) const
@@ -136,8 +137,8 @@ void TransportModel::SetLoopRegion (juce::Range<float> region, juce::UndoManager
 void TransportModel::SetSpacebarPlaysFromLast (bool on)
 {
     spacebarPlaysFromLast = on;
-    if (services.settingsTree.isValid())
-        services.settingsTree.setProperty (IDs::SpacebarPlaysFromLast, on, nullptr);
+    if (settingsTree.isValid())
+        settingsTree.setProperty (IDs::SpacebarPlaysFromLast, on, nullptr);
 }
 
 void TransportModel::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
@@ -259,7 +260,7 @@ void TransportModel::handleDeviceChange (bool haveDevice)
         return;
     }
 
-    if (services.playerPrepared && services.playerPrepared())
+    if (host.playerPrepared())
     {
         if (noted == PlayState::noAudioDevice)
         {

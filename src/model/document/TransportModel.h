@@ -62,17 +62,18 @@ public:
         virtual float getPreviousSectionStart (double time) const = 0;
     };
 
-    // What the model asks of the rest of the application. The application
-    // object fills these in when it wires the models; an unset entry reads
-    // as "nothing there" (length 0, no player).
-    struct Services
+    // What the model asks of the rest of the application; the application implements it.
+    class Host
     {
-        std::function<double()> audioLength;       // the audio model's "audioLength"
-        std::function<bool()> playerPrepared;      // the song player exists and is prepared for a device
-        juce::ValueTree settingsTree;              // the settings store's "AppSettings" tree
+    public:
+        virtual ~Host() = default;
+        // The audio model's "audioLength" (0 without audio).
+        virtual double audioLength() = 0;
+        // The song player exists and is prepared for a device.
+        virtual bool playerPrepared() = 0;
     };
 
-    explicit TransportModel (juce::ValueTree transportTree);
+    TransportModel (Host& host, juce::ValueTree transportTree);
     ~TransportModel() override;
 
     void SetPlayheadTime (bool setStartTime, double time);
@@ -81,6 +82,9 @@ public:
     void SetLoopRegion (juce::Range<float> region, juce::UndoManager* undoManager);
     void SetLoopInnerRegion (juce::Range<float> region, juce::UndoManager* undoManager);
     void SetSpacebarPlaysFromLast (bool on);
+    // Where the spacebar choice is kept (the settings' "AppSettings" tree);
+    // optional: without one the choice lasts this run only.
+    void setSettingsTree (juce::ValueTree settings) { settingsTree = settings; }
 
     // Puts the inner loop at start..end (end -1 keeps the saved inner
     // length) and carries the outer region along with its margins.
@@ -97,6 +101,7 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     double clampToAudioLength (double time) const;
+    double getAudioLength() const;
 
     juce::ValueTree tree;
     juce::CachedValue<double> playheadTime;
@@ -128,11 +133,8 @@ public:
     juce::ListenerList<Listener> listeners;
     bool jumpPreview = false;
 
-    Services services;
-
 private:
     float getBeatGridLength() const;
-    double getAudioLength() const;
     float snap (float time) const;
     void pauseStep();
     void storePlayState (PlayState state);
@@ -146,6 +148,8 @@ private:
         std::atomic<unsigned> generation { 0 };
     };
     std::shared_ptr<AliveToken> alive;
+    Host& host;
+    juce::ValueTree settingsTree;
 
     JUCE_DECLARE_NON_COPYABLE (TransportModel)
 };

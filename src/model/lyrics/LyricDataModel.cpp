@@ -147,7 +147,7 @@ namespace
 }
 
 //==============================================================================
-LyricDataModel::LyricDataModel()
+LyricDataModel::LyricDataModel (Host& h) : host (h)
 {
     setLyricTree ({}, nullptr);
 }
@@ -299,9 +299,8 @@ void LyricDataModel::setLineEndTimes (juce::ValueTree lines, float songLength)
 void LyricDataModel::replaceLines (juce::ValueTree newLines, float songLen)
 {
     setLineEndTimes (newLines, songLen);
-    if (services.labelSet)
-        if (auto set = services.labelSet())
-            set->applyColoursToMarkers (newLines);
+    if (auto set = host.lyricLabelSet())
+        set->applyColoursToMarkers (newLines);
 
     // Without an open song there is no undo history to join: the lines are replaced plainly.
     auto* um = undoManager;
@@ -539,7 +538,7 @@ juce::String LyricDataModel::ExportText (bool withSectionHeaders) const
 void LyricDataModel::FetchAndImportLyrics (bool alwaysAsk, bool interactive)
 {
     const float duration = songLength();
-    const auto tags = services.currentSongTags ? services.currentSongTags() : SongTags {};
+    const auto tags = host.currentSongTags();
     interactiveDownload = interactive;
 
     if (! interactive || (! alwaysAsk && tags.title.isNotEmpty() && tags.album.isNotEmpty() && tags.artist.isNotEmpty()))
@@ -547,37 +546,36 @@ void LyricDataModel::FetchAndImportLyrics (bool alwaysAsk, bool interactive)
         downloadUsingJob (tags.title, tags.album, tags.artist, duration, false);
         return;
     }
-    if (! services.askTrackInfo)
-        return;
 
     auto orLast = [] (const juce::String& value, const juce::String& last) { return value.isNotEmpty() ? value : last; };
     std::weak_ptr<LyricDataModel*> weakSelf = self;
-    services.askTrackInfo ("Enter track info for lyrics", orLast (tags.title, lastEnteredTitle),
-                           orLast (tags.album, lastEnteredAlbum), orLast (tags.artist, lastEnteredArtist),
-                           [weakSelf, duration] (int result, juce::String t, juce::String al, juce::String ar, bool useDuration) {
-                               const auto alive = weakSelf.lock();
-                               if (alive == nullptr || result != 1)
-                                   return;
-                               auto& model = **alive;
-                               model.lastEnteredTitle = t;
-                               model.lastEnteredAlbum = al;
-                               model.lastEnteredArtist = ar;
-                               if (t.isNotEmpty() && ar.isNotEmpty())
-                                   model.downloadUsingJob (t, al, ar, useDuration ? duration : 0.0f, true);
-                           });
+    host.askTrackInfo ("Enter track info for lyrics", orLast (tags.title, lastEnteredTitle),
+                       orLast (tags.album, lastEnteredAlbum), orLast (tags.artist, lastEnteredArtist),
+                       [weakSelf, duration] (int result, juce::String t, juce::String al, juce::String ar, bool useDuration) {
+                           const auto alive = weakSelf.lock();
+                           if (alive == nullptr || result != 1)
+                               return;
+                           auto& model = **alive;
+                           model.lastEnteredTitle = t;
+                           model.lastEnteredAlbum = al;
+                           model.lastEnteredArtist = ar;
+                           if (t.isNotEmpty() && ar.isNotEmpty())
+                               model.downloadUsingJob (t, al, ar, useDuration ? duration : 0.0f, true);
+                       });
 }
 
 void LyricDataModel::downloadUsingJob (const juce::String& t, const juce::String& al, const juce::String& ar,
                                        float duration, bool updateSongInfo)
 {
-    if (services.pool == nullptr)
+    auto* pool = host.jobPool();
+    if (pool == nullptr)
     {
         logLine ("Lyric download: no thread pool");
         return;
     }
     std::weak_ptr<LyricDataModel*> weakSelf = self;
     const auto requestedFor = tree;
-    services.pool->addJob (new LyricDownloadJob (
+    pool->addJob (new LyricDownloadJob (
         "Lyric", t, al, ar, duration,
         [weakSelf, requestedFor, t, al, ar, updateSongInfo] (LyricType type, juce::String lyrics, juce::String message,
                                                             bool cancelled) {
@@ -625,8 +623,8 @@ void LyricDataModel::downloadFinished (LyricType type, const juce::String& lyric
                                             UserPrompt::Icon::warning);
     }
 
-    if (tree.getNumChildren() > 0 && services.showLyricTrack)
-        services.showLyricTrack();
-    if (updateSongInfo && lyrics.isNotEmpty() && requestedFor == tree && services.updateSongInfo)
-        services.updateSongInfo (t, al, ar);
+    if (tree.getNumChildren() > 0)
+        host.showLyricTrack();
+    if (updateSongInfo && lyrics.isNotEmpty() && requestedFor == tree)
+        host.fillEmptySongInfo (t, al, ar);
 }

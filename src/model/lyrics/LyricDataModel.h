@@ -36,22 +36,28 @@ public:
         juce::String title, album, artist;
     };
 
-    // What the model asks of the parts above it. The application object fills
-    // these in at start-up; an unset entry means that part is not there.
-    struct Services
+    using TrackInfoCallback = std::function<void (int result, juce::String title, juce::String album, juce::String artist,
+                                                  bool useDuration)>;
+
+    // What the model asks of the parts above it; the application implements it.
+    class Host
     {
-        std::function<SongTags()> currentSongTags;
+    public:
+        virtual ~Host() = default;
+        virtual SongTags currentSongTags() = 0;
         // Fills only the empty title, album and artist of the current song.
-        std::function<void (const juce::String& title, const juce::String& album, const juce::String& artist)> updateSongInfo;
-        std::function<void()> showLyricTrack;
-        std::function<std::shared_ptr<MarkerLabelSet>()> labelSet;
-        // The track-info dialog: (window title, title, album, artist, callback(result, title, album, artist, useDuration)).
-        std::function<void (juce::String, juce::String, juce::String, juce::String,
-                            std::function<void (int, juce::String, juce::String, juce::String, bool)>)> askTrackInfo;
-        ProgressMonitoredThreadPool* pool = nullptr;
+        virtual void fillEmptySongInfo (const juce::String& title, const juce::String& album, const juce::String& artist) = 0;
+        virtual void showLyricTrack() = 0;
+        // Null: the lines keep their colours.
+        virtual std::shared_ptr<MarkerLabelSet> lyricLabelSet() = 0;
+        // The track-info dialog; callback gets 1 for OK, the texts and whether to search with the song's duration.
+        virtual void askTrackInfo (const juce::String& windowTitle, const juce::String& title, const juce::String& album,
+                                   const juce::String& artist, TrackInfoCallback callback) = 0;
+        // Where downloads run; null: no download.
+        virtual ProgressMonitoredThreadPool* jobPool() = 0;
     };
 
-    LyricDataModel();
+    explicit LyricDataModel (Host& host);
     ~LyricDataModel() override;
 
     // Start-up: follows the transport's playhead, takes the song length from
@@ -115,7 +121,6 @@ public:
     juce::UndoManager* undoManager = nullptr;
     juce::CachedValue<juce::String> title, artist, album, lyricAuthor, length, offset;
     bool interactiveDownload = false;
-    Services services;
 
     // What the user last confirmed in the track-info dialog (this run only).
     juce::String lastEnteredTitle, lastEnteredAlbum, lastEnteredArtist;
@@ -125,6 +130,7 @@ private:
     int findLineAt (float time, int startIndex) const;
     float songLength() const;
 
+    Host& host;
     int currentLine = 0;
     double lastPlayheadTime = -1.0;
     // While every line is replaced, listeners hear of it once at the end, not line by line.

@@ -25,7 +25,7 @@ namespace
     };
 }
 
-StemsDataModel::StemsDataModel()
+StemsDataModel::StemsDataModel (Host& h) : host (h)
 {
     stemsEnabled.referTo (tree, IDs::StemsEnabled, nullptr, false);
     m_deferredStemThumbnailRefresh.callback = [this] { refreshStemWaveforms(); };
@@ -270,8 +270,8 @@ void StemsDataModel::reorderStemsByLabelSet()
 
 std::shared_ptr<MarkerLabelSet> StemsDataModel::getAudioLabelSet()
 {
-    if (audioLabelSet == nullptr && services.audioLabelSet)
-        audioLabelSet = services.audioLabelSet();
+    if (audioLabelSet == nullptr)
+        audioLabelSet = host.stemLabelSet();
     return audioLabelSet;
 }
 
@@ -373,10 +373,10 @@ void StemsDataModel::setStemsEnabled (bool enable, bool forceRefresh, bool apply
 {
     std::shared_ptr<MultiMixer> stems;
     bool hasPrimary = false;
-    if (services.audio != nullptr)
+    if (auto* audio = host.stemsAudio())
     {
-        stems = services.audio->getStemsMixer();
-        hasPrimary = services.audio->getPrimarySource() != nullptr;
+        stems = audio->getStemsMixer();
+        hasPrimary = audio->getPrimarySource() != nullptr;
     }
 
     bool available = false, wanted = false;
@@ -407,8 +407,8 @@ void StemsDataModel::setStemsEnabled (bool enable, bool forceRefresh, bool apply
                 LoadGeneratedStems (true);
             return;
         }
-        if (applyToPlayer && services.setPlayerSource)
-            services.setPlayerSource (stemsEnabled.get());
+        if (applyToPlayer)
+            host.setPlayerSource (stemsEnabled.get());
     }
     const bool on = stemsEnabled.get();
     listeners.call ([&] (Listener& l) { l.stemsAvailabilityChanged (stemsAvailable, on); });
@@ -446,7 +446,8 @@ bool StemsDataModel::getCommandInfo (juce::CommandID id, juce::ApplicationComman
     if (name.isEmpty())
         return false;
     info.setInfo (juce::translate (name), {}, "StemMixer", 0);
-    const bool countingIn = services.metronome != nullptr && services.metronome->countInRunning;
+    auto* metronome = host.stemsMetronome();
+    const bool countingIn = metronome != nullptr && metronome->countInRunning;
     info.setActive (! countingIn);
     return true;
 }

@@ -54,35 +54,43 @@ public:
         virtual void stemIgnoreChanged (int /*index*/, bool /*ignored*/) {}
     };
 
-    // What the model reaches outside its layer; the application fills it in
-    // while it wires the models (tests fill what they need).
-    struct Services
+    // What the model reaches outside its layer; the application implements it.
+    class Host
     {
-        AudioDataModel* audio = nullptr;
-        TransportModel* transport = nullptr;
-        MetronomeDataModel* metronome = nullptr;
-        SongInfoDataModel* songInfo = nullptr;
-        ProgressMonitoredThreadPool* pool = nullptr;
+    public:
+        virtual ~Host() = default;
+        // The models next to this one; null where a test has none.
+        virtual AudioDataModel* stemsAudio() = 0;
+        virtual TransportModel* stemsTransport() = 0;
+        virtual MetronomeDataModel* stemsMetronome() = 0;
+        virtual SongInfoDataModel* stemsSongInfo() = 0;
+        // Where generation runs; null: nothing is generated.
+        virtual ProgressMonitoredThreadPool* jobPool() = 0;
+        // The song player's source: true plays the stems mixer.
+        virtual void setPlayerSource (bool useStems) = 0;
+        // Posts a reset command to the real-time processor.
+        virtual void postDspReset() = 0;
+        // The label set that orders and colours the stems; null: none.
+        virtual std::shared_ptr<MarkerLabelSet> stemLabelSet() = 0;
+    };
+
+    // Optional by design: each empty entry has a default of its own.
+    struct Options
+    {
         // Null: a format manager of the model's own with the basic formats.
         juce::AudioFormatManager* formats = nullptr;
-        // SongAudioPlayer::SetAudioSource: true plays the stems mixer.
-        std::function<void (bool useStems)> setPlayerSource;
-        // Posts a reset command to the real-time processor.
-        std::function<void()> postDspReset;
-        std::function<std::shared_ptr<MarkerLabelSet>()> audioLabelSet;
         // Empty: the application's resources folder.
         juce::String resourcesDir;
-        // Optional: the machine's memory in MiB, for the failure alert; the
-        // system's figure when empty.
+        // The machine's memory in MiB, for the failure alert; the system's figure when empty.
         std::function<int()> memoryMiB;
     };
 
     using StemResult = std::function<void (int status, std::shared_ptr<MultiMixer> mixer)>;
 
-    StemsDataModel();
+    explicit StemsDataModel (Host& host);
     ~StemsDataModel() override;
 
-    Services services;
+    Options options;
     // The separation backend holder that generation hands to its job.
     SourceSeparationProcessor separationProcessor;
 
@@ -191,6 +199,7 @@ private:
     void onSaveReport (std::string file, int status);
     double songSampleRate() const;
 
+    Host& host;
     std::shared_ptr<MultiMixer> stemMixer;
     int numStems = 0;
     int soloStemIndex = -1;

@@ -21,8 +21,8 @@ namespace
 
 juce::AudioFormatManager& StemsDataModel::formatManager()
 {
-    if (services.formats != nullptr)
-        return *services.formats;
+    if (options.formats != nullptr)
+        return *options.formats;
     if (auto* engine = AudioEngine::getInstance())
         return engine->getFormatManager();
     if (ownFormats == nullptr)
@@ -93,9 +93,9 @@ std::string StemsDataModel::getStemFolderForSong (bool tryOlderCache, const juce
         return {};
     const juce::File cache (cacheSetting);
 
-    if (tryOlderCache && services.audio != nullptr)
+    if (auto* audio = host.stemsAudio(); tryOlderCache && audio != nullptr)
     {
-        const juce::String audioPath = services.audio->audioFilename.get();
+        const juce::String audioPath = audio->audioFilename.get();
         if (juce::File::isAbsolutePath (audioPath))
         {
             const juce::File audio (audioPath);
@@ -202,7 +202,8 @@ bool StemsDataModel::isStemFolder (const juce::File& folder) const
 
 double StemsDataModel::songSampleRate() const
 {
-    const double rate = services.audio != nullptr ? (double) services.audio->sampleRate.get() : 0.0;
+    auto* audio = host.stemsAudio();
+    const double rate = audio != nullptr ? (double) audio->sampleRate.get() : 0.0;
     return rate > 0.0 ? rate : 44100.0;
 }
 
@@ -237,7 +238,7 @@ void StemsDataModel::LoadGeneratedStems (bool notifyAvailability)
     const int generation = ++stemLoadGeneration;
     std::weak_ptr<bool> life = alive;
     stemLoader = AudioStemFilesLoader::OpenStemAudioFiles (
-        services.pool, paths,
+        host.jobPool(), paths,
         [this, life, notifyAvailability, generation] (std::shared_ptr<MultiMixer> mixer, AudioStemFilesLoader::CallbackStatus status, int, int) {
             if (auto a = life.lock(); a != nullptr && *a)
                 onGeneratedStemsLoaded (mixer, (int) status, notifyAvailability, generation);
@@ -249,7 +250,8 @@ void StemsDataModel::LoadGeneratedStems (bool notifyAvailability)
 
 bool StemsDataModel::stemsMatchSongLength (const MultiMixer& mixer) const
 {
-    auto primary = services.audio != nullptr ? services.audio->getPrimarySource() : nullptr;
+    auto* audio = host.stemsAudio();
+    auto primary = audio != nullptr ? audio->getPrimarySource() : nullptr;
     if (primary == nullptr)
         return true;
     const auto songLength = primary->getTotalLength();
@@ -276,8 +278,7 @@ void StemsDataModel::onGeneratedStemsLoaded (std::shared_ptr<MultiMixer> mixer, 
             listeners.call ([] (Listener& l) { l.stemLoadStatusChanged (LoadStatus::Failed); });
             loadingStems = false;
             stemsEnabled = false;
-            if (services.setPlayerSource)
-                services.setPlayerSource (false);
+            host.setPlayerSource (false);
             listeners.call ([this] (Listener& l) { l.stemsAvailabilityChanged (stemsAvailable, false); });
             UserPrompt::get().showMessageAsync ("Stems not loaded",
                                                 "The stem files in\n" + folder
@@ -286,11 +287,10 @@ void StemsDataModel::onGeneratedStemsLoaded (std::shared_ptr<MultiMixer> mixer, 
                                                 UserPrompt::Icon::warning, {});
             return;
         }
-        if (services.audio != nullptr)
-            services.audio->SetStemsSource (mixer);
+        if (auto* audio = host.stemsAudio())
+            audio->SetStemsSource (mixer);
         setStemsSaved (true);
-        if (services.setPlayerSource)
-            services.setPlayerSource (true);
+        host.setPlayerSource (true);
         listeners.call ([] (Listener& l) { l.stemLoadStatusChanged (LoadStatus::Loaded); });
         listeners.call ([&] (Listener& l) { l.stemsLoaded (mixer); });
         if (notify)
@@ -329,8 +329,7 @@ void StemsDataModel::loadIgnoredTrackAudioSource (int index, bool ignore)
         if (stemMixer != nullptr && track >= 0)
         {
             stemMixer->removeTrackSource (track);
-            if (services.postDspReset)
-                services.postDspReset();
+            host.postDspReset();
             waveformRefreshPending = true;
             refreshStemWaveforms();
         }
@@ -378,7 +377,7 @@ void StemsDataModel::loadIgnoredTrackAudioSource (int index, bool ignore)
             std::weak_ptr<bool> life = alive;
             auto held = stemMixer;
             trackLoader = AudioStemFilesLoader::OpenStemAudioFiles (
-                services.pool, { file },
+                host.jobPool(), { file },
                 [this, life, index, generation, held] (std::shared_ptr<MultiMixer> loaded, AudioStemFilesLoader::CallbackStatus status, int, int) {
                     if (auto a = life.lock(); a != nullptr && *a)
                         onTrackReloaded (loaded, (int) status, index, generation, held);
@@ -469,7 +468,7 @@ void StemsDataModel::refreshStemWaveforms()
         m_deferredStemThumbnailRefresh.stopTimer();
         return;
     }
-    if (services.transport != nullptr && services.transport->playState.get() == PlayState::playing)
+    if (auto* transport = host.stemsTransport(); transport != nullptr && transport->playState.get() == PlayState::playing)
     {
         if (! m_deferredStemThumbnailRefresh.isTimerRunning())
             m_deferredStemThumbnailRefresh.startTimer (250);
@@ -477,8 +476,8 @@ void StemsDataModel::refreshStemWaveforms()
     }
     waveformRefreshPending = false;
     m_deferredStemThumbnailRefresh.stopTimer();
-    if (services.audio != nullptr)
-        services.audio->RebuildStemsWaveform();
+    if (auto* audio = host.stemsAudio())
+        audio->RebuildStemsWaveform();
 }
 
 void StemsDataModel::cancelStemTasks()

@@ -47,9 +47,10 @@ void StemsDataModel::GenerateStems (const std::vector<std::string>& stems, int)
     // ends: one generation at a time, whatever the audio.
     if (generatingStems)
         return;
-    auto primary = services.audio != nullptr ? services.audio->getPrimarySource() : nullptr;
+    auto* audio = host.stemsAudio();
+    auto primary = audio != nullptr ? audio->getPrimarySource() : nullptr;
 
-    const auto resources = services.resourcesDir.isNotEmpty() ? services.resourcesDir : AppSettings::GetResourcesDir();
+    const auto resources = options.resourcesDir.isNotEmpty() ? options.resourcesDir : AppSettings::GetResourcesDir();
     const auto modelFile = resources + "/assets4.dat";
     auto* backend = separationProcessor.backend;
     if (backend == nullptr || ! juce::File (modelFile).existsAsFile())
@@ -86,9 +87,9 @@ void StemsDataModel::GenerateStemsFromAudioSource (std::shared_ptr<ProgressableM
             if (auto a = life.lock(); a != nullptr && *a)
                 onSeparated (map, status, stems, stemCount, convert, result, serial);
         });
-    if (services.pool != nullptr)
+    if (auto* pool = host.jobPool())
     {
-        services.pool->addJob (job);
+        pool->addJob (job);
     }
     else
     {
@@ -175,12 +176,11 @@ void StemsDataModel::onGenerationResult (int status, std::shared_ptr<MultiMixer>
     }
     if (status == SourceSeparationJob::Done && mixer != nullptr)
     {
-        if (services.audio != nullptr)
-            services.audio->SetStemsSource (mixer);
+        if (auto* audio = host.stemsAudio())
+            audio->SetStemsSource (mixer);
         reorderStemsByLabelSet();
         setStemsSaved (false);
-        if (services.setPlayerSource)
-            services.setPlayerSource (true);
+        host.setPlayerSource (true);
         setGeneratingStems (false);
         return;
     }
@@ -202,7 +202,7 @@ void StemsDataModel::onGenerationResult (int status, std::shared_ptr<MultiMixer>
     }
     else
     {
-        const int mib = services.memoryMiB ? services.memoryMiB() : juce::SystemStats::getMemorySizeInMegabytes();
+        const int mib = options.memoryMiB ? options.memoryMiB() : juce::SystemStats::getMemorySizeInMegabytes();
         if (mib > 4999)
             UserPrompt::get().showMessageAsync ("Problem generating stems",
                                                 "This may be caused by low memory and/or limited disk space. You might try rebooting "
@@ -238,7 +238,8 @@ void StemsDataModel::SaveStems()
         removeOldStemFiles (old.getFullPathName().toStdString());
 
     juce::StringPairArray tags (false);
-    std::shared_ptr<MusicTrackInfo> info = services.songInfo != nullptr ? services.songInfo->getTrackInfo() : nullptr;
+    auto* songInfo = host.stemsSongInfo();
+    std::shared_ptr<MusicTrackInfo> info = songInfo != nullptr ? songInfo->getTrackInfo() : nullptr;
     tags.set ("id3title", info != nullptr ? info->tags.title : juce::String());
     tags.set ("id3artist", info != nullptr ? info->tags.artist : juce::String());
     tags.set ("id3album", info != nullptr ? info->tags.album : juce::String());
@@ -286,8 +287,8 @@ void StemsDataModel::SaveStems (MultiMixer* mixer, std::string folder, std::stri
                 onSaveReport (file, (int) status);
         },
         formats, tags, quality);
-    if (services.pool != nullptr)
-        services.pool->addJob (job);
+    if (auto* pool = host.jobPool())
+        pool->addJob (job);
     else
     {
         // Without a pool (tools, tests) the files are written here and now.

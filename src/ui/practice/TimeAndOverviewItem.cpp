@@ -289,7 +289,7 @@ void TimeAndOverviewItem::labelTextChanged (juce::Label* label)
     if (label == &timeField)
     {
         const double t = parseTime (timeField.getText());
-        const double length = transport.services.audioLength ? transport.services.audioLength() : 0.0;
+        const double length = transport.getAudioLength();
         // A time beyond the song would be clamped somewhere the user did not ask for.
         if (t < 0.0 || (length > 0.0 && t > length))
             refuseTypedPosition();

@@ -134,8 +134,6 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
     {
         return dynamic_cast<std::remove_pointer_t<decltype (kind)>*> (area->getMarkerTrack (type)) != nullptr;
     };
-    const auto& lyrics = app->lyricModel.services;
-    const auto& stems = app->stemsModel.services;
     auto& workspace = *main().workspace;
     auto& mixPanel = workspace.mainPanels.bottomPanel.mixPanel;
 
@@ -158,18 +156,6 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
         { "notes track", trackIs (WaveformWorkArea::noteTrack, (NotesMarkerTrack*) nullptr) },
         { "lyric track", trackIs (WaveformWorkArea::lyricTrack, (LyricMarkerTrack*) nullptr) },
         { "DirectoryList_Searchable pool", DirectoryList_Searchable::getThreadPool() != nullptr },
-        { "LyricDataModel currentSongTags", (bool) lyrics.currentSongTags },
-        { "LyricDataModel updateSongInfo", (bool) lyrics.updateSongInfo },
-        { "LyricDataModel showLyricTrack", (bool) lyrics.showLyricTrack },
-        { "LyricDataModel labelSet", (bool) lyrics.labelSet },
-        { "LyricDataModel askTrackInfo", (bool) lyrics.askTrackInfo },
-        { "LyricDataModel pool", lyrics.pool != nullptr },
-        { "StemsDataModel setPlayerSource", (bool) stems.setPlayerSource },
-        { "StemsDataModel postDspReset", (bool) stems.postDspReset },
-        { "StemsDataModel audioLabelSet", (bool) stems.audioLabelSet },
-        { "TransportModel audioLength", (bool) app->transportModel.services.audioLength },
-        { "TransportModel playerPrepared", (bool) app->transportModel.services.playerPrepared },
-        { "AudioEngine readSavedDeviceState", (bool) app->getAudioEngine()->readSavedDeviceState },
         { "MixPanel listener", mixPanel.listener != nullptr },
         { "MixPanel stems", mixPanel.stems != nullptr },
         { "MixPanel settingsTree", mixPanel.settingsTree.isValid() },
@@ -458,7 +444,7 @@ TEST_F (AppConnections, TheMixerTabShowsTheStemsAndItsGenerateButtonFollowsTheCo
     const auto resources = folder.getChildFile ("Resources");
     resources.createDirectory();
     ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
-    app->stemsModel.services.resourcesDir = resources.getFullPathName();
+    app->stemsModel.options.resourcesDir = resources.getFullPathName();
     ASSERT_NE (openPopSong ("mix"), nullptr);
     app->stemsModel.GenerateStems ({ "Drums", "Bass", "the rest", "Vocals" }, 4);
     ASSERT_TRUE (runUntil ([this] { return ! app->stemsModel.isGeneratingStems() && app->stemsModel.getStemMixer() != nullptr; }, 60000));

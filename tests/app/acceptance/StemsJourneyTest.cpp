@@ -33,7 +33,7 @@ TEST_F (StemsJourney, MuteSoloFollowTheOutputAndStemsReloadWithoutRecomputing)
     const auto resources = folder.getChildFile ("Resources");
     resources.createDirectory();
     ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
-    app->stemsModel.services.resourcesDir = resources.getFullPathName();
+    app->stemsModel.options.resourcesDir = resources.getFullPathName();
 
     const auto wav = writeTestWav (folder.getChildFile ("journey.wav"), 4.0);
     ASSERT_TRUE (app->openAudioFile (wav, false));
@@ -132,7 +132,7 @@ TEST_F (StemsJourney, StemsOfAnMp3LineUpWithTheRecordingItWasMadeFrom)
     const auto resources = folder.getChildFile ("Resources");
     resources.createDirectory();
     ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
-    app->stemsModel.services.resourcesDir = resources.getFullPathName();
+    app->stemsModel.options.resourcesDir = resources.getFullPathName();
 
     // The recording: tones whose loudness steps every 0.1 s, so only the right shift correlates best.
     const int length = 44100 * 3 + 321;

@@ -644,7 +644,7 @@ TEST_F (HostileFiles, ADamagedStemModelIsReportedForWhatItIs)
     const auto resources = folder.getChildFile ("Resources");
     ASSERT_TRUE (resources.createDirectory());
     auto& stems = app->stemsModel;
-    stems.services.resourcesDir = resources.getFullPathName();
+    stems.options.resourcesDir = resources.getFullPathName();
     ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("mix.wav"), 2.0), false));
     ASSERT_TRUE (waitForSwitch());
     ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 1.9; }));

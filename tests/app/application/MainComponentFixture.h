@@ -63,8 +63,7 @@ protected:
     void wireModels()
     {
         auto& t = app->transportModel;
-        t.services.audioLength = [this] { return (double) app->audioModel.audioLength.get(); };
-        t.services.settingsTree = settings->settingsTree;
+        t.setSettingsTree (settings->settingsTree);
         t.barsModel = &app->beatsModel;
         t.notesModel = &app->notesModel;
         t.sectionsModel = &app->sectionsModel;

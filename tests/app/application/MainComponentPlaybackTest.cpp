@@ -12,6 +12,7 @@
 #include "audio/TfAudioDeviceManager.h"
 #include "music/MetronomeController.h"
 #include "practice/CountInComponent.h"
+#include "support/TestAudioEngineHost.h"
 #include "support/TestEnvironment.h"
 
 using namespace CommandIDs;
@@ -81,7 +82,7 @@ TEST_F (MainComponentPlaybackTest, PlayCountsInOnTheDummyDeviceThenPlays)
     if (! testenv::jackAvailable())
         GTEST_SKIP() << "no JACK dummy server in this run";
 
-    AudioEngine engine;
+    AudioEngine engine { nothingSavedEngineHost() };
     engine.setDeviceManager (std::make_unique<TfAudioDeviceManager>());
     auto& dm = *engine.getDeviceManager();
     dm.setCurrentAudioDeviceType ("JACK", true);

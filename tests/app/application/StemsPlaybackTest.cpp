@@ -40,7 +40,7 @@ TEST_F (StemsPlayback, GeneratedStemsPlayAndMutingTheDrumsLowersTheOutput)
     resources.createDirectory();
     ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
     auto& stems = app->stemsModel;
-    stems.services.resourcesDir = resources.getFullPathName();
+    stems.options.resourcesDir = resources.getFullPathName();
 
     const auto wav = writeTestWav (folder.getChildFile ("mix.wav"), 4.0);
     ASSERT_TRUE (app->openAudioFile (wav, false));
@@ -81,7 +81,7 @@ TEST_F (StemsPlayback, SavingTheSongWritesItsStemsAndReopeningLoadsThemWithTheir
     resources.createDirectory();
     ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
     auto& stems = app->stemsModel;
-    stems.services.resourcesDir = resources.getFullPathName();
+    stems.options.resourcesDir = resources.getFullPathName();
 
     const auto wav = writeTestWav (folder.getChildFile ("keep.wav"), 2.0);
     ASSERT_TRUE (app->openAudioFile (wav, false));

@@ -9,6 +9,7 @@
 #include "settings/myAudioDeviceSelectorComponent.h"
 #include "RunningAppFixture.h"
 
+#include "support/TestAudioEngineHost.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
@@ -510,7 +511,7 @@ TEST_F (AppFixture, AudioSettingsDialogStoresTheChosenDeviceWhenDismissed)
         GTEST_SKIP() << "no JACK dummy server in this run";
 
     auto& engine = Access::audioEngine (app);
-    engine = std::make_unique<AudioEngine>();
+    engine = std::make_unique<AudioEngine> (nothingSavedEngineHost());
     engine->setDeviceManager (std::make_unique<TfAudioDeviceManager>());
     auto& dm = *engine->getDeviceManager();
     dm.setCurrentAudioDeviceType ("JACK", true);

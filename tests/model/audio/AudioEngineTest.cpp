@@ -1,3 +1,4 @@
+#include "support/TestAudioEngineHost.h"
 #include "support/AudioTestSupport.h"
 
 #include "audio/AudioEngine.h"
@@ -130,7 +131,7 @@ TEST (TfAudioDeviceManager, RoutingMasksBecomeIndexListsAndAreStored)
 TEST (AudioEngine, NoDeviceGivesTheErrorPathAndRestoreReportsFailure)
 {
     LogCapture log;
-    AudioEngine engine;
+    AudioEngine engine { nothingSavedEngineHost() };
     FakeType* type = nullptr;
     engine.setDeviceManager (managerWith (type, {}));
     const auto error = engine.OpenDeviceAtStartup();
@@ -148,13 +149,14 @@ TEST (AudioEngine, NoDeviceGivesTheErrorPathAndRestoreReportsFailure)
 TEST (AudioEngine, FollowsPluggedAndUnpluggedDevices)
 {
     LogCapture log;
-    AudioEngine engine;
+    TestAudioEngineHost host;
+    AudioEngine engine { host };
     RecordingListener listener;
     engine.addListener (&listener);
     FakeType* type = nullptr;
     engine.setDeviceManager (managerWith (type, { "Speakers" }));
     auto saved = std::make_shared<juce::String> ("<DEVICESETUP deviceType=\"Fake\" audioOutputDeviceName=\"USB Box\"/>");
-    engine.readSavedDeviceState = [saved] { return juce::parseXML (*saved); };
+    host.saved = [saved] { return juce::parseXML (*saved); };
 
     ASSERT_EQ (engine.OpenDeviceAtStartup(), ""); // saved device missing: the default opens
     ASSERT_NE (engine.getDeviceManager()->getCurrentAudioDevice(), nullptr);
@@ -197,7 +199,7 @@ TEST (AudioEngine, FollowsPluggedAndUnpluggedDevices)
 
 TEST (AudioEngine, FindsFormatsByExtension)
 {
-    AudioEngine engine;
+    AudioEngine engine { nothingSavedEngineHost() };
     EXPECT_EQ (AudioEngine::getInstance(), &engine);
     struct Case { const char* name; bool found; };
     for (auto c : { Case { "a.wav", true }, Case { "a.FLAC", true }, Case { "a.ogg", true }, Case { "a.mogg", true },
@@ -209,7 +211,7 @@ TEST (AudioEngine, RealDeviceTypesOpenOrReportWithoutCrashing)
 {
     // ALSA finds no sound card here; JACK is there only while the test script runs its server.
     LogCapture log;
-    AudioEngine engine;
+    AudioEngine engine { nothingSavedEngineHost() };
     engine.OpenDeviceAtStartup();
     auto* dm = engine.getDeviceManager();
     ASSERT_NE (dm, nullptr);
@@ -225,7 +227,7 @@ TEST (AudioEngine, RealDeviceTypesOpenOrReportWithoutCrashing)
 // The processor takes the engine's output routing each time it starts.
 TEST (DspProcessor, TakesItsOutputRoutingFromTheEngineAtEachStart)
 {
-    AudioEngine engine;
+    AudioEngine engine { nothingSavedEngineHost() };
     engine.setDeviceManager (std::make_unique<TfAudioDeviceManager>());
     engine.getDeviceManager()->mainOutIndices = { 2, 3 };
     engine.getDeviceManager()->metroOutIndices = {};

@@ -1,3 +1,4 @@
+#include "support/TestTransportHost.h"
 #include "support/AudioTestSupport.h"
 
 #include "audio/DspCommunicator.h"
@@ -219,7 +220,7 @@ TEST (DspCommunicatorBridge, PlaybackParameterChangesBecomeValueCommandsWithUsab
 TEST (DspCommunicatorBridge, TransportChangesBecomeCommandsInSeconds)
 {
     DspProcessor processor (std::make_unique<audiotest::PassThroughStretcher>());
-    TransportModel transport (juce::ValueTree (IDs::Transport));
+    TransportModel transport (noTransportHost(), juce::ValueTree (IDs::Transport));
     {
         DspCommunicator communicator (processor, nullptr, nullptr, &transport);
 

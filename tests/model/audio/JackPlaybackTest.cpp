@@ -6,6 +6,7 @@
 #include "audio/AudioFileLoader.h"
 #include "rt/ProgressableMemoryAudioSource.h"
 #include "core/ProgressMonitoredThreadPool.h"
+#include "support/TestAudioEngineHost.h"
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ TEST_F (JackPlaybackTest, LoadedSongPlaysOnTheDummyDeviceAsInTheFile)
     ASSERT_TRUE (fixtures::writeAudio (file, song, rate));
     const auto expected = fixtures::readAll (file);
 
-    AudioEngine engine;
+    AudioEngine engine { nothingSavedEngineHost() };
     engine.setDeviceManager (std::make_unique<TfAudioDeviceManager>());
     auto& dm = *engine.getDeviceManager();
     dm.setCurrentAudioDeviceType ("JACK", true);

@@ -5,6 +5,8 @@
 
 #include "core/ProgressMonitoredThreadPool.h"
 #include "beats/AnalysisSteps.h"
+#include "support/TestTransportHost.h"
+#include "support/TestStemsHost.h"
 #include "support/TestModelNeighbours.h"
 #include "audio/AudioDataModel.h"
 #include "document/AudioThumbnailDataModel.h"
@@ -158,9 +160,10 @@ public:
     TestChordsModel chords { juce::ValueTree (IDs::Tonal) };
     TestSectionsModel sections { juce::ValueTree (IDs::Sections) };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     MetronomeDataModel metronome;
-    StemsDataModel stems;
+    TestStemsHost stemsHost;
+    StemsDataModel stems { stemsHost };
 
     juce::StringArray log;
     AnalysisSteps::TuningDone tuningDone;

@@ -10,6 +10,7 @@
 #include "library/PlaylistsDataModel.h"
 #include "model/library/PlaylistsTestHost.h"
 
+#include "support/TestTransportHost.h"
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
 
@@ -77,7 +78,7 @@ protected:
 
     juce::File root, songDir;
     std::unique_ptr<AppSettings> settings;
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     juce::TimeSliceThread thread { "tslice" };
     PlaylistsTestHost host;
     PlaylistsDataModel model { host };

@@ -1,4 +1,6 @@
 #include "core/Identifiers.h"
+#include "support/TestTransportHost.h"
+#include "support/TestLyricHost.h"
 #include "support/TestModelNeighbours.h"
 #include "document/MarkerLabelSet.h"
 #include "lyrics/LyricDataModel.h"
@@ -57,7 +59,8 @@ namespace
 
         juce::UndoManager undo;
         juce::ValueTree lyric { IDs::Lyric };
-        LyricDataModel model;
+        TestLyricHost host;
+        LyricDataModel model { host };
         Recorder recorder;
     };
 }
@@ -179,7 +182,8 @@ TEST (LyricDataModel, AnImportIsOneUndoStepAndTellsTheListeners)
 
 TEST (LyricDataModel, WithoutASongImportsWorkWithoutUndo)
 {
-    LyricDataModel model;
+    TestLyricHost host;
+    LyricDataModel model { host };
     Recorder recorder;
     model.addListener (&recorder);
     EXPECT_TRUE (model.ImportLrcLyrics ("[00:01.00]line", 10.0f));
@@ -196,7 +200,7 @@ TEST (LyricDataModel, ImportedLinesTakeTheLyricLabelColours)
     auto set = std::make_shared<MarkerLabelSet> (labels);
 
     Song song;
-    song.model.services.labelSet = [set] { return set; };
+    song.host.labelSet = set;
     song.model.ImportLrcLyrics ("[00:01.00]line", 10.0f);
     EXPECT_EQ (song.lyric.getChild (0)[IDs::markerColor].toString().toUpperCase(), "FF112233");
     EXPECT_EQ (song.lyric.getChild (1)[IDs::markerColor].toString().toUpperCase(), "FF445566");
@@ -282,7 +286,7 @@ TEST (LyricDataModel, TextExportPutsSectionHeadingsBesideTheirLines)
 
 TEST (LyricDataModel, TheCurrentLineFollowsThePlayhead)
 {
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     Song song;
     song.model.attachModels (&transport, nullptr, nullptr);
     song.model.ImportLrcLyrics ("[00:02.00]a\n[00:04.00]b\n[00:06.00]c", 8.0f);   // lines: filler, a, b, c

@@ -3,6 +3,8 @@
 #include "lyrics/LyricDataModel.h"
 #include "lyrics/LyricDownloadJob.h"
 #include "lyrics/LyricServiceDownloader.h"
+#include "support/TestTransportHost.h"
+#include "support/TestLyricHost.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
@@ -21,15 +23,14 @@ namespace
             LyricDownloadJob::retryDelayMs = 20;
             model.setLyricTree (lyric, &undo);
             model.attachModels (&transport, nullptr, nullptr);
-            auto& s = model.services;
-            s.pool = &pool;
-            s.currentSongTags = [this] { return tags; };
-            s.showLyricTrack = [this] { ++trackShown; };
-            s.updateSongInfo = [this] (const juce::String& t, const juce::String& al, const juce::String& ar) {
+            host.pool = &pool;
+            host.tags = [this] { return tags; };
+            host.onShowLyricTrack = [this] { ++trackShown; };
+            host.onFillEmptySongInfo = [this] (const juce::String& t, const juce::String& al, const juce::String& ar) {
                 songInfoUpdates.push_back ({ t, al, ar });
             };
-            s.askTrackInfo = [this] (juce::String windowTitle, juce::String t, juce::String al, juce::String ar,
-                                     std::function<void (int, juce::String, juce::String, juce::String, bool)> done) {
+            host.onAskTrackInfo = [this] (const juce::String& windowTitle, const juce::String& t, const juce::String& al,
+                                          const juce::String& ar, LyricDataModel::TrackInfoCallback done) {
                 asked.push_back ({ windowTitle, t, al, ar });
                 if (dialogAnswer)
                     dialogAnswer (done);
@@ -68,10 +69,11 @@ namespace
         ScriptedPrompt prompt;
         ScopedUserPrompt scopedPrompt { prompt };
         ProgressMonitoredThreadPool pool;
-        TransportModel transport { juce::ValueTree (IDs::Transport) };
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
         juce::UndoManager undo;
         juce::ValueTree lyric { IDs::Lyric };
-        LyricDataModel model;
+        TestLyricHost host;
+        LyricDataModel model { host };
         std::unique_ptr<LocalHttpServer> server;
 
         LyricDataModel::SongTags tags { "Song", "Album", "Band" };

@@ -1,4 +1,5 @@
 #include "core/Identifiers.h"
+#include "support/TestTransportHost.h"
 #include "support/TestModelNeighbours.h"
 #include "document/NotesDataModel.h"
 #include "document/TransportModel.h"
@@ -26,8 +27,8 @@ namespace
             model.barsModel = &bars;
             model.notesModel = &notes;
             model.sectionsModel = &sections;
-            model.services.audioLength = [] { return 100.0; };
-            model.services.playerPrepared = [] { return true; };
+            host.length = [] { return 100.0; };
+            host.prepared = [] { return true; };
             sections.neighbours.audio = 100.0;
             model.OnAudioDeviceChanged (reinterpret_cast<juce::AudioIODevice*> (&device));
 
@@ -67,7 +68,8 @@ namespace
         BeatsDataModel bars;
         NotesDataModel notes { juce::ValueTree (IDs::Markers) };
         TestSectionsModel sections;
-        TransportModel model { juce::ValueTree (IDs::Transport) };
+        TestTransportHost host;
+        TransportModel model { host, juce::ValueTree (IDs::Transport) };
     };
 
     void expectRange (RangeF actual, float start, float end, const char* what)

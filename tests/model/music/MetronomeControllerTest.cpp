@@ -1,6 +1,7 @@
 #include "music/MetronomeController.h"
 #include "rt/MetronomeAudioSource.h"
 #include "core/Identifiers.h"
+#include "support/TestTransportHost.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ namespace
         DspDataModel dsp { juce::ValueTree (IDs::DspData) };
         TimeSignatureDataModel timeSignatures;
         BeatsDataModel bars;
-        TransportModel transport { juce::ValueTree (IDs::Transport) };
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
         std::vector<DspCommand::Ptr> posted;
         std::unique_ptr<MetronomeController> controller;
     };

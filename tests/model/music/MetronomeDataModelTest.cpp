@@ -2,6 +2,7 @@
 #include "core/Identifiers.h"
 #include "music/BeatsDataModel.h"
 #include "music/TimeSignatureDataModel.h"
+#include "support/TestTransportHost.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ namespace
         ~MetronomeFixture() override { model.removeListener (&events); }
 
         juce::ValueTree settings { IDs::AppSettings };
-        TransportModel transport { juce::ValueTree (IDs::Transport) };
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
         TimeSignatureDataModel timeSignatures;
         BeatsDataModel bars;
         MetronomeDataModel model;

@@ -1,4 +1,5 @@
 #include "music/PianoBarDataModel.h"
+#include "support/TestTransportHost.h"
 #include "support/TestModelNeighbours.h"
 #include "rt/TfSynth.h"
 #include "rt/TovoSamplerSound.h"
@@ -202,7 +203,7 @@ TEST_F (PianoFixture, ChordsFollowThePlayheadDuringPlayback)
     autoPlay = true;
     model.neighbours.markers = chords;
     model.neighbours.transposition = 0;
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     model.setTransport (&transport);
     model.active = true;  // as if the piano audio were running
     transport.playState = PlayState::playing;

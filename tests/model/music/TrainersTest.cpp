@@ -1,4 +1,5 @@
 #include "music/BeatsDataModel.h"
+#include "support/TestTransportHost.h"
 #include "support/TestModelNeighbours.h"
 #include "music/ChordsDataModel.h"
 #include "music/KeyTrainerDataModel.h"
@@ -48,7 +49,7 @@ namespace
 
         BeatsDataModel bars;
         DspDataModel dsp { juce::ValueTree (IDs::DspData) };
-        TransportModel transport { juce::ValueTree (IDs::Transport) };
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
         PhraseTrainerDataModel trainer;
     };
 }
@@ -221,7 +222,7 @@ namespace
             trainer.transport = &transport;
         }
         DspDataModel dsp { juce::ValueTree (IDs::DspData) };
-        TransportModel transport { juce::ValueTree (IDs::Transport) };
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
         KeyTrainerDataModel trainer;
     };
 }

@@ -2,6 +2,8 @@
 #include "audio/AudioEngine.h"
 #include "document/TransportModel.h"
 #include "music/BeatsDataModel.h"
+#include "support/TestAudioEngineHost.h"
+#include "support/TestTransportHost.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +38,8 @@ namespace
         {
             bars.audioLength = (double) gridLength;
             model.barsModel = &bars;
-            model.services.audioLength = [this] { return audio; };
-            model.services.playerPrepared = [this] { return playerPrepared; };
+            host.length = [this] { return audio; };
+            host.prepared = [this] { return playerPrepared; };
             audio = audioLength;
             if (withDevice)
                 model.OnAudioDeviceChanged (reinterpret_cast<juce::AudioIODevice*> (&dummyDevice));
@@ -48,7 +50,8 @@ namespace
         double audio = 0.0;
         bool playerPrepared = true;
         int dummyDevice = 0;
-        TransportModel model { juce::ValueTree (IDs::Transport) };
+        TestTransportHost host;
+        TransportModel model { host, juce::ValueTree (IDs::Transport) };
         Recorder recorder;
     };
 }
@@ -212,7 +215,7 @@ TEST (TransportModel, FirstLoadJoinsTheAudioEngineAndTakesItsDevice)
 {
     Fixture f;   // a device was reported before the engine was there
     {
-        AudioEngine engine;   // without a device manager: no device
+        AudioEngine engine { nothingSavedEngineHost() };   // without a device manager: no device
         f.model.LoadFromSong (juce::ValueTree (IDs::Transport));
         EXPECT_TRUE (f.model.registeredWithAudioEngine);
         EXPECT_FALSE (f.model.audioDeviceAvailable);
@@ -293,7 +296,7 @@ TEST (TransportModel, SpacebarSettingIsStoredInTheSettingsTree)
 {
     Fixture f;
     juce::ValueTree settings ("AppSettings");
-    f.model.services.settingsTree = settings;
+    f.model.setSettingsTree (settings);
     f.model.SetSpacebarPlaysFromLast (true);
     EXPECT_TRUE (f.model.spacebarPlaysFromLast);
     EXPECT_TRUE ((bool) settings[IDs::SpacebarPlaysFromLast]);

@@ -5,6 +5,10 @@
 
 #include "beats/AlgoController.h"
 #include "support/TestAnalysisCommands.h"
+#include "support/TestAudioEngineHost.h"
+#include "support/TestTransportHost.h"
+#include "support/TestStemsHost.h"
+#include "support/TestLyricHost.h"
 #include "support/TestModelNeighbours.h"
 #include "core/DataModelStore.h"
 #include "audio/AudioDataModel.h"
@@ -58,7 +62,7 @@ protected:
         appSettings->settingsTree.setProperty (IDs::StemCacheDir, stemCacheDir.getFullPathName(), nullptr);
 
         stems.settings = appSettings.get();
-        stems.services.pool = &pool;
+        stemsHost.pool = &pool;
 
         store.Add ("Dsp", dsp);
         store.Add ("Transport", transport);
@@ -67,7 +71,7 @@ protected:
         store.Add<ChordsDataModel> ("Chords", chords);
         store.Add ("Lyric", lyric);
         // Every download attempt starts by reading the song's tags.
-        lyric.services.currentSongTags = [this] { ++lyricFetches; return LyricDataModel::SongTags {}; };
+        lyricHost.tags = [this] { ++lyricFetches; return LyricDataModel::SongTags {}; };
         store.Add<SectionsDataModel> ("Sections", sections);
         store.Add ("TimeSignatures", timeSigs);
         store.Add ("ViewArea", viewArea);
@@ -141,14 +145,14 @@ protected:
 
     juce::File root, songDir, audioDir, otherDir, stemCacheDir;
     std::unique_ptr<AppSettings> appSettings;
-    AudioEngine engine;
+    AudioEngine engine { nothingSavedEngineHost() };
     ProgressMonitoredThreadPool pool;
     DataModelStore store;
     // The analysis chain of these documents starts no jobs.
     TestAnalysisHost analysisHost { store };
     TestAnalysisCommands analysisCommands { analysisHost, {} };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView) };
     MetronomeDataModel metronome;
     NotesDataModel notes { juce::ValueTree (IDs::Markers) };
@@ -156,13 +160,15 @@ protected:
     BeatsDataModel bars;
     TestChordsModel chords { juce::ValueTree (IDs::Tonal), &dsp };
     TestSectionsModel sections;
-    LyricDataModel lyric;
+    TestLyricHost lyricHost;
+    LyricDataModel lyric { lyricHost };
     PhraseTrainerDataModel phraseTrainer;
     KeyTrainerDataModel keyTrainer;
     TestPianoBarModel pianoBar;
     TestPitchNeighbours pitchNeighbours;
     PitchDataModel pitch { pitchNeighbours, dsp };
-    StemsDataModel stems;
+    TestStemsHost stemsHost;
+    StemsDataModel stems { stemsHost };
     TestSongInfoHost songInfoHost;
     SongInfoDataModel songInfo { songInfoHost };
     AudioThumbnailDataModel thumbnails { juce::ValueTree ("AudioThumbnails") };

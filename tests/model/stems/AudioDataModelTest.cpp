@@ -9,6 +9,7 @@
 #include "core/Identifiers.h"
 #include "core/ProgressMonitoredThreadPool.h"
 #include "stems/StemsDataModel.h"
+#include "support/TestStemsHost.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
@@ -58,7 +59,8 @@ protected:
     bool loadFinished() const { return ! rec.finished.empty(); }
 
     ProgressMonitoredThreadPool pool;
-    StemsDataModel stems;
+    TestStemsHost stemsHost;
+    StemsDataModel stems { stemsHost };
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     std::unique_ptr<AudioDataModel> model;
     Recorder rec;

@@ -6,6 +6,9 @@
 #include "core/Identifiers.h"
 #include "core/ProgressMonitoredThreadPool.h"
 #include "stems/StemsDataModel.h"
+#include "support/TestAudioEngineHost.h"
+#include "support/TestTransportHost.h"
+#include "support/TestStemsHost.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -95,11 +98,12 @@ protected:
         return left;
     }
 
-    AudioEngine engine;
-    StemsDataModel stems;
+    AudioEngine engine { nothingSavedEngineHost() };
+    TestStemsHost stemsHost;
+    StemsDataModel stems { stemsHost };
     ProgressMonitoredThreadPool loadPool;
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     std::unique_ptr<AudioDataModel> audioData;
     std::unique_ptr<SongAudioPlayer> player;
     std::unique_ptr<DspCommunicator> communicator;

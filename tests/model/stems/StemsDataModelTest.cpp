@@ -19,6 +19,8 @@
 #include "core/ProgressMonitoredThreadPool.h"
 #include "music/MetronomeDataModel.h"
 #include "StemTestSupport.h"
+#include "support/TestTransportHost.h"
+#include "support/TestStemsHost.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
@@ -66,15 +68,13 @@ protected:
         audio.setStemsLink (&stems);
         stems.settings = settings.get();
         stems.separationProcessor.backend = &backend;
-        auto& s = stems.services;
-        s.audio = &audio;
-        s.transport = &transport;
-        s.metronome = &metronome;
-        s.pool = &pool;
-        s.resourcesDir = resources.getFullPathName();
-        s.setPlayerSource = [this] (bool useStems) { playerCalls.add (useStems ? "stems" : "song"); };
-        s.postDspReset = [this] { ++resets; };
-        s.memoryMiB = [this] { return memoryMiB; };
+        stemsHost.audio = &audio;
+        stemsHost.transport = &transport;
+        stemsHost.metronome = &metronome;
+        stemsHost.pool = &pool;
+        stemsHost.onSetPlayerSource = [this] (bool useStems) { playerCalls.add (useStems ? "stems" : "song"); };
+        stems.options.resourcesDir = resources.getFullPathName();
+        stems.options.memoryMiB = [this] { return memoryMiB; };
         stems.addListener (&rec);
         stems.currentSongFile = songDir.getChildFile ("song.tfsong").getChildFile ("song.song");
     }
@@ -128,15 +128,15 @@ protected:
     ProgressMonitoredThreadPool pool;
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     AudioDataModel audio { thumbnails, pool };
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     MetronomeDataModel metronome;
     Tessera_Backend backend;
-    StemsDataModel stems;
+    TestStemsHost stemsHost;
+    StemsDataModel stems { stemsHost };
     Recorder rec;
     ScriptedPrompt prompt;
     ScopedUserPrompt scopedPrompt { prompt };
     juce::StringArray playerCalls;
-    int resets = 0;
     int memoryMiB = 16000;
     std::shared_ptr<std::vector<float>> source;
     std::shared_ptr<ProgressableMemoryAudioSource> primary;
@@ -449,7 +449,7 @@ TEST_F (StemsDataModelTest, IgnoringUnloadsAStemAndShowingItReloadsItsFile)
     EXPECT_EQ (mixer->sources[1], nullptr);
     EXPECT_EQ (mixer->trackChannels[1], 2);
     EXPECT_EQ (mixer->totalChannels, 6);
-    EXPECT_EQ (resets, 1);
+    EXPECT_EQ (stemsHost.resets, 1);
 
     // The last audible stem cannot be ignored.
     stems.loadIgnoredTrackAudioSource (0, true);

@@ -1,5 +1,6 @@
 #include "core/ProgressMonitoredThreadPool.h"
 #include "analyzer/ReferenceTrackBuilder.h"
+#include "support/TestTransportHost.h"
 #include "support/TestMarkerTrackHost.h"
 #include "support/TestModelNeighbours.h"
 
@@ -93,7 +94,7 @@ public:
 
     AppLookAndFeel lookAndFeel;
     juce::ValueTree settingsTree { IDs::AppSettings };
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     ProgressMonitoredThreadPool audioLoadPool;

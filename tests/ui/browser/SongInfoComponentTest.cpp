@@ -2,6 +2,7 @@
 // the theme, the link rows and their searches, the duration and lyric rows,
 // the lyric download button following the lyrics; rendered to PNG.
 #include "core/DataModelStore.h"
+#include "support/TestLyricHost.h"
 #include "support/TestModelNeighbours.h"
 #include "core/DesktopOpener.h"
 #include "core/Identifiers.h"
@@ -118,7 +119,8 @@ struct SongInfoPage : MessageLoopTest
     AppLookAndFeel lnf;
     DataModelStore models;
     TestSectionsModel sections { juce::ValueTree (IDs::Sections) };
-    LyricDataModel lyrics;
+    TestLyricHost lyricHost;
+    LyricDataModel lyrics { lyricHost };
     TestSongInfoHost songInfoHost;
     SongInfoDataModel songInfo { songInfoHost };
     juce::ValueTree settings { IDs::AppSettings };

@@ -4,6 +4,7 @@
 #include "core/Identifiers.h"
 #include "look/AppLookAndFeel.h"
 #include "look/DialogPanelWithOkClose.h"
+#include "support/TestLyricHost.h"
 #include "support/TestLyricDialogHost.h"
 #include "lyricview/LyricImportDialog.h"
 #include "lyricview/LyricTitleAlbumArtistDialog.h"
@@ -61,7 +62,8 @@ namespace
         TestLyricDialogHost host;
         ScriptedPrompt prompt;
         ScopedUserPrompt scopedPrompt { prompt };
-        LyricDataModel model;
+        TestLyricHost lyricHost;
+        LyricDataModel model { lyricHost };
     };
 }
 

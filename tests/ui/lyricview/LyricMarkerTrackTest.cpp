@@ -13,6 +13,7 @@
 #include "document/ViewAreaDataModel.h"
 #include "look/ProgressGaugeGuiAttachment.h"
 #include "music/BeatsDataModel.h"
+#include "support/TestTransportHost.h"
 #include "support/TestMarkerTrackHost.h"
 #include "views/WorkAreaTrackFactory.h"
 
@@ -71,7 +72,7 @@ namespace
             return out;
         }
 
-        TransportModel transport { juce::ValueTree (IDs::Transport) };
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
         ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
         juce::ValueTree beatsTree { IDs::Beats };
         BeatsDataModel bars { beatsTree };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/DataModelStore.h"
+#include "support/TestLyricHost.h"
 #include "support/TestModelNeighbours.h"
 #include "core/Identifiers.h"
 #include "library/SongInfoDataModel.h"
@@ -72,7 +73,8 @@ struct LyricViewsRig : MessageLoopTest
     AppLookAndFeel lnf;
     DataModelStore models;
     TestSectionsModel sections { juce::ValueTree (IDs::Sections) };
-    LyricDataModel lyrics;
+    TestLyricHost lyricHost;
+    LyricDataModel lyrics { lyricHost };
     TestSongInfoHost songInfoHost;
     SongInfoDataModel songInfo { songInfoHost };
     juce::ValueTree settings { IDs::AppSettings };

@@ -1,4 +1,5 @@
 #include "document/TransportModel.h"
+#include "support/TestTransportHost.h"
 #include "support/TestModelNeighbours.h"
 #include "document/ViewAreaDataModel.h"
 #include "core/DataModelStore.h"
@@ -189,7 +190,7 @@ TEST_F (ChordLabelEditorTest, AutoPlaySoundsEditsAndReleasesThem)
 
 TEST_F (ChordLabelEditorTest, PlayChordSoundsTheSelectedChordWhileHeld)
 {
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
     BeatsDataModel bars;
     juce::ValueTree tree ("Chords");
@@ -237,7 +238,7 @@ TEST_F (ChordLabelEditorTest, OtherFieldReplacesTheExtensions)
 
 TEST_F (ChordLabelEditorTest, ChordTrackEditsItsChordsThroughTheEditor)
 {
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
     view.transport = &transport;
     view.totalRange = juce::Range<double> (0.0, 8.0);

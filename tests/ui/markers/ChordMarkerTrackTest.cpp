@@ -1,4 +1,5 @@
 #include "document/TransportModel.h"
+#include "support/TestTransportHost.h"
 #include "support/TestModelNeighbours.h"
 #include "document/ViewAreaDataModel.h"
 #include "core/DataModelStore.h"
@@ -94,7 +95,7 @@ protected:
 
     AppLookAndFeel lnf;
     juce::ValueTree settings { IDs::AppSettings };
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
     BeatsDataModel bars;
     TestChordsModel chords;

@@ -10,6 +10,7 @@
 #include "markers/MarkerEditControl.h"
 #include "markers/PopupColorPicker.h"
 #include "music/BeatsDataModel.h"
+#include "support/TestTransportHost.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
 #include "views/MarkerTrack.h"
@@ -128,7 +129,7 @@ protected:
     juce::String colourOf (int index) const { return tree.getChild (index)[IDs::markerColor].toString(); }
 
     AppLookAndFeel lnf;
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
     BeatsDataModel bars;
     juce::UndoManager undo;

@@ -10,6 +10,7 @@
 #include "markers/MarkerLabelSetEditor.h"
 #include "markers/PopupColorPicker.h"
 #include "music/BeatsDataModel.h"
+#include "support/TestTransportHost.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
 #include "views/MarkerTrack.h"
@@ -357,7 +358,7 @@ protected:
         ASSERT_TRUE (runUntil ([&] { return safe == nullptr; }));
     }
 
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
     BeatsDataModel bars;
     juce::UndoManager undo;

@@ -6,6 +6,7 @@
 #include "markers/NoteMarker.h"
 #include "markers/NotesMarkerTrack.h"
 #include "music/BeatsDataModel.h"
+#include "support/TestTransportHost.h"
 #include "support/TestMarkerTrackHost.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ protected:
     }
 
     AppLookAndFeel lnf;
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
     BeatsDataModel bars;
     juce::UndoManager undo;

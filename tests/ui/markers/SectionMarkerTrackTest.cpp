@@ -7,6 +7,7 @@
 #include "markers/SectionMarker.h"
 #include "markers/SectionMarkerTrack.h"
 #include "music/BeatsDataModel.h"
+#include "support/TestTransportHost.h"
 #include "support/MessageLoop.h"
 #include "support/TestMarkerEditHost.h"
 
@@ -86,7 +87,7 @@ protected:
     }
 
     AppLookAndFeel lnf;
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
     BeatsDataModel bars;
     juce::UndoManager undo;

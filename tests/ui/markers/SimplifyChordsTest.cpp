@@ -5,6 +5,7 @@
 #include "markers/SimplifyChords.h"
 #include "music/BeatsDataModel.h"
 #include "views/MarkerTrack.h"
+#include "support/TestTransportHost.h"
 #include "support/TestMarkerTrackHost.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +120,7 @@ protected:
 
     AppLookAndFeel lnf;
     juce::ValueTree settings { IDs::AppSettings };
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
     BeatsDataModel bars;
     juce::UndoManager undo;

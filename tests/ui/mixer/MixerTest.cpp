@@ -4,6 +4,7 @@
 // to a PNG under /tmp/tuneforge-mixer.
 #include "core/ProgressMonitoredThreadPool.h"
 #include "audio/AudioDataModel.h"
+#include "support/TestStemsHost.h"
 #include "support/TestModelNeighbours.h"
 #include "rt/MultiMixer.h"
 #include "rt/ProgressableMemoryAudioSource.h"
@@ -263,7 +264,7 @@ protected:
     {
         MixerTest::SetUp();
         audio.setStemsLink (&stems);
-        stems.services.audio = &audio;
+        stemsHost.audio = &audio;
         panel.setSize (900, 230);
     }
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
@@ -272,7 +273,8 @@ protected:
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
     MetronomeDataModel metronome;
     TestPianoBarModel pianoBar;
-    StemsDataModel stems;
+    TestStemsHost stemsHost;
+    StemsDataModel stems { stemsHost };
     PanelHost panelHost;
     MixPanel panel { panelHost, nullptr, metronome.tree };
     AudioStemController controller { metronome, pianoBar, dsp, stems };

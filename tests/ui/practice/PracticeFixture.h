@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/DspDataModel.h"
+#include "support/TestTransportHost.h"
 #include "support/TestModelNeighbours.h"
 #include "document/NotesDataModel.h"
 #include "document/TransportModel.h"
@@ -30,8 +31,8 @@ namespace practicefixture
             transport.barsModel = &bars;
             transport.notesModel = &notes;
             transport.sectionsModel = &sections;
-            transport.services.audioLength = [] { return 100.0; };
-            transport.services.playerPrepared = [] { return true; };
+            transportHost.length = [] { return 100.0; };
+            transportHost.prepared = [] { return true; };
             sections.neighbours.audio = 100.0;
             transport.OnAudioDeviceChanged (reinterpret_cast<juce::AudioIODevice*> (&device));
             transport.SetLoopInnerRegion ({ 10.0f, 14.0f }, nullptr);
@@ -53,7 +54,8 @@ namespace practicefixture
         BeatsDataModel bars;
         NotesDataModel notes { juce::ValueTree (IDs::Markers) };
         TestSectionsModel sections;
-        TransportModel transport { juce::ValueTree (IDs::Transport) };
+        TestTransportHost transportHost;
+        TransportModel transport { transportHost, juce::ValueTree (IDs::Transport) };
         DspDataModel dsp { juce::ValueTree (IDs::DspData) };
         TestChordsModel chords;
         PhraseTrainerDataModel phrase;

@@ -2,6 +2,7 @@
 // on the models and panels, the stem format and quality rows, refused folder
 // paths, and its picture.
 #include "SettingsPagesFixture.h"
+#include "support/TestAudioEngineHost.h"
 #include "support/TestModelNeighbours.h"
 #include "audio/AudioEngine.h"
 #include "document/SettingsNumbers.h"
@@ -80,7 +81,7 @@ protected:
                  s.externalConnectionsTree, s.pianoBarTree, s.songSheetTree, s.audioSettingsTree };
     }
 
-    AudioEngine engine; // the stem quality options come from its formats
+    AudioEngine engine { nothingSavedEngineHost() }; // the stem quality options come from its formats
     TestChordsModel chords;
     ViewAreaDataModel viewArea { juce::ValueTree ("WaveView") };
     int& trackLayouts = host.trackLayouts;

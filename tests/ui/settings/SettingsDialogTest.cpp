@@ -2,6 +2,7 @@
 // page it remembers, an unknown stored page, Ok and Cancel with the key
 // mappings, the keys of its panel, and a picture of every page.
 #include "FakeAudioDevices.h"
+#include "support/TestAudioEngineHost.h"
 #include "support/TestModelNeighbours.h"
 #include "SettingsPagesFixture.h"
 #include "audio/AudioEngine.h"
@@ -57,7 +58,7 @@ protected:
         pianoSettings = juce::ValueTree (IDs::PianoBar);
         piano.setSettingsTree (pianoSettings);
         models.Add<PianoBarDataModel> ("PianoBar", piano);
-        engine = std::make_unique<AudioEngine>();
+        engine = std::make_unique<AudioEngine> (nothingSavedEngineHost());
         auto manager = std::make_unique<TfAudioDeviceManager>();
         manager->addAudioDeviceType (std::make_unique<fakeaudio::Type> ("Fake", true));
         manager->setCurrentAudioDeviceType ("Fake", true);

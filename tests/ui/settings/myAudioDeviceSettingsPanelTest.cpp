@@ -2,6 +2,7 @@
 // buffer sizes, the no-device entry, the reset fall-backs, the piano's MIDI
 // input list; and the page on the JACK dummy server.
 #include "FakeAudioDevices.h"
+#include "support/TestAudioEngineHost.h"
 #include "support/TestModelNeighbours.h"
 #include "audio/AudioEngine.h"
 #include "audio/TfAudioDeviceManager.h"
@@ -61,7 +62,7 @@ protected:
     // An engine whose manager knows only the given fake types, opened on "Desk".
     TfAudioDeviceManager& openEngine (std::vector<std::pair<juce::String, bool>> types = { { "Fake", true } })
     {
-        engine = std::make_unique<AudioEngine>();
+        engine = std::make_unique<AudioEngine> (nothingSavedEngineHost());
         auto manager = std::make_unique<TfAudioDeviceManager>();
         for (auto& [name, separate] : types)
             manager->addAudioDeviceType (std::make_unique<fakeaudio::Type> (name, separate));
@@ -368,7 +369,7 @@ TEST_F (DevicePageTest, TheJackDeviceIsListedAndPlaysTheTestSound)
     if (! testenv::jackAvailable())
         GTEST_SKIP() << "no JACK dummy server in this run";
 
-    engine = std::make_unique<AudioEngine>();
+    engine = std::make_unique<AudioEngine> (nothingSavedEngineHost());
     engine->setDeviceManager (std::make_unique<TfAudioDeviceManager>());
     auto& dm = *engine->getDeviceManager();
     dm.setCurrentAudioDeviceType ("JACK", true);

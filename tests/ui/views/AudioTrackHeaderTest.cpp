@@ -87,7 +87,7 @@ TEST_F (AudioTrackHeaderTest, RowsFollowOrderAndHiddenStemsWithTheirMenu)
 
     // Showing it again reads its file back from the song's stem folder.
     ProgressMonitoredThreadPool pool;
-    rig->stems.services.pool = &pool;
+    rig->stemsHost.pool = &pool;
     const juce::File folder (juce::String (rig->stems.getStemFolder (true)));
     ASSERT_TRUE (folder.createDirectory());
     {
@@ -100,7 +100,7 @@ TEST_F (AudioTrackHeaderTest, RowsFollowOrderAndHiddenStemsWithTheirMenu)
     }
     h.getStemHeaders()[0]->handlePopupMenuResult (1001);
     const bool shown = runUntil ([&] { return h.getStemHeaders().size() == 2; });
-    rig->stems.services.pool = nullptr;
+    rig->stemsHost.pool = nullptr;
     ASSERT_TRUE (shown);
 }
 

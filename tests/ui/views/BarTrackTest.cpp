@@ -6,6 +6,7 @@
 #include "music/KeyTrainerDataModel.h"
 #include "music/PhraseTrainerDataModel.h"
 #include "music/TimeSignatureDataModel.h"
+#include "support/TestTransportHost.h"
 #include "support/ScriptedPrompt.h"
 #include "views/BarEditorInLoopRegion.h"
 #include "views/BarLineDrawer.h"
@@ -67,7 +68,7 @@ protected:
         transport.barsModel = &bars;
         view.totalRange = juce::Range<double> (0.0, 100.0);
         setVisible (0.0, 10.0);
-        transport.services.audioLength = [] { return 100.0; };
+        transportHost.length = [] { return 100.0; };
         beatsTree.setProperty (IDs::audioLength, 100.0, nullptr);
         bars.setSnapping (SnappingValue::None, nullptr);
         barHost.phrase = &phrase;
@@ -115,7 +116,8 @@ protected:
                                  { downX, downY }, now, 1, x != downX);
     }
 
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TestTransportHost transportHost;
+    TransportModel transport { transportHost, juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
     juce::ValueTree beatsTree { IDs::Beats };
     BeatsDataModel bars { beatsTree };

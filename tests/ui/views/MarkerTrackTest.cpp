@@ -5,6 +5,7 @@
 #include "look/AppLookAndFeel.h"
 #include "model/music/BarsFixture.h"
 #include "music/BeatsDataModel.h"
+#include "support/TestTransportHost.h"
 #include "views/MarkerTrack.h"
 #include "support/TestMarkerTrackHost.h"
 
@@ -169,7 +170,7 @@ protected:
         track->mouseUp (mouse (last, keys, from));
     }
 
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
     juce::ValueTree beatsTree { IDs::Beats };
     BeatsDataModel bars { beatsTree };

@@ -17,6 +17,9 @@
 #include "stems/StemsDataModel.h"
 #include "views/AudioTrackHeader.h"
 #include "views/WaveformView.h"
+#include "support/TestAudioEngineHost.h"
+#include "support/TestTransportHost.h"
+#include "support/TestStemsHost.h"
 #include "support/TestWaveformViewHost.h"
 #include "waveform/WaveformDisplay.h"
 
@@ -29,7 +32,7 @@ struct WaveformViewRig
     {
         audio.setStemsLink (&stems);
         transport.barsModel = &bars;
-        transport.services.audioLength = [this] { return audio.audioLength.get(); };
+        transportHost.length = [this] { return audio.audioLength.get(); };
         player = std::make_unique<SongAudioPlayer> (engine, audio, transport);
         host.songPlayer = player.get();
         view = std::make_unique<WaveformView> (host, viewArea, transport, thumbnails, bars, audio, stems);
@@ -110,13 +113,15 @@ struct WaveformViewRig
 
     AppLookAndFeel lookAndFeel;
     ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView) };
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TestTransportHost transportHost;
+    TransportModel transport { transportHost, juce::ValueTree (IDs::Transport) };
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     BeatsDataModel bars;
-    StemsDataModel stems;
+    TestStemsHost stemsHost;
+    StemsDataModel stems { stemsHost };
     ProgressMonitoredThreadPool audioLoadPool;
     AudioDataModel audio { thumbnails, audioLoadPool };
-    AudioEngine engine;
+    AudioEngine engine { nothingSavedEngineHost() };
     TestWaveformViewHost host;
     std::unique_ptr<SongAudioPlayer> player;
     std::unique_ptr<WaveformView> view;

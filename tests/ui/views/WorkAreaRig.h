@@ -4,6 +4,10 @@
 
 #include "core/ProgressMonitoredThreadPool.h"
 #include "audio/AudioDataModel.h"
+#include "support/TestAudioEngineHost.h"
+#include "support/TestTransportHost.h"
+#include "support/TestStemsHost.h"
+#include "support/TestLyricHost.h"
 #include "support/TestModelNeighbours.h"
 #include "audio/AudioEngine.h"
 #include "audio/SongAudioPlayer.h"
@@ -44,7 +48,7 @@ struct WorkAreaRig
         markerTracksScaleFactor = scale;
         audio.setStemsLink (&stems);
         transport.barsModel = &bars;
-        transport.services.audioLength = [this] { return audio.audioLength.get(); };
+        transportHost.length = [this] { return audio.audioLength.get(); };
         viewArea.transport = &transport;
         bars.setTimeSignatureModel (&timeSignatures);
         timeSignatures.setBarsModel (&bars);
@@ -142,7 +146,8 @@ struct WorkAreaRig
     DataModelStore models;
     MarkerLabelSets labelSets;
     ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView) };
-    TransportModel transport { juce::ValueTree (IDs::Transport) };
+    TestTransportHost transportHost;
+    TransportModel transport { transportHost, juce::ValueTree (IDs::Transport) };
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     BeatsDataModel bars;
     PhraseTrainerDataModel phrase;
@@ -152,11 +157,13 @@ struct WorkAreaRig
     TestSectionsModel sections;
     TestChordsModel chords;
     NotesDataModel notes { juce::ValueTree (IDs::Markers) };
-    LyricDataModel lyric;
-    StemsDataModel stems;
+    TestLyricHost lyricHost;
+    LyricDataModel lyric { lyricHost };
+    TestStemsHost stemsHost;
+    StemsDataModel stems { stemsHost };
     ProgressMonitoredThreadPool audioLoadPool;
     AudioDataModel audio { thumbnails, audioLoadPool };
-    AudioEngine engine;
+    AudioEngine engine { nothingSavedEngineHost() };
     std::unique_ptr<SongAudioPlayer> player;
     std::shared_ptr<WaveformDisplay> summary;
     std::shared_ptr<ProgressableMemoryAudioSource> primary;
