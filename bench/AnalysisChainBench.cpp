@@ -18,6 +18,7 @@
 #include "music/TimeSignatureDataModel.h"
 
 #include "BenchAudio.h"
+#include "support/TestAnalysisCommands.h"
 
 #include <iostream>
 
@@ -78,7 +79,7 @@ int main (int argc, char** argv)
     ProgressMonitoredThreadPool pool;
     DataModelStore models;
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
-    AudioDataModel audioModel { thumbnails };
+    AudioDataModel audioModel { thumbnails, pool };
     TimeSignatureDataModel timeSigs;
     BeatsDataModel bars { juce::ValueTree (IDs::Beats) };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
@@ -120,7 +121,7 @@ int main (int argc, char** argv)
         steps.startSections = [&] (AnalysisSteps::Audio, const SectionAnalysisInput& input, int algorithm, AnalysisSteps::SectionsDone done)
         { return application.startSections (audio, input, algorithm, done); };
 
-    Analyzers analyzers { host, steps };
+    TestAnalysisCommands analyzers { host, steps };
     BeatDetector::instance().loadModel();
     std::cout << "song " << seconds << " s; analyses in this build: tuning, beats"
               << (application.startChords ? ", chords, key" : "") << (application.startSections ? ", sections" : "")
