@@ -3,6 +3,7 @@
 // lookup, mouse events and pop-up menus, screenshots and hashes of the user's files.
 #pragma once
 
+#include "support/Snapshot.h"
 #include "beats/AlgoController.h"
 #include "application/MainComponent.h"
 #include "app/application/RunningAppFixture.h"
@@ -142,12 +143,9 @@ namespace journey
     // Screenshots go to /tmp/tuneforge-acceptance/NAME.png, to be looked at.
     inline juce::File saveSnapshot (juce::Component& component, const juce::String& name)
     {
-        const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tuneforge-acceptance");
-        dir.createDirectory();
-        const auto file = dir.getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (component.createComponentSnapshot (component.getLocalBounds()), out);
+        const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("tuneforge-acceptance").getChildFile (name + ".png");
+        testenv::writeSnapshot (component, file);
         return file;
     }
 }

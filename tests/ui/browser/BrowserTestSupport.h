@@ -2,6 +2,7 @@
 // events and PNG snapshots.
 #pragma once
 
+#include "support/Snapshot.h"
 #include <JuceHeader.h>
 
 namespace browsertest
@@ -19,10 +20,7 @@ namespace browsertest
     inline juce::File writePng (const juce::Image& image, const juce::String& name)
     {
         const auto file = juce::File ("/tmp/tuneforge-browser").getChildFile (name);
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        testenv::writePng (image, file);
         return file;
     }
 

@@ -3,6 +3,7 @@
 #include "browser/PlaylistPropertiesDialog.h"
 #include "look/AppLookAndFeel.h"
 #include "look/DialogPanelWithOkClose.h"
+#include "support/Snapshot.h"
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
 
@@ -33,11 +34,7 @@ namespace
 
         static void writePng (juce::Component& c, const juce::String& name)
         {
-            const auto file = juce::File ("/tmp/tuneforge-playlist-dialogs").getChildFile (name);
-            file.getParentDirectory().createDirectory();
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+            testenv::writeSnapshot (c, juce::File ("/tmp/tuneforge-playlist-dialogs").getChildFile (name));
         }
 
         AppLookAndFeel lnf;

@@ -2,6 +2,7 @@
 // the theme, the link rows and their searches, the duration and lyric rows,
 // the lyric download button following the lyrics; rendered to PNG.
 #include "core/DataModelStore.h"
+#include "support/Snapshot.h"
 #include "support/TestLyricHost.h"
 #include "support/TestModelNeighbours.h"
 #include "core/DesktopOpener.h"
@@ -108,12 +109,7 @@ struct SongInfoPage : MessageLoopTest
 
     static void writePng (juce::Component& c, const juce::String& name)
     {
-        const auto image = c.createComponentSnapshot (c.getLocalBounds());
-        const auto file = juce::File ("/tmp/tuneforge-info-dialogs").getChildFile (name);
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        testenv::writeSnapshot (c, juce::File ("/tmp/tuneforge-info-dialogs").getChildFile (name));
     }
 
     AppLookAndFeel lnf;

@@ -6,6 +6,7 @@
 #include "browser/SongInfoDialog.h"
 #include "look/AppLookAndFeel.h"
 #include "look/DialogPanelWithOkClose.h"
+#include "support/Snapshot.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
@@ -63,12 +64,7 @@ struct SongInfoDialogs : MessageLoopTest
 
     static void writePng (juce::Component& c, const juce::String& name)
     {
-        const auto image = c.createComponentSnapshot (c.getLocalBounds());
-        const auto file = juce::File ("/tmp/tuneforge-info-dialogs").getChildFile (name);
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        testenv::writeSnapshot (c, juce::File ("/tmp/tuneforge-info-dialogs").getChildFile (name));
     }
 
     AppLookAndFeel lnf;

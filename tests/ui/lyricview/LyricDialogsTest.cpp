@@ -4,6 +4,7 @@
 #include "core/Identifiers.h"
 #include "look/AppLookAndFeel.h"
 #include "look/DialogPanelWithOkClose.h"
+#include "support/Snapshot.h"
 #include "support/TestLyricHost.h"
 #include "support/TestLyricDialogHost.h"
 #include "lyricview/LyricImportDialog.h"
@@ -49,12 +50,7 @@ namespace
 
         static void writePng (juce::Component& c, const juce::String& name)
         {
-            const auto image = c.createComponentSnapshot (c.getLocalBounds());
-            const auto file = juce::File ("/tmp/tuneforge-lyric-dialogs").getChildFile (name);
-            file.getParentDirectory().createDirectory();
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (image, out);
+            testenv::writeSnapshot (c, juce::File ("/tmp/tuneforge-lyric-dialogs").getChildFile (name));
         }
 
         AppLookAndFeel lnf;

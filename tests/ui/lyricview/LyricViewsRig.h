@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/DataModelStore.h"
+#include "support/Snapshot.h"
 #include "support/TestLyricHost.h"
 #include "support/TestModelNeighbours.h"
 #include "core/Identifiers.h"
@@ -62,12 +63,7 @@ struct LyricViewsRig : MessageLoopTest
 
     static void writePng (juce::Component& c, const juce::String& name)
     {
-        const auto image = c.createComponentSnapshot (c.getLocalBounds());
-        const auto file = juce::File ("/tmp/tuneforge-lyric-views").getChildFile (name);
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        testenv::writeSnapshot (c, juce::File ("/tmp/tuneforge-lyric-views").getChildFile (name));
     }
 
     AppLookAndFeel lnf;

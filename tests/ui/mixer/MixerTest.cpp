@@ -4,6 +4,7 @@
 // to a PNG under /tmp/tuneforge-mixer.
 #include "core/ProgressMonitoredThreadPool.h"
 #include "audio/AudioDataModel.h"
+#include "support/Snapshot.h"
 #include "support/TestStemsHost.h"
 #include "support/TestModelNeighbours.h"
 #include "rt/MultiMixer.h"
@@ -44,12 +45,7 @@ namespace
 {
     void writePng (juce::Component& c, const juce::String& name)
     {
-        const auto image = c.createComponentSnapshot (c.getLocalBounds());
-        const auto file = juce::File ("/tmp/tuneforge-mixer").getChildFile (name);
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        testenv::writeSnapshot (c, juce::File ("/tmp/tuneforge-mixer").getChildFile (name));
     }
 
     std::shared_ptr<MultiMixer> makeMixer (const juce::StringArray& names, bool withAudio = true)

@@ -2,6 +2,7 @@
 // message loop, typing into a field as the user does, and PNG snapshots.
 #pragma once
 
+#include "support/Snapshot.h"
 #include "look/AppLookAndFeel.h"
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
@@ -50,10 +51,7 @@ namespace practicegui
         static juce::File writePng (juce::Component& c, const juce::String& name)
         {
             const auto file = juce::File ("/tmp").getChildFile ("practice-" + name + ".png");
-            const auto image = c.createComponentSnapshot (c.getLocalBounds());
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (image, out);
+            testenv::writeSnapshot (c, file);
             return file;
         }
 

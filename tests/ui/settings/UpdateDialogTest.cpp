@@ -6,6 +6,7 @@
 #include "look/ThemeColourTable.h"
 #include "settings/LatestVersionCheckerAndUpdater.h"
 #include "settings/UpdateDialog.h"
+#include "support/Snapshot.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
@@ -59,12 +60,7 @@ struct UpdateDialogs : MessageLoopTest
 
     static void writePng (juce::Component& c, const juce::String& name)
     {
-        const auto image = c.createComponentSnapshot (c.getLocalBounds());
-        const auto file = juce::File ("/tmp/tuneforge-info-dialogs").getChildFile (name);
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        testenv::writeSnapshot (c, juce::File ("/tmp/tuneforge-info-dialogs").getChildFile (name));
     }
 
     AppLookAndFeel lnf;
