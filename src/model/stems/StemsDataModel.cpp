@@ -1,3 +1,6 @@
+// StemsDataModel, state and listeners: the stem tracks' tree and its mix
+// settings, the mixer that plays them, solo, mute and the stem-mixer
+// commands, and what the listeners are told of each change.
 #include "stems/StemsDataModel.h"
 
 #include "audio/AudioDataModel.h"

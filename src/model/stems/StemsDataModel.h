@@ -183,9 +183,7 @@ public:
 
 private:
     juce::AudioFormatManager& formatManager();
-    bool isAudioFile (const juce::File& f);
     std::vector<juce::File> listAudioFiles (const juce::String& folder, int limit) const;
-    juce::File getCurrentSongPackage() const;
     void rebuildTracks (const MultiMixer* mixer);
     void refreshNames (const MultiMixer* mixer);
     void onGeneratedStemsLoaded (std::shared_ptr<MultiMixer> mixer, int status, bool notify, int generation);

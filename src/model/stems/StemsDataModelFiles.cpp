@@ -1,23 +1,24 @@
-// StemsDataModel: where a song's stem files live, finding them, and loading
-// them into the stems mixer (all at once, or one stem the user shows again).
+// StemsDataModel, reading and saving stems: the folders of the song's stem
+// files (by the rules of StemFiles), loading them into the stems mixer (all
+// at once, or one stem the user shows again) and writing them.
 #include "stems/StemsDataModel.h"
 
 #include "audio/AudioDataModel.h"
 #include "audio/AudioEngine.h"
 #include "audio/AudioStemFilesLoader.h"
+#include "audio/SaveAudioFilesJob.h"
 #include "rt/MultiMixer.h"
 #include "rt/ProgressableMemoryAudioSource.h"
 #include "document/AppSettings.h"
 #include "document/TransportModel.h"
 #include "core/Identifiers.h"
 #include "core/LogLine.h"
+#include "core/PlatformTrash.h"
 #include "core/ProgressMonitorTask.h"
+#include "core/ProgressMonitoredThreadPool.h"
 #include "core/UserPrompt.h"
-
-namespace
-{
-    constexpr int maxStemFolderFiles = 20;
-}
+#include "library/SongInfoDataModel.h"
+#include "stems/StemFiles.h"
 
 juce::AudioFormatManager& StemsDataModel::formatManager()
 {
@@ -33,26 +34,10 @@ juce::AudioFormatManager& StemsDataModel::formatManager()
     return *ownFormats;
 }
 
-bool StemsDataModel::isAudioFile (const juce::File& f)
-{
-    return AudioEngine::findFormatForFile (formatManager(), f) != nullptr;
-}
-
 std::vector<juce::File> StemsDataModel::listAudioFiles (const juce::String& folder, int limit) const
 {
-    std::vector<juce::File> result;
-    if (folder.isEmpty() || ! juce::File::isAbsolutePath (folder))
-        return result;
-    const juce::File dir (folder);
-    if (! dir.isDirectory())
-        return result;
-    auto* self = const_cast<StemsDataModel*> (this);
-    for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*", juce::File::findFiles))
-        if (self->isAudioFile (entry.getFile()))
-            result.push_back (entry.getFile());
-    if (limit > 0 && (int) result.size() > limit)
-        result.clear();
-    return result;
+    // The formats are made on first use, which is no change of the model's state.
+    return StemFiles::listAudioFiles (folder, limit, const_cast<StemsDataModel*> (this)->formatManager());
 }
 
 juce::String StemsDataModel::getStemAudioFormat() const
@@ -63,26 +48,12 @@ juce::String StemsDataModel::getStemAudioFormat() const
 
 std::string StemsDataModel::getStemFileExtension() const
 {
-    const auto format = getStemAudioFormat();
-    if (format.isEmpty())
-        return ".flac";
-    return (format.startsWithChar ('.') ? format : "." + format).toStdString();
+    return StemFiles::extensionFor (getStemAudioFormat()).toStdString();
 }
 
 juce::String StemsDataModel::stemFileNameFor (const juce::String& stemName)
 {
-    auto name = juce::File::createLegalFileName (stemName.trim());
-    return name.removeCharacters ("/\\").trimCharactersAtStart (".");
-}
-
-juce::File StemsDataModel::getCurrentSongPackage() const
-{
-    if (currentSongFile == juce::File())
-        return {};
-    const auto parent = currentSongFile.getParentDirectory();
-    if (parent.getFileExtension().equalsIgnoreCase (".tfsong"))
-        return parent;
-    return currentSongFile.withFileExtension (".tfsong");
+    return StemFiles::fileNameFor (stemName);
 }
 
 std::string StemsDataModel::getStemFolderForSong (bool tryOlderCache, const juce::String* songFile) const
@@ -93,15 +64,14 @@ std::string StemsDataModel::getStemFolderForSong (bool tryOlderCache, const juce
         return {};
     const juce::File cache (cacheSetting);
 
+    // Stems cached by their audio file before songs had folders are still read there.
     if (auto* audio = host.stemsAudio(); tryOlderCache && audio != nullptr)
     {
         const juce::String audioPath = audio->audioFilename.get();
         if (juce::File::isAbsolutePath (audioPath))
         {
-            const juce::File audio (audioPath);
-            const auto older = cache.getChildFile (juce::File::createLegalFileName (audio.getParentDirectory().getFileName()))
-                                   .getChildFile (juce::File::createLegalFileName (audio.getFileNameWithoutExtension()));
-            if (older.isAChildOf (cache) && ! listAudioFiles (older.getFullPathName(), 0).empty())
+            const auto older = StemFiles::olderCacheFolderFor (cache, juce::File (audioPath));
+            if (older != juce::File() && ! listAudioFiles (older.getFullPathName(), 0).empty())
                 return older.getFullPathName().toStdString();
         }
     }
@@ -114,31 +84,13 @@ std::string StemsDataModel::getStemFolderForSong (bool tryOlderCache, const juce
     if (song == juce::File())
         return cache.getFullPathName().toStdString();
 
-    // A song inside a package folder lies where the package lies.
-    auto folder = song.getParentDirectory();
-    if (folder.getFileExtension().equalsIgnoreCase (".tfsong"))
-        folder = folder.getParentDirectory();
-
     const juce::File songDir (settings != nullptr ? settings->GetSongDir() : AppSettings::GetDefaultDir (IDs::SongDir));
-    juce::File base = cache;
-    if (folder == songDir)
-        base = cache;
-    else if (folder.isAChildOf (songDir))
-        base = cache.getChildFile (folder.getRelativePathFrom (songDir));
-    else
-    {
-        const auto name = folder.getFileName();
-        if (! (name.length() == 2 && name.endsWithChar (':')) && name.isNotEmpty())
-            base = cache.getChildFile (juce::File::createLegalFileName (name));
-    }
-    const auto result = base.getChildFile (juce::File::createLegalFileName (song.getFileNameWithoutExtension() + ".stems"));
-    return result.isAChildOf (cache) ? result.getFullPathName().toStdString() : cache.getFullPathName().toStdString();
+    return StemFiles::cacheFolderForSong (cache, songDir, song).getFullPathName().toStdString();
 }
 
 std::string StemsDataModel::getStemFolder (bool forLoading) const
 {
-    const auto package = getCurrentSongPackage();
-    const auto songStems = package != juce::File() ? package.getChildFile ("stems") : juce::File();
+    const auto songStems = StemFiles::folderInPackage (currentSongFile);
     if (! forLoading)
     {
         const bool toSong = settings != nullptr
@@ -147,7 +99,7 @@ std::string StemsDataModel::getStemFolder (bool forLoading) const
             return songStems.getFullPathName().toStdString();
         return getStemFolderForSong (true, nullptr);
     }
-    if (songStems != juce::File() && ! listAudioFiles (songStems.getFullPathName(), maxStemFolderFiles).empty())
+    if (songStems != juce::File() && ! listAudioFiles (songStems.getFullPathName(), StemFiles::maxFolderFiles).empty())
         return songStems.getFullPathName().toStdString();
     return getStemFolderForSong (true, nullptr);
 }
@@ -158,27 +110,11 @@ std::vector<juce::String> StemsDataModel::findStemFilesForTracks (std::string fo
     const auto files = listAudioFiles (juce::String (folder), 0);
     if (files.empty())
         return result;
-    // An earlier save in another format may have left a file of the same
-    // name: the file in the format stems are saved in wins.
-    const juce::String preferred (getStemFileExtension());
+    juce::StringArray names;
     for (int i = 0; i < numStems; ++i)
-    {
-        const auto name = tree.getChild (i).getProperty (IDs::StemName).toString();
-        const juce::File* chosen = nullptr;
-        for (const auto& f : files)
-            if (f.getFileNameWithoutExtension() == name)
-            {
-                if (chosen == nullptr)
-                    chosen = &f;
-                if (f.getFileExtension().equalsIgnoreCase (preferred))
-                {
-                    chosen = &f;
-                    break;
-                }
-            }
-        if (chosen != nullptr)
-            result.push_back (chosen->getFullPathName());
-    }
+        names.add (tree.getChild (i).getProperty (IDs::StemName).toString());
+    for (const auto& f : StemFiles::filesForTracks (names, files, juce::String (getStemFileExtension())))
+        result.push_back (f.getFullPathName());
     return result;
 }
 
@@ -196,8 +132,7 @@ int StemsDataModel::countStemFilesOnDisk() const
 
 bool StemsDataModel::isStemFolder (const juce::File& folder) const
 {
-    return ! listAudioFiles (folder.getFullPathName(), maxStemFolderFiles).empty()
-           || folder.getFileExtension().equalsIgnoreCase (".stems");
+    return StemFiles::isStemFolder (folder, const_cast<StemsDataModel*> (this)->formatManager());
 }
 
 double StemsDataModel::songSampleRate() const
@@ -352,20 +287,15 @@ void StemsDataModel::loadIgnoredTrackAudioSource (int index, bool ignore)
             if (externalStemPath.isNotEmpty() && juce::File::isAbsolutePath (externalStemPath))
             {
                 const juce::File given (externalStemPath);
-                candidates = listAudioFiles ((given.isDirectory() ? given : given.getParentDirectory()).getFullPathName(), maxStemFolderFiles);
+                candidates = listAudioFiles ((given.isDirectory() ? given : given.getParentDirectory()).getFullPathName(),
+                                             StemFiles::maxFolderFiles);
             }
             else
             {
                 for (const auto& f : findStemFilesForTracks (getStemFolder (true)))
                     candidates.emplace_back (f);
             }
-            juce::File file;
-            for (const auto& c : candidates)
-                if (c.getFileNameWithoutExtension().equalsIgnoreCase (name))
-                {
-                    file = c;
-                    break;
-                }
+            const auto file = StemFiles::fileForStem (candidates, name);
             if (file == juce::File() || ! file.existsAsFile())
             {
                 logLine ("Unable to find stem file for track '" + name + "'");
@@ -493,4 +423,117 @@ void StemsDataModel::cancelStemTasks()
         }
     trackLoadIndex = -1;
     loadingStems = false;
+}
+
+//==============================================================================
+void StemsDataModel::SaveStems()
+{
+    if (stemsSaved)
+        return;
+    const auto extension = getStemFileExtension();
+    const auto folder = getStemFolder (false);
+
+    // The previous files of these stems go first, whatever their format.
+    juce::File old;
+    const bool toSong = settings != nullptr
+                        && (bool) settings->settingsTree.getProperty (IDs::SaveStemsToSongFolder, SettingsDefaults::SaveStemsToSongFolder);
+    if (toSong && currentSongFile != juce::File())
+        old = juce::File (juce::String (folder));
+    else
+        old = juce::File (juce::String (getStemFolderForSong (false, nullptr)));
+    if (old != juce::File() && old.isDirectory())
+        removeOldStemFiles (old.getFullPathName().toStdString());
+
+    juce::StringPairArray tags (false);
+    auto* songInfo = host.stemsSongInfo();
+    std::shared_ptr<MusicTrackInfo> info = songInfo != nullptr ? songInfo->getTrackInfo() : nullptr;
+    tags.set ("id3title", info != nullptr ? info->tags.title : juce::String());
+    tags.set ("id3artist", info != nullptr ? info->tags.artist : juce::String());
+    tags.set ("id3album", info != nullptr ? info->tags.album : juce::String());
+
+    SaveStems (stemMixer.get(), folder, extension, &formatManager(), StemFiles::qualityIndexFor (extension), tags, {});
+}
+
+void StemsDataModel::SaveStems (MultiMixer* mixer, std::string folder, std::string extension, juce::AudioFormatManager* formats,
+                                int quality, const juce::StringPairArray& tags, std::shared_ptr<ProgressMonitorTask>)
+{
+    logLine ("Saving Stems to dir: " + juce::String (folder));
+    if (folder.empty() || ! juce::File::isAbsolutePath (juce::String (folder)))
+        return;
+    const juce::File dir { juce::String (folder) };
+
+    std::vector<std::shared_ptr<juce::PositionableAudioSource>> sources;
+    std::vector<std::string> paths;
+    if (mixer != nullptr && mixer->getNumTracks() > 0)
+    {
+        const juce::ScopedLock sl (mixer->lock);
+        for (size_t t = 0; t < mixer->sources.size(); ++t)
+        {
+            if (mixer->sources[t] == nullptr)
+                continue;
+            const auto name = t < mixer->trackNames.size() ? mixer->trackNames[t] : juce::String();
+            const auto file = StemFiles::fileInFolder (dir, name, juce::String (extension));
+            if (file == juce::File())
+                continue;
+            sources.push_back (mixer->sources[t]);
+            paths.push_back (file.getFullPathName().toStdString());
+        }
+    }
+    if (sources.empty())
+        return;
+
+    setStemsSaved (true);
+    savingStems = true;
+    std::weak_ptr<bool> life = alive;
+    auto* job = new SaveAudioFilesJob (
+        "Saving Stems", sources, paths,
+        [this, life] (std::string file, SaveAudioFilesTask::CallbackStatus status) {
+            if (auto a = life.lock(); a != nullptr && *a)
+                onSaveReport (file, (int) status);
+        },
+        formats, tags, quality);
+    if (auto* pool = host.jobPool())
+        pool->addJob (job);
+    else
+    {
+        // Without a pool (tools, tests) the files are written here and now.
+        job->runJob();
+        delete job;
+    }
+}
+
+void StemsDataModel::onSaveReport (std::string, int status)
+{
+    if (status == SaveAudioFilesTask::AllDone)
+    {
+        setStemsSaved (true);
+        savingStems = false;
+    }
+    else if (status == SaveAudioFilesTask::Failed || status == SaveAudioFilesTask::Cancelled)
+    {
+        logLine ("Stems were not saved");
+        setStemsSaved (false);
+        savingStems = false;
+    }
+}
+
+void StemsDataModel::removeOldStemFiles (const std::string& folder)
+{
+    const juce::File dir { juce::String (folder) };
+    // Every format the stems can be read in, so no stale stem of another
+    // format stays behind to be loaded next time.
+    const auto extensions = StemFiles::extensionsToClear (formatManager());
+
+    for (const auto& path : findStemFilesForTracks (folder))
+    {
+        const juce::File f (path);
+        for (const auto& ext : extensions)
+        {
+            const auto candidate = f.withFileExtension (ext);
+            if (candidate.existsAsFile() && candidate.isAChildOf (dir) && ! PlatformTrash::moveToTrash (candidate))
+                logLine ("Unable to move an old stem file to the trash: " + candidate.getFullPathName());
+        }
+    }
+    if (dir.isDirectory() && dir.findChildFiles (juce::File::findFilesAndDirectories, false, "*").isEmpty())
+        dir.deleteFile();
 }

@@ -1,18 +1,15 @@
-// StemsDataModel: generating stems from the song's audio and saving them.
+// StemsDataModel, generation: separating the song's audio into stems with
+// the separation backend and installing the result in the stems mixer.
 #include "stems/StemsDataModel.h"
 
 #include "audio/AudioDataModel.h"
-#include "audio/AudioEngine.h"
-#include "audio/SaveAudioFilesJob.h"
 #include "rt/MultiMixer.h"
 #include "rt/ProgressableMemoryAudioSource.h"
 #include "document/AppSettings.h"
 #include "core/Identifiers.h"
 #include "core/LogLine.h"
-#include "core/PlatformTrash.h"
 #include "core/ProgressMonitoredThreadPool.h"
 #include "core/UserPrompt.h"
-#include "library/SongInfoDataModel.h"
 #include "stems/SourceSeparationJob.h"
 
 #include <algorithm>
@@ -22,14 +19,6 @@ namespace
     bool contains (const std::vector<std::string>& v, const std::string& s)
     {
         return std::find (v.begin(), v.end(), s) != v.end();
-    }
-
-    int qualityIndexForFormat (juce::String ext)
-    {
-        ext = ext.trimCharactersAtStart (".").toLowerCase();
-        if (ext == "flac") return 5;
-        if (ext == "ogg") return 9;
-        return 0;
     }
 }
 
@@ -216,123 +205,4 @@ void StemsDataModel::onGenerationResult (int status, std::shared_ptr<MultiMixer>
                                                 UserPrompt::Icon::warning, {});
     }
     setGeneratingStems (false);
-}
-
-//==============================================================================
-void StemsDataModel::SaveStems()
-{
-    if (stemsSaved)
-        return;
-    const auto extension = getStemFileExtension();
-    const auto folder = getStemFolder (false);
-
-    // The previous files of these stems go first, whatever their format.
-    juce::File old;
-    const bool toSong = settings != nullptr
-                        && (bool) settings->settingsTree.getProperty (IDs::SaveStemsToSongFolder, SettingsDefaults::SaveStemsToSongFolder);
-    if (toSong && currentSongFile != juce::File())
-        old = juce::File (juce::String (folder));
-    else
-        old = juce::File (juce::String (getStemFolderForSong (false, nullptr)));
-    if (old != juce::File() && old.isDirectory())
-        removeOldStemFiles (old.getFullPathName().toStdString());
-
-    juce::StringPairArray tags (false);
-    auto* songInfo = host.stemsSongInfo();
-    std::shared_ptr<MusicTrackInfo> info = songInfo != nullptr ? songInfo->getTrackInfo() : nullptr;
-    tags.set ("id3title", info != nullptr ? info->tags.title : juce::String());
-    tags.set ("id3artist", info != nullptr ? info->tags.artist : juce::String());
-    tags.set ("id3album", info != nullptr ? info->tags.album : juce::String());
-
-    SaveStems (stemMixer.get(), folder, extension, &formatManager(), qualityIndexForFormat (extension), tags, {});
-}
-
-void StemsDataModel::SaveStems (MultiMixer* mixer, std::string folder, std::string extension, juce::AudioFormatManager* formats,
-                                int quality, const juce::StringPairArray& tags, std::shared_ptr<ProgressMonitorTask>)
-{
-    logLine ("Saving Stems to dir: " + juce::String (folder));
-    if (folder.empty() || ! juce::File::isAbsolutePath (juce::String (folder)))
-        return;
-    const juce::File dir { juce::String (folder) };
-
-    std::vector<std::shared_ptr<juce::PositionableAudioSource>> sources;
-    std::vector<std::string> paths;
-    if (mixer != nullptr && mixer->getNumTracks() > 0)
-    {
-        const juce::ScopedLock sl (mixer->lock);
-        for (size_t t = 0; t < mixer->sources.size(); ++t)
-        {
-            if (mixer->sources[t] == nullptr)
-                continue;
-            const auto name = t < mixer->trackNames.size() ? mixer->trackNames[t] : juce::String();
-            // A track name from a song file is never a path: the file stays
-            // inside the stem folder.
-            const auto file = dir.getChildFile (stemFileNameFor (name) + juce::String (extension));
-            if (! file.isAChildOf (dir))
-                continue;
-            sources.push_back (mixer->sources[t]);
-            paths.push_back (file.getFullPathName().toStdString());
-        }
-    }
-    if (sources.empty())
-        return;
-
-    setStemsSaved (true);
-    savingStems = true;
-    std::weak_ptr<bool> life = alive;
-    auto* job = new SaveAudioFilesJob (
-        "Saving Stems", sources, paths,
-        [this, life] (std::string file, SaveAudioFilesTask::CallbackStatus status) {
-            if (auto a = life.lock(); a != nullptr && *a)
-                onSaveReport (file, (int) status);
-        },
-        formats, tags, quality);
-    if (auto* pool = host.jobPool())
-        pool->addJob (job);
-    else
-    {
-        // Without a pool (tools, tests) the files are written here and now.
-        job->runJob();
-        delete job;
-    }
-}
-
-void StemsDataModel::onSaveReport (std::string, int status)
-{
-    if (status == SaveAudioFilesTask::AllDone)
-    {
-        setStemsSaved (true);
-        savingStems = false;
-    }
-    else if (status == SaveAudioFilesTask::Failed || status == SaveAudioFilesTask::Cancelled)
-    {
-        logLine ("Stems were not saved");
-        setStemsSaved (false);
-        savingStems = false;
-    }
-}
-
-void StemsDataModel::removeOldStemFiles (const std::string& folder)
-{
-    const juce::File dir { juce::String (folder) };
-    juce::StringArray extensions { "flac", "ogg", "wav" };
-    // Every format the stems can be read in, so no stale stem of another
-    // format stays behind to be loaded next time.
-    for (auto* format : formatManager())
-        for (auto ext : format->getFileExtensions())
-            extensions.addIfNotAlreadyThere (ext.trimCharactersAtStart (".").toLowerCase());
-    extensions.addIfNotAlreadyThere ("mp3");
-
-    for (const auto& path : findStemFilesForTracks (folder))
-    {
-        const juce::File f (path);
-        for (const auto& ext : extensions)
-        {
-            const auto candidate = f.withFileExtension (ext);
-            if (candidate.existsAsFile() && candidate.isAChildOf (dir) && ! PlatformTrash::moveToTrash (candidate))
-                logLine ("Unable to move an old stem file to the trash: " + candidate.getFullPathName());
-        }
-    }
-    if (dir.isDirectory() && dir.findChildFiles (juce::File::findFilesAndDirectories, false, "*").isEmpty())
-        dir.deleteFile();
 }

@@ -1,0 +1,149 @@
+#include "stems/StemFiles.h"
+
+#include "audio/AudioEngine.h"
+
+namespace
+{
+    const juce::String packageExtension (".tfsong");
+}
+
+juce::String StemFiles::extensionFor (const juce::String& formatSetting)
+{
+    if (formatSetting.isEmpty())
+        return ".flac";
+    return formatSetting.startsWithChar ('.') ? formatSetting : "." + formatSetting;
+}
+
+int StemFiles::qualityIndexFor (const juce::String& extension)
+{
+    const auto ext = extension.trimCharactersAtStart (".").toLowerCase();
+    if (ext == "flac") return 5;
+    if (ext == "ogg") return 9;
+    return 0;
+}
+
+juce::String StemFiles::fileNameFor (const juce::String& stemName)
+{
+    auto name = juce::File::createLegalFileName (stemName.trim());
+    return name.removeCharacters ("/\\").trimCharactersAtStart (".");
+}
+
+juce::File StemFiles::fileInFolder (const juce::File& folder, const juce::String& stemName, const juce::String& extension)
+{
+    // A track name from a song file is never a path: the file stays inside the folder.
+    const auto file = folder.getChildFile (fileNameFor (stemName) + extension);
+    return file.isAChildOf (folder) ? file : juce::File();
+}
+
+juce::File StemFiles::packageOf (const juce::File& songFile)
+{
+    if (songFile == juce::File())
+        return {};
+    const auto parent = songFile.getParentDirectory();
+    if (parent.getFileExtension().equalsIgnoreCase (packageExtension))
+        return parent;
+    return songFile.withFileExtension (packageExtension);
+}
+
+juce::File StemFiles::folderInPackage (const juce::File& songFile)
+{
+    const auto package = packageOf (songFile);
+    return package != juce::File() ? package.getChildFile ("stems") : juce::File();
+}
+
+juce::File StemFiles::cacheFolderForSong (const juce::File& cache, const juce::File& songDir, const juce::File& songFile)
+{
+    if (songFile == juce::File())
+        return cache;
+
+    // A song inside a package folder lies where the package lies.
+    auto folder = songFile.getParentDirectory();
+    if (folder.getFileExtension().equalsIgnoreCase (packageExtension))
+        folder = folder.getParentDirectory();
+
+    juce::File base = cache;
+    if (folder == songDir)
+        base = cache;
+    else if (folder.isAChildOf (songDir))
+        base = cache.getChildFile (folder.getRelativePathFrom (songDir));
+    else
+    {
+        // A drive's root has no name to file it under.
+        const auto name = folder.getFileName();
+        if (! (name.length() == 2 && name.endsWithChar (':')) && name.isNotEmpty())
+            base = cache.getChildFile (juce::File::createLegalFileName (name));
+    }
+    const auto result = base.getChildFile (juce::File::createLegalFileName (songFile.getFileNameWithoutExtension() + ".stems"));
+    return result.isAChildOf (cache) ? result : cache;
+}
+
+juce::File StemFiles::olderCacheFolderFor (const juce::File& cache, const juce::File& audioFile)
+{
+    const auto older = cache.getChildFile (juce::File::createLegalFileName (audioFile.getParentDirectory().getFileName()))
+                           .getChildFile (juce::File::createLegalFileName (audioFile.getFileNameWithoutExtension()));
+    return older.isAChildOf (cache) ? older : juce::File();
+}
+
+std::vector<juce::File> StemFiles::listAudioFiles (const juce::String& folder, int limit, juce::AudioFormatManager& formats)
+{
+    std::vector<juce::File> result;
+    if (folder.isEmpty() || ! juce::File::isAbsolutePath (folder))
+        return result;
+    const juce::File dir (folder);
+    if (! dir.isDirectory())
+        return result;
+    for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*", juce::File::findFiles))
+        if (AudioEngine::findFormatForFile (formats, entry.getFile()) != nullptr)
+            result.push_back (entry.getFile());
+    if (limit > 0 && (int) result.size() > limit)
+        result.clear();
+    return result;
+}
+
+bool StemFiles::isStemFolder (const juce::File& folder, juce::AudioFormatManager& formats)
+{
+    return ! listAudioFiles (folder.getFullPathName(), maxFolderFiles, formats).empty()
+           || folder.getFileExtension().equalsIgnoreCase (".stems");
+}
+
+std::vector<juce::File> StemFiles::filesForTracks (const juce::StringArray& trackNames, const std::vector<juce::File>& files,
+                                                   const juce::String& preferredExtension)
+{
+    std::vector<juce::File> result;
+    for (const auto& name : trackNames)
+    {
+        const juce::File* chosen = nullptr;
+        for (const auto& f : files)
+            if (f.getFileNameWithoutExtension() == name)
+            {
+                if (chosen == nullptr)
+                    chosen = &f;
+                if (f.getFileExtension().equalsIgnoreCase (preferredExtension))
+                {
+                    chosen = &f;
+                    break;
+                }
+            }
+        if (chosen != nullptr)
+            result.push_back (*chosen);
+    }
+    return result;
+}
+
+juce::File StemFiles::fileForStem (const std::vector<juce::File>& files, const juce::String& stemName)
+{
+    for (const auto& f : files)
+        if (f.getFileNameWithoutExtension().equalsIgnoreCase (stemName))
+            return f;
+    return {};
+}
+
+juce::StringArray StemFiles::extensionsToClear (juce::AudioFormatManager& formats)
+{
+    juce::StringArray extensions { "flac", "ogg", "wav" };
+    for (auto* format : formats)
+        for (auto ext : format->getFileExtensions())
+            extensions.addIfNotAlreadyThere (ext.trimCharactersAtStart (".").toLowerCase());
+    extensions.addIfNotAlreadyThere ("mp3");
+    return extensions;
+}
