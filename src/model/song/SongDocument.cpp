@@ -15,6 +15,7 @@
 #include "core/PlatformTrash.h"
 #include "document/TransportModel.h"
 #include "core/UserPrompt.h"
+#include "stems/StemFiles.h"
 #include "document/ViewAreaDataModel.h"
 #include "music/KeyTrainerDataModel.h"
 #include "music/MetronomeDataModel.h"
@@ -356,7 +357,7 @@ juce::Result SongDocument::saveDocument (const juce::File& file)
     }
     else if (settingOn (settings(), IDs::SaveStemsToSongFolder, SettingsDefaults::SaveStemsToSongFolder))
     {
-        const auto songStems = target.getSiblingFile ("stems");
+        const auto songStems = StemFiles::folderInPackage (target);
         if (! (songStems.isDirectory() && ! stems.findStemFilesForTracks (songStems.getFullPathName().toStdString()).empty()))
         {
             const auto originalPath = original.getFullPathName();
