@@ -11,8 +11,10 @@ BottomPanelContent::BottomPanelContent (DspDataModel& dsp, AppSettings* appSetti
                   TheApp::getModels().Get<PhraseTrainerDataModel> ("PhraseTrainer"),
                   TheApp::getModels().Get<KeyTrainerDataModel> ("KeyTrainer"),
                   TheApp::getModels().Get<ChordsDataModel> ("Chords")),
-      mixPanel (TheApp::getInstance()->getContext(), &TheApp::getInstance()->getThreadPool(),
-                TheApp::getModels().Get<MetronomeDataModel> ("Metronome").tree),
+      mixPanel (TheApp::getInstance()->getContext(), TheApp::getInstance()->getStemController(),
+                TheApp::getInstance()->getStemController(), TheApp::getInstance()->stemsModel,
+                appSettings != nullptr ? appSettings->settingsTree : juce::ValueTree(),
+                &TheApp::getInstance()->getThreadPool(), TheApp::getModels().Get<MetronomeDataModel> ("Metronome").tree),
       analyzersPanel (TheApp::getInstance()->analyzers),
       settings (appSettings),
       layoutTree (std::move (layout))
@@ -29,12 +31,7 @@ BottomPanelContent::BottomPanelContent (DspDataModel& dsp, AppSettings* appSetti
     addTab ("Analyzers", juce::Colours::transparentBlack, &analyzersPanel, false);
 
     if (auto* app = TheApp::getInstance())
-    {
-        if (settings != nullptr)
-            mixPanel.settingsTree = settings->settingsTree;
-        if (auto* controller = app->getStemController())
-            controller->attachMixPanel (&mixPanel, app->getPlayer());
-    }
+        app->getStemController().attachMixPanel (&mixPanel, app->getPlayer());
 
     if (settings != nullptr)
         setCurrentTabIndex ((int) settings->uiStateTree.getProperty (SettingsKeys::BP_ActiveTab, 0));
@@ -45,8 +42,7 @@ BottomPanelContent::BottomPanelContent (DspDataModel& dsp, AppSettings* appSetti
 BottomPanelContent::~BottomPanelContent()
 {
     if (auto* app = TheApp::getInstance())
-        if (auto* controller = app->getStemController())
-            controller->detachMixPanel();
+        app->getStemController().detachMixPanel();
     if (settings != nullptr)
         settings->uiStateTree.setProperty (SettingsKeys::BP_ActiveTab, getCurrentTabIndex(), nullptr);
 }

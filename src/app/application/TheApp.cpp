@@ -32,7 +32,6 @@
 #include "application/dbg_stream_for_cout.h"
 #include "audio/DspCommunicator.h"
 #include "music/MetronomeController.h"
-#include "mixer/AudioStemController.h"
 #include "rt/MetronomeAudioSource.h"
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
@@ -73,8 +72,10 @@ TheApp::~TheApp()
 {
     // The pool outlives the models that load on it; its jobs may reach them, so they stop first.
     threadPool->getThreadPool().removeAllJobs (true, 5000);
+    // Its panels report to the stem controller, which goes with the models
+    // (the window is gone already after a shutdown).
+    mainWindow.reset();
     // These listen to models declared after them.
-    stemController.reset();
     metronomeController.reset();
     dspCommunicator.reset();
 }
@@ -340,8 +341,6 @@ bool TheApp::startPlayer()
                 dspCommunicator->postCommand (std::move (command));
         },
         metronomeModel, dspModel, timeSignatureModel, beatsModel);
-
-    stemController = std::make_unique<AudioStemController> (metronomeModel, pianoBarModel, dspModel, stemsModel);
     return true;
 }
 
@@ -793,7 +792,6 @@ void TheApp::shutdown()
 
     // The controller posts through the command channel and feeds the click source.
     metronomeController.reset();
-    stemController.reset();
 
     playlistsModel.setPlayer (nullptr);
     // A check still running would reach the settings that go below.

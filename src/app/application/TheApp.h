@@ -33,6 +33,7 @@
 #include "music/SongSheetDataModel.h"
 #include "music/TimeSignatureDataModel.h"
 #include "stems/StemsDataModel.h"
+#include "mixer/AudioStemController.h"
 
 class AppSettings;
 class AppTheme;
@@ -40,7 +41,6 @@ class PlayroomController;
 class SongDocument;
 class DspCommunicator;
 class MetronomeController;
-class AudioStemController;
 class MainMenuModel;
 class MainWindow;
 class MetronomeAudioSource;
@@ -114,7 +114,7 @@ public:
     AppContext& getContext() { return appContext; }
     AudioEngine* getAudioEngine() const { return audioEngine.get(); }
     SongAudioPlayer* getPlayer() const { return player.get(); }
-    AudioStemController* getStemController() const { return stemController.get(); }
+    AudioStemController& getStemController() { return stemController; }
 
     // Set to 1 when a song document was handed to the main window; the
     // song-information callback acts on it.
@@ -159,7 +159,6 @@ private:
     std::unique_ptr<SongAudioPlayer> player;
     std::unique_ptr<DspCommunicator> dspCommunicator;
     std::unique_ptr<MetronomeController> metronomeController;
-    std::unique_ptr<AudioStemController> stemController;
     std::unique_ptr<ShutdownSignals> signals;
 
 public:
@@ -187,6 +186,9 @@ public:
     PianoBarDataModel pianoBarModel { appContext };
 
 private:
+    // Made with the models it joins to the mix panel, so it is there before
+    // any panel is made; after them, so it goes first.
+    AudioStemController stemController { metronomeModel, pianoBarModel, dspModel, stemsModel };
     std::unique_ptr<Tessera_Backend> stemBackend;
 
 public:

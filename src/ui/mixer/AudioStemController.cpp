@@ -49,13 +49,6 @@ void AudioStemController::detachMixPanel()
     if (player != nullptr)
         player->removeListener (this);
     player = nullptr;
-    if (mixer != nullptr)
-        mixer->listener = nullptr;
-    if (mixPanel != nullptr)
-    {
-        mixPanel->listener = nullptr;
-        mixPanel->stems = nullptr;
-    }
     mixPanel = nullptr;
     mixer = nullptr;
 }
@@ -71,12 +64,9 @@ void AudioStemController::attachMixPanel (MixPanel* panel, SongAudioPlayer* song
         player = songPlayer;
         player->addListener (this);
     }
-    panel->listener = this;
-    panel->stems = &m_stems;
     showState();
     mixer = &panel->mixer;
     mixer->setEnabled (true);
-    mixer->listener = this;
     if (stemMixer != nullptr)
         mixer->updateFromMixer (stemMixer.get());
 }

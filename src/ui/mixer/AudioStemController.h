@@ -26,7 +26,9 @@ public:
                          StemsDataModel& stems);
     ~AudioStemController() override;
 
-    // Called once by the shell after it built the mix panel.
+    // Called once by the shell after it built the mix panel (made with this
+    // controller as its listener and its strips' listener): from here the
+    // controller shows the models' changes on it.
     void attachMixPanel (MixPanel* panel, SongAudioPlayer* player);
     // The panel is going: the controller lets go of it and of the player.
     void detachMixPanel();

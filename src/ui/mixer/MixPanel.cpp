@@ -23,8 +23,10 @@ namespace
     }
 }
 
-MixPanel::MixPanel (Host& panelHost, ProgressMonitoredThreadPool* threadPool, juce::ValueTree metronomeTree)
-    : ProgressMonitorSite ("Separate Tracks", "Separating Tracks", this, threadPool), mixer (metronomeTree), host (panelHost)
+MixPanel::MixPanel (Host& panelHost, Listener& requests, TrackMixComponent::Listener& stripListener, StemsDataModel& stemsModel,
+                    juce::ValueTree settings, ProgressMonitoredThreadPool* threadPool, juce::ValueTree metronomeTree)
+    : ProgressMonitorSite ("Separate Tracks", "Separating Tracks", this, threadPool), mixer (stripListener, metronomeTree),
+      host (panelHost), listener (requests), stems (stemsModel), settingsTree (std::move (settings))
 {
     setName ("MixPanel");
     setWantsKeyboardFocus (false);
@@ -56,14 +58,11 @@ MixPanel::MixPanel (Host& panelHost, ProgressMonitoredThreadPool* threadPool, ju
     {
         host.commandManager().invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::generateStems), true);
     };
-    saveButton.onClick = [this] {
-        if (listener != nullptr)
-            listener->saveStemsRequested();
-    };
+    saveButton.onClick = [this] { listener.saveStemsRequested(); };
     showButton.onClick = [this] {
-        if (stems == nullptr || ! revealFolder)
+        if (! revealFolder)
             return;
-        const juce::String folder (stems->getStemFolder (true));
+        const juce::String folder (stems.getStemFolder (true));
         if (juce::File::isAbsolutePath (folder) && juce::File (folder).isDirectory())
             revealFolder (juce::File (folder));
     };
@@ -145,8 +144,7 @@ void MixPanel::ShowGenerateStemsDialog()
                 safe->settingsTree.setProperty (IDs::StemQuality, q > 0, nullptr);
                 safe->settingsTree.setProperty (stemModelId, 4, nullptr);
             }
-            if (safe->listener != nullptr)
-                safe->listener->generateStemsRequested (chosen, model);
+            safe->listener.generateStemsRequested (chosen, model);
         },
         getTopLevelComponent());
 }
@@ -157,8 +155,8 @@ void MixPanel::visibilityChanged()
         return;
     if (host.showStemsView())
         return;
-    if (stems != nullptr && stems->countStemFilesOnDisk() != 0)
-        stems->setStemsEnabled (true, true, true);
+    if (stems.countStemFilesOnDisk() != 0)
+        stems.setStemsEnabled (true, true, true);
 }
 
 void MixPanel::paint (juce::Graphics& g)

@@ -45,7 +45,12 @@ public:
         virtual bool showStemsView() = 0;
     };
 
-    explicit MixPanel (Host& host, ProgressMonitoredThreadPool* pool = nullptr, juce::ValueTree metronomeTree = {});
+    // listener: takes the generate and save requests; stripListener: the
+    // mixer strips' reports; stems: whose folder "Show in Finder" opens;
+    // settingsTree: keeps "LastGeneratedStems", "StemQuality" and
+    // "StemModelId" when valid.
+    MixPanel (Host& host, Listener& listener, TrackMixComponent::Listener& stripListener, StemsDataModel& stems,
+              juce::ValueTree settingsTree, ProgressMonitoredThreadPool* pool = nullptr, juce::ValueTree metronomeTree = {});
     ~MixPanel() override;
 
     // state 0 no stems, 1 or 2 stems loaded, 3 external stems loaded.
@@ -60,9 +65,6 @@ public:
     void showGauge (std::shared_ptr<GuiAttachment> newGauge) override;
     void removeGauge (std::shared_ptr<GuiAttachment> gaugeToRemove) override;
 
-    Listener* listener = nullptr;
-    StemsDataModel* stems = nullptr;
-    juce::ValueTree settingsTree;          // "LastGeneratedStems", "StemQuality", "StemModelId"
     // Optional: opens a folder in the file manager; the desktop's opener
     // with an argument list unless a test replaces it.
     std::function<void (const juce::File&)> revealFolder;
@@ -79,5 +81,8 @@ public:
 
 private:
     Host& host;
+    Listener& listener;
+    StemsDataModel& stems;
+    juce::ValueTree settingsTree;
     void layOutGauge();
 };

@@ -5,7 +5,8 @@
 #include "core/Identifiers.h"
 #include "look/ThemeColourTable.h"
 
-MixerComponent::MixerComponent (juce::ValueTree metronomeTree)
+MixerComponent::MixerComponent (TrackMixComponent::Listener& stripListener, juce::ValueTree metronomeTree)
+    : listener (stripListener)
 {
     for (auto& s : stemStrips)
         s = std::make_unique<TrackMixComponent>();
@@ -143,10 +144,10 @@ void MixerComponent::setStripColours (MarkerLabelSet* labels)
     }
 }
 
-void MixerComponent::trackGainChanged (int t, float g) { if (listener != nullptr) listener->trackGainChanged (t, g); }
-void MixerComponent::trackPanChanged (int t, double p) { if (listener != nullptr) listener->trackPanChanged (t, p); }
-void MixerComponent::trackMuteChanged (int t, bool m) { if (listener != nullptr) listener->trackMuteChanged (t, m); }
-void MixerComponent::trackSoloChanged (int t, bool s) { if (listener != nullptr) listener->trackSoloChanged (t, s); }
+void MixerComponent::trackGainChanged (int t, float g) { listener.trackGainChanged (t, g); }
+void MixerComponent::trackPanChanged (int t, double p) { listener.trackPanChanged (t, p); }
+void MixerComponent::trackMuteChanged (int t, bool m) { listener.trackMuteChanged (t, m); }
+void MixerComponent::trackSoloChanged (int t, bool s) { listener.trackSoloChanged (t, s); }
 
 void MixerComponent::resized()
 {

@@ -17,8 +17,9 @@ class MixerComponent : public juce::Component,
 public:
     static constexpr int maxStemStrips = 20;
 
-    // The "Metronome" fader is bound to this tree's "MetronomeVolume" when valid.
-    explicit MixerComponent (juce::ValueTree metronomeTree = {});
+    // listener: takes every strip's report. The "Metronome" fader is bound to
+    // this tree's "MetronomeVolume" when valid.
+    explicit MixerComponent (TrackMixComponent::Listener& listener, juce::ValueTree metronomeTree = {});
 
     void setNumTracks (int n);
     void setVisibleTracks (const std::vector<int>& indices, bool showStems);
@@ -40,10 +41,10 @@ public:
     const std::vector<int>& getVisibleIndices() const noexcept { return visibleIndices; }
     TrackMixComponent& stemStrip (int i) { return *stemStrips[(size_t) i]; }
 
-    TrackMixComponent::Listener* listener = nullptr;
     TrackMixComponent mixStrip, metronomeStrip, keyboardStrip;
 
 private:
+    TrackMixComponent::Listener& listener;
     int numVisibleStems = 0;
     int stripWidth = 82;
     bool showStems = false;

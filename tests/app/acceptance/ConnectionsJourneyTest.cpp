@@ -134,8 +134,6 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
     {
         return dynamic_cast<std::remove_pointer_t<decltype (kind)>*> (area->getMarkerTrack (type)) != nullptr;
     };
-    auto& workspace = *main().workspace;
-    auto& mixPanel = workspace.mainPanels.bottomPanel.mixPanel;
 
     const std::vector<std::pair<const char*, bool>> connections {
         // What the views' host answers with a song open.
@@ -156,10 +154,6 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
         { "notes track", trackIs (WaveformWorkArea::noteTrack, (NotesMarkerTrack*) nullptr) },
         { "lyric track", trackIs (WaveformWorkArea::lyricTrack, (LyricMarkerTrack*) nullptr) },
         { "DirectoryList_Searchable pool", DirectoryList_Searchable::getThreadPool() != nullptr },
-        { "MixPanel listener", mixPanel.listener != nullptr },
-        { "MixPanel stems", mixPanel.stems != nullptr },
-        { "MixPanel settingsTree", mixPanel.settingsTree.isValid() },
-        { "MixerComponent listener", mixPanel.mixer.listener != nullptr },
     };
     juce::StringArray missing;
     for (const auto& [name, connected] : connections)

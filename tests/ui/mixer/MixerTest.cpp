@@ -5,6 +5,7 @@
 #include "core/ProgressMonitoredThreadPool.h"
 #include "audio/AudioDataModel.h"
 #include "support/Snapshot.h"
+#include "support/TestMixPanelHost.h"
 #include "support/TestStemsHost.h"
 #include "support/TestModelNeighbours.h"
 #include "rt/MultiMixer.h"
@@ -29,17 +30,6 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-    // The application's side of the mix panel: a command manager of its own, no main view.
-    struct PanelHost : MixPanel::Host
-    {
-        juce::ApplicationCommandManager& commandManager() override { return commands; }
-        bool showStemsView() override { return false; }
-        juce::ApplicationCommandManager commands;
-    };
-}
 
 namespace
 {
@@ -118,7 +108,8 @@ TEST_F (MixerTest, FaderAndPanMapValuesAndText)
 
 TEST_F (MixerTest, StripLayoutTheCapAndSoloInference)
 {
-    MixerComponent mixer;
+    TestMixPanelHost host;
+    MixerComponent mixer { host };
     mixer.setSize (mixer.getWidth(), 220);
     EXPECT_EQ (mixer.getWidth(), 594);   // four stems at start
     mixer.setNumTracks (1);
@@ -187,8 +178,11 @@ TEST_F (MixerTest, RowLayoutCentresASingleItem)
 
 TEST_F (MixerTest, PanelShowsTheStemStateAndTheDialogHandsBackTheTicks)
 {
-    PanelHost host;
-    MixPanel panel { host };
+    TestMixPanelHost host;
+    TestStemsHost stemsHost;
+    StemsDataModel stems { stemsHost };
+    juce::ValueTree settings (IDs::AppSettings);
+    MixPanel panel { host, host, host, stems, settings };
     panel.setSize (900, 230);
     struct Case { int state; bool canSave, files; const char* text; juce::uint32 colour; const char* caption; bool gen, save, show; };
     const Case cases[] = {
@@ -225,14 +219,6 @@ TEST_F (MixerTest, PanelShowsTheStemStateAndTheDialogHandsBackTheTicks)
     writePng (wrapped, "generate-dialog.png");
 
     // Through the panel: OK stores the choice and asks the listener.
-    struct Requests : MixPanel::Listener
-    {
-        std::vector<std::string> stems;
-        void generateStemsRequested (const std::vector<std::string>& s, int) override { stems = s; }
-        void saveStemsRequested() override {}
-    } requests;
-    panel.listener = &requests;
-    panel.settingsTree = juce::ValueTree (IDs::AppSettings);
     if (! testenv::displayAvailable())
         return;
     panel.ShowGenerateStemsDialog();
@@ -242,15 +228,15 @@ TEST_F (MixerTest, PanelShowsTheStemStateAndTheDialogHandsBackTheTicks)
     EXPECT_EQ (window->getName(), "Generate Stems");
     window->exitModalState (0);   // Cancel: nothing changes
     runFor (30);
-    EXPECT_TRUE (requests.stems.empty());
-    EXPECT_FALSE (panel.settingsTree.hasProperty ("LastGeneratedStems"));
+    EXPECT_TRUE (host.requestedStems.empty());
+    EXPECT_FALSE (settings.hasProperty ("LastGeneratedStems"));
     panel.ShowGenerateStemsDialog();
     ASSERT_TRUE (runUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
     dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent())->exitModalState (1);
-    ASSERT_TRUE (runUntil ([&] { return ! requests.stems.empty(); }));
-    EXPECT_EQ (requests.stems.size(), 4u);
-    EXPECT_EQ (panel.settingsTree.getProperty ("LastGeneratedStems").toString(), "Drums\nBass\nthe rest\nVocals");
-    EXPECT_EQ ((int) panel.settingsTree.getProperty ("StemModelId"), 4);
+    ASSERT_TRUE (runUntil ([&] { return ! host.requestedStems.empty(); }));
+    EXPECT_EQ (host.requestedStems.size(), 4u);
+    EXPECT_EQ (settings.getProperty ("LastGeneratedStems").toString(), "Drums\nBass\nthe rest\nVocals");
+    EXPECT_EQ ((int) settings.getProperty ("StemModelId"), 4);
 }
 
 class MixerRouting : public MixerTest
@@ -271,9 +257,9 @@ protected:
     TestPianoBarModel pianoBar;
     TestStemsHost stemsHost;
     StemsDataModel stems { stemsHost };
-    PanelHost panelHost;
-    MixPanel panel { panelHost, nullptr, metronome.tree };
+    TestMixPanelHost panelHost;
     AudioStemController controller { metronome, pianoBar, dsp, stems };
+    MixPanel panel { panelHost, controller, controller, stems, {}, nullptr, metronome.tree };
 };
 
 TEST_F (MixerRouting, StripChangesReachTheirModelsAndTheStemMixer)
