@@ -2,6 +2,18 @@
 
 option(TF_PCH "Precompile the framework header of each library and test program" ON)
 
+# The test programs build lighter than the code they test: line tables only
+# (enough for backtraces and sanitizer reports) and -O1. Their objects come out
+# a fifth of the size and compile in about half the time, and the tests make
+# up half of a full build. The libraries keep the build type's flags.
+if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+  set(_tf_test_options "-O1;-g1")
+else()
+  set(_tf_test_options "")
+endif()
+set(TF_TEST_COMPILE_OPTIONS "${_tf_test_options}" CACHE STRING
+  "Compile options of the test programs, their support libraries and their precompiled header")
+
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   # The scripts set CCACHE_BASEDIR to the folder above the build folder (the
