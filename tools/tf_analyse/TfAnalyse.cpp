@@ -13,7 +13,6 @@
 // picks the algorithm, "fusion" by default as in the application). Each output is
 // written to a temporary file and renamed, so nothing partial is left.
 #include "beats/AnalysisSteps.h"
-#include "beats/BarDetectorJob.h"
 #include "beats/BarPlacement.h"
 #include "beats/SectionAnalysisInput.h"
 #include "beats/BarsFromChordChanges.h"
@@ -187,18 +186,18 @@ namespace
     // song's bars on its beats at its meter and first downbeat.
     bool detectBeats (Song& song, std::string& error)
     {
-        std::optional<int> status;
+        std::optional<AnalysisSteps::StepStatus> status;
         juce::ValueTree tree;
         std::shared_ptr<std::vector<double>> beats;
         song.models->steps.startBeats (song.mono11k, [&] (juce::ValueTree t, std::shared_ptr<std::vector<double>> b, float,
-                                                          BarDetectorTask::CallbackStatus s) {
+                                                          AnalysisSteps::StepStatus s) {
             tree = t;
             beats = b;
-            status = (int) s;
+            status = s;
         });
         awaitAnswer (status);
 
-        if (*status != (int) BarDetectorTask::Completed || beats == nullptr)
+        if (*status != AnalysisSteps::StepStatus::result || beats == nullptr)
         {
             error = "beat analysis failed";
             return false;
@@ -247,15 +246,15 @@ namespace
             return false;
         if (song.beats == nullptr && ! detectBeats (song, error))
             return false;
-        std::optional<int> status;
+        std::optional<AnalysisSteps::StepStatus> status;
         juce::ValueTree tree;
         song.models->steps.startChords (song.mono11k, song.models->bars.getBeatTimes(), (float) song.tuningHz,
-                                        song.tuningOffset, [&] (const juce::ValueTree& t, int s) {
+                                        song.tuningOffset, [&] (const juce::ValueTree& t, AnalysisSteps::StepStatus s) {
                                             tree = t;
                                             status = s;
                                         });
         awaitAnswer (status);
-        if (*status != 1)
+        if (*status != AnalysisSteps::StepStatus::result)
         {
             error = "chord analysis failed";
             return false;
@@ -347,15 +346,15 @@ namespace
 
         auto& models = *song.models;
         const int algorithm = song.sectionMethod == SectionMethod::chroma ? 2 : song.sectionMethod == SectionMethod::reindex ? 1 : 0;
-        std::optional<int> status;
+        std::optional<AnalysisSteps::StepStatus> status;
         juce::ValueTree result;
         models.steps.startSections (song.mono11k, SectionAnalysisInput::of (models.bars, models.chords), algorithm,
-                                    [&] (juce::ValueTree& tree, int s) {
+                                    [&] (juce::ValueTree& tree, AnalysisSteps::StepStatus s) {
                                         result = tree;
                                         status = s;
                                     });
         awaitAnswer (status);
-        if (*status != 1)
+        if (*status != AnalysisSteps::StepStatus::result)
         {
             error = "section analysis failed";
             return false;
@@ -514,20 +513,20 @@ namespace
     // estimate gets it as its tuning.
     bool runTuningJob (Song& song, std::string& error)
     {
-        std::optional<int> status;
+        std::optional<AnalysisSteps::TuningStatus> status;
         double frequency = 440.0, offset = 0.0;
-        song.models->steps.startTuning (song.mono11k, [&] (double f, double o, int s) {
+        song.models->steps.startTuning (song.mono11k, [&] (double f, double o, AnalysisSteps::TuningStatus s) {
             frequency = f;
             offset = o;
             status = s;
         });
         awaitAnswer (status);
-        if (*status == 1)
+        if (*status == AnalysisSteps::TuningStatus::aborted)
         {
             error = "tuning analysis aborted";
             return false;
         }
-        if (*status == 2)
+        if (*status == AnalysisSteps::TuningStatus::noEstimate)
         {
             std::fprintf (stderr, "tf_analyse: tuning: no estimate, 440 Hz kept\n");
             frequency = 440.0;
@@ -681,7 +680,7 @@ int main (int argc, char** argv)
     if (! song.outDir.isDirectory() && ! song.outDir.createDirectory())
         return fail ("cannot create output folder " + song.outDir.getFullPathName().toStdString());
 
-    int status = 0;
+    int exitCode = 0;
     for (auto& analysis : analyses())
     {
         if (! options->only.empty() && options->only.count (analysis.name) == 0)
@@ -691,12 +690,11 @@ int main (int argc, char** argv)
         const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         if (! ok)
         {
-            fail (analysis.name + ": " + error);
-            status = 1;
+            exitCode = fail (analysis.name + ": " + error);
             break;
         }
         std::printf ("%s: %s s\n", analysis.name.c_str(), fixed (seconds, 3).c_str());
     }
     BeatDetector::instance().release();
-    return status;
+    return exitCode;
 }

@@ -92,7 +92,7 @@ void AlgoController::runPendingAlgorithms()
     {
         started |= tuning;
         if (steps.startTuning
-            && steps.startTuning (audio, [weak] (double f, double o, int s)
+            && steps.startTuning (audio, [weak] (double f, double o, AnalysisSteps::TuningStatus s)
                                   {
                                       if (auto p = weak.lock())
                                           (*p)->tuningDone (f, o, s);
@@ -108,10 +108,10 @@ void AlgoController::runPendingAlgorithms()
         started |= beats;
         if (steps.startBeats
             && steps.startBeats (audio, [weak] (juce::ValueTree t, std::shared_ptr<std::vector<double>> b, float,
-                                                BarDetectorTask::CallbackStatus s)
+                                                AnalysisSteps::StepStatus s)
                                  {
                                      if (auto p = weak.lock())
-                                         (*p)->beatsDone (t, std::move (b), (int) s);
+                                         (*p)->beatsDone (t, std::move (b), s);
                                  }))
             return;
         // Without beats nothing later in the chain has anything to stand on.
@@ -125,7 +125,7 @@ void AlgoController::runPendingAlgorithms()
         auto* um = undoManager;
         if (! (steps.startChords
                && steps.startChords (audio, beatTimes, (float) tuningFrequency, tuningOffset,
-                                     [weak, um] (const juce::ValueTree& t, int s)
+                                     [weak, um] (const juce::ValueTree& t, AnalysisSteps::StepStatus s)
                                      {
                                          if (auto p = weak.lock())
                                              (*p)->chordsDone (t, s, um);
@@ -157,7 +157,7 @@ void AlgoController::runPendingAlgorithms()
         auto* um = undoManager;
         if (! (steps.startSections
                && steps.startSections (audio, SectionAnalysisInput::of (barsModel, chordsModel), 0,
-                                       [weak, um] (juce::ValueTree& h, int s)
+                                       [weak, um] (juce::ValueTree& h, AnalysisSteps::StepStatus s)
                                        {
                                            if (auto p = weak.lock())
                                                (*p)->sectionsDone (h, s, um);
@@ -228,9 +228,10 @@ void AlgoController::finishStep (juce::uint32 bit)
     runPendingAlgorithms();
 }
 
-void AlgoController::tuningDone (double frequency, double offset, int status)
+void AlgoController::tuningDone (double frequency, double offset, AnalysisSteps::TuningStatus status)
 {
-    if (! acceptsResults() || status == 1)
+    using Status = AnalysisSteps::TuningStatus;
+    if (! acceptsResults() || status == Status::aborted)
     {
         std::cout << "AlgoController: TuningEsitmator callback detected an abort..." << std::endl;
         // An aborted estimate (its gauge's Abort) ends the run instead of leaving it open.
@@ -238,7 +239,7 @@ void AlgoController::tuningDone (double frequency, double offset, int status)
             endRun();
         return;
     }
-    if (status == 2)
+    if (status == Status::noEstimate)
     {
         // No estimate (silence, too short): the chain goes on from 440 Hz and
         // the song's stored tuning and pitch shift stay as they are.
@@ -247,7 +248,7 @@ void AlgoController::tuningDone (double frequency, double offset, int status)
         finishStep (tuning);
         return;
     }
-    if (status != 0)
+    if (status != Status::done)
         return;
 
     tuningFrequency = frequency;
@@ -265,19 +266,20 @@ void AlgoController::tuningDone (double frequency, double offset, int status)
     runPendingAlgorithms();
 }
 
-void AlgoController::beatsDone (const juce::ValueTree& tree, std::shared_ptr<std::vector<double>> delivered, int status)
+void AlgoController::beatsDone (const juce::ValueTree& tree, std::shared_ptr<std::vector<double>> delivered,
+                                AnalysisSteps::StepStatus status)
 {
-    if (status == 2 && ! acceptsResults())
-        return;
+    using Status = AnalysisSteps::StepStatus;
     if (! acceptsResults())
         return;
-    if (status == 2 || status == 3 || (status == 1 && (delivered == nullptr || delivered->empty())))
+    if (status == Status::aborted || status == Status::failed
+        || (status == Status::result && (delivered == nullptr || delivered->empty())))
     {
         // Aborted, failed or nothing found: the song keeps its bars.
         endRun();
         return;
     }
-    if (status != 1)
+    if (status != Status::result)
         return;
 
     const int meter = juce::jlimit (1, 16, (int) tree.getProperty ("beatsPerBar", 4));
@@ -290,16 +292,17 @@ void AlgoController::beatsDone (const juce::ValueTree& tree, std::shared_ptr<std
     finishStep (beats);
 }
 
-void AlgoController::chordsDone (const juce::ValueTree& tree, int status, juce::UndoManager* um)
+void AlgoController::chordsDone (const juce::ValueTree& tree, AnalysisSteps::StepStatus status, juce::UndoManager* um)
 {
+    using Status = AnalysisSteps::StepStatus;
     if (! acceptsResults())
         return;
-    if (status == 2 || status == 3)
+    if (status == Status::aborted || status == Status::failed)
     {
         endRun();
         return;
     }
-    if (status != 1)
+    if (status != Status::result)
         return;
 
     chordsTree = tree.createCopy();
@@ -311,16 +314,17 @@ void AlgoController::chordsDone (const juce::ValueTree& tree, int status, juce::
     finishStep (chords);
 }
 
-void AlgoController::sectionsDone (juce::ValueTree& hierarchy, int status, juce::UndoManager* um)
+void AlgoController::sectionsDone (juce::ValueTree& hierarchy, AnalysisSteps::StepStatus status, juce::UndoManager* um)
 {
+    using Status = AnalysisSteps::StepStatus;
     if (! acceptsResults())
         return;
-    if (status == 2 || status == 3)
+    if (status == Status::aborted || status == Status::failed)
     {
         endRun();
         return;
     }
-    if (status != 1)
+    if (status != Status::result)
         return;
 
     // An empty hierarchy is no result: the song keeps its sections, and a

@@ -78,10 +78,10 @@ public:
     LambdaTimer m_setDocNotDirtyTimer;
 
 private:
-    void tuningDone (double frequency, double offset, int status);
-    void beatsDone (const juce::ValueTree& tree, std::shared_ptr<std::vector<double>> beats, int status);
-    void chordsDone (const juce::ValueTree& tree, int status, juce::UndoManager* um);
-    void sectionsDone (juce::ValueTree& hierarchy, int status, juce::UndoManager* um);
+    void tuningDone (double frequency, double offset, AnalysisSteps::TuningStatus status);
+    void beatsDone (const juce::ValueTree& tree, std::shared_ptr<std::vector<double>> beats, AnalysisSteps::StepStatus status);
+    void chordsDone (const juce::ValueTree& tree, AnalysisSteps::StepStatus status, juce::UndoManager* um);
+    void sectionsDone (juce::ValueTree& hierarchy, AnalysisSteps::StepStatus status, juce::UndoManager* um);
     void barsFromChordChanges();
     void tidySectionTracks();
     bool acceptsResults() const { return running && ! aborted && requested != 0; }

@@ -1,5 +1,6 @@
 #include "beats/AnalysisSteps.h"
 
+#include "beats/BarDetectorJob.h"
 #include "beats/BarsFromChordChanges.h"
 #include "harmony/ChordEstimatorJob.h"
 #include "harmony/SectionDetectJob.h"
@@ -9,6 +10,66 @@
 
 namespace
 {
+    using TuningStatus = AnalysisSteps::TuningStatus;
+    using StepStatus = AnalysisSteps::StepStatus;
+
+    // Each job's own status in the completions' terms. A value a job does not
+    // name goes on as it is: the receivers ignore what they do not know.
+    TuningStatus statusOf (TuningEstimator::CallbackStatus s)
+    {
+        switch (s)
+        {
+            case TuningEstimator::Completed:  return TuningStatus::done;
+            case TuningEstimator::Aborted:    return TuningStatus::aborted;
+            case TuningEstimator::NoEstimate: return TuningStatus::noEstimate;
+        }
+        return static_cast<TuningStatus> (s);
+    }
+
+    StepStatus statusOf (BarDetectorTask::CallbackStatus s)
+    {
+        switch (s)
+        {
+            case BarDetectorTask::Completed: return StepStatus::result;
+            case BarDetectorTask::Aborted:   return StepStatus::aborted;
+            case BarDetectorTask::Failed:    return StepStatus::failed;
+        }
+        return static_cast<StepStatus> (s);
+    }
+
+    StepStatus statusOf (ChordEstimatorTask::CallbackStatus s)
+    {
+        switch (s)
+        {
+            case ChordEstimatorTask::Completed: return StepStatus::result;
+            case ChordEstimatorTask::Aborted:   return StepStatus::aborted;
+            case ChordEstimatorTask::Failed:    return StepStatus::failed;
+        }
+        return static_cast<StepStatus> (s);
+    }
+
+    StepStatus statusOf (SectionDetectTask::CallbackStatus s)
+    {
+        switch (s)
+        {
+            case SectionDetectTask::Result:  return StepStatus::result;
+            case SectionDetectTask::Aborted: return StepStatus::aborted;
+            case SectionDetectTask::Failed:  return StepStatus::failed;
+        }
+        return static_cast<StepStatus> (s);
+    }
+
+    StepStatus statusOf (SectionLsdDetectTask::CallbackStatus s)
+    {
+        switch (s)
+        {
+            case SectionLsdDetectTask::Completed: return StepStatus::result;
+            case SectionLsdDetectTask::Aborted:   return StepStatus::aborted;
+            case SectionLsdDetectTask::Failed:    return StepStatus::failed;
+        }
+        return static_cast<StepStatus> (s);
+    }
+
     // Whether any chord change after the first beat weighs in the meter
     // choice; without one every meter scores 0 and the first would win on no
     // evidence at all (a held chord would turn a 4/4 song into 3/4).
@@ -32,14 +93,20 @@ AnalysisSteps AnalysisSteps::application (ProgressMonitoredThreadPool& pool, Dat
             return false;
         pool.addJob (new TuningEstimatorJob (std::move (audio), 11025,
                                               [done = std::move (done)] (double f, double o, TuningEstimator::CallbackStatus s)
-                                              { done (f, o, (int) s); }));
+                                              { done (f, o, statusOf (s)); }));
         return true;
     };
 
     steps.startBeats = [&pool] (Audio audio, BeatsDone done)
     {
         std::string name;
-        BarDetectorJob::startJob (pool, std::move (audio), name, std::move (done));
+        BarDetectorJob::startJob (pool, std::move (audio), name,
+                                  [done = std::move (done)] (juce::ValueTree tree, std::shared_ptr<std::vector<double>> beats,
+                                                             float zero, BarDetectorTask::CallbackStatus s)
+                                  {
+                                      if (done)
+                                          done (std::move (tree), std::move (beats), zero, statusOf (s));
+                                  });
         return true;
     };
 
@@ -49,7 +116,7 @@ AnalysisSteps AnalysisSteps::application (ProgressMonitoredThreadPool& pool, Dat
         auto beatList = std::make_shared<std::vector<double>> (beats != nullptr ? *beats : std::vector<double>());
         ChordEstimatorJob::startJob (pool, std::move (audio), std::move (beatList), name,
                                      [done = std::move (done)] (const juce::ValueTree& tree, ChordEstimatorTask::CallbackStatus s)
-                                     { done (tree, (int) s); },
+                                     { done (tree, statusOf (s)); },
                                      tuningHz, offset);
         return true;
     };
@@ -68,14 +135,14 @@ AnalysisSteps AnalysisSteps::application (ProgressMonitoredThreadPool& pool, Dat
             pool.addJob (new SectionDetectJob ("Section 1", std::move (audio), std::move (beatList), duration, tuningHz,
                                                 offset,
                                                 [done = std::move (done)] (juce::ValueTree& t, SectionDetectTask::CallbackStatus s)
-                                                { done (t, (int) s); }));
+                                                { done (t, statusOf (s)); }));
             return true;
         }
         SectionLsdParams params;
         params.fuseLevels = algorithm == 0;
         SectionLsdJob::startJob (pool, std::move (audio), std::move (beatList), input.beatsPerBar, 0.0f, -1.0f, params, {}, {},
                                  [done = std::move (done)] (juce::ValueTree& hierarchy, SectionLsdDetectTask::CallbackStatus s)
-                                 { done (hierarchy, (int) s); },
+                                 { done (hierarchy, statusOf (s)); },
                                  input.bpm, tuningHz, offset);
         return true;
     };

@@ -4,7 +4,6 @@
 // in this build; tests put their own steps in.
 #pragma once
 
-#include "beats/BarDetectorJob.h"
 #include "beats/SectionAnalysisInput.h"
 
 #include <JuceHeader.h>
@@ -20,13 +19,27 @@ struct AnalysisSteps
     using Audio = std::shared_ptr<std::vector<double>>;
     using BeatTimes = std::shared_ptr<const std::vector<double>>;
 
-    // Status values of the completions, whatever the job's own enumeration:
-    // tuning 0 done, 1 aborted, 2 no estimate (440 Hz); the others 1 result,
-    // 2 aborted or no result, 3 failed.
-    using TuningDone = std::function<void (double frequency, double offsetSemitones, int status)>;
-    using BeatsDone = BarDetectorJob::Callback;
-    using ChordsDone = std::function<void (const juce::ValueTree& chords, int status)>;
-    using SectionsDone = std::function<void (juce::ValueTree& hierarchy, int status)>;
+    // How the completions end, whatever the job's own enumeration; the values
+    // are the ones the logs and the earlier integer statuses used.
+    enum class TuningStatus : int
+    {
+        done = 0,
+        aborted = 1,   // the gauge's Abort: the values came anyway and are not used
+        noEstimate = 2 // silence or too short: 440 Hz, which is not stored as measured
+    };
+    enum class StepStatus : int
+    {
+        result = 1,  // the step ran to its end (the result may still be empty)
+        aborted = 2, // cancelled, or nothing to work with: no result
+        failed = 3   // the analysis failed or could not start: the song keeps what it had
+    };
+
+    using TuningDone = std::function<void (double frequency, double offsetSemitones, TuningStatus status)>;
+    // (tree "BeatTimings" with "beatsPerBar" and "firstDownbeat", beat times in seconds, 0, status)
+    using BeatsDone = std::function<void (juce::ValueTree result, std::shared_ptr<std::vector<double>> beats, float,
+                                          StepStatus status)>;
+    using ChordsDone = std::function<void (const juce::ValueTree& chords, StepStatus status)>;
+    using SectionsDone = std::function<void (juce::ValueTree& hierarchy, StepStatus status)>;
 
     // Each returns false when it could not start (the completion is then never called).
     std::function<bool (Audio, TuningDone)> startTuning;

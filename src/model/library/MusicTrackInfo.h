@@ -40,8 +40,16 @@ struct MusicTrackInfo
     MusicTrackInfo() = default;
     explicit MusicTrackInfo (const juce::String& path) : file (path) {}
 
+    // How reading the tags went; the values are the ones the integer status had.
+    enum class Status : int32_t
+    {
+        ok = 0,         // read, or no file to read
+        unreadable = 1, // not an audio file with tags: the title is the file's name
+        readThrew = 2
+    };
+
     juce::String file;
-    int32_t status = 0; // 0 read, 1 not an audio file with tags, 2 reading threw
+    Status status = Status::ok;
     bool imagesLoaded = false;
     MusicTrackTags tags;
     juce::Image fullCover;

@@ -78,12 +78,12 @@ std::shared_ptr<MusicTrackInfo> MusicTrackInfoReader::readTrackInfo (const juce:
         try
         {
             if (! readMusicTrackTags (path.getFullPathName().toStdString(), tags))
-                info->status = 1;
+                info->status = MusicTrackInfo::Status::unreadable;
         }
         catch (...)
         {
             std::cout << "Failed to get audio file tags." << std::endl;
-            info->status = 2;
+            info->status = MusicTrackInfo::Status::readThrew;
         }
         info->imagesLoaded = false;
         info->tags = std::move (tags);

@@ -27,6 +27,14 @@
 
 namespace
 {
+    using StepStatus = AnalysisSteps::StepStatus;
+
+    // A completion with a status no step sends changes nothing.
+    bool knownStatus (StepStatus status)
+    {
+        return status == StepStatus::result || status == StepStatus::aborted || status == StepStatus::failed;
+    }
+
     // The key of the chords, into the current undo transaction.
     void storeKey (ChordsDataModel& chords, const juce::ValueTree& chordsTree, juce::UndoManager* um)
     {
@@ -389,15 +397,14 @@ void Analyzers::computeBeats (int, bool toNewTrack)
 
     const std::weak_ptr<Analyzers*> weak = self;
     const bool started = s.startBeats (audio, [weak, extra, um] (juce::ValueTree result, std::shared_ptr<std::vector<double>> beats,
-                                                                 float, BarDetectorTask::CallbackStatus status)
+                                                                 float, AnalysisSteps::StepStatus status)
     {
         const auto alive = weak.lock();
-        if (alive == nullptr
-            || (status != BarDetectorTask::Completed && status != BarDetectorTask::Aborted && status != BarDetectorTask::Failed))
+        if (alive == nullptr || ! knownStatus (status))
             return;
         auto& a = **alive;
         auto* bars = a.findModel<BeatsDataModel> ("Bars");
-        if (status == BarDetectorTask::Completed && beats != nullptr && ! beats->empty() && bars != nullptr)
+        if (status == StepStatus::result && beats != nullptr && ! beats->empty() && bars != nullptr)
         {
             if (extra != nullptr)
             {
@@ -413,7 +420,7 @@ void Analyzers::computeBeats (int, bool toNewTrack)
                 a.placeSongBars (*beats, result, *bars, um);
             }
         }
-        else if (status != BarDetectorTask::Completed)
+        else if (status != StepStatus::result)
         {
             a.removeReferenceTrack (extra);
         }
@@ -449,14 +456,14 @@ void Analyzers::computeChords (int, bool toNewTrack)
     }
 
     const std::weak_ptr<Analyzers*> weak = self;
-    const auto finish = [weak, extra] (const juce::ValueTree& tree, int status, juce::UndoManager* undo)
+    const auto finish = [weak, extra] (const juce::ValueTree& tree, StepStatus status, juce::UndoManager* undo)
     {
         const auto alive = weak.lock();
-        if (alive == nullptr || status < 1 || status > 3)
+        if (alive == nullptr || ! knownStatus (status))
             return;
         auto& a = **alive;
         auto* model = a.findModel<ChordsDataModel> ("Chords");
-        if (status == 1 && model != nullptr)
+        if (status == StepStatus::result && model != nullptr)
         {
             if (undo != nullptr)
                 undo->beginNewTransaction ("Analyze Chords");
@@ -479,7 +486,7 @@ void Analyzers::computeChords (int, bool toNewTrack)
             // step: the key edit closes the step, so it comes last.
             storeKey (*model, tree, undo);
         }
-        else if (status != 1)
+        else if (status != StepStatus::result)
         {
             a.removeReferenceTrack (extra);
         }
@@ -489,9 +496,9 @@ void Analyzers::computeChords (int, bool toNewTrack)
 
     const bool started = s.startChords (audioModel->GetMonoAudio11k(), bars->getBeatTimes(), chords->estimatedTuning.get(),
                                         chords->estimatedCentsOff.get(),
-                                        [finish, um] (const juce::ValueTree& tree, int status) { finish (tree, status, um); });
+                                        [finish, um] (const juce::ValueTree& tree, StepStatus status) { finish (tree, status, um); });
     if (! started)
-        finish ({}, 3, um);
+        finish ({}, StepStatus::failed, um);
 }
 
 void Analyzers::computeSections (bool toNewTrack)
@@ -518,20 +525,20 @@ void Analyzers::computeSections (bool toNewTrack)
     }
 
     const std::weak_ptr<Analyzers*> weak = self;
-    const auto finish = [weak, extra] (juce::ValueTree& hierarchy, int status, juce::UndoManager* undo)
+    const auto finish = [weak, extra] (juce::ValueTree& hierarchy, StepStatus status, juce::UndoManager* undo)
     {
         const auto alive = weak.lock();
-        if (alive == nullptr || status < 1 || status > 3)
+        if (alive == nullptr || ! knownStatus (status))
             return;
         auto& a = **alive;
         auto* model = a.findModel<SectionsDataModel> ("Sections");
         // An empty hierarchy or marker list is no result: nothing is replaced.
-        if (status == 1 && hierarchy.hasType (IDs::SectionTimings))
+        if (status == StepStatus::result && hierarchy.hasType (IDs::SectionTimings))
         {
             if (hierarchy.getNumChildren() > 0 && model != nullptr)
                 a.applySectionMarkers (hierarchy, extra.get(), *model, undo);
         }
-        else if (status == 1 && hierarchy.getNumChildren() > 0 && model != nullptr)
+        else if (status == StepStatus::result && hierarchy.getNumChildren() > 0 && model != nullptr)
         {
             auto* target = extra != nullptr ? &extra->sections : model;
             if (undo != nullptr && extra == nullptr)
@@ -541,7 +548,7 @@ void Analyzers::computeSections (bool toNewTrack)
             target->setMainLevel (target->getDefaultMainLevel(), targetUndo);
             target->setSubLevel (target->getDefaultSubLevel(), targetUndo);
         }
-        else if (status != 1)
+        else if (status != StepStatus::result)
         {
             a.removeReferenceTrack (extra);
         }
@@ -551,11 +558,11 @@ void Analyzers::computeSections (bool toNewTrack)
 
     const bool started = s.startSections (audioModel->GetMonoAudio11k(), SectionAnalysisInput::of (*bars, *chords),
                                           sectionAlgorithm,
-                                          [finish, um] (juce::ValueTree& h, int status) { finish (h, status, um); });
+                                          [finish, um] (juce::ValueTree& h, StepStatus status) { finish (h, status, um); });
     if (! started)
     {
         juce::ValueTree none;
-        finish (none, 3, um);
+        finish (none, StepStatus::failed, um);
     }
 }
 

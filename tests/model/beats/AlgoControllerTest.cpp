@@ -22,23 +22,26 @@ public:
         controller->runPendingAlgorithms();
     }
 
-    void deliverTuning (double hz, int status)
+    using Tuning = AnalysisSteps::TuningStatus;
+    using Step = AnalysisSteps::StepStatus;
+
+    void deliverTuning (double hz, Tuning status)
     {
         auto done = tuningDone;
         deliver ([done, hz, status] { done (hz, 12.0 * std::log2 (hz / 440.0), status); });
     }
-    void deliverBeats (std::shared_ptr<std::vector<double>> beats, int status, int meter = 4, int downbeat = 0)
+    void deliverBeats (std::shared_ptr<std::vector<double>> beats, Step status, int meter = 4, int downbeat = 0)
     {
         auto done = beatsDone;
         const auto tree = beatResult (meter, downbeat);
-        deliver ([done, beats, status, tree] { done (tree, beats, 0.0f, (BarDetectorTask::CallbackStatus) status); });
+        deliver ([done, beats, status, tree] { done (tree, beats, 0.0f, status); });
     }
-    void deliverChords (juce::ValueTree tree, int status)
+    void deliverChords (juce::ValueTree tree, Step status)
     {
         auto done = chordsDone;
         deliver ([done, tree, status] { done (tree, status); });
     }
-    void deliverSections (juce::ValueTree tree, int status)
+    void deliverSections (juce::ValueTree tree, Step status)
     {
         auto done = sectionsDone;
         deliver ([done, tree, status]() mutable { done (tree, status); });
@@ -57,13 +60,13 @@ TEST_F (AlgoControllerTest, RunsTheAnalysesInTheOrderTheirInputsAllow)
     EXPECT_FALSE (analyzers.areCommandsEnabled());
 
     // 446 Hz is about 23 cents sharp: stored, and the pitch is brought back.
-    deliverTuning (446.0, 0);
+    deliverTuning (446.0, Tuning::done);
     EXPECT_EQ (log, juce::StringArray ({ "start tuning", "start beats" }));
     EXPECT_NEAR (chords.estimatedTuning.get(), 446.0f, 1e-3f);
     EXPECT_EQ (dsp.cents.get(), -23);
 
     // Beats in 3/4 with the first downbeat on the third beat.
-    deliverBeats (beatList (24), 1, 3, 2);
+    deliverBeats (beatList (24), Step::result, 3, 2);
     EXPECT_EQ (log, juce::StringArray ({ "start tuning", "start beats", "start chords 24 beats at 446.0 Hz" }));
     ASSERT_NE (bars.bars(), nullptr);
     const auto& list = *bars.bars();
@@ -75,7 +78,7 @@ TEST_F (AlgoControllerTest, RunsTheAnalysesInTheOrderTheirInputsAllow)
 
     // The chords, the key and the bars from their changes; then the sections
     // on the final bars, with the song's own beats, meter, tempo and tuning.
-    deliverChords (chordTree ({ { 0.0, "A:min" }, { 2.0, "D:min" }, { 4.0, "E:min" }, { 6.0, "A:min" } }), 1);
+    deliverChords (chordTree ({ { 0.0, "A:min" }, { 2.0, "D:min" }, { 4.0, "E:min" }, { 6.0, "A:min" } }), Step::result);
     EXPECT_EQ (chords.chordsTree.getNumChildren(), 4);
     EXPECT_EQ (chords.realKey.get(), "Am");
     EXPECT_EQ (log.joinIntoString ("; ", 3),
@@ -86,7 +89,7 @@ TEST_F (AlgoControllerTest, RunsTheAnalysesInTheOrderTheirInputsAllow)
     EXPECT_NEAR (sectionInput.tuningHz, 446.0, 1e-3);
     EXPECT_TRUE (controller->running);
 
-    deliverSections (hierarchy (3), 1);
+    deliverSections (hierarchy (3), Step::result);
     EXPECT_EQ (sections.getHierarchy().getNumChildren(), 3);
     EXPECT_GE (sections.getMainIndex(), 0);
     EXPECT_EQ (log.joinIntoString ("; ", 7), "tidy 1 2 1; tidy 5 2 1");
@@ -113,18 +116,18 @@ TEST_F (AlgoControllerTest, AnAbortedFailedOrLateResultLeavesTheSongAsItWas)
         std::function<void (AlgoControllerTest&)> act;
     };
     const Case cases[] = {
-        { "beats aborted from the gauge", [] (AlgoControllerTest& t) { t.deliverBeats (beatList (16), 2); } },
-        { "beats failed", [] (AlgoControllerTest& t) { t.deliverBeats (beatList (16), 3); } },
-        { "no beats found", [] (AlgoControllerTest& t) { t.deliverBeats (beatList (0), 1); } },
+        { "beats aborted from the gauge", [] (AlgoControllerTest& t) { t.deliverBeats (beatList (16), Step::aborted); } },
+        { "beats failed", [] (AlgoControllerTest& t) { t.deliverBeats (beatList (16), Step::failed); } },
+        { "no beats found", [] (AlgoControllerTest& t) { t.deliverBeats (beatList (0), Step::result); } },
         { "song switched", [] (AlgoControllerTest& t)
           {
               t.controller->AbortProcessing();
-              t.deliverBeats (beatList (16), 1);
+              t.deliverBeats (beatList (16), Step::result);
           } },
         { "controller gone", [] (AlgoControllerTest& t)
           {
               t.controller.reset();
-              t.deliverBeats (beatList (16), 1);
+              t.deliverBeats (beatList (16), Step::result);
           } },
     };
     for (const auto& c : cases)
@@ -132,7 +135,7 @@ TEST_F (AlgoControllerTest, AnAbortedFailedOrLateResultLeavesTheSongAsItWas)
         SCOPED_TRACE (c.what);
         log.clear();
         start();
-        deliverTuning (440.0, 0);
+        deliverTuning (440.0, Tuning::done);
         ASSERT_TRUE (log.contains ("start beats"));
         c.act (*this);
         EXPECT_EQ (bars.bars(), barsBefore);
@@ -151,17 +154,17 @@ TEST_F (AlgoControllerTest, TuningOutcomes)
     // No estimate (a silent song): the chain goes on from 440 Hz and the
     // song's tuning and pitch shift stay.
     start();
-    deliverTuning (440.0, 2);
+    deliverTuning (440.0, Tuning::noEstimate);
     EXPECT_TRUE (log.contains ("start beats"));
     EXPECT_NEAR (chords.estimatedTuning.get(), 441.0f, 1e-3f);
     EXPECT_EQ (dsp.cents.get(), 12);
-    deliverBeats (beatList (8), 1);
+    deliverBeats (beatList (8), Step::result);
     EXPECT_TRUE (log[log.size() - 1].endsWith ("at 440.0 Hz")) << log.joinIntoString ("; ");
 
     // Aborted tuning: the run ends instead of keeping the commands disabled.
     log.clear();
     start();
-    deliverTuning (446.0, 1);
+    deliverTuning (446.0, Tuning::aborted);
     EXPECT_FALSE (log.contains ("start beats"));
     EXPECT_FALSE (controller->running);
     EXPECT_TRUE (analyzers.areCommandsEnabled());
@@ -172,10 +175,10 @@ TEST_F (AlgoControllerTest, UserEditsDuringAnAutomaticRunKeepTheSongChanged)
 {
     const auto runToEnd = [this]
     {
-        deliverTuning (440.0, 0);
-        deliverBeats (beatList (8), 1);
-        deliverChords (chordTree ({ { 0.5, "C" }, { 2.5, "G" } }), 1);
-        deliverSections (hierarchy (2), 1);
+        deliverTuning (440.0, Tuning::done);
+        deliverBeats (beatList (8), Step::result);
+        deliverChords (chordTree ({ { 0.5, "C" }, { 2.5, "G" } }), Step::result);
+        deliverSections (hierarchy (2), Step::result);
     };
     // The chain's own tidy steps open transactions of their own; they do not count.
     host.onTidyUpTimings = [this] (int, int, bool)
@@ -190,7 +193,7 @@ TEST_F (AlgoControllerTest, UserEditsDuringAnAutomaticRunKeepTheSongChanged)
 
     // An edit by the user while the beats were being found.
     start();
-    deliverTuning (440.0, 0);
+    deliverTuning (440.0, Tuning::done);
     undo.beginNewTransaction ("Edit Marker");
     chords.tonalTree.setProperty ("userEdit", 1, &undo);
     runToEnd();
@@ -209,12 +212,12 @@ TEST_F (AlgoControllerTest, ARunByCommandKeepsItsNameAfterTheKey)
 {
     undo.beginNewTransaction ("Run All Algorithms");
     start (&undo);
-    deliverTuning (440.0, 0);
-    deliverBeats (beatList (24), 1);
-    deliverChords (chordTree ({ { 0.0, "G:maj" }, { 2.0, "D:maj" }, { 4.0, "E:min" }, { 6.0, "C:maj" } }), 1);
+    deliverTuning (440.0, Tuning::done);
+    deliverBeats (beatList (24), Step::result);
+    deliverChords (chordTree ({ { 0.0, "G:maj" }, { 2.0, "D:maj" }, { 4.0, "E:min" }, { 6.0, "C:maj" } }), Step::result);
     EXPECT_EQ (chords.realKey.get(), "G");
     // The section result lands after the key edit closed its step.
-    deliverSections (hierarchy (3), 1);
+    deliverSections (hierarchy (3), Step::result);
     EXPECT_FALSE (controller->running);
     for (const auto& name : undo.getUndoDescriptions())
         EXPECT_EQ (name, "Run All Algorithms");
@@ -239,11 +242,11 @@ TEST_F (AlgoControllerTest, NoSectionsFoundGivesOneSectionOverTheSong)
         const auto kept = sections.getSectionTimings().getChild (0);
         log.clear();
         start();
-        deliverTuning (440.0, 0);
-        deliverBeats (beatList (8), 1);
-        deliverChords (chordTree ({ { 0.5, "C" }, { 2.5, "G" } }), 1);
+        deliverTuning (440.0, Tuning::done);
+        deliverBeats (beatList (8), Step::result);
+        deliverChords (chordTree ({ { 0.5, "C" }, { 2.5, "G" } }), Step::result);
         ASSERT_TRUE (log.contains ("start sections"));
-        deliverSections (juce::ValueTree (IDs::Hierarchy), 1);
+        deliverSections (juce::ValueTree (IDs::Hierarchy), Step::result);
         EXPECT_FALSE (controller->running);
         const auto& list = sections.getSectionTimings();
         if (hadSections)

@@ -98,7 +98,7 @@ TEST_F (MusicTrackInfoReaderTest, TenSongsOfOneAlbumDecodeTheCoverOnce)
     {
         ASSERT_NE (infos[i], nullptr);
         EXPECT_EQ (infos[i]->file, files[(int) i]);
-        EXPECT_EQ (infos[i]->status, 0);
+        EXPECT_EQ (infos[i]->status, MusicTrackInfo::Status::ok);
         EXPECT_TRUE (infos[i]->imagesLoaded);
         EXPECT_EQ (infos[i]->tags.title, "Song " + juce::String ((int) i));
         // One decoded cover and one thumbnail shared by the whole album.
@@ -140,13 +140,13 @@ TEST_F (MusicTrackInfoReaderTest, FailuresGiveStatusTitleAndGreyColours)
     MusicTrackInfoReader reader (thread);
     const auto infos = readAll (reader, { untitled.getFullPathName(), broken.getFullPathName(), badCover.getFullPathName(),
                                           missing.getFullPathName(), "" });
-    EXPECT_EQ (infos[0]->status, 0);
+    EXPECT_EQ (infos[0]->status, MusicTrackInfo::Status::ok);
     EXPECT_EQ (infos[0]->tags.title, "No Title Here");
-    EXPECT_EQ (infos[1]->status, 1);
+    EXPECT_EQ (infos[1]->status, MusicTrackInfo::Status::unreadable);
     EXPECT_EQ (infos[1]->tags.title, "Broken Song");
     EXPECT_FALSE (infos[2]->fullCover.isValid());
     EXPECT_EQ (infos[2]->tags.coverBytes.size(), 5u);
-    EXPECT_EQ (infos[3]->status, 0);
+    EXPECT_EQ (infos[3]->status, MusicTrackInfo::Status::ok);
     EXPECT_TRUE (infos[3]->tags.title.isEmpty());
     EXPECT_TRUE (infos[4]->tags.title.isEmpty());
     for (const auto& info : infos)

@@ -125,7 +125,7 @@ TEST_F (AnalyzersTest, EnablementTable)
             timeSigs.getTree().removeChild (1, nullptr);
         host.onBarTrackState = {};
         if (beatsDone)
-            beatsDone (beatResult (4, 0), beatList (0), 0.0f, BarDetectorTask::Aborted);
+            beatsDone (beatResult (4, 0), beatList (0), 0.0f, AnalysisSteps::StepStatus::aborted);
         beatsDone = {};
     }
 }
@@ -199,7 +199,7 @@ TEST_F (AnalyzersTest, BeatReAnalysis)
     EXPECT_EQ (reference->timeSignatures.getAllTimeSignatures().size(), 1u);
     EXPECT_TRUE (analyzers.isBeatAnalysisRunning());
     auto done = beatsDone;
-    deliver ([done] { done (beatResult (4, 0), beatList (17), 0.0f, BarDetectorTask::Completed); });
+    deliver ([done] { done (beatResult (4, 0), beatList (17), 0.0f, AnalysisSteps::StepStatus::result); });
     EXPECT_EQ (bars.bars(), songBars);
     ASSERT_NE (reference->bars.bars(), nullptr);
     EXPECT_GE (reference->bars.bars()->size(), 5u);
@@ -209,7 +209,7 @@ TEST_F (AnalyzersTest, BeatReAnalysis)
     EXPECT_TRUE (perform (CommandIDs::reAnalyzeBeats));
     EXPECT_EQ (added.size(), 2u);
     done = beatsDone;
-    deliver ([done] { done (beatResult (4, 0), beatList (0), 0.0f, BarDetectorTask::Aborted); });
+    deliver ([done] { done (beatResult (4, 0), beatList (0), 0.0f, AnalysisSteps::StepStatus::aborted); });
     EXPECT_EQ (added.size(), 1u);
     EXPECT_EQ (bars.bars(), songBars);
 
@@ -218,7 +218,7 @@ TEST_F (AnalyzersTest, BeatReAnalysis)
     EXPECT_TRUE (perform (CommandIDs::reAnalyzeBeats));
     done = beatsDone;
     analyzers.steps().barsFromChordChanges = {};
-    deliver ([done] { done (beatResult (4, 1), beatList (17), 0.0f, BarDetectorTask::Completed); });
+    deliver ([done] { done (beatResult (4, 1), beatList (17), 0.0f, AnalysisSteps::StepStatus::result); });
     ASSERT_NE (bars.bars(), songBars);
     EXPECT_EQ (undo.getUndoDescription(), "Analyze Beats");
     EXPECT_FLOAT_EQ ((*bars.bars())[1].time, 1.0f);
@@ -270,7 +270,7 @@ TEST_F (AnalyzersTest, ChromaSectionsLandOnBarLinesAsOneUndoStep)
     deliver ([done]
     {
         auto t = sectionMarkers ({ { 0.0, "Intro" }, { 4.3, "Verse" }, { 9.2, "A" }, { 9.6, "B" }, { 12.8, "Outro" } }, 55.0);
-        done (t, 1);
+        done (t, AnalysisSteps::StepStatus::result);
     });
     EXPECT_EQ (startsOf (sections.getSectionTimings()),
                "0.00-5.00 Intro, 5.00-9.00 Verse, 9.00-13.00 B, 13.00-60.00 Outro");
@@ -280,14 +280,15 @@ TEST_F (AnalyzersTest, ChromaSectionsLandOnBarLinesAsOneUndoStep)
     EXPECT_EQ (startsOf (sections.getSectionTimings()), before);
 
     // No markers (a song too short), aborted or failed: the song's sections stay.
-    for (int status : { 1, 2, 3 })
+    using Step = AnalysisSteps::StepStatus;
+    for (Step status : { Step::result, Step::aborted, Step::failed })
     {
-        SCOPED_TRACE (status);
+        SCOPED_TRACE ((int) status);
         EXPECT_TRUE (perform (CommandIDs::reAnalyzeSections));
         done = sectionsDone;
         deliver ([done, status]
         {
-            auto t = status == 1 ? juce::ValueTree (IDs::SectionTimings) : sectionMarkers ({ { 0.0, "X" }, { 5.0, "Y" } }, 60.0);
+            auto t = status == Step::result ? juce::ValueTree (IDs::SectionTimings) : sectionMarkers ({ { 0.0, "X" }, { 5.0, "Y" } }, 60.0);
             done (t, status);
         });
         EXPECT_EQ (startsOf (sections.getSectionTimings()), before);
@@ -307,7 +308,7 @@ TEST_F (AnalyzersTest, ChromaSectionsLandOnBarLinesAsOneUndoStep)
     deliver ([done]
     {
         auto t = sectionMarkers ({ { 0.0, "A" }, { 7.2, "B" } }, 60.0);
-        done (t, 1);
+        done (t, AnalysisSteps::StepStatus::result);
     });
     auto reference = std::dynamic_pointer_cast<ExtraSectionMarkerTrack> (added[0]);
     ASSERT_NE (reference, nullptr);
@@ -325,7 +326,8 @@ TEST_F (AnalyzersTest, ChordReAnalysisWithItsKeyIsOneUndoStep)
     EXPECT_TRUE (perform (CommandIDs::reAnalyzeChords));
     EXPECT_TRUE (analyzers.isChordAnalysisRunning());
     auto done = chordsDone;
-    deliver ([done] { done (chordTree ({ { 0.0, "F:maj" }, { 2.0, "C:maj" }, { 4.0, "D:min" }, { 6.0, "B:maj" } }), 1); });
+    deliver ([done]
+             { done (chordTree ({ { 0.0, "F:maj" }, { 2.0, "C:maj" }, { 4.0, "D:min" }, { 6.0, "B:maj" } }), AnalysisSteps::StepStatus::result); });
     EXPECT_FALSE (analyzers.isChordAnalysisRunning());
     EXPECT_EQ (chords.chordsTree.getChild (0)[IDs::markerText].toString(), "F:maj");
     EXPECT_EQ (chords.realKey.get(), "F");
