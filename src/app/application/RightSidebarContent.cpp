@@ -8,11 +8,12 @@
 
 RightSidebarContent::RightSidebarContent (AppSettings* appSettings)
     : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop),
-      browserPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists"), TheApp::getInstance()->getContext()),
+      browserPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists"), TheApp::getInstance()->getContext(),
+                   TheApp::getInstance()->getThreadPool()),
       songInfoPage (TheApp::getInstance()->getContext(), &TheApp::getModels()),
       playlistPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists"),
                     TheApp::getModels().Get<SongInfoDataModel> ("SongInfo"),
-                    &TheApp::getModels().Get<TransportModel> ("Transport"),
+                    &TheApp::getModels().Get<TransportModel> ("Transport"), TheApp::getInstance()->getThreadPool(),
                     TheApp::getInstance() != nullptr ? &TheApp::getInstance()->getCommandManager() : nullptr),
       settings (appSettings)
 {

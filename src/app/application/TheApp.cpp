@@ -20,7 +20,6 @@
 #include "analyzer/ReferenceTrackBuilder.h"
 #include "song/LeftoverSaveFiles.h"
 #include "song/SongDocument.h"
-#include "library/DirectoryList_Searchable.h"
 #include "browser/SlidingSidePanel.h"
 #include "application/WebLinks.h"
 #include "application/WorkspaceComponent.h"
@@ -218,9 +217,6 @@ void TheApp::registerModels()
 void TheApp::connectModels()
 {
     auto& appTree = settings->settingsTree;
-
-    // Directory scans run as jobs on the application's pool.
-    DirectoryList_Searchable::setThreadPool (threadPool.get());
 
     transportModel.barsModel = &beatsModel;
     audioModel.setStemsLink (&stemsModel);
@@ -823,7 +819,6 @@ void TheApp::shutdown()
 
     if (! threadPool->getTasks().empty())
         threadPool->StopAllJobs ({});
-    DirectoryList_Searchable::setThreadPool (nullptr);
     // The pool has stopped, so no beat job uses the network any more.
     BeatDetector::instance().release();
     timeSliceThread.stopThread (5000);

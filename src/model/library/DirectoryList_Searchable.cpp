@@ -7,8 +7,6 @@
 
 namespace
 {
-    ProgressMonitoredThreadPool* cachePool = nullptr;
-
     bool extensionMatches (const juce::File& file, const std::regex& filter)
     {
         return std::regex_match (file.getFileExtension().toStdString(), filter);
@@ -23,11 +21,9 @@ namespace
     }
 }
 
-void DirectoryList_Searchable::setThreadPool (ProgressMonitoredThreadPool* pool) { cachePool = pool; }
-ProgressMonitoredThreadPool* DirectoryList_Searchable::getThreadPool() { return cachePool; }
-
-DirectoryList_Searchable::DirectoryList_Searchable (const juce::String& folderPath, const std::regex& filterToUse)
-    : rootDirectory (folderPath), filter (filterToUse), cache (std::make_shared<DirectoryCache>())
+DirectoryList_Searchable::DirectoryList_Searchable (const juce::String& folderPath, const std::regex& filterToUse,
+                                                    ProgressMonitoredThreadPool& pool)
+    : cachePool (pool), rootDirectory (folderPath), filter (filterToUse), cache (std::make_shared<DirectoryCache>())
 {
     cache->directory = juce::File::isAbsolutePath (folderPath) ? juce::File (folderPath) : juce::File();
     cache->filter = filter;
@@ -159,19 +155,7 @@ void DirectoryList_Searchable::cacheFilesInBG()
         if (auto* list = self.get())
             list->cacheJobDone (status);
     });
-
-    if (cachePool == nullptr)
-    {
-        // No pool to run on: the build fails and the search is given up.
-        delete job;
-        juce::MessageManager::callAsync ([self]
-        {
-            if (auto* list = self.get())
-                list->cacheJobDone (DirectoryCacheTask::stoppedOrFailed);
-        });
-        return;
-    }
-    cachePool->addJob (job);
+    cachePool.addJob (job);
 }
 
 void DirectoryList_Searchable::cacheJobDone (DirectoryCacheTask::CallbackStatus status)

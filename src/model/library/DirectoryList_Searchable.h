@@ -38,12 +38,9 @@ public:
         bool operator== (const Range& o) const { return begin == o.begin && end == o.end; }
     };
 
-    DirectoryList_Searchable (const juce::String& folderPath, const std::regex& filter);
+    // pool: where the search cache is built.
+    DirectoryList_Searchable (const juce::String& folderPath, const std::regex& filter, ProgressMonitoredThreadPool& pool);
     ~DirectoryList_Searchable() override;
-
-    // The pool that builds the search caches of every list (set once at start-up).
-    static void setThreadPool (ProgressMonitoredThreadPool* pool);
-    static ProgressMonitoredThreadPool* getThreadPool();
 
     void setDirectory (const juce::String& path);
     void setRootDirectory (const juce::String& path);
@@ -80,6 +77,7 @@ private:
     void cacheJobDone (DirectoryCacheTask::CallbackStatus status);
     bool isUnderRoot (const juce::String& path) const;
 
+    ProgressMonitoredThreadPool& cachePool;
     juce::String rootDirectory;
     juce::String currentDirectory;
     std::regex filter;

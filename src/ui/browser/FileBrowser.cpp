@@ -60,8 +60,8 @@ juce::String FileBrowser::audioFilterText (const juce::String& wildcards)
     return "\\.(?:" + extensions.joinIntoString ("|") + ")";
 }
 
-FileBrowser::FileBrowser (PlaylistsDataModel& playlists, Actions& browserActions)
-    : actions (browserActions), playlistsModel (playlists), settings (playlists.getSettings()), preview (&playlists)
+FileBrowser::FileBrowser (PlaylistsDataModel& playlists, Actions& browserActions, ProgressMonitoredThreadPool& jobPool)
+    : actions (browserActions), playlistsModel (playlists), pool (jobPool), settings (playlists.getSettings()), preview (&playlists)
 {
     setName ("FileBrowser");
     if (settings != nullptr)
@@ -80,14 +80,14 @@ FileBrowser::FileBrowser (PlaylistsDataModel& playlists, Actions& browserActions
             wildcards = engine->getFormatManager().getWildcardForAllFormats();
     audioFilter = std::regex (audioFilterText (wildcards).toStdString(), std::regex::ECMAScript | std::regex::icase);
 
-    browser = std::make_unique<FileBrowserComponent_Searchable> (597, songDir.toStdString(), audioFilter, &preview);
+    browser = std::make_unique<FileBrowserComponent_Searchable> (597, songDir.toStdString(), audioFilter, &preview, pool);
     addAndMakeVisible (*browser);
     browser->addListener (this);
 
-    songList = std::make_shared<DirectoryList_Searchable> (songDir, songFilter);
-    audioList = std::make_shared<DirectoryList_Searchable> (audioDir, audioFilter);
-    otherList = std::make_shared<DirectoryList_Searchable> (otherDir, audioFilter);
-    playlistList = std::make_shared<DirectoryList_Searchable> (playlistDir, playlistFilter);
+    songList = std::make_shared<DirectoryList_Searchable> (songDir, songFilter, pool);
+    audioList = std::make_shared<DirectoryList_Searchable> (audioDir, audioFilter, pool);
+    otherList = std::make_shared<DirectoryList_Searchable> (otherDir, audioFilter, pool);
+    playlistList = std::make_shared<DirectoryList_Searchable> (playlistDir, playlistFilter, pool);
 
     for (int i = 0; i < numTabs; ++i)
     {
@@ -284,7 +284,7 @@ void FileBrowser::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
     auto& list = listOf (tab);
     if (list != nullptr && list->getCurrentDirectory() != folder)
     {
-        list = std::make_shared<DirectoryList_Searchable> (folder, filterOf (tab));
+        list = std::make_shared<DirectoryList_Searchable> (folder, filterOf (tab), pool);
         viewStates[(size_t) tab].directoryList.reset();
     }
 
@@ -516,7 +516,8 @@ void FileBrowser::contextMenuCallback (int result, FileBrowser* panel)
                 else if (index == recentPlaylistBase + allPlaylistsOffset)
                 {
                     if (PlaylistMenuHelpers::confirmAddingFolders (files, asStems))
-                        PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&p.playlistsModel, files, asStems, songsOnly, panel);
+                        PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&p.playlistsModel, p.pool, files, asStems, songsOnly,
+                                                                       panel);
                 }
                 else if (index == recentPlaylistBase + newPlaylistOffset && p.activeDirTab != playlistTab)
                 {

@@ -43,7 +43,8 @@ public:
         virtual bool isStemFolder (const juce::File& folder) = 0;
     };
 
-    FileBrowser (PlaylistsDataModel& playlists, Actions& actions);
+    // pool: where the tabs' folder lists build their search caches.
+    FileBrowser (PlaylistsDataModel& playlists, Actions& actions, ProgressMonitoredThreadPool& pool);
     ~FileBrowser() override;
 
     void paint (juce::Graphics&) override;
@@ -102,6 +103,7 @@ private:
 
     Actions& actions;
     PlaylistsDataModel& playlistsModel;
+    ProgressMonitoredThreadPool& pool;
     AppSettings* settings = nullptr;
     juce::String songDir, playlistDir, audioDir, otherDir;
     std::regex audioFilter;

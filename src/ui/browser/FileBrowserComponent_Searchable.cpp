@@ -20,8 +20,9 @@ namespace
 
 FileBrowserComponent_Searchable::FileBrowserComponent_Searchable (int browserFlags, const std::string& initialDir,
                                                                   const std::regex& filter,
-                                                                  juce::FilePreviewComponent* preview)
-    : ProgressMonitorSite ("Scanning directory", "Scanning directories", this, DirectoryList_Searchable::getThreadPool()),
+                                                                  juce::FilePreviewComponent* preview,
+                                                                  ProgressMonitoredThreadPool& pool)
+    : ProgressMonitorSite ("Scanning directory", "Scanning directories", this, &pool),
       flags (browserFlags), previewComp (preview)
 {
     juce::Logger::writeToLog ("FileBrowserComponent_searchable initialDir=" + juce::String (initialDir));
@@ -41,7 +42,7 @@ FileBrowserComponent_Searchable::FileBrowserComponent_Searchable (int browserFla
     }
     currentRoot = start;
 
-    fileList = std::make_shared<DirectoryList_Searchable> (start.getFullPathName(), filter);
+    fileList = std::make_shared<DirectoryList_Searchable> (start.getFullPathName(), filter, pool);
     fileList->setRootDirectory (start.getFullPathName());
     fileList->setDirectory (start.getFullPathName());
 

@@ -31,8 +31,9 @@ public:
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x66)); }
     };
 
+    // pool: where its folder list builds search caches, and whose scans it shows.
     FileBrowserComponent_Searchable (int flags, const std::string& initialDir, const std::regex& filter,
-                                     juce::FilePreviewComponent* preview);
+                                     juce::FilePreviewComponent* preview, ProgressMonitoredThreadPool& pool);
     ~FileBrowserComponent_Searchable() override;
 
     void addListener (juce::FileBrowserListener* l);

@@ -4,10 +4,11 @@
 #include "look/ThemeColourTable.h"
 
 PlaylistComponent::PlaylistComponent (PlaylistsDataModel& playlistsModel, SongInfoDataModel& songInfoModel,
-                                      TransportModel* transportModel, juce::ApplicationCommandManager* commandManager)
+                                      TransportModel* transportModel, ProgressMonitoredThreadPool& pool,
+                                      juce::ApplicationCommandManager* commandManager)
     : playlists (playlistsModel), songInfo (songInfoModel), transport (transportModel), commands (commandManager),
       header (true, &playlistsModel), toolbar (playlistsModel, commandManager),
-      listData (*this, playlistsModel, transportModel), list (listData)
+      listData (*this, playlistsModel, transportModel, pool), list (listData)
 {
     setName ("PlaylistComponent");
     playlists.addListener (this);

@@ -21,8 +21,9 @@ class PlaylistComponent : public juce::Component,
 {
 public:
     // commands may be null (tests): the tool bar is then not bound to commands.
+    // pool: where the row menu's playlist picker searches its folders.
     PlaylistComponent (PlaylistsDataModel& playlists, SongInfoDataModel& songInfo, TransportModel* transport,
-                       juce::ApplicationCommandManager* commands);
+                       ProgressMonitoredThreadPool& pool, juce::ApplicationCommandManager* commands);
     ~PlaylistComponent() override;
 
     void paint (juce::Graphics&) override;

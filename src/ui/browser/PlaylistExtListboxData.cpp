@@ -53,8 +53,8 @@ namespace
 }
 
 PlaylistExtListboxData::PlaylistExtListboxData (PlaylistComponent& ownerPanel, PlaylistsDataModel& model,
-                                                TransportModel* transportModel)
-    : ExtListboxContentData ("uid"), owner (ownerPanel), playlists (model), transport (transportModel)
+                                                TransportModel* transportModel, ProgressMonitoredThreadPool& jobPool)
+    : ExtListboxContentData ("uid"), owner (ownerPanel), playlists (model), transport (transportModel), pool (jobPool)
 {
     if (transport != nullptr)
         transport->listeners.add (this);
@@ -209,7 +209,7 @@ bool PlaylistExtListboxData::handlePopupMenuResult (int itemId, const juce::Spar
         }
         case otherPlaylist:
             if (PlaylistMenuHelpers::confirmAddingFolders (files, false))
-                PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&playlists, files, false, songsOnly, &owner);
+                PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&playlists, pool, files, false, songsOnly, &owner);
             return false;
         case newPlaylist:
             if (PlaylistMenuHelpers::confirmAddingFolders (files, false))

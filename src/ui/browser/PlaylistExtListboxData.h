@@ -12,6 +12,7 @@
 
 class PlaylistComponent;
 class PlaylistsDataModel;
+class ProgressMonitoredThreadPool;
 
 class PlaylistExtListboxData : public ExtListboxContentData,
                                public TransportModel::Listener
@@ -25,7 +26,9 @@ public:
         firstRecentPlaylist = 100
     };
 
-    PlaylistExtListboxData (PlaylistComponent& owner, PlaylistsDataModel& playlists, TransportModel* transport);
+    // pool: where the playlist picker of the row menu searches its folders.
+    PlaylistExtListboxData (PlaylistComponent& owner, PlaylistsDataModel& playlists, TransportModel* transport,
+                            ProgressMonitoredThreadPool& pool);
     ~PlaylistExtListboxData() override;
 
     void setPlaylist (std::shared_ptr<Playlist> playlist);
@@ -45,6 +48,7 @@ public:
     PlaylistComponent& owner;
     PlaylistsDataModel& playlists;
     TransportModel* transport = nullptr;
+    ProgressMonitoredThreadPool& pool;
     std::unique_ptr<juce::Drawable> playIcon, playingIcon, pauseIcon, pausedIcon;
     std::shared_ptr<Playlist> playlist;
     bool transportPaused = false;

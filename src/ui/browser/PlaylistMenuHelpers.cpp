@@ -17,13 +17,13 @@ namespace
             PlaylistPropertiesDialog::ShowDialog (over, title, name, description, std::move (callback), nameOnly);
     }
 
-    void openSelectDialog (PlaylistsDataModel& model, juce::Component* over, juce::String title, juce::File folder,
-                           std::function<void (int, juce::String)> callback)
+    void openSelectDialog (PlaylistsDataModel& model, ProgressMonitoredThreadPool& pool, juce::Component* over,
+                           juce::String title, juce::File folder, std::function<void (int, juce::String)> callback)
     {
         if (PlaylistMenuHelpers::showSelectDialog)
             PlaylistMenuHelpers::showSelectDialog (title, folder, std::move (callback));
         else
-            PlaylistSelectDialog::ShowDialog (model, over, title, folder, std::move (callback));
+            PlaylistSelectDialog::ShowDialog (model, pool, over, title, folder, std::move (callback));
     }
 
     void addSongDocument (const juce::File& song, Playlist& playlist)
@@ -125,14 +125,15 @@ void PlaylistMenuHelpers::createNewPlaylist (PlaylistsDataModel* model, juce::Fi
     }, false);
 }
 
-void PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (PlaylistsDataModel* model, const std::vector<juce::File>& files,
-                                                        bool asStems, bool songsOnly, juce::Component* over)
+void PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (PlaylistsDataModel* model, ProgressMonitoredThreadPool& pool,
+                                                        const std::vector<juce::File>& files, bool asStems,
+                                                        bool songsOnly, juce::Component* over)
 {
     if (model == nullptr)
         return;
     const auto folder = model->getSettings() != nullptr ? juce::File (model->getSettings()->GetPlaylistDir())
                                                         : model->getPlaylistFolder();
-    openSelectDialog (*model, over, "Select Playlist to add file to", folder,
+    openSelectDialog (*model, pool, over, "Select Playlist to add file to", folder,
                       [model, files, asStems, songsOnly] (int result, juce::String path)
     {
         // Only an existing playlist file: OK after clicking a folder, or nothing, adds nowhere.

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class ProgressMonitoredThreadPool;
+
 class PlaylistMenuHelpers
 {
 public:
@@ -23,9 +25,11 @@ public:
     static void createNewPlaylist (PlaylistsDataModel* model, juce::File fallbackFolder, juce::File folder,
                                    const std::vector<juce::File>& files, bool asStems, bool songsOnly, juce::Component* over);
 
-    // Lets the user pick a playlist file of the playlists folder and adds files to it.
-    static void selectFromAllPlaylistsAndAdd (PlaylistsDataModel* model, const std::vector<juce::File>& files,
-                                              bool asStems, bool songsOnly, juce::Component* over);
+    // Lets the user pick a playlist file of the playlists folder and adds
+    // files to it; the picker searches its folders on pool.
+    static void selectFromAllPlaylistsAndAdd (PlaylistsDataModel* model, ProgressMonitoredThreadPool& pool,
+                                              const std::vector<juce::File>& files, bool asStems, bool songsOnly,
+                                              juce::Component* over);
 
     // Adds one file or folder to a playlist and saves it; audio gets a song
     // document of its own (through the model) when it has none yet.

@@ -9,11 +9,12 @@ namespace
     const std::regex playlistFilter ("\\.(?:tfpl)");
 }
 
-PlaylistSelectDialog::PlaylistSelectDialog (juce::File folder, PlaylistsDataModel* playlists) : model (playlists)
+PlaylistSelectDialog::PlaylistSelectDialog (juce::File folder, ProgressMonitoredThreadPool& pool, PlaylistsDataModel* playlists)
+    : model (playlists)
 {
-    directoryList = std::make_shared<DirectoryList_Searchable> (folder.getFullPathName(), playlistFilter);
+    directoryList = std::make_shared<DirectoryList_Searchable> (folder.getFullPathName(), playlistFilter, pool);
     browser = std::make_unique<FileBrowserComponent_Searchable> (
-        581, juce::File::getCurrentWorkingDirectory().getFullPathName().toStdString(), playlistFilter, nullptr);
+        581, juce::File::getCurrentWorkingDirectory().getFullPathName().toStdString(), playlistFilter, nullptr, pool);
     browser->getListBox().setRowComponentFactory (
         [this] (FileListBox_Searchable& box, const juce::File& f, const DirectoryList_Searchable::FileInfo* info, int row,
                 bool selected, juce::Component* existing) { return makeRow (box, f, info, row, selected, existing); });
@@ -54,10 +55,11 @@ void PlaylistSelectDialog::fileDoubleClicked (const juce::File&)
         panel->okButton.triggerClick();
 }
 
-void PlaylistSelectDialog::ShowDialog (PlaylistsDataModel& playlists, juce::Component* over, juce::String title,
-                                       juce::File folder, std::function<void (int, juce::String)> callback)
+void PlaylistSelectDialog::ShowDialog (PlaylistsDataModel& playlists, ProgressMonitoredThreadPool& pool,
+                                       juce::Component* over, juce::String title, juce::File folder,
+                                       std::function<void (int, juce::String)> callback)
 {
-    auto* dialog = new PlaylistSelectDialog (folder, &playlists);
+    auto* dialog = new PlaylistSelectDialog (folder, pool, &playlists);
     dialog->setSize (400, 500);
     auto* panel = new DialogPanelWithOkClose (dialog, 10, juce::Colours::black, false, true);
     panel->setWantsKeyboardFocus (false);

@@ -16,15 +16,16 @@ class PlaylistSelectDialog : public juce::Component,
 {
 public:
     // The model draws the playlist rows; without one they show no playlist.
-    explicit PlaylistSelectDialog (juce::File folder, PlaylistsDataModel* model = nullptr);
+    // pool: where the folder list builds its search cache.
+    PlaylistSelectDialog (juce::File folder, ProgressMonitoredThreadPool& pool, PlaylistsDataModel* model = nullptr);
     ~PlaylistSelectDialog() override;
 
     // Shows the dialog modally over the window of the component that asks
     // (the screen's centre without one); callback gets the result (1 for OK,
     // 0 otherwise) and the path of the row clicked last (empty when none),
     // once, on closing.
-    static void ShowDialog (PlaylistsDataModel& model, juce::Component* over, juce::String title, juce::File folder,
-                            std::function<void (int, juce::String)> callback);
+    static void ShowDialog (PlaylistsDataModel& model, ProgressMonitoredThreadPool& pool, juce::Component* over,
+                            juce::String title, juce::File folder, std::function<void (int, juce::String)> callback);
 
     void resized() override;
     void fileDoubleClicked (const juce::File&) override;

@@ -27,7 +27,6 @@
 #include "views/MarkerTrack.h"
 #include "views/WaveformViewHost.h"
 #include "audio/AudioEngine.h"
-#include "library/DirectoryList_Searchable.h"
 
 #include <set>
 
@@ -153,7 +152,6 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
         { "chord track", trackIs (WaveformWorkArea::chordTrack, (ChordMarkerTrack*) nullptr) },
         { "notes track", trackIs (WaveformWorkArea::noteTrack, (NotesMarkerTrack*) nullptr) },
         { "lyric track", trackIs (WaveformWorkArea::lyricTrack, (LyricMarkerTrack*) nullptr) },
-        { "DirectoryList_Searchable pool", DirectoryList_Searchable::getThreadPool() != nullptr },
     };
     juce::StringArray missing;
     for (const auto& [name, connected] : connections)

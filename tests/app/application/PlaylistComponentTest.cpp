@@ -101,7 +101,7 @@ protected:
     void openPanel (const juce::File& list, int width = 320, int height = 420)
     {
         ASSERT_TRUE (playlists.openPlaylist (list));
-        panel = std::make_unique<PlaylistComponent> (playlists, songInfo, &transport, nullptr);
+        panel = std::make_unique<PlaylistComponent> (playlists, songInfo, &transport, pool, nullptr);
         panel->setSize (width, height);
         auto p = playlists.getActivePlaylist();
         runUntil ([p] { return p->resolvedCount == p->getNumSongs(); });

@@ -225,25 +225,25 @@ TEST_F (PlaylistMenuHelpersTest, SelectingAPlaylistAddsToItAndRemembersIt)
     const auto song = songDir.getChildFile ("S.song");
     song.create();
 
-    PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&playlists, { song }, false, true, nullptr);
+    PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&playlists, pool, { song }, false, true, nullptr);
     ASSERT_EQ (dialogs.size(), 1u);
     EXPECT_EQ (dialogs[0], "Select Playlist to add file to|" + playlistDir.getFullPathName());
     EXPECT_EQ (playlist->getNumSongs(), 0); // cancelled
 
     chosenPlaylist = playlist->file.getFullPathName();
-    PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&playlists, { song, song }, false, true, nullptr);
+    PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&playlists, pool, { song, song }, false, true, nullptr);
     EXPECT_EQ (playlist->getNumSongs(), 2);
     EXPECT_EQ (appSettings->recentPlaylists.getFile (0), playlist->file);
     EXPECT_TRUE (playlist->file.loadFileAsString().endsWith ("S.song\r\nS.song\r\n"));
 
     chosenPlaylist = root.getChildFile ("not-there.tfpl").getFullPathName();
-    PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&playlists, { song }, false, true, nullptr);
+    PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&playlists, pool, { song }, false, true, nullptr);
     EXPECT_EQ (playlist->getNumSongs(), 2);
 
     // OK on a clicked folder names no playlist: nothing is added or remembered.
     const auto recentBefore = appSettings->recentPlaylists.getNumFiles();
     chosenPlaylist = playlistDir.getFullPathName();
-    PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&playlists, { song }, false, true, nullptr);
+    PlaylistMenuHelpers::selectFromAllPlaylistsAndAdd (&playlists, pool, { song }, false, true, nullptr);
     EXPECT_EQ (playlist->getNumSongs(), 2);
     EXPECT_EQ (appSettings->recentPlaylists.getNumFiles(), recentBefore);
     EXPECT_FALSE (appSettings->recentPlaylists.getAllFilenames().contains (playlistDir.getFullPathName()));

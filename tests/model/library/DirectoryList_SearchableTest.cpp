@@ -34,11 +34,6 @@ namespace
         void SetUp() override
         {
             root = testenv::makeTempFolder ("dirlist");
-            DirectoryList_Searchable::setThreadPool (&pool);
-        }
-        void TearDown() override
-        {
-            DirectoryList_Searchable::setThreadPool (nullptr);
         }
 
         juce::File touch (const juce::String& relative)
@@ -85,7 +80,7 @@ TEST_F (DirectoryListTest, PlainListingIsFilteredByWholeExtensionAndSortedNatura
     folder (".hidden folder");
     touch ("b folder/inner.song");
 
-    DirectoryList_Searchable list (root.getFullPathName(), songFilter);
+    DirectoryList_Searchable list (root.getFullPathName(), songFilter, pool);
     // Folders mix with files in name order; a package is a folder row.
     EXPECT_EQ (rows (list, root), (std::vector<std::string> { "b folder", "Live.tfsong", "Song 1.song", "song 2.song",
                                                                "Song 10.song" }));
@@ -96,7 +91,7 @@ TEST_F (DirectoryListTest, PlainListingIsFilteredByWholeExtensionAndSortedNatura
 TEST_F (DirectoryListTest, SettingTheSameFolderKeepsTheRowsAndAMissingFolderEmptiesThemAndStopsWatching)
 {
     touch ("a.song");
-    DirectoryList_Searchable list (root.getFullPathName(), songFilter);
+    DirectoryList_Searchable list (root.getFullPathName(), songFilter, pool);
     ChangeCounter changes;
     list.addChangeListener (&changes);
     runFor (50);
@@ -126,7 +121,7 @@ TEST_F (DirectoryListTest, SearchFindsNamesAnywhereBeneathTheFolderFromTheCache)
     touch ("Jazz/a song.song");
     touch ("Jazz/a song.wav");
 
-    DirectoryList_Searchable list (root.getFullPathName(), songFilter);
+    DirectoryList_Searchable list (root.getFullPathName(), songFilter, pool);
     EXPECT_TRUE (list.cacheNeedsRebuild());
     search (list, "SONG");
     EXPECT_FALSE (list.cacheNeedsRebuild());
@@ -160,7 +155,7 @@ TEST_F (DirectoryListTest, SearchOfAFolderStaysOutOfSiblingsWithTheSameStartAndO
     touch ("Foo/one.song");
     touch ("Foo Bar/two.song");
     touch ("foo/three.song");
-    DirectoryList_Searchable list (root.getFullPathName(), songFilter);
+    DirectoryList_Searchable list (root.getFullPathName(), songFilter, pool);
     search (list, "o");
 
     const auto range = DirectoryList_Searchable::findFolderRange (*list.getCache(), root.getChildFile ("Foo").getFullPathName());
@@ -176,7 +171,7 @@ TEST_F (DirectoryListTest, MatchingLowerCasesOnlyAsciiLetters)
 {
     touch (juce::CharPointer_UTF8 ("Été.song"));
     touch (juce::CharPointer_UTF8 ("été bis.song"));
-    DirectoryList_Searchable list (root.getFullPathName(), songFilter);
+    DirectoryList_Searchable list (root.getFullPathName(), songFilter, pool);
     search (list, juce::CharPointer_UTF8 ("ét"));
     EXPECT_EQ (rows (list, root), (std::vector<std::string> { "été bis.song" }));
     list.setSearchText (juce::CharPointer_UTF8 ("ÉT"));
@@ -187,7 +182,7 @@ TEST_F (DirectoryListTest, SearchingOutsideTheRootMakesTheFolderTheNewRootAndReb
 {
     touch ("mus/in root.song");
     touch ("mus2/outside.song");
-    DirectoryList_Searchable list (root.getChildFile ("mus").getFullPathName(), songFilter);
+    DirectoryList_Searchable list (root.getChildFile ("mus").getFullPathName(), songFilter, pool);
     search (list, "o");
     EXPECT_EQ (rows (list, root), (std::vector<std::string> { "mus/in root.song" }));
 
@@ -207,7 +202,7 @@ TEST_F (DirectoryListTest, ACancelledBuildClearsTheSearchAndTheNextSearchBuildsA
     CancelEveryBuild canceller;
     pool.addListener (&canceller);
 
-    DirectoryList_Searchable list (root.getFullPathName(), songFilter);
+    DirectoryList_Searchable list (root.getFullPathName(), songFilter, pool);
     ChangeCounter changes;
     list.addChangeListener (&changes);
     search (list, "a");
@@ -223,21 +218,10 @@ TEST_F (DirectoryListTest, ACancelledBuildClearsTheSearchAndTheNextSearchBuildsA
     list.removeChangeListener (&changes);
 }
 
-TEST_F (DirectoryListTest, WithoutAPoolASearchFallsBackToThePlainListing)
-{
-    touch ("a.song");
-    DirectoryList_Searchable::setThreadPool (nullptr);
-    DirectoryList_Searchable list (root.getFullPathName(), songFilter);
-    list.setSearchText ("zzz");
-    ASSERT_TRUE (runUntil ([&] { return ! list.isCachingNow(); }));
-    EXPECT_EQ (list.getSearchText(), juce::String());
-    EXPECT_EQ (list.getNumFiles(), 1);
-}
-
 TEST_F (DirectoryListTest, InvalidatingTheCacheRebuildsOnlyWhileSearching)
 {
     touch ("a.song");
-    DirectoryList_Searchable list (root.getFullPathName(), songFilter);
+    DirectoryList_Searchable list (root.getFullPathName(), songFilter, pool);
     search (list, "a");
     EXPECT_EQ (list.getNumFiles(), 1);
 
@@ -258,7 +242,7 @@ TEST_F (DirectoryListTest, ASymlinkLoopEndsTheSearchBuild)
 {
     touch ("a/loop song.song");
     ASSERT_EQ (::symlink (root.getFullPathName().toRawUTF8(), root.getChildFile ("a/back").getFullPathName().toRawUTF8()), 0);
-    DirectoryList_Searchable list (root.getFullPathName(), songFilter);
+    DirectoryList_Searchable list (root.getFullPathName(), songFilter, pool);
     search (list, "loop");
     EXPECT_GE (list.getNumFiles(), 1);
 }
@@ -267,7 +251,7 @@ TEST_F (DirectoryListTest, ChangesInTheFolderRelistIt)
 {
     touch ("kept.song");
     auto elsewhere = folder ("sub");
-    DirectoryList_Searchable list (root.getFullPathName(), songFilter);
+    DirectoryList_Searchable list (root.getFullPathName(), songFilter, pool);
     ChangeCounter changes;
     list.addChangeListener (&changes);
     const auto has = [&] (const char* name)
@@ -299,7 +283,7 @@ TEST_F (DirectoryListTest, ChangesInTheFolderRelistIt)
 
 TEST_F (DirectoryListTest, FolderEventsAreIgnoredDuringASearch)
 {
-    DirectoryList_Searchable list (root.getFullPathName(), songFilter);
+    DirectoryList_Searchable list (root.getFullPathName(), songFilter, pool);
     search (list, "zzz");
     EXPECT_EQ (list.getNumFiles(), 0);
     touch ("zzz.song");

@@ -28,7 +28,6 @@ namespace
         void SetUp() override
         {
             juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
-            DirectoryList_Searchable::setThreadPool (&pool);
             root = testenv::makeTempFolder ("browser");
             for (auto name : { "Blue in Green.song", "Autumn Leaves.song", "So What.song", "notes.txt" })
                 touch (root, name);
@@ -38,7 +37,6 @@ namespace
         }
         void TearDown() override
         {
-            DirectoryList_Searchable::setThreadPool (nullptr);
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         }
 
@@ -46,7 +44,7 @@ namespace
                                                                juce::FilePreviewComponent* preview = nullptr)
         {
             auto browser = std::make_unique<FileBrowserComponent_Searchable> (flags, start.getFullPathName().toStdString(),
-                                                                             songFilter, preview);
+                                                                             songFilter, preview, pool);
             browser->addListener (&recorder);
             browser->setSize (300, 400);
             runFor (30);
@@ -244,7 +242,7 @@ TEST_F (BrowserComponentTest, ViewStatesSwapListsWithTheirFolderAndSelection)
     FileListBox_Searchable::ViewState songs;
     box.saveViewState (songs);
 
-    auto other = std::make_shared<DirectoryList_Searchable> (root.getChildFile ("Standards").getFullPathName(), songFilter);
+    auto other = std::make_shared<DirectoryList_Searchable> (root.getChildFile ("Standards").getFullPathName(), songFilter, pool);
     browser->setDirectoryList (other);
     EXPECT_EQ (browser->getCurrentRoot(), root.getChildFile ("Standards"));
     EXPECT_EQ (box.getNumRows(), 1);

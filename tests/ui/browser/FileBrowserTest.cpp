@@ -69,7 +69,6 @@ namespace
         void SetUp() override
         {
             juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
-            DirectoryList_Searchable::setThreadPool (&pool);
             root = testenv::makeTempFolder ("fbpanel");
             songs = root.getChildFile ("Songs");
             music = root.getChildFile ("Music");
@@ -100,13 +99,12 @@ namespace
             PlaylistMenuHelpers::showPropertiesDialog = nullptr;
             prompt.reset();
             playlists.setSettings (nullptr);
-            DirectoryList_Searchable::setThreadPool (nullptr);
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         }
 
         std::unique_ptr<FileBrowser> make (int width = 300, int height = 500)
         {
-            auto panel = std::make_unique<FileBrowser> (playlists, actions);
+            auto panel = std::make_unique<FileBrowser> (playlists, actions, pool);
             panel->setSize (width, height);
             runFor (50);
             return panel;

@@ -1,6 +1,7 @@
 #include "browser/FileListBoxItem.h"
 #include "browser/FileListBox_Searchable.h"
 #include "browser/GroupListBoxItem.h"
+#include "core/ProgressMonitoredThreadPool.h"
 #include "look/AppLookAndFeel.h"
 
 #include "BrowserTestSupport.h"
@@ -25,7 +26,7 @@ namespace
             auto f = touch (root, "A rather long song name.song");
             f.replaceWithText (juce::String::repeatedString ("x", 2048));
             root.getChildFile ("Pack.tfsong").createDirectory();
-            list = std::make_shared<DirectoryList_Searchable> (root.getFullPathName(), anyFile);
+            list = std::make_shared<DirectoryList_Searchable> (root.getFullPathName(), anyFile, pool);
             box = std::make_unique<FileListBox_Searchable> (list);
         }
         void TearDown() override
@@ -73,6 +74,7 @@ namespace
 
         AppLookAndFeel lnf;
         juce::File root;
+        ProgressMonitoredThreadPool pool;
         std::shared_ptr<DirectoryList_Searchable> list;
         std::unique_ptr<FileListBox_Searchable> box;
     };

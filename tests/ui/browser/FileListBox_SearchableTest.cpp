@@ -24,8 +24,7 @@ namespace
             for (int i = 1; i <= 40; ++i)
                 touch (root, "a/inner " + juce::String (i) + ".song");
             touch (root, "b/other.song");
-            DirectoryList_Searchable::setThreadPool (&pool);
-            list = std::make_shared<DirectoryList_Searchable> (root.getFullPathName(), songFilter);
+            list = std::make_shared<DirectoryList_Searchable> (root.getFullPathName(), songFilter, pool);
             box = std::make_unique<FileListBox_Searchable> (list);
             box->setRowHeight (20);
             box->setBounds (0, 0, 300, 200);
@@ -36,7 +35,6 @@ namespace
         {
             box.reset();
             list.reset();
-            DirectoryList_Searchable::setThreadPool (nullptr);
         }
 
         // Points the list at a folder and lets the list box hear of it.

@@ -25,7 +25,6 @@ namespace
             if (! testenv::displayAvailable())
                 GTEST_SKIP() << "needs a display";
             juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
-            DirectoryList_Searchable::setThreadPool (&pool);
             folder = testenv::makeTempFolder ("playlists");
             folder.getChildFile ("Gigs").createDirectory();
             folder.getChildFile ("Gigs/Friday.tfpl").replaceWithText (header + "# Name=Friday\r\n");
@@ -34,13 +33,12 @@ namespace
         }
         void TearDown() override
         {
-            DirectoryList_Searchable::setThreadPool (nullptr);
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         }
 
         PlaylistSelectDialog* open (std::function<void (int, juce::String)> callback)
         {
-            PlaylistSelectDialog::ShowDialog (playlists, nullptr, "Select Playlist to add file to", folder, std::move (callback));
+            PlaylistSelectDialog::ShowDialog (playlists, pool, nullptr, "Select Playlist to add file to", folder, std::move (callback));
             runUntil ([] { return dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent()) != nullptr; });
             auto* window = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent());
             if (window == nullptr)
