@@ -5,6 +5,7 @@
 
 #include "application/BottomPanelContent.h"
 #include "application/MainPanels.h"
+#include "application/RightSidebarContent.h"
 #include "application/WorkspaceComponent.h"
 #include "analyzer/AnalyzersPanel.h"
 #include "rt/TfSynth.h"
@@ -158,6 +159,36 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
         if (! connected)
             missing.add (name);
     EXPECT_TRUE (missing.isEmpty()) << "not connected: " << missing.joinIntoString (", ");
+}
+
+// The browser's filter searches the whole folder tree of the tab: the search
+// is built on the application's job pool.
+TEST_F (AppConnections, TheBrowserFilterFindsAudioInSubFolders)
+{
+    const auto music = folder.getChildFile ("Music");
+    writeTestWav (music.getChildFile ("Live/alpha take.wav"), 0.5);
+    writeTestWav (music.getChildFile ("beta.wav"), 0.5);
+    app->GetAppSettings()->settingsTree.setProperty (IDs::AudioDir, music.getFullPathName(), nullptr);
+    auto* side = journey::findChild<RightSidebarContent> (window());
+    ASSERT_NE (side, nullptr);
+    if (! side->isShowing())
+        invoke (CommandIDs::toggleSidePanel);
+    ASSERT_TRUE (runUntil ([side] { return side->isShowing(); }, 3000));
+    side->getTabbedButtonBar().getTabButton (0)->triggerClick();
+    auto& browser = side->browserPage;
+    browser.getTabButton (FileBrowser::audioTab).triggerClick();
+    auto& box = browser.getBrowser().getListBox();
+    ASSERT_TRUE (runUntil ([&] { return box.getNumRows() == 2; }, 5000));   // "Live" and "beta.wav"
+    runFor (200);   // the click arrives as a message, and showing a tab sets the filter text
+
+    browser.getFilterEditor().setText ("alpha", true);
+    auto list = browser.getList (FileBrowser::audioTab);
+    ASSERT_NE (list, nullptr);
+    ASSERT_TRUE (runUntil ([&] { return ! list->isCachingNow() && list->getNumFiles() == 1
+                                        && ! browser.getBrowser().getBlankingWindow().isVisible(); }, 10000));
+    EXPECT_EQ (list->getFilePath (0), music.getChildFile ("Live/alpha take.wav").getFullPathName());
+    EXPECT_EQ (list->getSearchText(), "alpha");
+    journey::saveSnapshot (*side, "connections-browser-search");
 }
 
 // Chords and sections analysed into new reference tracks: the tracks show what the analysis found.
