@@ -4,8 +4,8 @@ option(TF_PCH "Precompile the framework header of each library and test program"
 
 # The test programs build lighter than the code they test: line tables only
 # (enough for backtraces and sanitizer reports) and -O1. Their objects come out
-# a fifth of the size and compile in about half the time, and the tests make
-# up half of a full build. The libraries keep the build type's flags.
+# a fifth of the size and compile in two thirds of the time, and the tests are
+# half of a full build. The libraries keep the build type's flags.
 if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
   set(_tf_test_options "-O1;-g1")
 else()
