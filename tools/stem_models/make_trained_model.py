@@ -26,7 +26,7 @@ from onnx import TensorProto, helper, numpy_helper
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_fixed_model import OPSET, Graph, analyse, finish, resynthesise  # noqa: E402
-from stem_net import BINS, ExportNet, StemNet, config_of, grown  # noqa: E402
+from stem_net import BINS, ExportNet, StemNet, mean_state  # noqa: E402
 
 
 def network_graph(state, config):
@@ -81,23 +81,6 @@ def build(state, config):
     resynthesise(g, stems, window, length)
     return finish(g, "trained_stems", "tuneforge-trained-stems",
                   "Trained stem masks (Bass, Drums, Vocals): tools/stem_models/train_stems.py.")
-
-
-def mean_state(paths):
-    """The mean of the weights and the network they are for; a smaller network's weights (the run
-    the other started from) are first grown into the larger one's shape."""
-    saved = [torch.load(p, map_location="cpu") for p in paths]
-    config = max((config_of(s) for s in saved), key=lambda c: sum(c.get("channels", [])) + c.get("hidden", 0))
-    states = []
-    for s in saved:
-        state = s["state"]
-        if config_of(s) != config:
-            state = grown(StemNet(**config), state, config_of(s))
-        states.append(state)
-    if len(states) == 1:
-        return states[0], config
-    return {k: (states[0][k] + states[1][k]) / 2 if v.is_floating_point() else states[-1][k]
-            for k, v in states[0].items()}, config
 
 
 def main():

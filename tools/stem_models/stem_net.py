@@ -230,3 +230,20 @@ def grown(net, old_state, old_config):
         if k not in old_state and k.startswith("temporal.") and k.endswith("norm.weight"):
             new_state[k].fill_(1e-3)
     return new_state
+
+
+def mean_state(paths):
+    """The mean of the weights in FILE.pt files and the network they are for; a smaller network's
+    weights (the run the other started from) are first grown into the largest one's shape."""
+    saved = [torch.load(p, map_location="cpu") for p in paths]
+    config = max((config_of(s) for s in saved), key=lambda c: sum(c.get("channels", [])) + c.get("hidden", 0))
+    states = []
+    for s in saved:
+        state = s["state"]
+        if config_of(s) != config:
+            state = grown(StemNet(**config), state, config_of(s))
+        states.append(state)
+    if len(states) == 1:
+        return states[0], config
+    return {k: sum((s[k] for s in states[1:]), states[0][k]) / len(states) if v.is_floating_point() else states[-1][k]
+            for k, v in states[0].items()}, config

@@ -56,7 +56,7 @@ import torch  # noqa: E402
 from scipy.io import wavfile  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from stem_net import BINS, CHANNELS, HOP, N_FFT, STEMS, StemNet, config_of, grown  # noqa: E402
+from stem_net import BINS, CHANNELS, HOP, N_FFT, STEMS, StemNet, grown, mean_state  # noqa: E402
 
 RATE = 44100
 # Bass and drums weigh most: the lead is separated well already, and the rest is not given out.
@@ -355,10 +355,8 @@ def main():
                   channels=[int(c) for c in a.channels.split(",")])
     if a.init:
         # A smaller network's weights are grown into this one, which starts out computing what it did.
-        inits = [torch.load(p, map_location="cpu") for p in a.init.split(",")]
-        state = {k: sum(s["state"][k] for s in inits) / len(inits) if v.is_floating_point() else v
-                 for k, v in inits[0]["state"].items()}
-        net.load_state_dict(grown(net, state, config_of(inits[0])))
+        state, config = mean_state(a.init.split(","))
+        net.load_state_dict(grown(net, state, config))
     opt = torch.optim.Adam(net.parameters(), lr=a.lr)
     warm = 100
     sched = torch.optim.lr_scheduler.LambdaLR(
