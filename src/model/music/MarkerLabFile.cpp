@@ -98,21 +98,7 @@ bool MarkerLabFile::save (std::string path, const juce::ValueTree& markerParent,
 
     lastLabFile() = file;
 
-    const auto text = makeText (markerParent, chordLabels);
-    juce::TemporaryFile temp (file);
-    bool ok = false;
-    {
-        juce::FileOutputStream out (temp.getFile());
-        if (out.openedOk())
-        {
-            out.setPosition (0);
-            out.truncate();
-            ok = out.writeText (text, false, false, "\n");
-            out.flush();
-            ok = ok && out.getStatus().wasOk();
-        }
-    }
-    ok = ok && FileSync::replaceTargetWithTemporary (temp);
+    const bool ok = FileSync::writeTextThroughTemporary (file, makeText (markerParent, chordLabels), "\n");
     if (! ok)
         prompt.showMessage ("Save to lab file", "Could not write the file:\n" + file.getFullPathName(), UserPrompt::Icon::warning);
     return ok;
