@@ -2,13 +2,12 @@
 
 #include "harmony/AnalysisDebugWriter.h"
 #include "harmony/ChordModelFile.h"
-#include "music/ChordNames.h"
+#include "music/MarkerLabFile.h"
 
 #include <JuceHeader.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -358,24 +357,7 @@ void ChordClassifier::classify (const std::vector<const FeatureMatrix*>& feature
 
 std::string ChordClassifier::labSpelling (const std::string& label)
 {
-    if (label == "N")
-        return label;
-    std::string root, quality, modifier, bass;
-    parseChordLabel (label, root, quality, modifier, bass, nullptr);
-    if (quality == "m")
-        quality = "min";
-    else if (quality.size() >= 2 && quality[0] == 'm' && quality[1] == 'm')
-        quality = "minmaj" + quality.substr (2);
-    else if (quality.size() >= 2 && quality[0] == 'm' && ! std::isalpha ((unsigned char) quality[1]))
-        quality = "min" + quality.substr (1);
-    else if (quality == "6")
-        quality = "maj6";
-    std::string text = root;
-    if (! quality.empty())
-        text += ":" + quality;
-    if (! bass.empty() && bass != "1")
-        text += "/" + bass;
-    return text;
+    return MarkerLabFile::toChordLabel (juce::String::fromUTF8 (label.c_str())).toStdString();
 }
 
 double ChordClassifier::timeOf (const GmmClassifier& source, int frame) const
