@@ -11,6 +11,7 @@
 #include "core/SafeXmlReader.h"
 #include "support/SyntheticForm.h"
 #include "views/BarTrack.h"
+#include "support/Snapshot.h"
 
 namespace
 {
@@ -150,10 +151,7 @@ TEST_F (AnalysisChain, AnOpenedWavGetsItsBarsDetectedAndDrawn)
     BarTrack track (app->getContext(), &app->viewAreaModel, &app->transportModel, &app->beatsModel);
     track.setBounds (0, 0, 1200, 60);
     const auto image = track.createComponentSnapshot (track.getLocalBounds(), true, 1.0f);
-    const auto png = juce::File ("/tmp/tuneforge-analysis-chain-bartrack.png");
-    png.deleteFile();
-    if (auto out = png.createOutputStream())
-        juce::PNGImageFormat().writeImageToStream (image, *out);
+    testenv::writePng (image, juce::File ("/tmp/tuneforge-analysis-chain-bartrack.png"));
     // Six bar lines 200 px apart (the one at 0 under the playhead marker).
     EXPECT_GE (countBarLines (image, 38), 5);
 }
@@ -182,10 +180,7 @@ TEST_F (AnalysisChain, AFormSongGetsChordsKeyAndSectionsAndEachReAnalysisIsOneUn
     window().setSize (1400, 900);
     runFor (300);
     const auto shot = window().createComponentSnapshot (window().getLocalBounds(), true, 1.0f);
-    const auto png = juce::File ("/tmp/tuneforge-analysis-chain-window.png");
-    png.deleteFile();
-    if (auto out = png.createOutputStream())
-        juce::PNGImageFormat().writeImageToStream (shot, *out);
+    testenv::writePng (shot, juce::File ("/tmp/tuneforge-analysis-chain-window.png"));
 
     // A hand edit, then "Re-Analyze Chords": one undo step that gives the edit back.
     auto& undo = song->getUndoManager();

@@ -17,6 +17,7 @@
 #include "beats/AlgoController.h"
 #include "views/MarkerTrack.h"
 #include "views/WaveformWorkArea.h"
+#include "support/Snapshot.h"
 
 namespace
 {
@@ -57,10 +58,7 @@ protected:
 
     static void writeSnapshot (juce::Component& c, const juce::String& name)
     {
-        const auto file = juce::File ("/tmp").getChildFile ("practice-app-" + name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+        testenv::writeSnapshot (c, juce::File ("/tmp").getChildFile ("practice-app-" + name + ".png"));
     }
 };
 

@@ -11,6 +11,7 @@
 #include "application/MainWindow.h"
 #include "practice/ComboBoxNoButton.h"
 #include "practice/TempoSlider.h"
+#include "support/Snapshot.h"
 
 #include <BinaryData.h>
 
@@ -26,14 +27,6 @@ namespace
             out = testenv::makeTempFolder (prefix);
         out.createDirectory();
         return out;
-    }
-
-    bool writePng (const juce::Image& image, const juce::File& file)
-    {
-        juce::FileOutputStream stream (file);
-        stream.setPosition (0);
-        stream.truncate();
-        return juce::PNGImageFormat().writeImageToStream (image, stream);
     }
 
     struct Songs : ExtListboxContentData
@@ -193,7 +186,7 @@ TEST_F (LookTest, GalleryUnderEveryBuiltInTheme)
         const auto tint = theme (TC::surface2).overlaidWith (theme (TC::controlPrimary).withAlpha ((juce::uint8) 0x14));
         EXPECT_TRUE (looktest::near (image.getPixelAt (15, 25), theme (TC::surface0).overlaidWith (tint))) << file.getFileName();
 
-        ASSERT_TRUE (writePng (image, out.getChildFile (file.getFileNameWithoutExtension() + ".png")));
+        ASSERT_TRUE (testenv::writePng (image, out.getChildFile (file.getFileNameWithoutExtension() + ".png")));
     }
 }
 
@@ -240,5 +233,5 @@ TEST_F (LookTest, WindowTitleBarsAndAlertBoxes)
     EXPECT_GT (iconPixel.getRed(), iconPixel.getBlue() + 40);
     EXPECT_GT (iconPixel.getGreen(), iconPixel.getBlue() + 40);
 
-    ASSERT_TRUE (writePng (sheet, out.getChildFile ("windows-and-alert.png")));
+    ASSERT_TRUE (testenv::writePng (sheet, out.getChildFile ("windows-and-alert.png")));
 }

@@ -8,6 +8,7 @@
 
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -107,10 +108,7 @@ TEST (KeyboardHelpWindow, EveryKeyOfThePictureIsWholeAndClearOfTheSpaceBar)
 
     KeyboardHelpWindow help;
     help.setSize (830, 470);
-    juce::File file ("/tmp/keyboard-help.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (help.createComponentSnapshot (help.getLocalBounds()), out);
+    testenv::writeSnapshot (help, juce::File ("/tmp/keyboard-help.png"));
 }
 
 TEST (AboutWindow, VersionLineShowsTheBuildDay)

@@ -13,6 +13,7 @@
 #include "views/MarkerTrack.h"
 #include "views/TrackHeader.h"
 #include "views/WaveformWorkArea.h"
+#include "support/Snapshot.h"
 
 class MarkerEditingInApp : public RunningApp
 {
@@ -129,10 +130,7 @@ TEST_F (MarkerEditingInApp, AnOpenPanelFollowsItsMarkerThroughAnUndo)
     EXPECT_FALSE (editor->m_rootGroup->findButton ("D")->getToggleState());
     if (auto* window = chords->getEditDialog())
     {
-        const juce::File shot ("/tmp/marker-panel-after-undo.png");
-        shot.deleteFile();
-        juce::FileOutputStream out (shot);
-        juce::PNGImageFormat().writeImageToStream (window->createComponentSnapshot (window->getLocalBounds()), out);
+        testenv::writeSnapshot (*window, juce::File ("/tmp/marker-panel-after-undo.png"));
     }
 
     // The next click changes the quality of the chord as it now is.

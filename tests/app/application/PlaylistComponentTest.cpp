@@ -9,6 +9,7 @@
 
 #include "model/song/SongDocumentFixture.h"
 #include "model/library/TrackFixtures.h"
+#include "support/Snapshot.h"
 
 #include <taglib/flacfile.h>
 #include <taglib/xiphcomment.h>
@@ -324,11 +325,7 @@ TEST_F (PlaylistPanel, APlaylistOfTaggedSongsIsDrawn)
     panel->list.listbox.updateContent();
 
     const auto image = panel->createComponentSnapshot (panel->getLocalBounds());
-    const auto file = juce::File ("/tmp/tuneforge-playlist-panel").getChildFile ("playlist-tab.png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    testenv::writePng (image, juce::File ("/tmp/tuneforge-playlist-panel").getChildFile ("playlist-tab.png"));
     EXPECT_EQ (panel->getCurrentSongIndex(), 1);
 }
 
@@ -358,9 +355,5 @@ TEST_F (PlaylistPanel, ToolbarTextsFitTheirButtonsAtEveryPanelWidth)
     EXPECT_EQ (bar.advanceButton->getButtonText(), "Advance: Off");   // room for the state at 400 px
 
     panel->setSize (218, 420);
-    const auto file = juce::File ("/tmp/tuneforge-playlist-panel").getChildFile ("playlist-tab-218.png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (panel->createComponentSnapshot (panel->getLocalBounds()), out);
+    testenv::writeSnapshot (*panel, juce::File ("/tmp/tuneforge-playlist-panel").getChildFile ("playlist-tab-218.png"));
 }

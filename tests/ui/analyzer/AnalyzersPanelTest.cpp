@@ -11,6 +11,7 @@
 #include "support/MessageLoop.h"
 #include "support/TestAnalysisHost.h"
 #include "support/TestEnvironment.h"
+#include "support/Snapshot.h"
 
 namespace
 {
@@ -78,15 +79,6 @@ public:
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
-    static void snapshot (juce::Component& c, const juce::String& name)
-    {
-        const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-        const auto file = juce::File ("/tmp").getChildFile (name);
-        file.deleteFile();
-        if (auto out = file.createOutputStream())
-            juce::PNGImageFormat().writeImageToStream (image, *out);
-    }
-
     AppLookAndFeel lookAndFeel;
     std::unique_ptr<AppSettings> settings;
     DataModelStore models;
@@ -118,7 +110,7 @@ TEST_F (AnalyzersPanelTest, RowLayoutAndDeveloperControls)
         EXPECT_EQ (panel.analyzeSections.getCommandID(), CommandIDs::reAnalyzeSections);
         EXPECT_EQ (panel.deleteSections.getBounds(), juce::Rectangle<int> (120, 80, 90, 24));
         EXPECT_FALSE (panel.viewport.getHorizontalScrollBar().isVisible());
-        snapshot (panel, devMode != 0 ? "tuneforge-analyzers-panel-dev.png" : "tuneforge-analyzers-panel.png");
+        testenv::writeSnapshot (panel, juce::File ("/tmp").getChildFile (devMode != 0 ? "tuneforge-analyzers-panel-dev.png" : "tuneforge-analyzers-panel.png"));
 
         // Narrower than the row: it scrolls.
         panel.setBounds (0, 0, 600, 240);

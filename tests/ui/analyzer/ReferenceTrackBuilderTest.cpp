@@ -26,6 +26,7 @@
 #include "support/TestAnalysisHost.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
+#include "support/Snapshot.h"
 
 // Label files imported onto reference tracks, shown by the track kinds of the
 // song's own chord and section tracks, over bars every 2 s of a 40 s song.
@@ -138,10 +139,7 @@ TEST_F (ReferenceTrackBuilderTest, LabelImportsAreShownByTheirTrackKinds)
     EXPECT_DOUBLE_EQ ((double) sections->getMarkerParent().getChild (2)[IDs::endTime], 40.0);
 
     const auto image = sections->createComponentSnapshot (sections->getLocalBounds(), true, 1.0f);
-    const auto png = juce::File ("/tmp/tuneforge-reference-section-track.png");
-    png.deleteFile();
-    if (auto out = png.createOutputStream())
-        juce::PNGImageFormat().writeImageToStream (image, *out);
+    testenv::writePng (image, juce::File ("/tmp/tuneforge-reference-section-track.png"));
 }
 
 TEST_F (ReferenceTrackBuilderTest, AReferenceTrackShowsTheMarkersAnAnalysisPutsInItsModel)

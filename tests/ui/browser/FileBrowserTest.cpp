@@ -13,6 +13,7 @@
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
+#include "support/Snapshot.h"
 
 #include <map>
 
@@ -437,8 +438,5 @@ TEST_F (FileBrowserTest, TheEmptyFolderHintGoesWhenTheFolderGetsFiles)
     EXPECT_GT (strip.paints, before) << "the hint stays on the screen over the list";
     panel->removeChildComponent (&strip);
 
-    const auto file = juce::File ("/tmp/file-browser-with-files.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f), out);
+    testenv::writeSnapshot (*panel, juce::File ("/tmp/file-browser-with-files.png"));
 }

@@ -4,6 +4,7 @@
 #include "core/ProgressMonitoredThreadPool.h"
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -226,10 +227,7 @@ TEST_F (ProgressSiteTest, GaugeRendersWithThemeColoursOverItsHost)
     const auto image = host.createComponentSnapshot (host.getLocalBounds());
     ASSERT_TRUE (image.isValid());
     const auto pngFile = testenv::makeTempFolder ("gauge").getChildFile ("gauge.png");
-    {
-        juce::FileOutputStream out (pngFile);
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    }
+    ASSERT_TRUE (testenv::writePng (image, pngFile));
     EXPECT_GT (pngFile.getSize(), 0);
 
     const auto surface = image.getPixelAt (1 + 2, 2 + 12); // between the outline and the title

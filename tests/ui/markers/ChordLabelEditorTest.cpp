@@ -16,6 +16,7 @@
 #include "support/MessageLoop.h"
 #include "views/MarkerTrack.h"
 #include "support/TestMarkerTrackHost.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -98,10 +99,7 @@ TEST_F (ChordLabelEditorTest, LaysItsGroupsOutAndSnapshot)
 
     show ("Bb:min7(b9)/F");
     auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    juce::File file ("/tmp/chordtrack-chord-editor.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    testenv::writePng (image, juce::File ("/tmp/chordtrack-chord-editor.png"));
 }
 
 TEST_F (ChordLabelEditorTest, ButtonsShowTheLabel)
@@ -275,10 +273,7 @@ TEST_F (ChordLabelEditorTest, ChordTrackEditsItsChordsThroughTheEditor)
     EXPECT_TRUE (isOn (*chordEditor->m_rootGroup, "F"));
 
     auto image = control->createComponentSnapshot (control->getLocalBounds(), true, 1.0f);
-    juce::File file ("/tmp/chordtrack-chord-edit-panel.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    testenv::writePng (image, juce::File ("/tmp/chordtrack-chord-edit-panel.png"));
 
     chordEditor->m_qualityGroup->findButton ("min")->triggerClick();
     ASSERT_TRUE (runUntil ([&] { return tree.getChild (0)[IDs::markerText].toString() == "F:mmaj7"; }, 3000));

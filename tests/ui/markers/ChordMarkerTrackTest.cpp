@@ -14,6 +14,7 @@
 #include "document/AppSettings.h"
 #include "document/MarkerLabelSet.h"
 #include "support/TestMarkerTrackHost.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -310,10 +311,7 @@ TEST_F (ChordMarkerTrackTest, DrawsSymbolsInTheChordTypeface)
     EXPECT_EQ (track->getMarkerFont (32).getHeight(), 80.0f);
 
     auto image = track->createComponentSnapshot (track->getLocalBounds(), true, 1.0f);
-    juce::File file ("/tmp/chordtrack-chords.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    testenv::writePng (image, juce::File ("/tmp/chordtrack-chords.png"));
     // Something is drawn in every wide box (not only the box colour).
     const auto boxColour = image.getPixelAt (5, 35);
     bool inked = false;
@@ -352,10 +350,7 @@ TEST_F (ChordMarkerTrackTest, SuperscriptDegreesAreDigitsInTheChordTypeface)
     makeTrack ({ { 0.0f, "C" }, { 2.0f, "D:min" }, { 4.0f, "E:min" }, { 6.0f, "F" }, { 8.0f, "G:7" }, { 10.0f, "A:min" },
                  { 12.0f, "B:dim" }, { 14.0f, "E:maj7" } });
     chords.setChordNotationFormat (nashvilleNotation);
-    juce::File file ("/tmp/chordtrack-nashville.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (track->createComponentSnapshot (track->getLocalBounds(), true, 1.0f), out);
+    testenv::writeSnapshot (*track, juce::File ("/tmp/chordtrack-nashville.png"));
 }
 
 TEST_F (ChordMarkerTrackTest, ExistingMarkerSubmenuShowsReadableChordNames)

@@ -15,6 +15,7 @@
 #include "support/ScriptedPrompt.h"
 #include "views/MarkerTrack.h"
 #include "support/TestMarkerEditHost.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -54,15 +55,6 @@ namespace
             set.appendChild (label, nullptr);
         }
         return set;
-    }
-
-    void savePng (juce::Component& c, const juce::String& name)
-    {
-        const auto image = c.createComponentSnapshot (c.getLocalBounds());
-        juce::File file ("/tmp/" + name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
     }
 }
 
@@ -532,7 +524,7 @@ TEST_F (MarkerEditControlTest, TheTrackOpensThePanelInItsWindowAndClosesIt)
     EXPECT_EQ (track->getEditDialog(), window);
     EXPECT_EQ (shown->getTextValue().toString(), "Outro");
 
-    savePng (*shown, "markeredit-panel");
+    testenv::writeSnapshot (*shown, juce::File ("/tmp/markeredit-panel.png"));
 
     window->closeButtonPressed();
     EXPECT_TRUE (runUntil ([&] { return track->getEditDialog() == nullptr; }));

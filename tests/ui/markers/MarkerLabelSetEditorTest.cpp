@@ -15,6 +15,7 @@
 #include "support/ScriptedPrompt.h"
 #include "views/MarkerTrack.h"
 #include "support/TestMarkerTrackHost.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -404,10 +405,7 @@ TEST_F (MarkerLabelSetDialogTest, OkRecoloursTheTrackOnlyWithTheToggleOn)
     runFor (100);
     {
         const auto image = window->createComponentSnapshot (window->getLocalBounds());
-        juce::File png ("/tmp/markeredit-labelset.png");
-        png.deleteFile();
-        juce::FileOutputStream out (png);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        testenv::writePng (image, juce::File ("/tmp/markeredit-labelset.png"));
     }
 
     close (true);
@@ -465,10 +463,7 @@ TEST_F (MarkerLabelSetEditorTest, SwatchPopupFollowsTheSet)
         EXPECT_EQ (picker.getSwatchTooltip (1), "Intro");
 
         const auto image = popup.createComponentSnapshot (popup.getLocalBounds());
-        juce::File png ("/tmp/markeredit-swatches.png");
-        png.deleteFile();
-        juce::FileOutputStream out (png);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        testenv::writePng (image, juce::File ("/tmp/markeredit-swatches.png"));
 
         // A label added while open becomes a swatch at once.
         sets.sectionLabelSet->addLabel ("New", "ff000000", false);

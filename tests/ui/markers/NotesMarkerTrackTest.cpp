@@ -8,6 +8,7 @@
 #include "music/BeatsDataModel.h"
 #include "support/TestTransportHost.h"
 #include "support/TestMarkerTrackHost.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -164,8 +165,5 @@ TEST_F (NotesMarkerTrackTest, DrawsSpeechBubbles)
     EXPECT_EQ (track->getHeight(), 56);
     track->getMarker (2)->selected = true;
     auto image = track->createComponentSnapshot (track->getLocalBounds(), true, 1.0f);
-    juce::File file ("/tmp/chordtrack-notes.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    testenv::writePng (image, juce::File ("/tmp/chordtrack-notes.png"));
 }

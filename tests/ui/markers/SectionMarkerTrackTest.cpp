@@ -10,6 +10,7 @@
 #include "support/TestTransportHost.h"
 #include "support/MessageLoop.h"
 #include "support/TestMarkerEditHost.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -191,10 +192,7 @@ TEST_F (SectionMarkerTrackTest, BarCountsShowOnlyWithRoom)
         sectionTree.getChild (i).setProperty (IDs::numBars, 8 - i, nullptr);
     sections->setSize (1000, 34);
     auto image = sections->createComponentSnapshot (sections->getLocalBounds(), true, 1.0f);
-    juce::File file ("/tmp/sectiontrack.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    testenv::writePng (image, juce::File ("/tmp/sectiontrack.png"));
 }
 
 TEST_F (SectionMarkerTrackTest, TheEditPanelStartsWithChangeAllUntickedAndClosesItsWindow)
@@ -223,10 +221,7 @@ TEST_F (SectionMarkerTrackTest, ANameRunningPastTheRightEdgeMovesIntoView)
     view.visibleLength = 44.0;
     sections->visibleRangeChanged (visible);
     auto image = sections->createComponentSnapshot (sections->getLocalBounds(), true, 1.0f);
-    juce::File file ("/tmp/sectiontrack-right-edge.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    testenv::writePng (image, juce::File ("/tmp/sectiontrack-right-edge.png"));
 
     // Ink right of the count (the section starts at 909 px, its count at 913).
     const auto fill = image.getPixelAt (995, 31);

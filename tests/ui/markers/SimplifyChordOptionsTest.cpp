@@ -2,6 +2,7 @@
 #include "look/DialogPanelWithOkClose.h"
 #include "markers/SimplifyChordOptions.h"
 #include "support/MessageLoop.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +41,7 @@ TEST_F (SimplifyChordOptionsTest, ApplyButtonAsksForAnalysisWhenTheChoiceNeedsMo
     EXPECT_EQ (panel->okButton.getButtonText(), "Re-analyze");
 
     auto image = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
-    juce::File file ("/tmp/chordtrack-simplify-options.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    testenv::writePng (image, juce::File ("/tmp/chordtrack-simplify-options.png"));
 }
 
 TEST_F (SimplifyChordOptionsTest, DialogOpensOnTheLevelHandedInAndReportsTheChoice)

@@ -9,6 +9,7 @@
 #include "music/BeatsDataModel.h"
 #include "support/MessageLoop.h"
 #include "support/TestMarkerEditHost.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -134,10 +135,7 @@ TEST_F (TimeSigEditorTest, OpeningShowsTheMarkersSignatureAndChoices)
     control->setSize (control->getPreferredSize().x, control->getPreferredSize().y);
     EditMarkerDialogWindow::layoutEditControl (*control);
     const auto image = control->createComponentSnapshot (control->getLocalBounds());
-    juce::File png ("/tmp/markeredit-timesig.png");
-    png.deleteFile();
-    juce::FileOutputStream out (png);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    testenv::writePng (image, juce::File ("/tmp/markeredit-timesig.png"));
 }
 
 TEST_F (TimeSigEditorTest, TextReachesTheBoxesOnlyWhenItNamesOneOfTheirItems)

@@ -5,6 +5,7 @@
 #include "markers/TimeSigMarkerTrack.h"
 #include "music/BeatsDataModel.h"
 #include "support/TestMarkerTrackHost.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -165,9 +166,7 @@ TEST_F (TimeSigMarkerTrackTest, FirstMarkerStaysAndTextReadsAsASignature)
 
     track->getMarker (1)->selected = true;
     auto image = track->createComponentSnapshot (track->getLocalBounds(), true, 1.0f);
-    juce::File ("/tmp/timesigtrack.png").deleteFile();
-    juce::FileOutputStream out (juce::File ("/tmp/timesigtrack.png"));
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    testenv::writePng (image, juce::File ("/tmp/timesigtrack.png"));
 }
 
 namespace

@@ -11,6 +11,7 @@
 #include "support/ScriptedPrompt.h"
 #include "support/TestSettingsDialogHost.h"
 #include "support/TestEnvironment.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +51,7 @@ protected:
             out = testenv::makeTempFolder ("settings-png");
         out.createDirectory();
         const auto file = out.getChildFile (name + ".png");
-        const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+        EXPECT_TRUE (testenv::writeSnapshot (c, file));
         return file;
     }
 

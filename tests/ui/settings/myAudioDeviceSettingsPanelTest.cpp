@@ -13,6 +13,7 @@
 #include "settings/myAudioDeviceSettingsPanel.h"
 #include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -402,10 +403,7 @@ TEST_F (DevicePageTest, TheJackDeviceIsListedAndPlaysTheTestSound)
     backdrop.setSize (500, 450);
     backdrop.addAndMakeVisible (*page);
     auto image = backdrop.createComponentSnapshot (backdrop.getLocalBounds());
-    const auto out = juce::File ("/tmp/tf-device-page.png");
-    out.deleteFile();
-    juce::FileOutputStream stream (out);
-    juce::PNGImageFormat().writeImageToStream (image, stream);
+    testenv::writePng (image, juce::File ("/tmp/tf-device-page.png"));
     backdrop.removeChildComponent (page.get());
     page.reset();
     dm.closeAudioDevice();
@@ -430,10 +428,7 @@ TEST_F (DevicePageTest, EmptyListsShowTheirMessageOverTheirRows)
     auto& midi = page.getMidiInputList();
     ASSERT_EQ (midi.getNumRowsOnScreen() >= 1, true);
     EXPECT_GT (greyPixels (midi), 20) << "(No MIDI inputs available)";
-    juce::File file ("/tmp/device-page-no-midi.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (page.createComponentSnapshot (page.getLocalBounds(), true, 1.0f), out);
+    testenv::writeSnapshot (page, juce::File ("/tmp/device-page-no-midi.png"));
 
     myAudioDeviceSetupDetails noDevice;
     Panel::ChannelSelectorListBox outputs (noDevice, "(no audio output channels found)");

@@ -15,6 +15,7 @@
 #include "music/BeatsTextFile.h"
 #include "views/LoopPointsMarker.h"
 #include "model/music/BarsFixture.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -666,29 +667,19 @@ TEST_F (BarTrackTest, RendersAtThreeZoomLevels)
         setVisible (z.start, z.end);
         t.resized();
         const auto image = stack.createComponentSnapshot (stack.getLocalBounds(), true, 1.0f);
-        juce::File file (z.name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        ASSERT_TRUE (testenv::writePng (image, juce::File (z.name)));
     }
 
     t.handleMenuResult (BarTrack::editBarTimesItem);
     setVisible (5.0, 15.0);
     {
         const auto image = stack.createComponentSnapshot (stack.getLocalBounds(), true, 1.0f);
-        juce::File file ("/tmp/bartrack-edit-mode.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        testenv::writePng (image, juce::File ("/tmp/bartrack-edit-mode.png"));
     }
 
     BarEditorInLoopRegion editor (8, 97.8f, &bars);
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-    juce::File file ("/tmp/bartrack-bar-editor.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    testenv::writePng (image, juce::File ("/tmp/bartrack-bar-editor.png"));
     track.reset();
     juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
 }
@@ -719,10 +710,7 @@ TEST_F (LoopHandlesTest, TheTrainersLabelFitsBetweenTheLoopsEdges)
         if (end == 5.0f)
         {
             handles->setSize (1000, 24);
-            juce::File file ("/tmp/loop-label-narrow.png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (handles->createComponentSnapshot ({ 0, 0, 500, 24 }, true, 2.0f), out);
+            testenv::writePng (handles->createComponentSnapshot ({ 0, 0, 500, 24 }, true, 2.0f), juce::File ("/tmp/loop-label-narrow.png"));
         }
     }
 }

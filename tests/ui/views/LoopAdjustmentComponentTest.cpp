@@ -2,6 +2,7 @@
 #include "look/AppLookAndFeel.h"
 #include "support/MessageLoop.h"
 #include "views/LoopAdjustmentComponent.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -83,9 +84,6 @@ TEST_F (LoopAdjustmentComponentTest, GlyphsArePassiveAndKeepTheirPlaceAndColours
     EXPECT_EQ (group.moveAtEndLabel.getBounds(), juce::Rectangle<int> (53, 111, 94, 22));
 
     auto image = group.createComponentSnapshot ({ 0, 0, 200, 140 }, true, 2.0f);
-    juce::File file ("/tmp/loop-adjustment.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    testenv::writePng (image, juce::File ("/tmp/loop-adjustment.png"));
     group.setLookAndFeel (nullptr);
 }

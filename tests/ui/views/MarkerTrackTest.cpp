@@ -8,6 +8,7 @@
 #include "support/TestTransportHost.h"
 #include "views/MarkerTrack.h"
 #include "support/TestMarkerTrackHost.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 #include <tuple>
@@ -550,12 +551,7 @@ TEST_F (MarkerTrackTest, RendersMarkersSelectionAndADragInProgress)
     ASSERT_TRUE (t.isDragging());
 
     const auto image = t.createComponentSnapshot (t.getLocalBounds());
-    const auto file = juce::File ("/tmp/markertrack.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat png;
-    EXPECT_TRUE (png.writeImageToStream (image, out));
+    ASSERT_TRUE (testenv::writePng (image, juce::File ("/tmp/markertrack.png")));
     t.mouseUp (mouse (470.0f, {}, 370.0f));
     EXPECT_FALSE (t.isDragging());
 
@@ -564,14 +560,12 @@ TEST_F (MarkerTrackTest, RendersMarkersSelectionAndADragInProgress)
     EXPECT_NEAR (t.getMarker (1)->bounds.getX(), 150.0f, 0.01f);   // laid out again at the next paint
     const auto scrolled = t.createComponentSnapshot (t.getLocalBounds());
     EXPECT_NEAR (t.getMarker (1)->bounds.getX(), 300.0f, 0.01f);    // 1.5 s at 200 px/s, in layout coordinates
-    juce::FileOutputStream out3 (juce::File ("/tmp/markertrack-zoomed.png"));
-    png.writeImageToStream (scrolled, out3);
+    testenv::writePng (scrolled, juce::File ("/tmp/markertrack-zoomed.png"));
 
     // An empty track says so.
     auto& empty = make (false, {});
     const auto emptyImage = empty.createComponentSnapshot (empty.getLocalBounds());
-    juce::FileOutputStream out2 (juce::File ("/tmp/markertrack-empty.png"));
-    png.writeImageToStream (emptyImage, out2);
+    testenv::writePng (emptyImage, juce::File ("/tmp/markertrack-empty.png"));
 }
 
 //==============================================================================

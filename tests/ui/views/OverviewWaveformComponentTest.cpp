@@ -9,6 +9,7 @@
 #include "views/WaveformView.h"
 #include "views/WaveformViewScrollbar.h"
 #include "views/waveOverlay.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +31,6 @@ namespace
         m.setProperty (IDs::markerText, text, nullptr);
         m.setProperty (IDs::markerColor, colour, nullptr);
         return m;
-    }
-
-    void savePng (juce::Component& c, const juce::String& name)
-    {
-        auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-        juce::File file ("/tmp/" + name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
     }
 
     // A strip over the rig's models, 1020 wide so that 1000 pixels span the song.
@@ -216,7 +208,7 @@ TEST (OverviewWaveformComponent, FollowsTheSectionsAndRenders)
 {
     StripRig rig;
     auto& strip = *rig.strip;
-    savePng (strip, "overview-empty.png");
+    testenv::writeSnapshot (strip, juce::File ("/tmp/overview-empty.png"));
     rig.loadSong (100.0);
     juce::ValueTree list (IDs::SectionTimings);
     list.appendChild (section (0.0f, 20.0f, "Intro", "ff4e79a7"), nullptr);
@@ -236,7 +228,7 @@ TEST (OverviewWaveformComponent, FollowsTheSectionsAndRenders)
     rig.transport.SetLooping (true);
     rig.viewArea.SetVisibleRange ({ 30.0, 60.0 }, nullptr);
     rig.transport.SetPlayheadTime (false, 42.0);
-    savePng (strip, "overview.png");
+    testenv::writeSnapshot (strip, juce::File ("/tmp/overview.png"));
 
     EXPECT_EQ (OverViewSectionMarker::labelFontSize (5.0f, 1.0f, false), 9);
     EXPECT_EQ (OverViewSectionMarker::labelFontSize (36.0f, 1.0f, false), 18);
@@ -260,7 +252,7 @@ TEST (OverViewSectionMarker, WrappedNamesUseTheTighterLinePitch)
     list.appendChild (section (6.0f, 100.0f, "xxxx", "ff000000"), nullptr);
     strip.sectionsChanged (list, nullptr);
     const auto image = strip.createComponentSnapshot (strip.getLocalBounds(), true, 1.0f);
-    savePng (strip, "overview-wrapped.png");
+    testenv::writeSnapshot (strip, juce::File ("/tmp/overview-wrapped.png"));
 
     const float font = strip.getMarkerFont (OverViewSectionMarker::labelFontSize (36.0f, 1.0f, false)).getHeight();
     // The rows of white ink in the columns of a block, as (top, height) bands.
@@ -303,7 +295,7 @@ TEST (OverViewSectionMarker, WrappedNamesUseTheTighterLinePitch)
     // Large text (the default) centres the lines at the same tighter pitch.
     strip.largeText = true;
     strip.sectionsChanged (list, nullptr);
-    savePng (strip, "overview-wrapped-large.png");
+    testenv::writeSnapshot (strip, juce::File ("/tmp/overview-wrapped-large.png"));
 
     // The same layout as glyphs: wrapped lines' baselines one pitch apart.
     juce::GlyphArrangement glyphs;

@@ -12,6 +12,7 @@
 #include "views/WaveformViewScrollbar.h"
 #include "views/WorkAreaTrackFactory.h"
 #include "views/waveOverlay.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +34,6 @@ namespace
     {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), down,
                                  juce::Time::getCurrentTime(), 1, false);
-    }
-
-    void savePng (juce::Component& c, const juce::String& name)
-    {
-        auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-        juce::File file ("/tmp/" + name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
     }
 
     struct FakeReference : ExtraMarkerTrack
@@ -463,7 +455,7 @@ TEST (WaveformWorkArea, RendersWithASong)
     rig.transport.SetLooping (true);
     rig.transport.SetPlayheadTime (true, 11.0);
     rig.viewArea.SetVisibleRange ({ 4.0, 24.0 }, nullptr);
-    savePng (*rig.workArea, "workarea.png");
+    testenv::writeSnapshot (*rig.workArea, juce::File ("/tmp/workarea.png"));
 }
 
 TEST (WaveformWorkArea, HeaderMenusActOnTheirTracks)
