@@ -12,17 +12,20 @@ namespace markertrees
 {
     using Spans = std::vector<std::tuple<float, float, const char*>>;
 
+    inline juce::ValueTree markerOf (float start, float end, const char* text)
+    {
+        juce::ValueTree m (IDs::Marker);
+        m.setProperty (IDs::startTime, start, nullptr);
+        m.setProperty (IDs::endTime, end, nullptr);
+        m.setProperty (IDs::markerText, text, nullptr);
+        return m;
+    }
+
     inline juce::ValueTree parentOf (bool tiled, const Spans& spans)
     {
         juce::ValueTree parent (tiled ? IDs::Chords : IDs::Markers);
         for (auto [s, e, text] : spans)
-        {
-            juce::ValueTree m (IDs::Marker);
-            m.setProperty (IDs::startTime, s, nullptr);
-            m.setProperty (IDs::endTime, e, nullptr);
-            m.setProperty (IDs::markerText, text, nullptr);
-            parent.appendChild (m, nullptr);
-        }
+            parent.appendChild (markerOf (s, e, text), nullptr);
         return parent;
     }
 

@@ -4,20 +4,9 @@
 
 #include <gtest/gtest.h>
 
+using markertrees::markerOf;
 using markertrees::parentOf;
 using markertrees::spansOf;
-
-namespace
-{
-    juce::ValueTree newMarker (float start, float end, const char* text)
-    {
-        juce::ValueTree m (IDs::Marker);
-        m.setProperty (IDs::startTime, start, nullptr);
-        m.setProperty (IDs::endTime, end, nullptr);
-        m.setProperty (IDs::markerText, text, nullptr);
-        return m;
-    }
-}
 
 TEST (MarkerTiling, InsertSplitsTheMarkerUnderItOnATiledTrackAndKeepsAFreeOneInOrder)
 {
@@ -43,7 +32,7 @@ TEST (MarkerTiling, InsertSplitsTheMarkerUnderItOnATiledTrackAndKeepsAFreeOneInO
         auto parent = parentOf (c.tiled, c.markers);
         juce::UndoManager undo;
         const auto before = parent.toXmlString();
-        auto m = newMarker (c.at, 100.0f, "N");
+        auto m = markerOf (c.at, 100.0f, "N");
         MarkerTiling::insert (parent, m, c.tiled, 0.03, &undo);
         EXPECT_EQ (spansOf (parent), c.expected) << c.expected;
         if (c.markers.size() < 2 || c.tiled)
