@@ -231,7 +231,8 @@ void MarkerTrack::layoutMarkers (bool positionsChanged, bool textChanged)
         m->updateBounds (area, positionsChanged, textChanged);
     if (m_contiguous)
     {
-        closeGaps (nullptr);
+        // The rules alone: this runs inside paint, and closeGaps() would ask for another layout and paint.
+        MarkerTiling::closeGaps (parent, nullptr);
         if (m_dragMarker != nullptr && ! objects.contains (m_dragMarker))
             m_dragMarker->updateBounds (area, positionsChanged, textChanged);
     }

@@ -656,3 +656,47 @@ TEST_F (MarkerTrackTest, DragsSnapToTheBarGridUnlessShiftIsHeld)
     drag (220.0f, { 240.0f, 250.0f }, juce::ModifierKeys::shiftModifier | juce::ModifierKeys::altModifier);
     EXPECT_EQ (spans(), "2.3-2.8:n");   // shift: unsnapped
 }
+
+namespace
+{
+    struct PaintCountingTrack : MarkerTrack
+    {
+        using MarkerTrack::MarkerTrack;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            MarkerTrack::paint (g);
+        }
+        int paints = 0;
+    };
+
+    // Runs the message loop until the track has painted and then stayed quiet for a while.
+    void settle (PaintCountingTrack& t)
+    {
+        for (int last = -1, i = 0; i < 40 && (t.paints == 0 || t.paints != last); ++i)
+        {
+            last = t.paints;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+        }
+    }
+}
+
+// The layout a zoom asks for is done inside paint, which must not ask for another paint.
+TEST_F (MarkerTrackTest, ALayoutInsidePaintAsksForNoFurtherPaint)
+{
+    for (const bool contiguous : { true, false })
+    {
+        auto& t = make<PaintCountingTrack> (contiguous, { { 0, 2, "a" }, { 2, 5, "b" }, { 5, 10, "c" } });
+        t.addToDesktop (0);
+        t.setVisible (true);
+        settle (t);
+
+        t.paints = 0;
+        t.requestMarkerLayout (true, true);
+        t.repaint();
+        settle (t);
+        EXPECT_EQ (t.paints, 1) << (contiguous ? "tiled" : "free");
+        EXPECT_EQ (spans(), "0-2:a 2-5:b 5-10:c");
+        t.removeFromDesktop();
+    }
+}
