@@ -112,9 +112,11 @@ std::vector<juce::File> StemFiles::filesForTracks (const juce::StringArray& trac
     std::vector<juce::File> result;
     for (const auto& name : trackNames)
     {
+        // Saving cleans a name no file may carry; the file is found under either.
+        const auto saved = fileNameFor (name);
         const juce::File* chosen = nullptr;
         for (const auto& f : files)
-            if (f.getFileNameWithoutExtension() == name)
+            if (const auto base = f.getFileNameWithoutExtension(); base == name || base == saved)
             {
                 if (chosen == nullptr)
                     chosen = &f;
@@ -132,8 +134,9 @@ std::vector<juce::File> StemFiles::filesForTracks (const juce::StringArray& trac
 
 juce::File StemFiles::fileForStem (const std::vector<juce::File>& files, const juce::String& stemName)
 {
+    const auto saved = fileNameFor (stemName);
     for (const auto& f : files)
-        if (f.getFileNameWithoutExtension().equalsIgnoreCase (stemName))
+        if (const auto base = f.getFileNameWithoutExtension(); base.equalsIgnoreCase (stemName) || base.equalsIgnoreCase (saved))
             return f;
     return {};
 }

@@ -144,6 +144,8 @@ TEST (StemFiles, WhichFileIsATracksWhenSeveralCouldBe)
           { "Drums.wav", "Bass.wav", "Vocals.wav" } },
         { "odd names are matched as they are", { juce::String::fromUTF8 ("Voix (\xc3\xa9t\xc3\xa9) #2") },
           filesIn (folder, { "Voix (\xc3\xa9t\xc3\xa9) #2.ogg" }), ".ogg", { juce::String::fromUTF8 ("Voix (\xc3\xa9t\xc3\xa9) #2.ogg") } },
+        { "a name no file may carry is found as it was saved", { "Bass: low #2?", ".hidden" },
+          filesIn (folder, { "Bass low 2.flac", "hidden.flac" }), ".flac", { "Bass low 2.flac", "hidden.flac" } },
         { "no files, no stems", { "Drums" }, {}, ".flac", {} },
     };
     for (const auto& c : cases)
@@ -153,6 +155,7 @@ TEST (StemFiles, WhichFileIsATracksWhenSeveralCouldBe)
     const auto files = filesIn (folder, { "Drums.txt.wav", "drums.wav", "Drums.flac" });
     EXPECT_EQ (StemFiles::fileForStem (files, "Drums"), folder.getChildFile ("drums.wav"));
     EXPECT_EQ (StemFiles::fileForStem (files, "Bass"), juce::File());
+    EXPECT_EQ (StemFiles::fileForStem (filesIn (folder, { "Bass low 2.flac" }), "Bass: low #2?"), folder.getChildFile ("Bass low 2.flac"));
 }
 
 TEST (StemFiles, OnlyAudioFilesCountAndTooManyAreNoStemFolder)
