@@ -4,7 +4,8 @@
   tools/corpus/multitrack.py --set train|eval [--out DIR] [--count N] [--first N] [--jobs N]
 
 --first N starts at song N (more training songs in a folder of their own:
---first 280 --count 320 --out DIR makes train_280 to train_599).
+--first 280 --count 320 --out DIR makes train_280 to train_599; from train_600
+on, songs also use the csound GM bank and the FM bank).
 
 Each song is composed from a seed (key, tempo, meter, chords, form, programs,
 drum kit, patterns, panning, levels and reverb all drawn at random), written as
@@ -57,6 +58,12 @@ SOUNDFONTS = {
     "eval": ["/usr/share/sounds/sf3/MuseScore_General_Lite.sf3"],
 }
 SEED_BASE = {"train": 1000, "eval": 1}
+# Songs from 600 on also use two more sample sets (Debian's csound GM bank and an FM bank), so
+# the network hears more than two renderings of each program; the songs before keep theirs.
+MORE_SOUNDFONTS_FROM = 600
+MORE_TRAIN_SOUNDFONTS = ["/usr/share/sounds/sf2/sf_GMbank.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                         "/usr/share/sounds/sf2/sf_GMbank.sf2", "/usr/share/sounds/sf2/OPL-3_FM_128M.sf2",
+                         "/usr/share/sounds/sf2/sf_GMbank.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"]
 
 BASS_PROGRAMS = [32, 33, 34, 35, 36, 37, 38, 39, 33, 34]
 KITS = [0, 8, 16, 24, 25, 32, 40, 48]
@@ -64,6 +71,8 @@ KITS = [0, 8, 16, 24, 25, 32, 40, 48]
 TRAIN_KITS = {
     "FluidR3_GM.sf2": list(range(0, 20)) + [24, 25] + list(range(32, 37)) + [40, 41, 42, 48],
     "TimGM6mb.sf2": KITS,
+    "sf_GMbank.sf2": KITS,
+    "OPL-3_FM_128M.sf2": [0],
 }
 # Training basses sit where real ones do, E1 to G3, the lowest registers most often.
 TRAIN_BASS_RANGES = [(28, 43), (28, 43), (28, 45), (29, 45), (31, 47), (33, 48), (36, 50), (38, 55)]
@@ -340,6 +349,8 @@ def song_plan(set_name, index):
     seed = SEED_BASE[set_name] + index
     r = random.Random(seed * 7919)
     sfs = SOUNDFONTS[set_name]
+    if set_name == "train" and index >= MORE_SOUNDFONTS_FROM:
+        sfs = MORE_TRAIN_SOUNDFONTS
     sf = sfs[index % len(sfs)]
     kits = TRAIN_KITS[os.path.basename(sf)] if set_name == "train" else KITS
     voice = r.random()

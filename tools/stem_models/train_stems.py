@@ -228,13 +228,21 @@ def example(songs, rng, length):
     return out * 10 ** (rng.uniform(-12, 6) / 20)
 
 
-def tone(rng, stem):
-    """A random gain per bin [BINS]: a tilt around 1 kHz, and for the bass sometimes a low shelf."""
+def tone(rng, stem, timbre=0.0):
+    """A random gain per bin [BINS]: a tilt around 1 kHz, for the bass sometimes a low shelf, and
+    with the chance timbre a few broad peaks and dips."""
     octaves = torch.log2(HZ.clamp(min=20.0) / 1000.0)
     db = rng.uniform(-2.5, 2.5) * octaves
     if stem == 0 and rng.random() < 0.5:
         corner = rng.uniform(90, 200)
         db = db + rng.uniform(0, 9) / (1 + (HZ / corner) ** 4)
+    # Another sample set's or amplifier's colour: a program then does not sound only as the
+    # few sample sets trained on render it (no draw when off, so earlier runs stay as they were).
+    if timbre and rng.random() < timbre:
+        for _ in range(rng.randint(1, 4)):
+            centre = math.exp(rng.uniform(math.log(50.0), math.log(8000.0)))
+            width = rng.uniform(0.3, 1.5)
+            db = db + rng.uniform(-9, 9) * torch.exp(-0.5 * (torch.log2(HZ.clamp(min=20.0) / centre) / width) ** 2)
     return 10 ** (db.clamp(-15, 15) / 20)
 
 
@@ -248,14 +256,14 @@ def spectrum(x):
     return s.reshape(*shape[:-1], *s.shape[-2:]).transpose(-1, -2)
 
 
-def batch(songs, rng, size, length):
+def batch(songs, rng, size, length, timbre=0.0):
     """[B, 4, 2, T, F] complex stem spectra, toned."""
     xs, tones = [], []
     while len(xs) < size:
         x = example(songs, rng, length)
         if np.mean(x.sum(axis=0) ** 2) > 1e-7:
             xs.append(x)
-            tones.append(torch.stack([tone(rng, k) if rng.random() < 0.6 else torch.ones(BINS)
+            tones.append(torch.stack([tone(rng, k, timbre) if rng.random() < 0.6 else torch.ones(BINS)
                                       for k in range(len(STEMS))]))
     spectra = spectrum(torch.from_numpy(np.stack(xs)))
     return spectra * torch.stack(tones)[:, :, None, None, :]
@@ -315,6 +323,7 @@ def validate(net, excerpts):
 
 
 def main():
+    global FLOOR
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--data", default=os.path.expanduser("~/.cache/tuneforge-multitrack-train"))
     ap.add_argument("--more", action="append", default=[],
@@ -333,8 +342,13 @@ def main():
     ap.add_argument("--channels", default=",".join(map(str, CHANNELS)), help="encoder channels per level")
     ap.add_argument("--hidden", type=int, default=128, help="width of the temporal layers")
     ap.add_argument("--dilations", default="1,2,4,8,16,32", help="of the temporal layers")
+    ap.add_argument("--timbre", type=float, default=0.0,
+                    help="chance that a toned stem also gets a few broad random peaks and dips")
+    ap.add_argument("--floor", type=float, default=FLOOR,
+                    help="share of the mix's energy added to each stem's in the loss")
     ap.add_argument("--resume", action="store_true", help="go on from FILE.pt.last where a run stopped")
     a = ap.parse_args()
+    FLOOR = a.floor
 
     torch.set_num_threads(a.threads)
     torch.manual_seed(a.seed)
@@ -375,7 +389,7 @@ def main():
         print("resumed after step %d" % last["step"], flush=True)
     for step in range(first, a.steps + 1):
         net.train()
-        loss, per_stem = loss_of(net, batch(train, rng, a.batch, length))
+        loss, per_stem = loss_of(net, batch(train, rng, a.batch, length, a.timbre))
         opt.zero_grad()
         loss.backward()
         torch.nn.utils.clip_grad_norm_(net.parameters(), 5.0)
