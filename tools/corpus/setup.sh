@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the corpus generator and the scorer need (not the build or CI):
-# fluidsynth with three General MIDI soundfonts, mir_eval, numpy, scipy, mido and aubio;
+# fluidsynth with five General MIDI soundfonts, mir_eval, numpy, scipy, mido and aubio;
 # for training and comparing the beat network (tools/beat_model) and the stem
 # model (tools/stem_models) also torch, onnx, sox, espeak-ng and the real
 # recordings of asc-music.
@@ -9,6 +9,7 @@ set -euo pipefail
 
 PACKAGES=(
   fluidsynth fluid-soundfont-gm timgm6mb-soundfont musescore-general-soundfont-small
+  csound-soundfont opl3-soundfont
   python3 python3-numpy python3-scipy python3-mido python3-mir-eval aubio-tools
   python3-torch python3-onnx sox asc-music espeak-ng
 )
