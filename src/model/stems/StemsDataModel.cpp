@@ -2,6 +2,7 @@
 // settings, the mixer that plays them, solo, mute and the stem-mixer
 // commands, and what the listeners are told of each change.
 #include "stems/StemsDataModel.h"
+#include "stems/StemFiles.h"
 
 #include "audio/AudioDataModel.h"
 #include "rt/MultiMixer.h"
@@ -194,9 +195,15 @@ void StemsDataModel::rebuildTracks (const MultiMixer* mixer)
 
 void StemsDataModel::refreshNames (const MultiMixer* mixer)
 {
+    // A track loaded from a file carries the file's name, cleaned on saving if the stem's could not be a file's.
     std::map<juce::String, juce::String> displayNames;
     for (const auto& c : tree)
-        displayNames[c.getProperty (IDs::StemName).toString()] = c.getProperty (IDs::StemDisplayName).toString();
+    {
+        const auto stemName = c.getProperty (IDs::StemName).toString();
+        const auto display = c.getProperty (IDs::StemDisplayName).toString();
+        displayNames.emplace (StemFiles::fileNameFor (stemName), display);
+        displayNames[stemName] = display;
+    }
 
     const int n = mixer != nullptr ? mixer->getNumTracks() : 0;
     for (int k = 0; k < n; ++k)

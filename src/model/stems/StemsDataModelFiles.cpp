@@ -159,10 +159,12 @@ void StemsDataModel::LoadGeneratedStems (bool notifyAvailability)
     {
         const juce::File file (f);
         paths.push_back (file);
+        const auto base = file.getFileNameWithoutExtension();
         bool load = true;
         if (numStems > 0)
             for (const auto& c : tree)
-                if (c.getProperty (IDs::StemName).toString().equalsIgnoreCase (file.getFileNameWithoutExtension()))
+                if (const auto stemName = c.getProperty (IDs::StemName).toString();
+                    stemName.equalsIgnoreCase (base) || StemFiles::fileNameFor (stemName).equalsIgnoreCase (base))
                 {
                     load = ! (bool) c.getProperty (IDs::StemIgnore, false);
                     break;

@@ -346,6 +346,39 @@ TEST_F (StemsDataModelTest, ReopeningLoadsTheSavedStemsWithTheirSettings)
     EXPECT_TRUE (prompt.asked.empty());
 }
 
+TEST_F (StemsDataModelTest, AStemNamedWhatNoFileMayBeIsFoundAgainWithItsSettings)
+{
+    // A song file may name a stem with characters no file name carries; it is saved cleaned.
+    loadSong();
+    ASSERT_TRUE (generate());
+    const int track = stems.getStemMixer()->trackNames[1] == "Bass" ? 1 : -1;
+    ASSERT_EQ (track, 1);
+    stems.getStemMixer()->trackNames[1] = "Bass: low?";
+    stems.setStemName (1, "Bass: low?");
+    stems.setStemDisplayName (1, "Low end");
+    ASSERT_TRUE (saveAndWait());
+    EXPECT_TRUE (juce::File (juce::String (stems.getStemFolder (true))).getChildFile ("Bass low.flac").existsAsFile());
+    auto saved = stems.tree.createCopy();
+    saved.getChild (1).setProperty (IDs::StemIgnore, true, nullptr);
+
+    audio.SetAudioSource ({}, nullptr, false, AudioDataModel::Cleared);
+    stems.LoadFromSong (saved);
+    EXPECT_EQ (stems.countGeneratedStemFiles(), 4);
+    stems.setStemsEnabled (false, false, true);
+    loadSong();
+    stems.setStemsEnabled (true, false, true);
+    ASSERT_TRUE (runUntil ([this] { return ! stems.isLoadingStems(); }, 20000));
+
+    auto mixer = stems.getStemMixer();
+    ASSERT_NE (mixer, nullptr);
+    EXPECT_EQ (mixer->getNumTracks(), 4);
+    EXPECT_EQ (stems.tree.getChild (1).getProperty (IDs::StemDisplayName).toString(), "Low end");
+    // Still ignored: its file is not read.
+    EXPECT_TRUE ((bool) stems.tree.getChild (1).getProperty (IDs::StemIgnore, false));
+    EXPECT_EQ (mixer->sources[1], nullptr);
+    EXPECT_NE (mixer->sources[0], nullptr);
+}
+
 TEST_F (StemsDataModelTest, StemsOfAnotherRecordingAreNotLoadedSilently)
 {
     loadSong (20000);
