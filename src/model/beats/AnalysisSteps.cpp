@@ -26,47 +26,13 @@ namespace
         return static_cast<TuningStatus> (s);
     }
 
-    StepStatus statusOf (BarDetectorTask::CallbackStatus s)
+    // The steps' jobs each name their three endings differently.
+    template <typename JobStatus>
+    StepStatus statusOf (JobStatus s, JobStatus result, JobStatus aborted, JobStatus failed)
     {
-        switch (s)
-        {
-            case BarDetectorTask::Completed: return StepStatus::result;
-            case BarDetectorTask::Aborted:   return StepStatus::aborted;
-            case BarDetectorTask::Failed:    return StepStatus::failed;
-        }
-        return static_cast<StepStatus> (s);
-    }
-
-    StepStatus statusOf (ChordEstimatorTask::CallbackStatus s)
-    {
-        switch (s)
-        {
-            case ChordEstimatorTask::Completed: return StepStatus::result;
-            case ChordEstimatorTask::Aborted:   return StepStatus::aborted;
-            case ChordEstimatorTask::Failed:    return StepStatus::failed;
-        }
-        return static_cast<StepStatus> (s);
-    }
-
-    StepStatus statusOf (SectionDetectTask::CallbackStatus s)
-    {
-        switch (s)
-        {
-            case SectionDetectTask::Result:  return StepStatus::result;
-            case SectionDetectTask::Aborted: return StepStatus::aborted;
-            case SectionDetectTask::Failed:  return StepStatus::failed;
-        }
-        return static_cast<StepStatus> (s);
-    }
-
-    StepStatus statusOf (SectionLsdDetectTask::CallbackStatus s)
-    {
-        switch (s)
-        {
-            case SectionLsdDetectTask::Completed: return StepStatus::result;
-            case SectionLsdDetectTask::Aborted:   return StepStatus::aborted;
-            case SectionLsdDetectTask::Failed:    return StepStatus::failed;
-        }
+        if (s == result)  return StepStatus::result;
+        if (s == aborted) return StepStatus::aborted;
+        if (s == failed)  return StepStatus::failed;
         return static_cast<StepStatus> (s);
     }
 
@@ -105,7 +71,8 @@ AnalysisSteps AnalysisSteps::application (ProgressMonitoredThreadPool& pool, Dat
                                                              float zero, BarDetectorTask::CallbackStatus s)
                                   {
                                       if (done)
-                                          done (std::move (tree), std::move (beats), zero, statusOf (s));
+                                          done (std::move (tree), std::move (beats), zero,
+                                               statusOf (s, BarDetectorTask::Completed, BarDetectorTask::Aborted, BarDetectorTask::Failed));
                                   });
         return true;
     };
@@ -116,7 +83,7 @@ AnalysisSteps AnalysisSteps::application (ProgressMonitoredThreadPool& pool, Dat
         auto beatList = std::make_shared<std::vector<double>> (beats != nullptr ? *beats : std::vector<double>());
         ChordEstimatorJob::startJob (pool, std::move (audio), std::move (beatList), name,
                                      [done = std::move (done)] (const juce::ValueTree& tree, ChordEstimatorTask::CallbackStatus s)
-                                     { done (tree, statusOf (s)); },
+                                     { done (tree, statusOf (s, ChordEstimatorTask::Completed, ChordEstimatorTask::Aborted, ChordEstimatorTask::Failed)); },
                                      tuningHz, offset);
         return true;
     };
@@ -135,14 +102,15 @@ AnalysisSteps AnalysisSteps::application (ProgressMonitoredThreadPool& pool, Dat
             pool.addJob (new SectionDetectJob ("Section 1", std::move (audio), std::move (beatList), duration, tuningHz,
                                                 offset,
                                                 [done = std::move (done)] (juce::ValueTree& t, SectionDetectTask::CallbackStatus s)
-                                                { done (t, statusOf (s)); }));
+                                                { done (t, statusOf (s, SectionDetectTask::Result, SectionDetectTask::Aborted, SectionDetectTask::Failed)); }));
             return true;
         }
         SectionLsdParams params;
         params.fuseLevels = algorithm == 0;
         SectionLsdJob::startJob (pool, std::move (audio), std::move (beatList), input.beatsPerBar, 0.0f, -1.0f, params, {}, {},
                                  [done = std::move (done)] (juce::ValueTree& hierarchy, SectionLsdDetectTask::CallbackStatus s)
-                                 { done (hierarchy, statusOf (s)); },
+                                 { done (hierarchy, statusOf (s, SectionLsdDetectTask::Completed, SectionLsdDetectTask::Aborted,
+                                                              SectionLsdDetectTask::Failed)); },
                                  input.bpm, tuningHz, offset);
         return true;
     };
