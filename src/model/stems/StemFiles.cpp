@@ -132,11 +132,16 @@ std::vector<juce::File> StemFiles::filesForTracks (const juce::StringArray& trac
     return result;
 }
 
+bool StemFiles::isFileOfStem (const juce::File& file, const juce::String& stemName)
+{
+    const auto base = file.getFileNameWithoutExtension();
+    return base.equalsIgnoreCase (stemName) || base.equalsIgnoreCase (fileNameFor (stemName));
+}
+
 juce::File StemFiles::fileForStem (const std::vector<juce::File>& files, const juce::String& stemName)
 {
-    const auto saved = fileNameFor (stemName);
     for (const auto& f : files)
-        if (const auto base = f.getFileNameWithoutExtension(); base.equalsIgnoreCase (stemName) || base.equalsIgnoreCase (saved))
+        if (isFileOfStem (f, stemName))
             return f;
     return {};
 }

@@ -53,7 +53,9 @@ public:
     // extension wins, else the first listed.
     static std::vector<juce::File> filesForTracks (const juce::StringArray& trackNames, const std::vector<juce::File>& files,
                                                    const juce::String& preferredExtension);
-    // The first file whose name (without extension, in any case) is the stem's; none otherwise.
+    // Whether a file's name (without extension, in any case) is the stem's, as named or as saved.
+    static bool isFileOfStem (const juce::File& file, const juce::String& stemName);
+    // The first file of the stem's; none otherwise.
     static juce::File fileForStem (const std::vector<juce::File>& files, const juce::String& stemName);
 
     // The extensions (without dot) a stem's earlier files may have: the save

@@ -142,8 +142,6 @@ public:
     void LoadGeneratedStems (bool notifyAvailability);
     void loadIgnoredTrackAudioSource (int index, bool ignore);
     void refreshStemWaveforms();
-    // The file name a stem is written under: never a path.
-    static juce::String stemFileNameFor (const juce::String& stemName);
 
     // ---- generation
     void GenerateStems (const std::vector<std::string>& stems, int stemModel);

@@ -51,11 +51,6 @@ std::string StemsDataModel::getStemFileExtension() const
     return StemFiles::extensionFor (getStemAudioFormat()).toStdString();
 }
 
-juce::String StemsDataModel::stemFileNameFor (const juce::String& stemName)
-{
-    return StemFiles::fileNameFor (stemName);
-}
-
 std::string StemsDataModel::getStemFolderForSong (bool tryOlderCache, const juce::String* songFile) const
 {
     const juce::String cacheSetting = settings != nullptr ? settings->GetStemCacheDir()
@@ -159,12 +154,10 @@ void StemsDataModel::LoadGeneratedStems (bool notifyAvailability)
     {
         const juce::File file (f);
         paths.push_back (file);
-        const auto base = file.getFileNameWithoutExtension();
         bool load = true;
         if (numStems > 0)
             for (const auto& c : tree)
-                if (const auto stemName = c.getProperty (IDs::StemName).toString();
-                    stemName.equalsIgnoreCase (base) || StemFiles::fileNameFor (stemName).equalsIgnoreCase (base))
+                if (StemFiles::isFileOfStem (file, c.getProperty (IDs::StemName).toString()))
                 {
                     load = ! (bool) c.getProperty (IDs::StemIgnore, false);
                     break;

@@ -1,6 +1,7 @@
 #include "SongDocumentFixture.h"
 
 #include "core/PlatformTrash.h"
+#include "stems/StemFiles.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -460,7 +461,7 @@ TEST_F (SongDocumentTest, StemNamesFromTheSongStayInsideTheStemFolder)
     ASSERT_EQ (found.size(), 1u);
     EXPECT_EQ (juce::File (found[0]), folder.getChildFile ("vocals.flac"));
     for (auto name : { "../outside", "/etc/passwd", "a/b" })
-        EXPECT_FALSE (StemsDataModel::stemFileNameFor (name).containsAnyOf ("/\\")) << name;
+        EXPECT_FALSE (StemFiles::fileNameFor (name).containsAnyOf ("/\\")) << name;
 }
 
 TEST_F (SongDocumentTest, ChangeTrackingIgnoresViewOnlyProperties)
