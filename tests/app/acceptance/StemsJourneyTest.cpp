@@ -89,6 +89,54 @@ TEST_F (StemsJourney, MuteSoloFollowTheOutputAndStemsReloadWithoutRecomputing)
     EXPECT_TRUE (prompt.asked.empty()) << (prompt.asked.empty() ? juce::String() : prompt.asked[0].message);
 }
 
+// A song file may name a stem with characters no file name carries (a colon,
+// a question mark): its stem is saved under the cleaned name and found again
+// when the song opens, with the name the user gave it.
+TEST_F (StemsJourney, AStemNamedWhatNoFileMayBeComesBackFromItsFile)
+{
+    const auto resources = folder.getChildFile ("Resources");
+    resources.createDirectory();
+    ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
+    app->stemsModel.options.resourcesDir = resources.getFullPathName();
+
+    ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("odd.wav"), 3.0), false));
+    ASSERT_TRUE (waitForSwitch());
+    app->stemsModel.GenerateStems ({ "Drums", "Bass", "the rest", "Vocals" }, 4);
+    ASSERT_TRUE (runUntil ([this] { return ! app->stemsModel.isGeneratingStems(); }, 30000));
+    ASSERT_EQ (current()->save (false, false), juce::FileBasedDocument::savedOk);
+    ASSERT_TRUE (runUntil ([this] { return ! app->stemsModel.isSavingStems(); }, 30000));
+    const auto song = current()->getFile();
+    const juce::File stemsFolder (juce::String (app->stemsModel.getStemFolder (true)));
+    const auto extension = juce::String (app->stemsModel.getStemFileExtension());
+
+    restart ([&] {
+        // The song names its bass "Bass: low?", whose file is "Bass low".
+        auto tree = juce::ValueTree::fromXml (song.loadFileAsString());
+        auto stems = tree.getChildWithName (IDs::Stems);
+        auto bass = stems.getChildWithProperty (IDs::StemName, "Bass");
+        ASSERT_TRUE (bass.isValid());
+        bass.setProperty (IDs::StemName, "Bass: low?", nullptr);
+        bass.setProperty (IDs::StemDisplayName, "Low end", nullptr);
+        ASSERT_TRUE (song.replaceWithText (tree.toXmlString()));
+        ASSERT_TRUE (stemsFolder.getChildFile ("Bass" + extension).moveFileTo (stemsFolder.getChildFile ("Bass low" + extension)));
+    });
+    ASSERT_NE (app->openSongFile (song, 0), nullptr);
+    bool computed = false;
+    ASSERT_TRUE (runUntil ([&] {
+        computed = computed || app->stemsModel.isGeneratingStems();
+        return app->stemsModel.getStemMixer() != nullptr && ! app->stemsModel.isLoadingStems();
+    }, 30000));
+    EXPECT_FALSE (computed) << "the stems were computed again";
+    EXPECT_EQ (app->stemsModel.getStemMixer()->getNumTracks(), 4);
+    auto bass = app->stemsModel.tree.getChild (1);
+    EXPECT_EQ (bass.getProperty (IDs::StemDisplayName).toString(), "Low end");
+
+    auto* mixer = showMixer();
+    ASSERT_NE (mixer, nullptr);
+    journey::saveSnapshot (*mixer, "stems-mixer-odd-name");
+    EXPECT_TRUE (prompt.asked.empty()) << (prompt.asked.empty() ? juce::String() : prompt.asked[0].message);
+}
+
 namespace
 {
     // The shift of b against a (b[i + lag] ~ a[i]) with the greatest correlation, within +-range.
