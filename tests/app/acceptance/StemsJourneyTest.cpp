@@ -24,16 +24,34 @@ protected:
         runFor (100);
         return findChild<MixerComponent> (*bottom);
     }
+
+    // Separation with the small exact test model instead of the shipped one.
+    void useTestModel()
+    {
+        const auto resources = folder.getChildFile ("Resources");
+        resources.createDirectory();
+        ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
+        app->stemsModel.options.resourcesDir = resources.getFullPathName();
+    }
+
+    // Opens a saved song and waits for its stems; computed says whether they were separated again.
+    bool openAndWaitForStems (const juce::File& song, bool& computed)
+    {
+        computed = false;
+        if (app->openSongFile (song, 0) == nullptr)
+            return false;
+        return runUntil ([&] {
+            computed = computed || app->stemsModel.isGeneratingStems();
+            return app->stemsModel.getStemMixer() != nullptr && ! app->stemsModel.isLoadingStems();
+        }, 30000);
+    }
 };
 
 TEST_F (StemsJourney, MuteSoloFollowTheOutputAndStemsReloadWithoutRecomputing)
 {
     if (! testenv::jackAvailable())
         GTEST_SKIP() << "needs the JACK dummy server";
-    const auto resources = folder.getChildFile ("Resources");
-    resources.createDirectory();
-    ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
-    app->stemsModel.options.resourcesDir = resources.getFullPathName();
+    ASSERT_NO_FATAL_FAILURE (useTestModel());
 
     const auto wav = writeTestWav (folder.getChildFile ("journey.wav"), 4.0);
     ASSERT_TRUE (app->openAudioFile (wav, false));
@@ -75,12 +93,8 @@ TEST_F (StemsJourney, MuteSoloFollowTheOutputAndStemsReloadWithoutRecomputing)
     ASSERT_TRUE (runUntil ([this] { return ! app->stemsModel.isSavingStems(); }, 30000));
     const auto song = current()->getFile();
     restart();
-    ASSERT_NE (app->openSongFile (song, 0), nullptr);
     bool computed = false;
-    ASSERT_TRUE (runUntil ([&] {
-        computed = computed || app->stemsModel.isGeneratingStems();
-        return app->stemsModel.getStemMixer() != nullptr && ! app->stemsModel.isLoadingStems();
-    }, 30000));
+    ASSERT_TRUE (openAndWaitForStems (song, computed));
     EXPECT_FALSE (computed) << "the stems were computed again";
     stemMixer = app->stemsModel.getStemMixer();
     EXPECT_EQ (stemMixer->getNumTracks(), 4);
@@ -94,10 +108,7 @@ TEST_F (StemsJourney, MuteSoloFollowTheOutputAndStemsReloadWithoutRecomputing)
 // when the song opens, with the name the user gave it.
 TEST_F (StemsJourney, AStemNamedWhatNoFileMayBeComesBackFromItsFile)
 {
-    const auto resources = folder.getChildFile ("Resources");
-    resources.createDirectory();
-    ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
-    app->stemsModel.options.resourcesDir = resources.getFullPathName();
+    ASSERT_NO_FATAL_FAILURE (useTestModel());
 
     ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("odd.wav"), 3.0), false));
     ASSERT_TRUE (waitForSwitch());
@@ -120,12 +131,8 @@ TEST_F (StemsJourney, AStemNamedWhatNoFileMayBeComesBackFromItsFile)
         ASSERT_TRUE (song.replaceWithText (tree.toXmlString()));
         ASSERT_TRUE (stemsFolder.getChildFile ("Bass" + extension).moveFileTo (stemsFolder.getChildFile ("Bass low" + extension)));
     });
-    ASSERT_NE (app->openSongFile (song, 0), nullptr);
     bool computed = false;
-    ASSERT_TRUE (runUntil ([&] {
-        computed = computed || app->stemsModel.isGeneratingStems();
-        return app->stemsModel.getStemMixer() != nullptr && ! app->stemsModel.isLoadingStems();
-    }, 30000));
+    ASSERT_TRUE (openAndWaitForStems (song, computed));
     EXPECT_FALSE (computed) << "the stems were computed again";
     EXPECT_EQ (app->stemsModel.getStemMixer()->getNumTracks(), 4);
     auto bass = app->stemsModel.tree.getChild (1);
@@ -177,10 +184,7 @@ TEST_F (StemsJourney, StemsOfAnMp3LineUpWithTheRecordingItWasMadeFrom)
 {
     if (! testenv::jackAvailable())
         GTEST_SKIP() << "needs the JACK dummy server";
-    const auto resources = folder.getChildFile ("Resources");
-    resources.createDirectory();
-    ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
-    app->stemsModel.options.resourcesDir = resources.getFullPathName();
+    ASSERT_NO_FATAL_FAILURE (useTestModel());
 
     // The recording: tones whose loudness steps every 0.1 s, so only the right shift correlates best.
     const int length = 44100 * 3 + 321;
