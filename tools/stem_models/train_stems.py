@@ -6,14 +6,18 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
   nice -n 15 tools/stem_models/train_stems.py [--data DIR] [--more DIR] [--out FILE.pt] [--steps N]
                                              [--threads N] [--init EARLIER.pt[,OTHER.pt]] [--resume]
                                              [--channels C,C,C,C,C] [--hidden N] [--dilations D,D,...]
+                                             [--timbre P] [--bright P] [--floor F] [--select pooled|gain] [--keep]
   tools/stem_models/make_trained_model.py FILE.pt resources/runtime/assets4.dat
 
 The last --valid songs (training seeds, never trained on) are the validation
 split; every --every steps the network separates fixed excerpts of them, and
 FILE.pt keeps the weights with the best mean SDR of Bass, Drums and Vocals
-there (FILE.pt.last the latest, with the optimiser's and the random
-generators' state, so --resume goes on from it after a stop; a different
---steps on resuming reshapes the rest of the learning-rate curve). --init
+there, pooled over the excerpts, or with --select gain the best mean of each
+excerpt's SDR above the oracle-gain baseline's, which weighs a quiet stem as
+much as a loud one as the reported figures do; --keep also keeps each
+check's weights. FILE.pt.last is the latest, with the optimiser's and the
+random generators' state, so --resume goes on from it after a stop (a
+different --steps on resuming reshapes the rest of the learning-rate curve). --init
 starts from the weights of an earlier run. Nothing held out for reporting is
 looked at. --init weights of a smaller network (fewer channels, a narrower or
 shorter temporal stack) are grown into the one asked for, which starts out
@@ -21,7 +25,8 @@ computing what the smaller one did.
 
 Each example is a few seconds of a training song, remixed: each stem gets its
 own gain and a random tone (a tilt, and for the bass sometimes a low shelf, as
-mixes of real basses often have), is sometimes left out, has its channels
+mixes of real basses often have, or with --bright a cut there, as picked and
+slapped basses sound), is sometimes left out, has its channels
 swapped, or is taken from another song or another place, so the network learns
 the instruments rather than the songs. A quarter of the examples have a
 synthesiser bass line instead of the song's (sine subs, filtered saws and
@@ -228,14 +233,18 @@ def example(songs, rng, length):
     return out * 10 ** (rng.uniform(-12, 6) / 20)
 
 
-def tone(rng, stem, timbre=0.0):
-    """A random gain per bin [BINS]: a tilt around 1 kHz, for the bass sometimes a low shelf, and
-    with the chance timbre a few broad peaks and dips."""
+def tone(rng, stem, timbre=0.0, bright=0.0):
+    """A random gain per bin [BINS]: a tilt around 1 kHz, for the bass sometimes a low shelf (with
+    the chance bright a cut rather than a boost), and with the chance timbre a few broad peaks and
+    dips."""
     octaves = torch.log2(HZ.clamp(min=20.0) / 1000.0)
     db = rng.uniform(-2.5, 2.5) * octaves
     if stem == 0 and rng.random() < 0.5:
         corner = rng.uniform(90, 200)
-        db = db + rng.uniform(0, 9) / (1 + (HZ / corner) ** 4)
+        # A picked or slapped bass, or one mixed thin, keeps little of its fundamental; the
+        # network should still take it for the bass.
+        shelf = -rng.uniform(3, 12) if bright and rng.random() < bright else rng.uniform(0, 9)
+        db = db + shelf / (1 + (HZ / corner) ** 4)
     # Another sample set's or amplifier's colour: a program then does not sound only as the
     # few sample sets trained on render it (no draw when off, so earlier runs stay as they were).
     if timbre and rng.random() < timbre:
@@ -256,14 +265,14 @@ def spectrum(x):
     return s.reshape(*shape[:-1], *s.shape[-2:]).transpose(-1, -2)
 
 
-def batch(songs, rng, size, length, timbre=0.0):
+def batch(songs, rng, size, length, timbre=0.0, bright=0.0):
     """[B, 4, 2, T, F] complex stem spectra, toned."""
     xs, tones = [], []
     while len(xs) < size:
         x = example(songs, rng, length)
         if np.mean(x.sum(axis=0) ** 2) > 1e-7:
             xs.append(x)
-            tones.append(torch.stack([tone(rng, k, timbre) if rng.random() < 0.6 else torch.ones(BINS)
+            tones.append(torch.stack([tone(rng, k, timbre, bright) if rng.random() < 0.6 else torch.ones(BINS)
                                       for k in range(len(STEMS))]))
     spectra = spectrum(torch.from_numpy(np.stack(xs)))
     return spectra * torch.stack(tones)[:, :, None, None, :]
@@ -308,18 +317,30 @@ def validation_set(songs, length):
     return torch.from_numpy(np.stack(out))
 
 
-def validate(net, excerpts):
-    """Plain SDR of each stem over all excerpts together, in dB."""
+def validate(net, excerpts, gains=False):
+    """Plain SDR of each stem over all excerpts together, in dB; with gains also the mean, over the
+    excerpts that have the stem, of each excerpt's SDR above the oracle-gain baseline's (the mix
+    times the stem's share of the energy). The pooled figure is ruled by the loud excerpts; the
+    gains count a quiet bass as much as a loud one, as a song's figure does."""
     net.eval()
     err = torch.zeros(len(STEMS))
     energy = torch.zeros(len(STEMS))
+    gain, counted = torch.zeros(len(STEMS)), torch.zeros(len(STEMS))
     with torch.no_grad():
         for k in range(0, len(excerpts), 4):
             rows, p, q, r = energies(spectrum(excerpts[k:k + 4]))
             masks = net.row_masks(rows)
-            err += ((masks.square() * p.unsqueeze(1) - 2 * masks * q).sum(dim=(2, 3, 4)) + r).sum(dim=0)
+            e = (masks.square() * p.unsqueeze(1) - 2 * masks * q).sum(dim=(2, 3, 4)) + r     # [B, 4]
+            err += e.sum(dim=0)
             energy += r.sum(dim=0)
-    return (10 * torch.log10(energy / err.clamp(min=1e-9))).tolist()
+            share = r / r.sum(dim=1, keepdim=True)                                          # [B, 4]
+            pp, qq = p.sum(dim=(1, 2, 3))[:, None], q.sum(dim=(2, 3, 4))
+            base = (share.square() * pp - 2 * share * qq + r).clamp(min=1e-12)
+            has = r > 1e-3 * pp
+            gain += torch.where(has, 10 * torch.log10(base / e.clamp(min=1e-12)), torch.zeros_like(r)).sum(dim=0)
+            counted += has.sum(dim=0)
+    pooled = (10 * torch.log10(energy / err.clamp(min=1e-9))).tolist()
+    return (pooled, (gain / counted.clamp(min=1)).tolist()) if gains else pooled
 
 
 def main():
@@ -344,8 +365,13 @@ def main():
     ap.add_argument("--dilations", default="1,2,4,8,16,32", help="of the temporal layers")
     ap.add_argument("--timbre", type=float, default=0.0,
                     help="chance that a toned stem also gets a few broad random peaks and dips")
+    ap.add_argument("--bright", type=float, default=0.0,
+                    help="chance that a bass given a low shelf gets a cut there rather than a boost")
     ap.add_argument("--floor", type=float, default=FLOOR,
                     help="share of the mix's energy added to each stem's in the loss")
+    ap.add_argument("--select", choices=["pooled", "gain"], default="pooled",
+                    help="what FILE.pt keeps: the best pooled SDR, or the best mean gain over the baseline")
+    ap.add_argument("--keep", action="store_true", help="also keep each check's weights as FILE.pt.STEP")
     ap.add_argument("--resume", action="store_true", help="go on from FILE.pt.last where a run stopped")
     a = ap.parse_args()
     FLOOR = a.floor
@@ -389,7 +415,7 @@ def main():
         print("resumed after step %d" % last["step"], flush=True)
     for step in range(first, a.steps + 1):
         net.train()
-        loss, per_stem = loss_of(net, batch(train, rng, a.batch, length, a.timbre))
+        loss, per_stem = loss_of(net, batch(train, rng, a.batch, length, a.timbre, a.bright))
         opt.zero_grad()
         loss.backward()
         torch.nn.utils.clip_grad_norm_(net.parameters(), 5.0)
@@ -401,21 +427,24 @@ def main():
                                                  " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS, avg.tolist()))),
                   flush=True)
         if step % a.every == 0 or step == a.steps:
-            sdrs = validate(net, valid)
-            score = float(np.mean(sdrs[:3]))
+            sdrs, gains = validate(net, valid, gains=True)
+            score = float(np.mean(gains[:3] if a.select == "gain" else sdrs[:3]))
             saved = dict(state=net.state_dict(), step=step, seed=a.seed, seconds=time.time() - begin,
-                         valid=dict(zip(STEMS, sdrs)), init=os.path.basename(a.init),
-                         config=net.config)
+                         valid=dict(zip(STEMS, sdrs)), gains=dict(zip(STEMS, gains)),
+                         init=os.path.basename(a.init), config=net.config)
             mark = ""
             if score > best:
                 best = score
                 torch.save(saved, a.out)
                 mark = "  (best)"
+            if a.keep:
+                torch.save(saved, "%s.%d" % (a.out, step))
             # Everything a resumed run needs to go on as if it had not stopped.
             torch.save(dict(saved, opt=opt.state_dict(), sched=sched.state_dict(), rng=rng.getstate(),
                             torch_rng=torch.get_rng_state(), avg=avg, best=best), a.out + ".last")
-            print("valid %5d  SDR %s  mean %.2f%s" % (step, " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS, sdrs)),
-                                                      score, mark), flush=True)
+            print("valid %5d  SDR %s  above baseline %s  score %.2f%s" % (
+                step, " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS, sdrs)),
+                " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS[:3], gains)), score, mark), flush=True)
     print("trained in %.0f s" % (time.time() - begin))
 
 
