@@ -1,0 +1,142 @@
+#!/usr/bin/python3
+"""Turns a trained model file back into weights train_stems.py can start from:
+
+    /usr/bin/python3 tools/stem_models/weights_from_model.py resources/runtime/assets4.dat OUT.pt
+        [--data DIR] [--channels 16,24,32,48,64] [--hidden 192] [--dilations 1,2,...]
+
+For when the FILE.pt a shipped model was written from is gone. The model file
+holds each batch-normalised convolution with its normalisation folded in, so
+each comes back as that convolution followed by a normalisation that, on a
+batch of training examples from DIR, passes its input on unchanged: in
+evaluation exactly (its running statistics are that batch's), in training
+nearly (the statistics of other batches are close). The network computes what
+the file does, and make_trained_model.py writes the file back from OUT.pt to
+within a 32-bit rounding of each weight.
+"""
+import argparse
+import json
+import os
+import random
+import sys
+
+import numpy as np
+import onnx
+import torch
+from onnx import numpy_helper
+from torch import nn
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from stem_net import StemNet  # noqa: E402
+import train_stems  # noqa: E402
+
+
+def folded(model):
+    """The network's weights in the file, by name, as 32-bit floats, and its convolutions' (weight, bias)
+    names in the order the graph runs them."""
+    values = {}
+    for init in model.graph.initializer:
+        if init.name.startswith("net/"):
+            name = init.name[4:]
+            if name.endswith("/half"):
+                name = name[:-5]
+            values[name] = torch.from_numpy(numpy_helper.to_array(init).astype(np.float32).copy())
+    convs = [(n.input[1][4:], n.input[2][4:]) for n in model.graph.node
+             if n.op_type == "Conv" and n.output[0].startswith("net/")]
+    return values, convs
+
+
+def conv_order(net):
+    """The network's convolutions in the order a forward pass runs them, each with the normalisation
+    that follows it (or None)."""
+    norms = {}
+    for m in net.modules():
+        if isinstance(getattr(m, "conv", None), nn.Module) and isinstance(getattr(m, "norm", None), nn.Module):
+            norms[m.conv] = m.norm
+        if isinstance(m, nn.Sequential) and len(m) == 2 and isinstance(m[1], nn.BatchNorm2d):
+            norms[m[0]] = m[1]
+    order = []
+    hooks = [m.register_forward_hook(lambda mod, i, o: order.append(mod))
+             for m in net.modules() if isinstance(m, (nn.Conv1d, nn.Conv2d))]
+    net.eval()
+    with torch.no_grad():
+        net.row_masks(torch.rand(1, 2, 8, 480))
+    for h in hooks:
+        h.remove()
+    return [(m, norms.get(m)) for m in order]
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("model")
+    ap.add_argument("out")
+    ap.add_argument("--data", default=os.path.expanduser("~/.cache/tuneforge-multitrack-train"))
+    ap.add_argument("--channels", default="16,24,32,48,64")
+    ap.add_argument("--hidden", type=int, default=192)
+    ap.add_argument("--dilations", default="1,2,4,8,16,32,1,2,4,8,16,32")
+    ap.add_argument("--examples", type=int, default=32)
+    ap.add_argument("--seed", type=int, default=59)
+    a = ap.parse_args()
+    torch.manual_seed(a.seed)
+
+    net = StemNet(hidden=a.hidden, dilations=[int(d) for d in a.dilations.split(",")],
+                  channels=[int(c) for c in a.channels.split(",")])
+    values, convs = folded(onnx.load(a.model))
+    order = conv_order(net)
+    if len(order) != len(convs):
+        sys.exit("the file has %d convolutions, the network %d: other --channels, --hidden or --dilations?"
+                 % (len(convs), len(order)))
+    state = net.state_dict()
+    names = {id(v): k for k, v in net.named_parameters()}
+    for (weight, bias), (conv, norm) in zip(convs, order):
+        if values[weight].shape != conv.weight.shape:
+            sys.exit("%s is %s in the file, %s in the network" % (weight, list(values[weight].shape),
+                                                                  list(conv.weight.shape)))
+        state[names[id(conv.weight)]] = values[weight]
+        state[names[id(conv.bias)]] = values[bias]
+    for name in ("scale", "shift"):
+        state[name] = values["net." + name]
+    net.load_state_dict(state)
+
+    # Every normalisation passes its input on unchanged: with running statistics 0 and 1 - eps it does in
+    # evaluation, so one pass gives each its real input's statistics.
+    norms = [n for _, n in order if n is not None]
+    for n in norms:
+        n.weight.data.fill_(1)
+        n.bias.data.zero_()
+        n.running_mean.zero_()
+        n.running_var.fill_(1 - n.eps)
+    stats = {}
+
+    def record(mod, inp, out):
+        x = inp[0]
+        dims = [0] + list(range(2, x.dim()))
+        stats[mod] = (x.mean(dim=dims), x.var(dim=dims, unbiased=False))
+
+    hooks = [n.register_forward_hook(record) for n in norms]
+    names = sorted(m["name"] for m in json.load(open(os.path.join(a.data, "songs.json"))))
+    songs = train_stems.Songs(a.data, names[:-16])
+    spectra = train_stems.batch(songs, random.Random(a.seed), a.examples, 4 * train_stems.RATE)
+    rows = train_stems.energies(spectra)[0]
+    net.eval()
+    with torch.no_grad():
+        before = net.row_masks(rows)
+    for h in hooks:
+        h.remove()
+    for n in norms:
+        mean, var = stats[n]
+        n.running_mean.copy_(mean)
+        n.running_var.copy_(var)
+        n.weight.data.copy_((var + n.eps).sqrt())
+        n.bias.data.copy_(mean)
+    with torch.no_grad():
+        after = net.row_masks(rows)
+        net.train()
+        trained = net.row_masks(rows)
+    print("largest change of a mask: evaluation %.2g, training %.2g"
+          % ((after - before).abs().max(), (trained - before).abs().max()))
+    torch.save(dict(state=net.state_dict(), step=0, seed=a.seed, init=os.path.basename(a.model), config=net.config),
+               a.out)
+
+
+if __name__ == "__main__":
+    main()
