@@ -26,7 +26,7 @@ from onnx import numpy_helper
 from torch import nn
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from stem_net import StemNet  # noqa: E402
+from stem_net import ROWS, StemNet  # noqa: E402
 import train_stems  # noqa: E402
 
 
@@ -59,7 +59,7 @@ def conv_order(net):
              for m in net.modules() if isinstance(m, (nn.Conv1d, nn.Conv2d))]
     net.eval()
     with torch.no_grad():
-        net.row_masks(torch.rand(1, 2, 8, 480))
+        net.row_masks(torch.rand(1, 2, 8, ROWS))
     for h in hooks:
         h.remove()
     return [(m, norms.get(m)) for m in order]
