@@ -8,8 +8,9 @@ For when the FILE.pt a shipped model was written from is gone. The model file
 holds each batch-normalised convolution with its normalisation folded in, so
 each comes back as that convolution followed by a normalisation that, on a
 batch of training examples from DIR, passes its input on unchanged: in
-evaluation exactly (its running statistics are that batch's), in training
-nearly (the statistics of other batches are close). The network computes what
+evaluation exactly (its running statistics are that batch's); in training,
+which normalises by each batch's own statistics, only as nearly as batches are
+alike (it prints how near on another batch). The network computes what
 the file does, and make_trained_model.py writes the file back from OUT.pt to
 within a 32-bit rounding of each weight.
 """
@@ -74,6 +75,7 @@ def main():
     ap.add_argument("--hidden", type=int, default=192)
     ap.add_argument("--dilations", default="1,2,4,8,16,32,1,2,4,8,16,32")
     ap.add_argument("--examples", type=int, default=32)
+    ap.add_argument("--valid", type=int, default=16, help="songs train_stems.py keeps for validation, not used")
     ap.add_argument("--seed", type=int, default=59)
     a = ap.parse_args()
     torch.manual_seed(a.seed)
@@ -86,13 +88,13 @@ def main():
         sys.exit("the file has %d convolutions, the network %d: other --channels, --hidden or --dilations?"
                  % (len(convs), len(order)))
     state = net.state_dict()
-    names = {id(v): k for k, v in net.named_parameters()}
-    for (weight, bias), (conv, norm) in zip(convs, order):
+    param = {id(v): k for k, v in net.named_parameters()}
+    for (weight, bias), (conv, _) in zip(convs, order):
         if values[weight].shape != conv.weight.shape:
             sys.exit("%s is %s in the file, %s in the network" % (weight, list(values[weight].shape),
                                                                   list(conv.weight.shape)))
-        state[names[id(conv.weight)]] = values[weight]
-        state[names[id(conv.bias)]] = values[bias]
+        state[param[id(conv.weight)]] = values[weight]
+        state[param[id(conv.bias)]] = values[bias]
     for name in ("scale", "shift"):
         state[name] = values["net." + name]
     net.load_state_dict(state)
@@ -114,9 +116,10 @@ def main():
 
     hooks = [n.register_forward_hook(record) for n in norms]
     names = sorted(m["name"] for m in json.load(open(os.path.join(a.data, "songs.json"))))
-    songs = train_stems.Songs(a.data, names[:-16])
-    spectra = train_stems.batch(songs, random.Random(a.seed), a.examples, 4 * train_stems.RATE)
-    rows = train_stems.energies(spectra)[0]
+    songs = train_stems.Songs(a.data, names[:-a.valid])
+    rng = random.Random(a.seed)
+    rows, other = (train_stems.energies(train_stems.batch(songs, rng, a.examples, 4 * train_stems.RATE))[0]
+                   for _ in range(2))
     net.eval()
     with torch.no_grad():
         before = net.row_masks(rows)
@@ -128,12 +131,15 @@ def main():
         n.running_var.copy_(var)
         n.weight.data.copy_((var + n.eps).sqrt())
         n.bias.data.copy_(mean)
+    # Training normalises by each batch's own statistics: on a batch the statistics did not come from,
+    # this shows how near the network in training is to the file.
     with torch.no_grad():
         after = net.row_masks(rows)
+        unseen = net.row_masks(other)
         net.train()
-        trained = net.row_masks(rows)
-    print("largest change of a mask: evaluation %.2g, training %.2g"
-          % ((after - before).abs().max(), (trained - before).abs().max()))
+        trained = net.row_masks(other)
+    print("largest change of a mask: evaluation %.2g; training, on another batch, %.2g (mean %.2g)"
+          % ((after - before).abs().max(), (trained - unseen).abs().max(), (trained - unseen).abs().mean()))
     torch.save(dict(state=net.state_dict(), step=0, seed=a.seed, init=os.path.basename(a.model), config=net.config),
                a.out)
 

@@ -351,8 +351,7 @@ TEST_F (StemsDataModelTest, AStemNamedWhatNoFileMayBeIsFoundAgainWithItsSettings
     // A song file may name a stem with characters no file name carries; it is saved cleaned.
     loadSong();
     ASSERT_TRUE (generate());
-    const int track = stems.getStemMixer()->trackNames[1] == "Bass" ? 1 : -1;
-    ASSERT_EQ (track, 1);
+    ASSERT_EQ (stems.getStemMixer()->trackNames[1], "Bass");
     stems.getStemMixer()->trackNames[1] = "Bass: low?";
     stems.setStemName (1, "Bass: low?");
     stems.setStemDisplayName (1, "Low end");
