@@ -12,8 +12,10 @@ file name's folder; the default compares the shipped model with the fixed
 graph (made afresh by make_fixed_model.py).
 
 --real also separates the three recordings of Debian's asc-music package and
-reports, for each model: the share of the Bass stem's energy below 150 Hz, and
-the transient share of the Drums stem beside that of the whole mix.
+reports, for each model: the share of the Bass stem's energy below 150 Hz, how
+much of the mix's energy below 150 Hz the Bass stem holds (a model that hands
+the bass's low notes to another stem raises the first figure and lowers this
+one), and the transient share of the Drums stem beside that of the whole mix.
 
 Transient share: the share of a sound's energy that does not last. Its
 spectrum (2048-point transform, 10 ms hop) is summed into third-octave bands
@@ -141,6 +143,11 @@ def percussive_share(x, rate):
     return float(np.sum(p * mask) / (np.sum(p) + 1e-30))
 
 
+def low_energy(x, rate, below=150.0):
+    power = np.abs(np.fft.rfft(x, axis=0)) ** 2
+    return float(np.sum(power[np.fft.rfftfreq(len(x), 1.0 / rate) < below]))
+
+
 def low_share(x, rate, below=150.0):
     power = np.abs(np.fft.rfft(x, axis=0)) ** 2
     freqs = np.fft.rfftfreq(len(x), 1.0 / rate)
@@ -160,6 +167,7 @@ def score_real(tf, models, work):
             stems = [read(os.path.join(out, name, s + ".wav"))[1] for s in STEMS]
             mix = sum(stems)
             row[(label, "bass<150")] = low_share(bass, rate)
+            row[(label, "bass of mix<150")] = low_energy(bass, rate) / (low_energy(mix, rate) + 1e-30)
             row[(label, "drums transient")] = transient_share(drums, rate)
             row[("mix", "transient")] = transient_share(mix, rate)
             row[(label, "drums perc")] = percussive_share(drums, rate)
@@ -204,13 +212,14 @@ def markdown(rows, models, real_rows):
             " | ".join(both(r, ("Drums", l + " transient"), ("Drums", l + " perc")) for l in labels),
             cell(r, ("Bass", "true <150"))))
     if real_rows:
-        out += ["", "| recording | model | Bass energy < 150 Hz | Drums transient share | mix transient share "
-                "| Drums percussive share | mix percussive share |",
-                "|---|---|---|---|---|---|---|"]
+        out += ["", "| recording | model | Bass energy < 150 Hz | the mix's < 150 Hz in Bass "
+                "| Drums transient share | mix transient share | Drums percussive share | mix percussive share |",
+                "|---|---|---|---|---|---|---|---|"]
         for r in real_rows:
             for l in labels:
-                out.append("| %s | %s | %.0f %% | %.0f %% | %.0f %% | %.0f %% | %.0f %% |" % (
-                    r["song"], l, 100 * r[(l, "bass<150")], 100 * r[(l, "drums transient")],
+                out.append("| %s | %s | %.0f %% | %.0f %% | %.0f %% | %.0f %% | %.0f %% | %.0f %% |" % (
+                    r["song"], l, 100 * r[(l, "bass<150")], 100 * r[(l, "bass of mix<150")],
+                    100 * r[(l, "drums transient")],
                     100 * r[("mix", "transient")], 100 * r[(l, "drums perc")], 100 * r[("mix", "perc")]))
     return "\n".join(out) + "\n"
 

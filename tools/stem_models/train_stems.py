@@ -6,7 +6,8 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
   nice -n 15 tools/stem_models/train_stems.py [--data DIR] [--more DIR] [--out FILE.pt] [--steps N]
                                              [--threads N] [--init EARLIER.pt[,OTHER.pt]] [--resume]
                                              [--channels C,C,C,C,C] [--hidden N] [--dilations D,D,...]
-                                             [--timbre P] [--bright P] [--floor F] [--select pooled|gain] [--keep]
+                                             [--timbre P] [--bright P] [--dark P] [--low-parts P] [--floor F]
+                                             [--select pooled|gain] [--keep]
   tools/stem_models/make_trained_model.py FILE.pt resources/runtime/assets4.dat
 
 The last --valid songs (training seeds, never trained on) are the validation
@@ -26,14 +27,18 @@ computing what the smaller one did.
 Each example is a few seconds of a training song, remixed: each stem gets its
 own gain and a random tone (a tilt, and for the bass sometimes a low shelf, as
 mixes of real basses often have, or with --bright a cut there, as picked and
-slapped basses sound), is sometimes left out, has its channels
+slapped basses sound, or with --dark a gentle low-pass, as basses are often
+mixed), is sometimes left out, has its channels
 swapped, or is taken from another song or another place, so the network learns
 the instruments rather than the songs. A quarter of the examples have a
 synthesiser bass line instead of the song's (sine subs, filtered saws and
 squares, fundamentals E1 to E3: the General MIDI basses keep little of their
 energy as low as real mixes do) and some an electronic kit instead of the
 song's drums (swept-sine kicks, long ones too, noise snares, claps and hats),
-made afresh from the seeded generator each time. The loss, per example and stem, is the
+made afresh from the seeded generator each time; with --low-parts P, a
+share P of the examples also have a synthesised part in "the rest" just above
+the bass (distorted power chords, organ chords, pads, plucked arpeggios on
+roots E2 to D#4), which the Bass stem must leave alone. The loss, per example and stem, is the
 error's energy over the stem's energy plus a quarter of the mix's, on the
 complex spectrum (the waveform's error, the transform being a tight frame): the
 distortion an SDR measures, with a floor so a quiet or silent stem counts
@@ -197,6 +202,52 @@ def synth_drums(rng, length):
             + highpass(hats, rng.uniform(5000, 9000)) + toms)
 
 
+def synth_low_part(rng, length):
+    """A mono accompaniment part in the bass's neighbourhood, roots E2 to D#4: distorted power chords,
+    organ chords, detuned saw pads or plucked arpeggios. Real mixes put guitars and synthesisers
+    there, whose low harmonics a bass stem must leave to "the rest"."""
+    beat = 60.0 / rng.uniform(70, 170)
+    kind = rng.choice(["power", "power", "organ", "pad", "pluck"])
+    root = rng.randint(40, 52)      # no lower than a guitar goes: below that a part is the bass's
+    scale = rng.choice(SCALES[:2])
+    shape = {"power": [0, 7, 12], "organ": [0, 4, 7, 12], "pad": [0, 3, 7, 10], "pluck": [0, 7, 12, 15]}[kind]
+    drive = rng.uniform(2, 10)
+    x = np.zeros(length)
+    pos = -int(rng.uniform(0, 2 * beat) * RATE)
+    while pos < length:
+        bar = int(beat * 4 * RATE)
+        degree = root + rng.choice(scale)
+        step = beat * rng.choice([0.5, 0.5, 1, 2, 4] if kind != "pad" else [2, 4]) * RATE
+        k = 0
+        while k * step < bar:
+            at = pos + int(k * step)
+            m = int(step * rng.uniform(0.6, 1.0))
+            if rng.random() > 0.15 and at + m > 0 and at < length:
+                t = np.arange(m) / RATE
+                y = np.zeros(m)
+                notes = [shape[k % len(shape)]] if kind == "pluck" else shape
+                for iv in notes:
+                    hz = 440.0 * 2 ** ((degree + iv - 69) / 12.0)
+                    ph = hz * t + rng.random()
+                    if kind == "organ":
+                        drawbars = (1.0, rng.uniform(0.2, 1), rng.uniform(0, 0.7), rng.uniform(0, 0.5))
+                        y += sum(a * np.sin(2 * np.pi * (h + 1) * ph) for h, a in enumerate(drawbars))
+                    else:
+                        y += 2 * (ph % 1.0) - 1 + (2 * ((ph * 1.004) % 1.0) - 1 if kind == "pad" else 0)
+                attack = 0.3 if kind == "pad" else 0.004
+                env = np.minimum(1, t / attack) * np.minimum(1, (m - np.arange(m)) / (0.01 * RATE))
+                if kind == "pluck":
+                    env *= np.exp(-t / 0.25)
+                y *= env
+                if kind == "power":
+                    y = np.tanh(y * drive)
+                a, b = max(at, 0), min(at + m, length)
+                x[a:b] += y[a - at:b - at]
+            k += 1
+        pos += bar
+    return lowpass(x, rng, 700 if kind == "pad" else 1500, 6000)
+
+
 def synthesised(rng, make, like, length):
     """[2, length]: a synthesised stem at the level of the one it stands in for, panned near the centre."""
     y = make(rng, length)
@@ -209,8 +260,9 @@ def synthesised(rng, make, like, length):
 SYNTH_BASS, SYNTH_DRUMS = 0.25, 0.15    # how often an example's bass or drums are synthesised instead
 
 
-def example(songs, rng, length):
-    """One remixed segment: [4, 2, length] stems."""
+def example(songs, rng, length, low_parts=0.0):
+    """One remixed segment: [4, 2, length] stems; with the chance low_parts "the rest" also has a
+    synthesised part in the bass's neighbourhood."""
     n = len(songs.stems)
     base = rng.randrange(n)
     start = rng.randrange(len(songs.stems[base][0]) - length)
@@ -230,13 +282,20 @@ def example(songs, rng, length):
         if rng.random() < 0.2:
             x = x[::-1]                  # channels swapped
         out[k] = x * 10 ** (rng.uniform(-12, 6) / 20)
+    # No draw when off, so earlier runs stay as they were.
+    if low_parts and rng.random() < low_parts:
+        like = out[3] if np.mean(out[3] ** 2) > 1e-8 else out[0]
+        y = synthesised(rng, synth_low_part, like, length)
+        if rng.random() < 0.5:           # doubled and spread wide, as rhythm guitars often are
+            y = np.stack([y[0], np.roll(y[1], rng.randint(300, 1500))]) * np.array([[1.2], [0.8]], np.float32)
+        out[3] += y
     return out * 10 ** (rng.uniform(-12, 6) / 20)
 
 
-def tone(rng, stem, timbre=0.0, bright=0.0):
+def tone(rng, stem, timbre=0.0, bright=0.0, dark=0.0):
     """A random gain per bin [BINS]: a tilt around 1 kHz, for the bass sometimes a low shelf (with
-    the chance bright a cut rather than a boost), and with the chance timbre a few broad peaks and
-    dips."""
+    the chance bright a cut rather than a boost) and with the chance dark a gentle low-pass, and
+    with the chance timbre a few broad peaks and dips."""
     octaves = torch.log2(HZ.clamp(min=20.0) / 1000.0)
     db = rng.uniform(-2.5, 2.5) * octaves
     if stem == 0 and rng.random() < 0.5:
@@ -245,6 +304,10 @@ def tone(rng, stem, timbre=0.0, bright=0.0):
         # network should still take it for the bass.
         shelf = -rng.uniform(3, 12) if bright and rng.random() < bright else rng.uniform(0, 9)
         db = db + shelf / (1 + (HZ / corner) ** 4)
+    # Mixed basses often keep little above their first harmonics, leaving the low middle to
+    # guitars and keys (no draw when off, as below).
+    if dark and stem == 0 and rng.random() < dark:
+        db = db - 10 * torch.log10(1 + (HZ / rng.uniform(150, 500)) ** 2)
     # Another sample set's or amplifier's colour: a program then does not sound only as the
     # few sample sets trained on render it (no draw when off, so earlier runs stay as they were).
     if timbre and rng.random() < timbre:
@@ -265,14 +328,14 @@ def spectrum(x):
     return s.reshape(*shape[:-1], *s.shape[-2:]).transpose(-1, -2)
 
 
-def batch(songs, rng, size, length, timbre=0.0, bright=0.0):
+def batch(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0):
     """[B, 4, 2, T, F] complex stem spectra, toned."""
     xs, tones = [], []
     while len(xs) < size:
-        x = example(songs, rng, length)
+        x = example(songs, rng, length, low_parts)
         if np.mean(x.sum(axis=0) ** 2) > 1e-7:
             xs.append(x)
-            tones.append(torch.stack([tone(rng, k, timbre, bright) if rng.random() < 0.6 else torch.ones(BINS)
+            tones.append(torch.stack([tone(rng, k, timbre, bright, dark) if rng.random() < 0.6 else torch.ones(BINS)
                                       for k in range(len(STEMS))]))
     spectra = spectrum(torch.from_numpy(np.stack(xs)))
     return spectra * torch.stack(tones)[:, :, None, None, :]
@@ -367,6 +430,10 @@ def main():
                     help="chance that a toned stem also gets a few broad random peaks and dips")
     ap.add_argument("--bright", type=float, default=0.0,
                     help="chance that a bass given a low shelf gets a cut there rather than a boost")
+    ap.add_argument("--dark", type=float, default=0.0,
+                    help="chance that a toned bass also gets a gentle low-pass between 150 and 500 Hz")
+    ap.add_argument("--low-parts", type=float, default=0.0,
+                    help="chance that an example's rest also has a synthesised part in the bass's register")
     ap.add_argument("--floor", type=float, default=FLOOR,
                     help="share of the mix's energy added to each stem's in the loss")
     ap.add_argument("--select", choices=["pooled", "gain"], default="pooled",
@@ -415,7 +482,7 @@ def main():
         print("resumed after step %d" % last["step"], flush=True)
     for step in range(first, a.steps + 1):
         net.train()
-        loss, per_stem = loss_of(net, batch(train, rng, a.batch, length, a.timbre, a.bright))
+        loss, per_stem = loss_of(net, batch(train, rng, a.batch, length, a.timbre, a.bright, a.low_parts, a.dark))
         opt.zero_grad()
         loss.backward()
         torch.nn.utils.clip_grad_norm_(net.parameters(), 5.0)
