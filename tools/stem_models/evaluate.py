@@ -144,14 +144,14 @@ def percussive_share(x, rate):
 
 
 def low_energy(x, rate, below=150.0):
+    """x's energy below `below` Hz, and all of it."""
     power = np.abs(np.fft.rfft(x, axis=0)) ** 2
-    return float(np.sum(power[np.fft.rfftfreq(len(x), 1.0 / rate) < below]))
+    return float(np.sum(power[np.fft.rfftfreq(len(x), 1.0 / rate) < below])), float(np.sum(power))
 
 
 def low_share(x, rate, below=150.0):
-    power = np.abs(np.fft.rfft(x, axis=0)) ** 2
-    freqs = np.fft.rfftfreq(len(x), 1.0 / rate)
-    return float(np.sum(power[freqs < below]) / (np.sum(power) + 1e-30))
+    low, total = low_energy(x, rate, below)
+    return low / (total + 1e-30)
 
 
 def score_real(tf, models, work):
@@ -166,8 +166,9 @@ def score_real(tf, models, work):
             _, drums = read(os.path.join(out, name, "Drums.wav"))
             stems = [read(os.path.join(out, name, s + ".wav"))[1] for s in STEMS]
             mix = sum(stems)
-            row[(label, "bass<150")] = low_share(bass, rate)
-            row[(label, "bass of mix<150")] = low_energy(bass, rate) / (low_energy(mix, rate) + 1e-30)
+            bass_low, bass_all = low_energy(bass, rate)
+            row[(label, "bass<150")] = bass_low / (bass_all + 1e-30)
+            row[(label, "bass of mix<150")] = bass_low / (low_energy(mix, rate)[0] + 1e-30)
             row[(label, "drums transient")] = transient_share(drums, rate)
             row[("mix", "transient")] = transient_share(mix, rate)
             row[(label, "drums perc")] = percussive_share(drums, rate)

@@ -482,7 +482,8 @@ def main():
         print("resumed after step %d" % last["step"], flush=True)
     for step in range(first, a.steps + 1):
         net.train()
-        loss, per_stem = loss_of(net, batch(train, rng, a.batch, length, a.timbre, a.bright, a.low_parts, a.dark))
+        loss, per_stem = loss_of(net, batch(train, rng, a.batch, length, timbre=a.timbre, bright=a.bright,
+                                             low_parts=a.low_parts, dark=a.dark))
         opt.zero_grad()
         loss.backward()
         torch.nn.utils.clip_grad_norm_(net.parameters(), 5.0)
