@@ -2,7 +2,7 @@
 """Measures stem models through the application's own separation (tf_analyse).
 
   tools/stem_models/evaluate.py [--tf build/bin/tf_analyse] [--model FILE ...] [--songs DIR]
-                                [--real] [--md FILE]
+                                [--real] [--oracle] [--md FILE]
 
 Held-out songs (tools/corpus/multitrack.py --set eval): plain SDR,
 10 log10(|s|²/|s−ŝ|²) over the full-rate stereo signal, of each stem of each
@@ -10,6 +10,13 @@ model, beside the oracle-gain baseline (the mix times the stem's share of the
 energy). A stem silent in the truth is not scored. Each --model is named by its
 file name's folder; the default compares the shipped model with the fixed
 graph (made afresh by make_fixed_model.py).
+
+--oracle adds two ceilings computed from the true stems on the models' own
+transform (4096 points, hop 1024): the ideal ratio mask (each stem's magnitude
+over the sum of all four: what a network that knew every stem's magnitudes
+would give), and the best mask between 0 and 1 in each bin (the stem's
+projection on the mix there, clipped), which a model that masks the mix's
+spectrum and keeps its phase is not expected to beat.
 
 --real also separates the three recordings of Debian's asc-music package and
 reports, for each model: the share of the Bass stem's energy below 150 Hz, how
@@ -48,7 +55,7 @@ import warnings
 import numpy as np
 from scipy.io import wavfile
 from scipy.ndimage import median_filter, minimum_filter1d
-from scipy.signal import stft
+from scipy.signal import istft, stft
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -80,7 +87,22 @@ def separate(tf, model, audio, out):
     return float(seconds[0].split()[1]) if seconds else float("nan")
 
 
-def score_songs(tf, models, folder, work):
+def oracle_masks(truth, n_fft=4096, hop=1024):
+    """SDR of the ideal ratio mask and of the best real mask for each stem, from the true stems."""
+    spec = {s: stft(x.T, nperseg=n_fft, noverlap=n_fft - hop, window="hann")[2]
+            for s, x in truth.items()}
+    mix = sum(spec.values())
+    magnitudes = sum(np.abs(z) for z in spec.values()) + 1e-12
+    n = len(next(iter(truth.values())))
+    back = lambda z: istft(z, nperseg=n_fft, noverlap=n_fft - hop, window="hann")[1].T[:n]
+    out = {}
+    for s, z in spec.items():
+        best = np.clip(np.real(z * np.conj(mix)) / (np.abs(mix) ** 2 + 1e-20), 0, 1)
+        out[s] = (sdr(truth[s], back(np.abs(z) / magnitudes * mix)), sdr(truth[s], back(best * mix)))
+    return out
+
+
+def score_songs(tf, models, folder, work, oracle=False):
     meta = json.load(open(os.path.join(folder, "songs.json")))
     rows = []
     for m in meta:
@@ -95,6 +117,10 @@ def score_songs(tf, models, folder, work):
                 row[(s, "baseline")] = sdr(truth[s], mix * energy[s] / total)
                 row[(s, "true transient")] = transient_share(truth[s], 44100)
         row[("mix", "true transient")] = transient_share(mix, 44100)
+        if oracle:
+            for s, (ratio, best) in oracle_masks(truth).items():
+                if energy[s] > 0:
+                    row[(s, "ideal ratio")], row[(s, "best mask")] = ratio, best
         if energy["Drums"] > 0:
             row[("Drums", "true perc")] = percussive_share(truth["Drums"], 44100)
         if energy["Bass"] > 0:
@@ -184,21 +210,23 @@ def score_real(tf, models, work):
 
 def markdown(rows, models, real_rows):
     labels = [l for l, _ in models]
-    out = ["| song | lead | stem | baseline | " + " | ".join(labels) + " |",
-           "|---|---|---|---|" + "---|" * len(labels)]
+    oracle = any(k[1] == "ideal ratio" for r in rows for k in r if isinstance(k, tuple))
+    columns = labels + (["ideal ratio", "best mask"] if oracle else [])
+    out = ["| song | lead | stem | baseline | " + " | ".join(columns) + " |",
+           "|---|---|---|---|" + "---|" * len(columns)]
     means = {}
     for r in rows:
         for s in ["Bass", "Drums", "Vocals"]:
             if (s, "baseline") not in r:
                 continue
-            vals = [r[(s, "baseline")]] + [r[(s, l)] for l in labels]
+            vals = [r[(s, "baseline")]] + [r[(s, l)] for l in columns]
             for i, v in enumerate(vals):
                 means.setdefault((s, i), []).append(v)
             out.append("| %s | %s | %s | %s |" % (r["song"], r["lead"], s, " | ".join("%.1f" % v for v in vals)))
     for s in ["Bass", "Drums", "Vocals"]:
         if (s, 0) in means:
             out.append("| mean | | %s | %s |" % (s, " | ".join("%.1f" % np.mean(means[(s, i)])
-                                                            for i in range(len(labels) + 1))))
+                                                            for i in range(len(columns) + 1))))
     out += ["", "Transient share (percussive share):", "",
             "| song | true Drums | true Bass | true Vocals | true rest | mix | " +
             " | ".join("%s Drums" % l for l in labels) + " | true Bass < 150 Hz |",
@@ -232,6 +260,7 @@ def main():
     ap.add_argument("--songs", default=os.path.expanduser("~/.cache/tuneforge-multitrack-eval"),
                     help="held-out songs (an empty name skips them)")
     ap.add_argument("--real", action="store_true")
+    ap.add_argument("--oracle", action="store_true", help="also the ideal ratio mask's and the best mask's SDR")
     ap.add_argument("--md", default="")
     a = ap.parse_args()
     work = tempfile.mkdtemp(prefix="tfstems-")
@@ -242,7 +271,7 @@ def main():
         subprocess.run([sys.executable, os.path.join(HERE, "make_fixed_model.py"), fixed], check=True)
         models = [("trained", os.path.join(ROOT, "resources/runtime/assets4.dat")), ("fixed", fixed)]
     try:
-        rows = score_songs(a.tf, models, a.songs, work) if a.songs else []
+        rows = score_songs(a.tf, models, a.songs, work, a.oracle) if a.songs else []
         real_rows = score_real(a.tf, models, work) if a.real else []
     finally:
         shutil.rmtree(work, ignore_errors=True)
