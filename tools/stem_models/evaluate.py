@@ -89,14 +89,14 @@ def separate(tf, model, audio, out):
 
 def oracle_masks(truth, n_fft=4096, hop=1024):
     """SDR of the ideal ratio mask and of the best real mask for each stem, from the true stems."""
-    spec = {s: stft(x.T, nperseg=n_fft, noverlap=n_fft - hop, window="hann")[2]
+    spectra = {s: stft(x.T, nperseg=n_fft, noverlap=n_fft - hop, window="hann")[2]
             for s, x in truth.items()}
-    mix = sum(spec.values())
-    magnitudes = sum(np.abs(z) for z in spec.values()) + 1e-12
+    mix = sum(spectra.values())
+    magnitudes = sum(np.abs(z) for z in spectra.values()) + 1e-12
     n = len(next(iter(truth.values())))
     back = lambda z: istft(z, nperseg=n_fft, noverlap=n_fft - hop, window="hann")[1].T[:n]
     out = {}
-    for s, z in spec.items():
+    for s, z in spectra.items():
         best = np.clip(np.real(z * np.conj(mix)) / (np.abs(mix) ** 2 + 1e-20), 0, 1)
         out[s] = (sdr(truth[s], back(np.abs(z) / magnitudes * mix)), sdr(truth[s], back(best * mix)))
     return out
