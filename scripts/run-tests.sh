@@ -16,12 +16,21 @@ trap cleanup EXIT
 
 export JACK_NO_AUDIO_RESERVATION=1
 export JACK_DEFAULT_SERVER="$jack_name"
-jackd --no-realtime --name "$jack_name" -d dummy -r 48000 -p 512 >"$BUILD/jackd.log" 2>&1 &
-jack_pid=$!
+# The machine allows only a few JACK servers at once: retry until one starts.
 export TF_JACK_RUNNING=0
-for _ in $(seq 1 50); do
-  if timeout 2 jack_lsp >/dev/null 2>&1; then TF_JACK_RUNNING=1; break; fi
-  sleep 0.1
+deadline=$(( SECONDS + ${TF_JACK_WAIT:-900} ))
+while (( SECONDS < deadline )); do
+  jackd --no-realtime --name "$jack_name" -d dummy -r 48000 -p 512 >"$BUILD/jackd.log" 2>&1 &
+  jack_pid=$!
+  for _ in $(seq 1 50); do
+    if timeout 2 jack_lsp >/dev/null 2>&1; then TF_JACK_RUNNING=1; break; fi
+    kill -0 "$jack_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ "$TF_JACK_RUNNING" == 1 ]] && break
+  cleanup
+  jack_pid=""
+  sleep $(( 2 + RANDOM % 4 ))
 done
 if [[ "$TF_JACK_RUNNING" != 1 ]]; then
   echo "run-tests: JACK dummy server did not start; see $BUILD/jackd.log" >&2
