@@ -21,6 +21,7 @@ MetronomeAudioSource::MetronomeAudioSource()
     formats.registerFormat (new juce::WavAudioFormat(), true);
 
     synth.addVoice (new juce::SamplerVoice());
+    float loudest = 0.0f;
     for (const auto& click : clickSounds)
     {
         int size = 0;
@@ -33,8 +34,15 @@ MetronomeAudioSource::MetronomeAudioSource()
             continue;
         juce::BigInteger notes;
         notes.setBit (click.note);
-        synth.addSound (new juce::SamplerSound (click.name, *reader, notes, click.note, 0.0, 0.0, 1.0));
+        auto* sound = new juce::SamplerSound (click.name, *reader, notes, click.note, 0.0, 0.0, 1.0);
+        if (auto* recording = sound->getAudioData())
+            loudest = std::max (loudest, recording->getMagnitude (0, recording->getNumSamples()));
+        synth.addSound (sound);
     }
+    // One voice plays one click at a time, so the loudest recording at the
+    // highest volume, panned fully to one side, sets the peak of the output.
+    if (loudest > 0.0f)
+        clickLevel = headroomPeak / (maximumVolume * 2.0f * loudest);
     // Events start on their exact sample, not on the next 32-sample boundary.
     synth.setMinimumRenderingSubdivisionSize (1, true);
 }
@@ -264,7 +272,7 @@ void MetronomeAudioSource::renderChunk (const juce::AudioSourceChannelInfo& info
     if (cursor < n && voice->isVoiceActive())
         synth.renderNextBlock (renderBuffer, noEvents, cursor, n - cursor);
 
-    const float gain = s.volume * 2.0f;
+    const float gain = juce::jlimit (0.0f, maximumVolume, s.volume) * 2.0f * clickLevel;
     auto* out = info.buffer;
     out->addFrom (0, info.startSample, renderBuffer, 0, 0, n, gain * s.leftGain);
     if (out->getNumChannels() > 1)

@@ -42,6 +42,12 @@ public:
         int subdivisionNote = 0;
     };
 
+    // The volume's range; a higher one plays as the highest.
+    static constexpr float maximumVolume = 2.0f;
+    // The highest peak a click reaches on the output (-1 dBFS), at the
+    // highest volume panned fully to one side.
+    static constexpr float headroomPeak = 0.89f;
+
     MetronomeAudioSource();
     ~MetronomeAudioSource() override;
 
@@ -93,6 +99,8 @@ private:
     size_t currentBar = 0;
     int lastSongPosition = -1;
     double sampleRate = 44100.0;
+    // Scales the recordings so that the clicks keep their headroom.
+    float clickLevel = 1.0f;
 
     juce::AudioBuffer<float> renderBuffer;
     juce::Synthesiser synth;

@@ -1,6 +1,7 @@
 #include "support/AudioTestSupport.h"
 
 #include "rt/MetronomeAudioSource.h"
+#include "rt/SpeexResamplingSource.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,7 @@ TEST (MetronomeAudioSource, DisabledAddsNothingAndGainsFollowVolumeAndPan)
     // Channel gains are volume × pan gain × 2 of the same click.
     const auto full = renderWith (true, 1.0f, 0.5f, 0.5f);
     const auto panned = renderWith (true, 0.5f, 1.0f, 0.25f);
-    EXPECT_GT (full.getMagnitude (0, 0, full.getNumSamples()), 0.3f);
+    EXPECT_GT (full.getMagnitude (0, 0, full.getNumSamples()), 0.15f);
     for (int i = 0; i < full.getNumSamples(); ++i)
     {
         ASSERT_FLOAT_EQ (panned.getSample (0, i), full.getSample (0, i)) << i;
@@ -214,4 +215,52 @@ TEST_F (MetronomeCountIn, TicksAtItsOwnTempoWrapsEachBarAndReportsTicksOnTheMess
         EXPECT_EQ (ticks[i] % 8, (int) (i % 8));  // a bar's first tick may come as 8 just before the wrap
 
     m.setTickCallback ({});
+}
+
+// At the highest volume, panned to either side or centred, every click sound
+// in bar mode and in the count-in stays below full scale on the output the
+// device gets: through the processor and the resampler to 48 kHz. A volume
+// above the controls' range plays as the highest.
+TEST (MetronomeAudioSource, ClicksLeaveHeadroomAtTheHighestVolumeOnTheMixedOutput)
+{
+    const std::pair<float, float> pans[] = { { 1.0f, 0.0f }, { 0.70710677f, 0.70710677f }, { 0.0f, 1.0f } };
+    for (const auto& click : MetronomeAudioSource::clickSounds)
+        for (bool countIn : { false, true })
+            for (auto [left, right] : pans)
+                for (float volume : { 2.0f, 3.0f })
+                {
+                    SCOPED_TRACE (juce::String (click.name) + (countIn ? " count-in" : " bar mode") + " pan "
+                                  + juce::String (left) + " volume " + juce::String (volume));
+                    MetronomeAudioSource m;
+                    m.changeSettings ([&] (auto& s)
+                    {
+                        s.enabled = true;
+                        s.countIn = countIn;
+                        s.bpm = 240.0f;
+                        s.volume = volume;
+                        s.leftGain = left;
+                        s.rightGain = right;
+                        s.subdivisions = 2;
+                        s.barNote = s.beatNote = s.subdivisionNote = click.note;
+                    });
+                    DspProcessor processor (std::make_unique<audiotest::PassThroughStretcher>());
+                    processor.setMetronome (&m);
+                    give (m, barsAt ({ 0, 22050, 44100, 66150 }));
+                    SpeexResamplingSource device (&processor, false, 2, 44100, 48000);
+                    device.prepareToPlay (blockSize, 48000.0);
+                    auto& queue = processor.getCommandQueue();
+                    queue.tryEnqueue (DspCommand::makeSource (audiotest::SignalSource::constant (0.0f, 0.0f, 1 << 20)));
+                    queue.tryEnqueue (audiotest::value (DspCommand::PlayState, countIn ? 2.0f : 1.0f));
+
+                    float peak = 0.0f;
+                    juce::AudioBuffer<float> out (2, blockSize);
+                    for (int b = 0; b < 48000 / blockSize; ++b)
+                    {
+                        out.clear();
+                        device.getNextAudioBlock (juce::AudioSourceChannelInfo (&out, 0, blockSize));
+                        peak = std::max (peak, out.getMagnitude (0, blockSize));
+                    }
+                    EXPECT_LT (peak, 1.0f);
+                    EXPECT_GT (peak, 0.25f);
+                }
 }
