@@ -80,10 +80,8 @@ void SpeexResamplingSource::getNextAudioBlock (const juce::AudioSourceChannelInf
         return;
     }
 
-    const int needed = (int) std::ceil (ratio * n);
-    if (buffer.getNumSamples() < needed)
-        buffer.setSize (numChannels, needed + halfFilterLength() + 32, true, true, true);
-
+    // A block longer than prepared is made in several passes through the
+    // buffer sized by prepareToPlay, which the audio thread never resizes.
     const int channels = juce::jmin (info.buffer->getNumChannels(), numChannels);
     int produced = 0;
     int stalls = 0;

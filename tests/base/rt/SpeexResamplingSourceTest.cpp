@@ -1,3 +1,4 @@
+#include "support/AllocationCounter.h"
 #include "support/AudioTestSupport.h"
 
 #include "rt/SpeexResamplingSource.h"
@@ -20,7 +21,8 @@ namespace
         void releaseResources() override {}
         void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override
         {
-            requests.push_back (info.numSamples);
+            if (record)
+                requests.push_back (info.numSamples);
             for (int ch = 0; ch < info.buffer->getNumChannels(); ++ch)
                 for (int i = 0; i < info.numSamples; ++i)
                     info.buffer->setSample (ch, info.startSample + i,
@@ -34,6 +36,7 @@ namespace
         juce::int64 position = 0;
         int preparedBlock = 0;
         double preparedRate = 0.0;
+        bool record = true;
     };
 }
 
@@ -93,4 +96,45 @@ TEST (SpeexResamplingSource, PassesAudioThroughAtEqualRatesAndOwnsItsInputWhenAs
     const float* tail = out.getReadPointer (0, out.getNumSamples() - 8192);
     EXPECT_NEAR (audiotest::peakFrequency (tail, 8192, 44100.0), 500.0, 1.0);
     EXPECT_NEAR (out.getRMSLevel (0, 4096, 8192), 0.5f / std::sqrt (2.0f), 0.01f);
+}
+
+// A device block longer than the one prepared (a device that changes its
+// block, or a first block before the new size arrives) is converted through
+// the buffer made by prepareToPlay: nothing is allocated on the audio thread,
+// and the output is the one blocks of the prepared size give.
+TEST (SpeexResamplingSource, BlocksLongerThanPreparedNeitherAllocateNorChangeTheOutput)
+{
+    const int prepared = 256;
+    const int sizes[] = { 256, 1024, 3000, 100, 4096, 256 };
+    int total = 0;
+    for (int n : sizes)
+        total += n;
+
+    auto render = [&] (bool uneven)
+    {
+        RecordingSource input;
+        input.record = false;
+        SpeexResamplingSource resampler (&input, false, 2, 44100, 48000);
+        resampler.prepareToPlay (prepared, 48000.0);
+        juce::AudioBuffer<float> out (2, total);
+        out.clear();
+        alloccount::resetCounts();
+        int at = 0;
+        for (int i = 0; at < total; ++i)
+        {
+            const int n = uneven ? sizes[i] : juce::jmin (prepared, total - at);
+            alloccount::ScopedAudioThread audio;
+            resampler.getNextAudioBlock (juce::AudioSourceChannelInfo (&out, at, n));
+            at += n;
+        }
+        EXPECT_EQ (alloccount::allocations(), 0u);
+        EXPECT_EQ (alloccount::frees(), 0u);
+        return out;
+    };
+
+    const auto even = render (false);
+    const auto uneven = render (true);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < total; ++i)
+            ASSERT_NEAR (uneven.getSample (ch, i), even.getSample (ch, i), 1e-6f) << ch << " at " << i;
 }
