@@ -68,9 +68,9 @@ void MultiMixer::publishTracks()
 {
     auto next = std::make_unique<Snapshot>();
     next->sources = sources;
-    // Playing fast, the processor asks for up to two blocks at once: the room
-    // for them is made here, not by a block on the audio thread.
-    next->trackBuffer.setSize (2, 2 * juce::jmax (0, preparedBlockSize));
+    // The room a block is mixed in is made here, never on the audio thread:
+    // a longer block is mixed in pieces, further channels stay silent.
+    next->trackBuffer.setSize (maxMixChannels, juce::jmax (minimumRoom, 2 * juce::jmax (0, preparedBlockSize)));
 
     juce::int64 length = 0;
     for (auto& src : sources)
@@ -183,30 +183,33 @@ void MultiMixer::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
     if (pending >= 0)
         applyPosition (snapshot, pending);
 
-    const int C = juce::jmax (1, dest.getNumChannels());
-    const int N = info.numSamples;
-    auto& trackBuffer = snapshot->trackBuffer;
-    if (trackBuffer.getNumChannels() != C || trackBuffer.getNumSamples() != N)
-        trackBuffer.setSize (C, N, false, false, true);
-
+    auto& room = snapshot->trackBuffer;
+    // The tracks advance even for a reader without channels.
+    const int C = juce::jlimit (1, room.getNumChannels(), dest.getNumChannels());
+    const int heard = juce::jmin (C, dest.getNumChannels());
     const auto& tracks = snapshot->sources;
-    for (size_t i = 0; i < tracks.size(); ++i)
+    for (int done = 0; done < info.numSamples;)
     {
-        auto* src = tracks[i].get();
-        if (src == nullptr)
-            continue;
-        juce::AudioSourceChannelInfo trackInfo (&trackBuffer, 0, N);
-        src->getNextAudioBlock (trackInfo);
-        if (mutedTracks.test ((int) i))
-            continue;
-        const float gain = trackGains[i].load (std::memory_order_relaxed);
-        if (trackBuffer.getNumChannels() >= 2)
-            applyPanAndGain (trackBuffer, N, trackPans[i].load (std::memory_order_relaxed), gain);
-        else if (! trackBuffer.hasBeenCleared())
-            trackBuffer.applyGain (0, 0, N, gain);
-        if (! trackBuffer.hasBeenCleared())
-            for (int ch = 0; ch < juce::jmin (C, dest.getNumChannels()); ++ch)
-                dest.addFrom (ch, info.startSample, trackBuffer, ch, 0, N);
+        const int N = juce::jmin (info.numSamples - done, room.getNumSamples());
+        for (size_t i = 0; i < tracks.size(); ++i)
+        {
+            auto* src = tracks[i].get();
+            if (src == nullptr)
+                continue;
+            juce::AudioBuffer<float> trackBuffer (room.getArrayOfWritePointers(), C, N);
+            src->getNextAudioBlock (juce::AudioSourceChannelInfo (&trackBuffer, 0, N));
+            if (mutedTracks.test ((int) i))
+                continue;
+            const float gain = trackGains[i].load (std::memory_order_relaxed);
+            if (C >= 2)
+                applyPanAndGain (trackBuffer, N, trackPans[i].load (std::memory_order_relaxed), gain);
+            else if (! trackBuffer.hasBeenCleared())
+                trackBuffer.applyGain (0, 0, N, gain);
+            if (! trackBuffer.hasBeenCleared())
+                for (int ch = 0; ch < heard; ++ch)
+                    dest.addFrom (ch, info.startSample + done, trackBuffer, ch, 0, N);
+        }
+        done += N;
     }
     const auto first = std::find_if (tracks.begin(), tracks.end(), [] (auto& s) { return s != nullptr; });
     if (first != tracks.end())

@@ -96,6 +96,11 @@ public:
     int totalChannels = 2;
 
 private:
+    // The channels mixed (the reader's further channels stay silent), and the
+    // fewest samples a snapshot's scratch buffer holds.
+    static constexpr int maxMixChannels = 8;
+    static constexpr int minimumRoom = 4096;
+
     // What the audio thread plays: the tracks, and its own scratch buffer.
     struct Snapshot
     {

@@ -1,3 +1,5 @@
+#include "support/AllocationCounter.h"
+
 #include "rt/MultiMixer.h"
 #include "rt/ProgressableMemoryAudioSource.h"
 #include <gtest/gtest.h>
@@ -172,4 +174,39 @@ TEST (MultiMixer, ReleaseDropsTracksButKeepsSettings)
     auto out = render (m, 32);
     EXPECT_EQ (out.getMagnitude (0, 32), 0.0f);
     EXPECT_EQ (m.getTotalLength(), 0);
+}
+
+// Whatever channel count and block length the reader asks for, prepared or
+// not, the mixer plays through the room its snapshot was made with: nothing
+// is allocated or freed while it plays, and every sample is the tracks' sum.
+TEST (MultiMixer, AnyChannelCountAndBlockLengthPlaysWithoutAllocating)
+{
+    for (bool prepared : { true, false })
+        for (int channels : { 1, 2, 4 })
+        {
+            SCOPED_TRACE (juce::String (channels) + (prepared ? " prepared" : " unprepared"));
+            MultiMixer m (44100.0);
+            m.setTracks ({ constantTrack (2, 40000, 0.1f), constantTrack (1, 40000, 0.25f) }, { 2, 1 });
+            if (prepared)
+                m.prepareToPlay (256, 44100.0);
+
+            juce::AudioBuffer<float> out (channels, 12000);
+            int at = 0;
+            alloccount::resetCounts();
+            for (int n : { 64, 1024, 5000, 300, 5000 })
+            {
+                alloccount::ScopedAudioThread audio;
+                m.getNextAudioBlock (juce::AudioSourceChannelInfo (&out, at, n));
+                at += n;
+            }
+            EXPECT_EQ (alloccount::allocations(), 0u);
+            EXPECT_EQ (alloccount::frees(), 0u);
+            EXPECT_EQ (m.getNextReadPosition(), at);
+
+            // Left: 0.1 + 0.25; right: 0.2 + 0.25 (the mono track on both); further channels silent.
+            const float expected[] = { 0.35f, 0.45f, 0.0f, 0.0f };
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < at; i += 97)
+                    ASSERT_NEAR (out.getSample (ch, i), expected[ch], 1e-6f) << ch << " at " << i;
+        }
 }
