@@ -23,8 +23,6 @@ class TestMarkerTrackHostOf : public TestWaveformViewHostOf<Base>
 public:
     using Sibling = MarkerTrackHost::Sibling;
 
-    TransportModel* transport = nullptr;
-    BeatsDataModel* bars = nullptr;
     AppSettings* appSettings = nullptr;
     MarkerLabelSets* sets = nullptr;
     WaveformWorkArea* area = nullptr;
@@ -43,8 +41,6 @@ public:
 
     void setSibling (Sibling which, MarkerTrack* track) { siblings[(size_t) which] = track; }
 
-    TransportModel* trackTransport() override { return transport; }
-    BeatsDataModel* trackBars() override { return bars; }
     AppSettings* settings() override { return appSettings; }
     MarkerLabelSets* labelSets() override { return sets; }
     void markerTrackDeleted (MarkerTrack& track) override

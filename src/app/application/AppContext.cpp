@@ -360,8 +360,6 @@ void AppContext::showLabelSetEditor (const juce::String& title, std::shared_ptr<
 
 //==============================================================================
 // MarkerTrackHost
-TransportModel* AppContext::trackTransport() { return &app.transportModel; }
-BeatsDataModel* AppContext::trackBars() { return &app.beatsModel; }
 
 void AppContext::markerTrackDeleted (MarkerTrack& track)
 {
@@ -463,23 +461,21 @@ std::unique_ptr<MarkerTrack> AppContext::makeTrack (const WorkAreaTrackFactory::
     switch (v.kind)
     {
         case Kind::chord:
-            return std::make_unique<ChordMarkerTrack> (*this, v.tree, v.typeName, *v.viewArea, *v.bars, createChordMarker, "Chord");
+            return std::make_unique<ChordMarkerTrack> (*this, v.tree, v.typeName, v.timeline, createChordMarker, "Chord");
         case Kind::notes:
-            return std::make_unique<NotesMarkerTrack> (*this, v.tree, v.viewArea, v.bars, v.labelSet);
+            return std::make_unique<NotesMarkerTrack> (*this, v.tree, v.timeline, v.labelSet);
         case Kind::section:
         case Kind::subSection:
         {
-            auto track = std::make_unique<SectionMarkerTrack> (*this, v.tree, v.typeName, v.viewArea, v.bars, v.transport,
-                                                               SectionMarker::make, v.markerName);
+            auto track = std::make_unique<SectionMarkerTrack> (*this, v.tree, v.typeName, v.timeline, SectionMarker::make,
+                                                               v.markerName);
             track->setLabelSet (v.labelSet);
             return track;
         }
         case Kind::timeSignature:
         {
-            if (v.models == nullptr)
-                return {};
-            auto track = std::make_unique<TimeSigMarkerTrack> (*this, v.models->Get<TimeSignatureDataModel> ("TimeSignatures"),
-                                                               v.viewArea, v.bars);
+            auto track = std::make_unique<TimeSigMarkerTrack> (*this, v.models.Get<TimeSignatureDataModel> ("TimeSignatures"),
+                                                               v.timeline);
             track->setLabelSet (v.labelSet);
             return track;
         }

@@ -130,8 +130,6 @@ public:
                              const juce::String& presetFolder) override;
 
     // MarkerTrackHost (settings and label sets are the ones above)
-    TransportModel* trackTransport() override;
-    BeatsDataModel* trackBars() override;
     void markerTrackDeleted (MarkerTrack& track) override;
     MarkerTrack* siblingTrack (Sibling which) override;
     juce::Component* waveformView() override;

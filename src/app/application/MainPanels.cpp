@@ -24,7 +24,7 @@ MainPanels::MainPanels (juce::ValueTree& tree, AppSettings* settings, DspDataMod
     overview = std::make_unique<OverviewWaveformComponent> (
         TheApp::getInstance()->getContext(), workArea->getViewAreaModel(), models.Get<TransportModel> ("Transport"),
         models.Get<SectionsDataModel> ("Sections"), models.Get<BeatsDataModel> ("Bars"),
-        models.Get<AudioThumbnailDataModel> ("AudioThumbnail"), workArea->getWaveformView());
+        models.Get<AudioThumbnailDataModel> ("AudioThumbnail"), *workArea->getWaveformView());
     addAndMakeVisible (*overview);
 
     pianoBarModel.addListener (this);

@@ -19,8 +19,9 @@ namespace
     {
     public:
         ReferenceChordTrack (MarkerTrackHost& trackHost, ChordsDataModel& model, AnalysisHost& analysisHost,
-                             const juce::String& name, ViewAreaDataModel& viewArea, BeatsDataModel& songBars)
-            : ChordMarkerTrack (trackHost, model.chordsTree, name, viewArea, songBars, createChordMarker, "Chord"),
+                             const juce::String& name, ViewAreaDataModel& viewArea, BeatsDataModel& songBars,
+                             TransportModel& transport)
+            : ChordMarkerTrack (trackHost, model.chordsTree, name, { viewArea, songBars, transport }, createChordMarker, "Chord"),
               follower (model, *this, analysisHost)
         {
         }
@@ -50,7 +51,7 @@ namespace
         ReferenceSectionTrack (MarkerTrackHost& trackHost, SectionsDataModel& model, AnalysisHost& analysisHost,
                                const juce::String& name, ViewAreaDataModel& viewArea, BeatsDataModel& songBars,
                                TransportModel& transport)
-            : SectionMarkerTrack (trackHost, model.getSectionTimings(), name, &viewArea, &songBars, &transport, SectionMarker::make,
+            : SectionMarkerTrack (trackHost, model.getSectionTimings(), name, { viewArea, songBars, transport }, SectionMarker::make,
                                   "Section"),
               follower (model, *this, analysisHost)
         {
@@ -77,17 +78,16 @@ namespace
 
 void ReferenceTrackBuilder::makeBarTrack (BarReferenceMarkerTrack& reference)
 {
-    auto track = std::make_unique<BarTrack> (barTrackHost, &viewArea, &transport, &reference.bars);
+    // Edits of the reference bars go into the song's history, as the host's.
+    auto track = std::make_unique<BarTrack> (barTrackHost, viewArea, transport, reference.bars);
     track->setName ("Bars " + juce::String (++barTracks));
-    // Edits of the reference bars go into the song's history.
-    track->undoManager = host.currentUndoManager();
     reference.trackComponent = std::move (track);
 }
 
 void ReferenceTrackBuilder::makeChordTrack (ChordReferenceMarkerTrack& reference)
 {
     const auto name = "Chord " + juce::String (++chordTracks);
-    auto track = std::make_unique<ReferenceChordTrack> (barTrackHost, reference.chords, host, name, viewArea, songBars);
+    auto track = std::make_unique<ReferenceChordTrack> (barTrackHost, reference.chords, host, name, viewArea, songBars, transport);
     track->setName (name);
     track->initialiseTrack();
     track->setMarkerParentTree (reference.chords.chordsTree, host.currentUndoManager());

@@ -19,9 +19,9 @@ class ReferenceTrackBuilder
 public:
     // The models and the hosts must outlive the builder and the tracks it builds;
     // barTrackHost is the tracks' host (the marker tracks' too).
-    ReferenceTrackBuilder (ViewAreaDataModel& viewArea, TransportModel& transport, BeatsDataModel& songBars,
-                           AnalysisHost& host, BarTrackHost& barTrackHost)
-        : viewArea (viewArea), transport (transport), songBars (songBars), host (host), barTrackHost (barTrackHost)
+    ReferenceTrackBuilder (ViewAreaDataModel& view, TransportModel& transportModel, BeatsDataModel& bars,
+                           AnalysisHost& analysisHost, BarTrackHost& trackHost)
+        : viewArea (view), transport (transportModel), songBars (bars), host (analysisHost), barTrackHost (trackHost)
     {
     }
 

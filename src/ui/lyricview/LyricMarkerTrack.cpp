@@ -19,10 +19,9 @@ namespace
 }
 
 LyricMarkerTrack::LyricMarkerTrack (const WorkAreaTrackFactory::Values& v, LyricDataModel& model)
-    : MarkerTrack (*v.host, v.tree, v.typeName, v.viewArea, static_cast<SnappingInterface*> (v.bars), makeLyricMarker, v.colourId,
-                   v.markerName, v.contiguous, v.jobFilter, v.progressText),
-      lyricModel (model),
-      transport (v.transport)
+    : MarkerTrack (v.host, v.tree, v.typeName, v.timeline, makeLyricMarker, v.colourId, v.markerName, v.contiguous, v.jobFilter,
+                   v.progressText),
+      lyricModel (model)
 {
     m_kind = Kind::lyric;
     setOwnSnapType (8);
@@ -33,7 +32,7 @@ LyricMarkerTrack::~LyricMarkerTrack() = default;
 
 std::unique_ptr<MarkerTrack> LyricMarkerTrack::make (const WorkAreaTrackFactory::Values& v)
 {
-    return std::make_unique<LyricMarkerTrack> (v, DataModelStore::Required (v.models).Get<LyricDataModel> ("Lyric"));
+    return std::make_unique<LyricMarkerTrack> (v, v.models.Get<LyricDataModel> ("Lyric"));
 }
 
 void LyricMarkerTrack::paint (juce::Graphics& g)
@@ -59,7 +58,7 @@ void LyricMarkerTrack::setCurrentMarker (GenericMarker* marker)
 {
     MarkerTrack::setCurrentMarker (marker);
     // While playing, the playhead keeps control of the current line.
-    if (marker != nullptr && (transport == nullptr || transport->playState.get() != PlayState::playing))
+    if (marker != nullptr && m_transport.playState.get() != PlayState::playing)
         lyricModel.updateCurrentLine (marker->startTime.get());
 }
 

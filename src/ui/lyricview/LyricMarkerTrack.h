@@ -7,7 +7,6 @@
 #include "views/WorkAreaTrackFactory.h"
 
 class LyricDataModel;
-class TransportModel;
 
 class LyricMarkerTrack : public MarkerTrack
 {
@@ -29,7 +28,5 @@ public:
     LyricDataModel& lyricModel;
 
 private:
-    TransportModel* transport = nullptr;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LyricMarkerTrack)
 };

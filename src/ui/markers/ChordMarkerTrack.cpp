@@ -76,19 +76,19 @@ namespace
     };
 }
 
-ChordMarkerTrack::ChordMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& chordsTree, const juce::String& typeName, ViewAreaDataModel& viewArea,
-                                    BeatsDataModel& bars, MarkerFactory factory, const juce::String& labelSetName)
-    : MarkerTrack (host, chordsTree, typeName, &viewArea, &bars, std::move (factory), AppLookAndFeel::chordTrackColourBase, "Chord",
-                   true, "Chord " + std::to_string (s_chordTrackCount++), "Analyzing Chords:")
+ChordMarkerTrack::ChordMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& chordsTree, const juce::String& typeName,
+                                    const Timeline& timeline, MarkerFactory factory, const juce::String& labelSetName)
+    : MarkerTrack (host, chordsTree, typeName, timeline, std::move (factory), AppLookAndFeel::chordTrackColourBase, "Chord",
+                   true, "Chord " + std::to_string (s_chordTrackCount++), "Analyzing Chords:"),
+      m_chords (host.models().Get<ChordsDataModel> ("Chords"))
 {
     m_kind = Kind::chord;
     m_defaultChordColour = getLookAndFeel().findColour (0x2310014);
     setOwnSnapType (alignResolution);
 
-    m_chords = &host.models().Get<ChordsDataModel> ("Chords");
-    m_keyIndex = juce::jmax (0, ChordsDataModel::keyNameToIndex (m_chords->key.get()));
+    m_keyIndex = juce::jmax (0, ChordsDataModel::keyNameToIndex (m_chords.key.get()));
     m_transpose = displayTranspose();
-    chordNotationFormatChanged (m_chords->chordNotationFormat.get());
+    chordNotationFormatChanged (m_chords.chordNotationFormat.get());
 
     juce::ignoreUnused (labelSetName);  // every chord track shares the chord label set
     if (auto* sets = host.labelSets())
@@ -99,20 +99,17 @@ ChordMarkerTrack::ChordMarkerTrack (MarkerTrackHost& host, const juce::ValueTree
         m_host.models().Get<PianoBarDataModel> ("PianoBar").playChord (label, transpose, true);
     };
 
-    m_chords->listeners.add (this);
+    m_chords.listeners.add (this);
 }
 
 ChordMarkerTrack::~ChordMarkerTrack()
 {
-    if (auto& models = m_host.models(); models.Contains ("Chords"))
-        models.Get<ChordsDataModel> ("Chords").listeners.remove (this);
-    else if (m_chords != nullptr)
-        m_chords->listeners.remove (this);
+    m_chords.listeners.remove (this);
 }
 
 int ChordMarkerTrack::displayTranspose() const
 {
-    return m_chords != nullptr ? m_chords->getTranspose() : 0;
+    return m_chords.getTranspose();
 }
 
 bool ChordMarkerTrack::clickPlaysChords() const
@@ -148,7 +145,7 @@ juce::Font ChordMarkerTrack::getMarkerFont (int height) const
 //==============================================================================
 void ChordMarkerTrack::refreshAllMarkers (bool notationToo)
 {
-    const int format = m_chords != nullptr ? m_chords->chordNotationFormat.get() : 0;
+    const int format = m_chords.chordNotationFormat.get();
     for (auto* m : objects)
         if (auto* chord = asChord (m))
         {
@@ -182,7 +179,7 @@ void ChordMarkerTrack::newObjectAdded (GenericMarker* marker)
 {
     if (auto* chord = asChord (marker))
     {
-        chord->m_notation = m_chords != nullptr ? m_chords->chordNotationFormat.get() : 0;
+        chord->m_notation = m_chords.chordNotationFormat.get();
         chord->updateDisplayText (m_keyIndex);
         chord->m_transpose = m_transpose;
         chord->updateDisplayText (m_keyIndex);
@@ -296,16 +293,13 @@ void ChordMarkerTrack::tidyUpTimings (int resolution, bool undoable)
 
 void ChordMarkerTrack::alignChords (bool undoable)
 {
-    auto* beats = getBarsModel();
-    const auto barsPtr = beats != nullptr ? beats->bars() : BeatTimingsPtr();
+    auto& beats = getBarsModel();
+    const auto barsPtr = beats.bars();
     static const BeatTimings none;
     const BarList list { barsPtr != nullptr ? *barsPtr : none };
     const double spacing = m_timeTolerance;
 
-    const auto beatsPerBarAt = [beats] (double time)
-    {
-        return beats != nullptr ? beats->getTimeSignatureAt (time).numerator : 4;
-    };
+    const auto beatsPerBarAt = [&beats] (double time) { return beats.getTimeSignatureAt (time).numerator; };
     const auto step = [&] (double t)
     {
         if (list.empty())
@@ -374,9 +368,9 @@ void ChordMarkerTrack::alignChords (bool undoable)
         double newStart = w.origStart;
         int bar = -1, beat = -1;
         // Without bar lines there is no beat to snap to (the bar model would answer 0 s for every chord).
-        if (beats != nullptr && ! list.empty())
+        if (! list.empty())
         {
-            const auto snap = beats->snapToBeatFraction (w.origStart, 1.0);
+            const auto snap = beats.snapToBeatFraction (w.origStart, 1.0);
             newStart = snap.time;
             bar = snap.bar;
             beat = snap.step;

@@ -12,8 +12,8 @@ class ChordMarkerTrack : public MarkerTrack,
                          public ChordsDataModel::Listener
 {
 public:
-    ChordMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& chordsTree, const juce::String& typeName, ViewAreaDataModel& viewArea,
-                      BeatsDataModel& bars, MarkerFactory factory, const juce::String& labelSetName);
+    ChordMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& chordsTree, const juce::String& typeName, const Timeline& timeline,
+                      MarkerFactory factory, const juce::String& labelSetName);
     ~ChordMarkerTrack() override;
 
     void mouseDown (const juce::MouseEvent&) override;
@@ -53,7 +53,7 @@ private:
     int displayTranspose() const;
     bool clickPlaysChords() const;
 
-    ChordsDataModel* m_chords = nullptr;
+    ChordsDataModel& m_chords;   // the song's "Chords": key, transposition and notation
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordMarkerTrack)
 };

@@ -35,9 +35,9 @@ namespace
     }
 }
 
-NotesMarkerTrack::NotesMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& notesTree, ViewAreaDataModel* viewArea, BeatsDataModel* bars,
+NotesMarkerTrack::NotesMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& notesTree, const Timeline& timeline,
                                     std::shared_ptr<MarkerLabelSet> labelSet)
-    : MarkerTrack (host, notesTree, "Notes", viewArea, bars, makeNoteMarker, trackColourId, "Note", false, "Notes", "Notes")
+    : MarkerTrack (host, notesTree, "Notes", timeline, makeNoteMarker, trackColourId, "Note", false, "Notes", "Notes")
 {
     m_kind = Kind::note;
     setOwnSnapType (4);
@@ -161,16 +161,13 @@ void NotesMarkerTrack::handleContextMenuResult (int itemId)
     {
         case convertToBarsId:
         {
-            auto* bars = m_host.trackBars();
-            if (bars == nullptr)
-                throw DataModelStore::NotFound();
             std::vector<float> times;
             for (auto* m : getSelectedMarkers())
                 times.push_back (m->startTime.get());
             if (times.empty())
                 return;
             const float first = times.front(), last = times.back();
-            bars->replaceBarsInRange (m_undoManager, times.data(), times.data() + times.size(), true, first,
+            m_bars.replaceBarsInRange (m_undoManager, times.data(), times.data() + times.size(), true, first,
                                       juce::jmax (first, last));
             return;
         }

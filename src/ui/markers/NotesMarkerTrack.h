@@ -4,12 +4,10 @@
 
 #include "views/MarkerTrack.h"
 
-class BeatsDataModel;
-
 class NotesMarkerTrack : public MarkerTrack
 {
 public:
-    NotesMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& notesTree, ViewAreaDataModel* viewArea, BeatsDataModel* bars,
+    NotesMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& notesTree, const Timeline& timeline,
                       std::shared_ptr<MarkerLabelSet> labelSet);
 
     // The track height for a notes tree: its lines times the scaled line height, plus 8.

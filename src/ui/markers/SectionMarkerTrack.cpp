@@ -20,12 +20,10 @@ namespace
     float endOf (const GenericMarker* m) { return juce::jmax (m->startTime.get(), m->endTime.get()); }
 }
 
-SectionMarkerTrack::SectionMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& tree, const juce::String& typeName, ViewAreaDataModel* viewArea,
-                                        BeatsDataModel* beats, TransportModel* transport, MarkerFactory factory,
-                                        const juce::String& markerName)
-    : MarkerTrack (host, tree, typeName, viewArea, beats, std::move (factory), 0x231000e, markerName, true, nextSiteName(),
-                   "Analyzing Sections:"),
-      m_transport (transport)
+SectionMarkerTrack::SectionMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& tree, const juce::String& typeName,
+                                        const Timeline& timeline, MarkerFactory factory, const juce::String& markerName)
+    : MarkerTrack (host, tree, typeName, timeline, std::move (factory), 0x231000e, markerName, true, nextSiteName(),
+                   "Analyzing Sections:")
 {
     m_kind = Kind::section;
     setOwnSnapType (2);
@@ -33,10 +31,9 @@ SectionMarkerTrack::SectionMarkerTrack (MarkerTrackHost& host, const juce::Value
 
 void SectionMarkerTrack::tidyUpTimings (int, bool undoable)
 {
-    auto* bars = getBarsModel();
     auto& selection = getSelectedMarkers();
     const bool whole = selection.empty() || (int) selection.size() == getNumMarkers();
-    if (bars == nullptr || ! whole || getNumMarkers() == 0)
+    if (! whole || getNumMarkers() == 0)
     {
         MarkerTrack::tidyUpTimings ((int) SnappingValue::Bar, undoable);
         return;
@@ -45,7 +42,7 @@ void SectionMarkerTrack::tidyUpTimings (int, bool undoable)
     // as the analysis's own sections do, rather than a sliver between them.
     if (undoable && m_undoManager != nullptr)
         m_undoManager->beginNewTransaction ("Tidy up timings");
-    SectionsDataModel::snapStartsToBars (getMarkerParent(), *bars, m_undoManager);
+    SectionsDataModel::snapStartsToBars (getMarkerParent(), getBarsModel(), m_undoManager);
     closeGaps (m_undoManager);
     requestMarkerLayout (true, true);
     clearSelection();
@@ -54,9 +51,9 @@ void SectionMarkerTrack::tidyUpTimings (int, bool undoable)
     repaint();
 }
 
-void SectionMarkerTrack::showGauge (std::shared_ptr<GuiAttachment> gauge)
+void SectionMarkerTrack::showGauge (std::shared_ptr<GuiAttachment> shown)
 {
-    MarkerTrack::showGauge (std::move (gauge));
+    MarkerTrack::showGauge (std::move (shown));
     if (getMarkerParent().hasType (IDs::SectionTimings))
         if (auto* sub = m_host.siblingTrack (MarkerTrackHost::Sibling::subSection))
             sub->setEnabled (false);

@@ -5,13 +5,11 @@
 
 #include "views/MarkerTrack.h"
 
-class TransportModel;
-
 class SectionMarkerTrack : public MarkerTrack
 {
 public:
-    SectionMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& markerParentTree, const juce::String& typeName, ViewAreaDataModel* viewArea,
-                        BeatsDataModel* beats, TransportModel* transport, MarkerFactory factory, const juce::String& markerName);
+    SectionMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& markerParentTree, const juce::String& typeName,
+                        const Timeline& timeline, MarkerFactory factory, const juce::String& markerName);
 
     void tidyUpTimings (int resolution, bool undoable) override;
     void showGauge (std::shared_ptr<GuiAttachment> gauge) override;
@@ -25,8 +23,6 @@ public:
     void pasteChordsToSection (GenericMarker* section);
     void copyNotesToAllNamedSections (GenericMarker* section);
     void pasteNotesToSection (GenericMarker* section);
-
-    TransportModel* m_transport = nullptr;
 
 private:
     void copyToAllNamedSections (MarkerTrack* target, GenericMarker* section, bool rangeMode, const juce::String& undoName);

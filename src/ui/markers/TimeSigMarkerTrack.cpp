@@ -21,19 +21,19 @@ namespace
     double startOf (const juce::ValueTree& t) { return (double) t.getProperty (IDs::startTime, 0.0); }
 }
 
-TimeSigMarkerTrack::TimeSigMarkerTrack (MarkerTrackHost& host, TimeSignatureDataModel& timeSignatures, ViewAreaDataModel* viewArea, BeatsDataModel* bars)
-    : MarkerTrack (host, timeSignatures.getTree(), "Time Signature", viewArea, static_cast<SnappingInterface*> (bars),
-                   TimeSigMarker::make, 0x2310018, "Time Signature", false, "TimeSig", "TimeSig"),
-      m_timeSignatures (&timeSignatures)
+TimeSigMarkerTrack::TimeSigMarkerTrack (MarkerTrackHost& host, TimeSignatureDataModel& timeSignatures, const Timeline& timeline)
+    : MarkerTrack (host, timeSignatures.getTree(), "Time Signature", timeline, TimeSigMarker::make, 0x2310018, "Time Signature",
+                   false, "TimeSig", "TimeSig"),
+      m_timeSignatures (timeSignatures)
 {
     m_kind = Kind::timeSignature;
     setOwnSnapType (4);
-    m_timeSignatures->addListener (this);
+    m_timeSignatures.addListener (this);
 }
 
 TimeSigMarkerTrack::~TimeSigMarkerTrack()
 {
-    m_timeSignatures->removeListener (this);
+    m_timeSignatures.removeListener (this);
 }
 
 //==============================================================================
@@ -72,9 +72,7 @@ int TimeSigMarkerTrack::nearestBarLine (const BeatTimings& list, double t)
 //==============================================================================
 void TimeSigMarkerTrack::placeAtBarLine (juce::ValueTree& marker)
 {
-    auto* bars = getBarsModel();
-    if (bars == nullptr)
-        return;
+    auto* bars = &getBarsModel();
     const double t = startOf (marker);
     const int b = nearestBarLine (*bars->bars(), t);
     bool added = false;
@@ -92,13 +90,13 @@ void TimeSigMarkerTrack::placeAtBarLine (juce::ValueTree& marker)
         const int i = barLineAtOrBefore (*list, m->startTime.get());
         m->state.setProperty (IDs::barNumber, i >= 0 ? (*list)[(size_t) i].bar : 0, nullptr);
     }
-    m_timeSignatures->sendTimeSignaturesChanged();
+    m_timeSignatures.sendTimeSignaturesChanged();
 }
 
 void TimeSigMarkerTrack::markerMoved (const juce::ValueTree& constMarker, juce::UndoManager*, float from, float to)
 {
-    auto* bars = getBarsModel();
-    if (bars == nullptr || from == to)
+    auto* bars = &getBarsModel();
+    if (from == to)
         return;
     auto marker = constMarker;
     const auto list = bars->bars();
@@ -121,9 +119,8 @@ void TimeSigMarkerTrack::markerMoved (const juce::ValueTree& constMarker, juce::
 
 double TimeSigMarkerTrack::lowerLimit (GenericMarker* marker) const
 {
-    auto* bars = getBarsModel();
-    static const BeatTimings none;
-    const auto& list = bars != nullptr ? *bars->bars() : none;
+    const auto barsPtr = getBarsModel().bars();
+    const auto& list = *barsPtr;
     if (marker != nullptr && (int) marker->state.getProperty (IDs::barNumber, 0) == 1)
     {
         if (list.empty())
@@ -142,7 +139,7 @@ bool TimeSigMarkerTrack::canMoveMarker (GenericMarker* marker, double t)
     if (t < lowerLimit (marker))
         return false;
     // Past the last bar line a new bar line would close a bar of zero length.
-    if (auto* bars = getBarsModel(); bars != nullptr && ! bars->bars()->empty() && t > bars->bars()->back().time)
+    if (auto* bars = &getBarsModel(); ! bars->bars()->empty() && t > bars->bars()->back().time)
         return false;
     for (auto* m : objects)
         if (m != marker && std::abs (m->startTime.get() - t) < barLineReach)
@@ -154,10 +151,10 @@ bool TimeSigMarkerTrack::canMoveMarker (GenericMarker* marker, double t)
 void TimeSigMarkerTrack::initialiseNewMarker (juce::ValueTree& marker, float time)
 {
     MarkerTrack::initialiseNewMarker (marker, time);
-    const auto ts = m_timeSignatures->getTimeSignatureAt (time);
+    const auto ts = m_timeSignatures.getTimeSignatureAt (time);
     marker.setProperty (IDs::markerText, TimeSignatureDataModel::toText (ts.numerator, ts.denominator), nullptr);
-    if (auto* bars = getBarsModel())
     {
+        auto* bars = &getBarsModel();
         const int i = barLineAtOrBefore (*bars->bars(), time);
         marker.setProperty (IDs::barNumber, i >= 0 ? (*bars->bars())[(size_t) i].bar : 0, nullptr);
     }
@@ -186,8 +183,8 @@ bool TimeSigMarkerTrack::canDeleteMarker (GenericMarker* marker)
 {
     if (marker == nullptr || marker->state == parent.getChild (0))
         return false;
-    auto* bars = getBarsModel();
-    if (bars != nullptr && (bool) marker->state.getProperty (IDs::addedBar, false))
+    auto* bars = &getBarsModel();
+    if ((bool) marker->state.getProperty (IDs::addedBar, false))
     {
         const int b = nearestBarLine (*bars->bars(), marker->startTime.get());
         if (b >= 0 && std::abs ((*bars->bars())[(size_t) b].time - marker->startTime.get()) < tolerance)
@@ -196,7 +193,7 @@ bool TimeSigMarkerTrack::canDeleteMarker (GenericMarker* marker)
             bars->sendBarTimingsChanged();
         }
     }
-    m_timeSignatures->sendTimeSignaturesChanged();
+    m_timeSignatures.sendTimeSignaturesChanged();
     if (objects.isEmpty())
     {
         juce::ValueTree def (IDs::Marker);
@@ -218,14 +215,14 @@ bool TimeSigMarkerTrack::isUndoingOrRedoing() const
 void TimeSigMarkerTrack::newObjectAdded (GenericMarker* marker)
 {
     MarkerTrack::newObjectAdded (marker);
-    auto* bars = getBarsModel();
-    if (bars == nullptr || ! isUndoingOrRedoing())
+    auto* bars = &getBarsModel();
+    if (! isUndoingOrRedoing())
         return;
     const int b = nearestBarLine (*bars->bars(), marker->startTime.get());
     if (b >= 0 && std::abs ((*bars->bars())[(size_t) b].time - marker->startTime.get()) >= tolerance)
     {
         bars->insertBarLineAt (true, marker->startTime.get());
-        m_timeSignatures->sendTimeSignaturesChanged();
+        m_timeSignatures.sendTimeSignaturesChanged();
     }
 }
 
@@ -248,12 +245,11 @@ void TimeSigMarkerTrack::timeSignaturesChanged (juce::ValueTree& tree, juce::Und
 //==============================================================================
 void TimeSigMarkerTrack::mouseDown (const juce::MouseEvent& e)
 {
-    auto* bars = getBarsModel();
     const bool left = e.mods.isLeftButtonDown();
-    if (left && bars != nullptr)
+    if (left)
     {
-        m_savedSnapping = (int) bars->getSnapping();
-        bars->setSnapping (SnappingValue::BarIfClose, nullptr);
+        m_savedSnapping = (int) m_bars.getSnapping();
+        m_bars.setSnapping (SnappingValue::BarIfClose, nullptr);
     }
     MarkerTrack::mouseDown (e);
     if (left && m_dragMarker != nullptr)
@@ -269,8 +265,7 @@ void TimeSigMarkerTrack::mouseUp (const juce::MouseEvent& e)
         m_dragMarker->state.setProperty (IDs::addedBar, false, nullptr);
     MarkerTrack::mouseUp (e);
     if (e.mods.isLeftButtonDown())
-        if (auto* bars = getBarsModel())
-            bars->setSnapping ((SnappingValue) m_savedSnapping, nullptr);
+        getBarsModel().setSnapping ((SnappingValue) m_savedSnapping, nullptr);
 }
 
 void TimeSigMarkerTrack::mouseDoubleClick (const juce::MouseEvent& e)
@@ -282,12 +277,9 @@ void TimeSigMarkerTrack::mouseDoubleClick (const juce::MouseEvent& e)
     if (hit.marker == nullptr || hit.zone < MarkerHitZone::startEdge)
     {
         double t = xToTime (m_mouseDownPos.x);
-        if (m_snapping != nullptr)
-        {
-            const auto setting = m_snapping->getSnapping();
-            if (setting == SnappingValue::Auto || setting == SnappingValue::FromSetting)
-                t = m_snapping->snapTime (t, SnappingValue::Beat, m_timeTolerance);
-        }
+        const auto setting = m_bars.getSnapping();
+        if (setting == SnappingValue::Auto || setting == SnappingValue::FromSetting)
+            t = m_bars.snapTime (t, SnappingValue::Beat, m_timeTolerance);
         addMarker (-1, -1, nullptr, (float) t);
         return;
     }
@@ -299,8 +291,8 @@ void TimeSigMarkerTrack::mouseDoubleClick (const juce::MouseEvent& e)
 
 void TimeSigMarkerTrack::beginMarkerDrag (GenericMarker* marker, float, float)
 {
-    auto* bars = getBarsModel();
-    if (marker == nullptr || bars == nullptr)
+    auto* bars = &getBarsModel();
+    if (marker == nullptr)
         return;
     m_barsAtPress = bars->bars();
     m_markerAtPress = juce::ValueTree ("TimeSigs");
@@ -314,9 +306,9 @@ void TimeSigMarkerTrack::handleMarkerDrag (const juce::Point<int>& position, con
     if (marker == nullptr)
         return;
     double c = m_dragStartTime + (xToTime (position.x) - xToTime (m_mouseDownPos.x));
-    const int setting = m_snapping != nullptr ? (int) m_snapping->getSnapping() : 0;
+    const int setting = (int) m_bars.getSnapping();
     if (! mods.isShiftDown() && setting != 0)
-        c = m_snapping->snapTime (c, (SnappingValue) (setting == 1 ? 4 : setting), m_timeTolerance);
+        c = m_bars.snapTime (c, (SnappingValue) (setting == 1 ? 4 : setting), m_timeTolerance);
     const float e = (float) juce::jmax (c, 0.0, lowerLimit (marker));
     const float before = marker->startTime.get();
     const float length = m_dragEndTime - m_dragStartTime;
@@ -330,8 +322,8 @@ void TimeSigMarkerTrack::handleMarkerDrag (const juce::Point<int>& position, con
 void TimeSigMarkerTrack::endMarkerDrag (const juce::MouseEvent&)
 {
     auto* marker = m_dragMarker;
-    auto* bars = getBarsModel();
-    if (marker != nullptr && bars != nullptr && m_barsAtPress != nullptr)
+    auto* bars = &getBarsModel();
+    if (marker != nullptr && m_barsAtPress != nullptr)
     {
         const float a = marker->startTime.get();
         const float from = (float) startOf (m_markerAtPress);
@@ -347,7 +339,7 @@ void TimeSigMarkerTrack::endMarkerDrag (const juce::MouseEvent&)
         if (allowed && m_undoManager != nullptr && std::abs (a - from) > 0.0f)
         {
             m_undoManager->beginNewTransaction ("Time Signature Move");
-            m_undoManager->perform (new TimeSignatureMoveAction (bars, m_timeSignatures, this, from, a, m_addedBarOnDrop),
+            m_undoManager->perform (new TimeSignatureMoveAction (*bars, m_timeSignatures, *this, from, a, m_addedBarOnDrop),
                                     "Time Signature Move");
         }
         if (indexOfMarker (marker) >= 0)
@@ -360,7 +352,7 @@ void TimeSigMarkerTrack::endMarkerDrag (const juce::MouseEvent&)
     m_barsAtPress.reset();
     requestMarkerLayout (true, false);
     repaint();
-    m_timeSignatures->sendTimeSignaturesChanged();
+    m_timeSignatures.sendTimeSignaturesChanged();
     m_host.commandStatusChanged();
 }
 
@@ -373,8 +365,7 @@ GenericMarker* TimeSigMarkerTrack::addMarker (int labelIndex, int unused, const 
         return nullptr;
 
     float t = time;
-    if (m_snapping != nullptr)
-        t = m_snapping->snapTime (time, SnappingValue::Beat, getWidth() > 0 ? m_visibleRange.getLength() * 5.0 / getWidth() : 0.0);
+    t = m_bars.snapTime (time, SnappingValue::Beat, getWidth() > 0 ? m_visibleRange.getLength() * 5.0 / getWidth() : 0.0);
     if (! canMoveMarker (nullptr, t))
         return nullptr;
 

@@ -11,7 +11,7 @@ class TimeSigMarkerTrack : public MarkerTrack,
                            public TimeSignatureDataModel::Listener
 {
 public:
-    TimeSigMarkerTrack (MarkerTrackHost& host, TimeSignatureDataModel& timeSignatures, ViewAreaDataModel* viewArea, BeatsDataModel* bars);
+    TimeSigMarkerTrack (MarkerTrackHost& host, TimeSignatureDataModel& timeSignatures, const Timeline& timeline);
     ~TimeSigMarkerTrack() override;
 
     void mouseDown (const juce::MouseEvent&) override;
@@ -44,7 +44,7 @@ public:
     // The earliest time a marker (or a new one, for nullptr) may start.
     double lowerLimit (GenericMarker* marker) const;
 
-    TimeSignatureDataModel& getTimeSignatures() const { return *m_timeSignatures; }
+    TimeSignatureDataModel& getTimeSignatures() const { return m_timeSignatures; }
 
     // Bar-line lookups over a bar list (indices; -1 for none).
     static int barLineAtOrBefore (const BeatTimings& list, double t);
@@ -58,7 +58,7 @@ private:
     bool isUndoingOrRedoing() const;
 
     int m_savedSnapping = 0;
-    TimeSignatureDataModel* m_timeSignatures = nullptr;
+    TimeSignatureDataModel& m_timeSignatures;
     BeatTimingsPtr m_barsAtPress;
     juce::ValueTree m_markerAtPress { "TimeSigs" };
     int m_indexAtPress = -1;

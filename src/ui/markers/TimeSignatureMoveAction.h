@@ -15,7 +15,7 @@ class TimeSigMarkerTrack;
 class TimeSignatureMoveAction : public juce::UndoableAction
 {
 public:
-    TimeSignatureMoveAction (BeatsDataModel* beats, TimeSignatureDataModel* timeSignatures, TimeSigMarkerTrack* track,
+    TimeSignatureMoveAction (BeatsDataModel& beats, TimeSignatureDataModel& timeSignatures, TimeSigMarkerTrack& track,
                              float fromTime, float toTime, bool addedBar);
 
     bool perform() override;
@@ -24,9 +24,9 @@ public:
 
 private:
 
-    BeatsDataModel* m_beats;
-    TimeSignatureDataModel* m_timeSignatures;
-    TimeSigMarkerTrack* m_track;
+    BeatsDataModel& m_beats;
+    TimeSignatureDataModel& m_timeSignatures;
+    TimeSigMarkerTrack& m_track;
     float m_fromTime, m_toTime;
     bool m_addedBar;
     // The state before the last perform, for its undo.

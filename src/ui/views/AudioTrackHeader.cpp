@@ -10,20 +10,20 @@
 #include <numeric>
 
 AudioTrackHeader::AudioTrackHeader (WaveformViewHost& viewHost, const juce::String& title, StemsDataModel& stems,
-                                    AudioDataModel& audio, WaveformView* view)
-    : TrackHeader (viewHost, title, nullptr, {}), stemsModel (&stems), audioModel (audio),
-      audioLabelSet (stems.getAudioLabelSet()), waveformView (view), player (viewHost.player())
+                                    AudioDataModel& audio, Menu contextMenu)
+    : TrackHeader (viewHost, title, nullptr, {}, std::move (contextMenu)), stemsModel (stems), audioModel (audio),
+      audioLabelSet (stems.getAudioLabelSet()), player (viewHost.player())
 {
     if (player != nullptr)
         player->addListener (this);
-    stemsModel->addListener (this);
+    stemsModel.addListener (this);
 }
 
 AudioTrackHeader::~AudioTrackHeader()
 {
     if (player != nullptr)
         player->removeListener (this);
-    stemsModel->removeListener (this);
+    stemsModel.removeListener (this);
     draggedStemHeader = nullptr;
     stemHeaders.clear();
 }
@@ -37,7 +37,7 @@ juce::Colour AudioTrackHeader::colourForName (const juce::String& name) const
 bool AudioTrackHeader::isStemOrderedBefore (int a, int b) const
 {
     auto orderOf = [this] (int i) {
-        auto t = stemsModel->tree.getChild (i);
+        auto t = stemsModel.tree.getChild (i);
         return t.isValid() ? (int) t.getProperty (IDs::StemOrder, 0) : 0;
     };
     const int oa = orderOf (a), ob = orderOf (b);
@@ -47,11 +47,11 @@ bool AudioTrackHeader::isStemOrderedBefore (int a, int b) const
 void AudioTrackHeader::rebuildStemHeaders (MultiMixer& mixer)
 {
     const int n = mixer.getNumTracks();
-    const int modelCount = stemsModel->getNumStemTracks();
+    const int modelCount = stemsModel.getNumStemTracks();
     std::vector<int> visible;
     for (int i = 0; i < n; ++i)
     {
-        if (i < modelCount && (bool) stemsModel->tree.getChild (i).getProperty (IDs::StemIgnore, false))
+        if (i < modelCount && (bool) stemsModel.tree.getChild (i).getProperty (IDs::StemIgnore, false))
             continue;
         const bool hasSource = i < (int) mixer.sources.size() && mixer.sources[(size_t) i] != nullptr;
         if (! hasSource || mixer.trackChannels[(size_t) i] <= 0)
@@ -90,7 +90,7 @@ void AudioTrackHeader::rebuildStemHeaders (MultiMixer& mixer)
 
     for (int i : visible)
     {
-        auto child = stemsModel->tree.getChild (i);
+        auto child = stemsModel.tree.getChild (i);
         const auto name = i < modelCount ? child.getProperty (IDs::StemDisplayName).toString() : juce::String();
         auto row = std::make_unique<stemTrackHeader> (*this);
         row->init (i, firstChannels[(size_t) i], name, colourForName (name), mixer.trackChannels[(size_t) i], i == soloed,
@@ -110,8 +110,12 @@ void AudioTrackHeader::rebuildFromModel()
 
 void AudioTrackHeader::viewColoursChanged()
 {
-    if (waveformView != nullptr)
-        waveformView->refreshWaveformColours();
+    rowListeners.call ([] (RowListener& l) { l.stemRowColoursChanged(); });
+}
+
+void AudioTrackHeader::rowsLaidOut()
+{
+    rowListeners.call ([] (RowListener& l) { l.stemRowsLaidOut(); });
 }
 
 juce::Rectangle<int> AudioTrackHeader::getStemArea() const
@@ -253,7 +257,7 @@ void AudioTrackHeader::editLabelSet()
                   return;
               safe->refreshTrackColours();
               if (safe->stemsShown)
-                  safe->stemsModel->reorderStemsByLabelSet();
+                  safe->stemsModel.reorderStemsByLabelSet();
           },
           "Stems");
 }
@@ -306,10 +310,9 @@ void AudioTrackHeader::moveStemBoundary (stemTrackHeader& row, int delta, bool f
         if (r->numChannels <= 0)
             continue;
         r->heightScale = (double) r->getHeight() / (double) (r->numChannels * perChannel);
-        stemsModel->setStemHeightScale (r->stemIndex, r->heightScale);
+        stemsModel.setStemHeightScale (r->stemIndex, r->heightScale);
     }
-    if (waveformView != nullptr)
-        waveformView->stemLayoutChanged();
+    rowsLaidOut();
 }
 
 int AudioTrackHeader::dropIndexAt (juce::Point<int> p) const
@@ -352,7 +355,7 @@ void AudioTrackHeader::finishDrop()
             stemHeaders.insert (stemHeaders.begin() + juce::jlimit (0, (int) stemHeaders.size(), target), std::move (row));
             for (size_t n = 0; n < stemHeaders.size(); ++n)
             {
-                auto child = stemsModel->tree.getChild (stemHeaders[n]->stemIndex);
+                auto child = stemsModel.tree.getChild (stemHeaders[n]->stemIndex);
                 if (child.isValid())
                     child.setProperty (IDs::StemOrder, (int) n, nullptr);
             }
@@ -370,9 +373,8 @@ void AudioTrackHeader::resetStemHeights()
     if (! stemsShown)
         return;
     for (auto& row : stemHeaders)
-        stemsModel->setStemHeightScale (row->stemIndex, 1.0);
+        stemsModel.setStemHeightScale (row->stemIndex, 1.0);
     rebuildFromModel();
     resized();
-    if (waveformView != nullptr)
-        waveformView->stemLayoutChanged();
+    rowsLaidOut();
 }

@@ -14,7 +14,6 @@
 class AudioDataModel;
 class MarkerLabelSet;
 class MultiMixer;
-class WaveformView;
 
 class AudioTrackHeader : public TrackHeader,
                          public StemsDataModel::Listener,
@@ -24,9 +23,21 @@ public:
     static constexpr int titleStripHeight = 15;
     static constexpr juce::uint32 dropLineColour = 0xff32cd32;
 
-    AudioTrackHeader (WaveformViewHost& host, const juce::String& title, StemsDataModel& stems, AudioDataModel& audio,
-                      WaveformView* view);
+    // Told when the rows change their heights or order and when their colours
+    // change: the waveform view's stem lanes follow the rows.
+    class RowListener
+    {
+    public:
+        virtual ~RowListener() = default;
+        virtual void stemRowsLaidOut() = 0;
+        virtual void stemRowColoursChanged() = 0;
+    };
+
+    AudioTrackHeader (WaveformViewHost& host, const juce::String& title, StemsDataModel& stems, AudioDataModel& audio, Menu menu);
     ~AudioTrackHeader() override;
+
+    void addRowListener (RowListener* l) { rowListeners.add (l); }
+    void removeRowListener (RowListener* l) { rowListeners.remove (l); }
 
     void rebuildStemHeaders (MultiMixer& mixer);
     void resetStemHeights();
@@ -56,19 +67,21 @@ public:
     juce::Rectangle<int> getStemArea() const;
     int getPixelsPerChannel() const;
 
-    StemsDataModel* stemsModel = nullptr;
+    StemsDataModel& stemsModel;
     AudioDataModel& audioModel;
     std::vector<std::unique_ptr<stemTrackHeader>> stemHeaders;
     std::shared_ptr<MarkerLabelSet> audioLabelSet;
-    WaveformView* waveformView = nullptr;
     bool stemsShown = false;
     int totalStemChannels = 0;
     int dropIndex = -1;
-    stemTrackHeader* draggedStemHeader = nullptr;
+    stemTrackHeader* draggedStemHeader = nullptr;   // the row being dragged to a new place, if any
 
 private:
     juce::Colour colourForName (const juce::String& name) const;
     void rebuildFromModel();
     void viewColoursChanged();
-    SongAudioPlayer* player = nullptr;
+    void rowsLaidOut();
+
+    SongAudioPlayer* const player;   // null where the host has no player: no stem rows are shown
+    juce::ListenerList<RowListener> rowListeners;
 };

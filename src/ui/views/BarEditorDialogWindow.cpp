@@ -2,7 +2,7 @@
 
 #include "views/BarEditorInLoopRegion.h"
 
-BarEditorDialogWindow::BarEditorDialogWindow (const juce::String& title, const juce::String& key, BarEditorInLoopRegion* content,
+BarEditorDialogWindow::BarEditorDialogWindow (const juce::String& title, const juce::String& key, BarEditorInLoopRegion& content,
                                               int width, int height, juce::ValueTree positions)
     : juce::DialogWindow (title, juce::Colours::darkgrey, true, true, 1.0f), positionKey (key),
       windowPositions (positions), editor (content)
@@ -10,7 +10,7 @@ BarEditorDialogWindow::BarEditorDialogWindow (const juce::String& title, const j
     setUsingNativeTitleBar (false);
     setResizable (false, false);
     setResizeLimits (width, height, width, height);
-    setContentOwned (content, false);
+    setContentOwned (&content, false);
     const auto state = windowPositions.getProperty (juce::Identifier (positionKey)).toString();
     if (state.isEmpty() || ! restoreWindowStateFromString (state))
     {
@@ -30,8 +30,7 @@ BarEditorDialogWindow::~BarEditorDialogWindow()
 
 void BarEditorDialogWindow::closeButtonPressed()
 {
-    if (editor != nullptr && editor->onResult)
-        editor->onResult (true);
+    editor.close (true);
 }
 
 bool BarEditorDialogWindow::escapeKeyPressed()

@@ -9,7 +9,7 @@ class BarEditorInLoopRegion;
 class BarEditorDialogWindow : public juce::DialogWindow
 {
 public:
-    BarEditorDialogWindow (const juce::String& title, const juce::String& positionKey, BarEditorInLoopRegion* editor,
+    BarEditorDialogWindow (const juce::String& title, const juce::String& positionKey, BarEditorInLoopRegion& editor,
                            int width, int height, juce::ValueTree windowPositions);
     ~BarEditorDialogWindow() override;
 
@@ -19,7 +19,7 @@ public:
 private:
     juce::String positionKey;
     juce::ValueTree windowPositions;  // the settings' window places; invalid: the place is not remembered
-    BarEditorInLoopRegion* editor;
+    BarEditorInLoopRegion& editor;   // the content, owned by the window
 
     JUCE_DECLARE_NON_COPYABLE (BarEditorDialogWindow)
 };

@@ -7,8 +7,8 @@
 
 int BarEditorInLoopRegion::lastNumberOfBars = 8;
 
-BarEditorInLoopRegion::BarEditorInLoopRegion (int numberOfBars, float bpm, BeatsDataModel* barsModel)
-    : beats (barsModel)
+BarEditorInLoopRegion::BarEditorInLoopRegion (int numberOfBars, float bpm, BeatsDataModel& barsModel, Closed closed)
+    : beats (barsModel), onClosed (std::move (closed))
 {
     addAndMakeVisible (group);
     barsToggle.setRadioGroupId (1234);
@@ -42,15 +42,16 @@ BarEditorInLoopRegion::BarEditorInLoopRegion (int numberOfBars, float bpm, Beats
     okButton.onClick = [this]
     {
         lastNumberOfBars = (int) std::lround (barsSlider.getValue());
-        if (onResult)
-            onResult (false);
+        close (false);
     };
-    cancelButton.onClick = [this]
-    {
-        if (onResult)
-            onResult (true);
-    };
+    cancelButton.onClick = [this] { close (true); };
     setSize (250, 135);
+}
+
+void BarEditorInLoopRegion::close (bool cancelled)
+{
+    if (onClosed)
+        onClosed (*this, cancelled);
 }
 
 BarEditorInLoopRegion::~BarEditorInLoopRegion()
@@ -63,7 +64,7 @@ void BarEditorInLoopRegion::sliderValueChanged (juce::Slider* slider)
 {
     if (slider == &bpmSlider)
     {
-        const double avg = beats != nullptr ? (double) std::lround (beats->avgBpm.get()) : 0.0;
+        const double avg = (double) std::lround (beats.avgBpm.get());
         if (bpmSlider.getValue() != avg)
             bpmToggle.setToggleState (true, juce::dontSendNotification);
     }

@@ -12,8 +12,11 @@ class BarEditorInLoopRegion : public juce::Component,
                               public juce::Slider::Listener
 {
 public:
+    // What the editor's owner does when it closes: applies the choice unless cancelled.
+    using Closed = std::function<void (BarEditorInLoopRegion& editor, bool cancelled)>;
+
     // beats: the bar model whose average tempo the BPM slider is compared with.
-    BarEditorInLoopRegion (int numberOfBars, float bpm, BeatsDataModel* beats);
+    BarEditorInLoopRegion (int numberOfBars, float bpm, BeatsDataModel& beats, Closed onClosed);
     ~BarEditorInLoopRegion() override;
 
     void sliderValueChanged (juce::Slider* slider) override;
@@ -27,8 +30,9 @@ public:
     // (ending exactly on the next change is fine).
     static bool regionAccepted (const TimeSignatureDataModel* timeSignatures, double start, double end);
 
-    // Optional: told when the editor closes.
-    std::function<void (bool cancelled)> onResult;
+    // Ok, Cancel or the window's close button.
+    void close (bool cancelled);
+
     static int lastNumberOfBars;
 
     juce::GroupComponent group;
@@ -40,7 +44,8 @@ public:
     juce::TextButton cancelButton { "Cancel" };
 
 private:
-    BeatsDataModel* beats;
+    BeatsDataModel& beats;
+    Closed onClosed;
 
     JUCE_DECLARE_NON_COPYABLE (BarEditorInLoopRegion)
 };

@@ -5,32 +5,23 @@
 
 #include <cmath>
 
-BarLineDrawer::BarLineDrawer (juce::Component* ownerComponent, BarTrack* track, ViewAreaDataModel* view,
-                              TransportModel* transportModel, BeatsDataModel* beatsModel)
-    : owner (ownerComponent), barTrack (track), viewArea (view), transport (transportModel), beats (beatsModel)
+BarLineDrawer::BarLineDrawer (juce::Component& ownerComponent, const BarTrack& track, ViewAreaDataModel& view,
+                              BeatsDataModel& beatsModel)
+    : owner (ownerComponent), barTrack (track), viewArea (view), beats (beatsModel)
 {
-    if (viewArea != nullptr)
-        viewArea->listeners.add (this);
-    if (transport != nullptr)
-        transport->listeners.add (this);
-    if (beats != nullptr)
-        beats->addListener (this);
+    viewArea.listeners.add (this);
+    beats.addListener (this);
 }
 
 BarLineDrawer::~BarLineDrawer()
 {
-    if (viewArea != nullptr)
-        viewArea->listeners.remove (this);
-    if (transport != nullptr)
-        transport->listeners.remove (this);
-    if (beats != nullptr)
-        beats->removeListener (this);
+    viewArea.listeners.remove (this);
+    beats.removeListener (this);
 }
 
 void BarLineDrawer::repaintOwner()
 {
-    if (owner != nullptr)
-        owner->repaint();
+    owner.repaint();
 }
 
 void BarLineDrawer::visibleRangeChanged (juce::Range<double>&) { repaintOwner(); }
@@ -54,23 +45,21 @@ void BarLineDrawer::showGridChanged (bool show)
 
 void BarLineDrawer::drawBarLines (juce::Graphics& g)
 {
-    if (beats == nullptr || owner == nullptr || viewArea == nullptr)
-        return;
-    const auto listPtr = beats->bars();
+    const auto listPtr = beats.bars();
     if (listPtr == nullptr || listPtr->empty())
         return;
     const auto& list = *listPtr;
     const int n = (int) list.size();
 
-    const int first = barTrack != nullptr ? barTrack->gridFirstBar : 0;
-    const int step = barTrack != nullptr ? barTrack->gridBarStep : 0;
+    const int first = barTrack.gridFirstBar;
+    const int step = barTrack.gridBarStep;
     if (first >= n)
         return;
 
-    const auto range = viewArea->visibleRange.get();
+    const auto range = viewArea.visibleRange.get();
     const double visibleStart = range.getStart(), visibleEnd = range.getEnd(), length = range.getLength();
-    const double W = owner->getWidth();
-    const float H = (float) owner->getHeight();
+    const double W = owner.getWidth();
+    const float H = (float) owner.getHeight();
     auto xs = [&] (double t) { return W >= 1.0 && length > 0.0 ? t * W / length : 0.0; };
 
     const int startIndex = juce::jlimit (0, n - 1, first);
@@ -94,7 +83,7 @@ void BarLineDrawer::drawBarLines (juce::Graphics& g)
     if (showGrid)
     {
         v = snapping == SnappingValue::Auto ? fallbackSnapping : snapping;
-        const auto ts = beats->getTimeSignatureAt (p.time);
+        const auto ts = beats.getTimeSignatureAt (p.time);
         int u = 1;
         if (v == SnappingValue::HalfNote)
         {
@@ -102,7 +91,7 @@ void BarLineDrawer::drawBarLines (juce::Graphics& g)
             u = q > 0.0 ? (int) std::floor (q * 0.5 - 0.00005) + 1 : 1;
         }
         else
-            u = beats->getSnapDivisionsPerBar (ts.numerator, v);
+            u = beats.getSnapDivisionsPerBar (ts.numerator, v);
         if (startIndex + 1 < n)
         {
             const double a = xs (p.time), b = xs (list[(size_t) startIndex + 1].time);
@@ -121,11 +110,11 @@ void BarLineDrawer::drawBarLines (juce::Graphics& g)
     const bool subdivide = step == 1 && (int) v > 1;
 
     int colourId = barLineColourId;
-    if (barTrack != nullptr && barTrack->editBarTimesMode)
+    if (barTrack.editBarTimesMode)
         colourId = editBarTimesColourId;
-    else if (barTrack != nullptr && barTrack->editFixedBpmMode)
+    else if (barTrack.editFixedBpmMode)
         colourId = editFixedBpmColourId;
-    const auto base = (barTrack != nullptr ? static_cast<juce::Component*> (barTrack) : owner)->findColour (colourId);
+    const auto base = barTrack.findColour (colourId);
     const auto barColour = base.withAlpha ((juce::uint8) 0xff);
     const auto beatColour = base.withAlpha ((juce::uint8) 0xe6);
     const auto subColour = base.withAlpha ((juce::uint8) 0x80);
@@ -142,7 +131,7 @@ void BarLineDrawer::drawBarLines (juce::Graphics& g)
 
         if (! subdivide || ! showGrid || i + 1 >= n)
             continue;
-        const auto ts = beats->getTimeSignatureAt (e.time);
+        const auto ts = beats.getTimeSignatureAt (e.time);
         const double q = ts.denominator < 1 ? 0.0 : ts.numerator * 4.0 / ts.denominator;
         const double E = x, L2 = xs (list[(size_t) i + 1].time);
         if (v == SnappingValue::HalfNote)
@@ -155,7 +144,7 @@ void BarLineDrawer::drawBarLines (juce::Graphics& g)
         }
         else
         {
-            const int M = beats->getSnapDivisionsPerBar (ts.numerator, v);
+            const int M = beats.getSnapDivisionsPerBar (ts.numerator, v);
             if (ts.numerator <= 0)
                 continue;
             const int count = M / thinning;

@@ -2,7 +2,6 @@
 // way as the bar track's numbers so every track shows the same bar lines.
 #pragma once
 
-#include "document/TransportModel.h"
 #include "document/ViewAreaDataModel.h"
 #include "music/BeatsDataModel.h"
 
@@ -10,13 +9,12 @@
 
 class BarTrack;
 
-class BarLineDrawer : public TransportModel::Listener,
-                      public ViewAreaDataModel::Listener,
+class BarLineDrawer : public ViewAreaDataModel::Listener,
                       public BeatsDataModel::Listener
 {
 public:
-    BarLineDrawer (juce::Component* owner, BarTrack* barTrack, ViewAreaDataModel* viewArea, TransportModel* transport,
-                   BeatsDataModel* beats);
+    // barTrack: the work area's, whose thinning and edit modes every grid follows.
+    BarLineDrawer (juce::Component& owner, const BarTrack& barTrack, ViewAreaDataModel& viewArea, BeatsDataModel& beats);
     ~BarLineDrawer() override;
 
     void drawBarLines (juce::Graphics& g);
@@ -33,17 +31,17 @@ public:
     static constexpr int editFixedBpmColourId = 0x231000c;
     static constexpr int barLineColourId = 0x2340019;
 
-    juce::Component* owner;
-    BarTrack* barTrack;
-    ViewAreaDataModel* viewArea;
-    TransportModel* transport;
-    BeatsDataModel* beats;
     SnappingValue snapping = SnappingValue::Bar;
     SnappingValue fallbackSnapping = SnappingValue::Auto;
     bool showGrid = true;
 
 private:
     void repaintOwner();
+
+    juce::Component& owner;
+    const BarTrack& barTrack;
+    ViewAreaDataModel& viewArea;
+    BeatsDataModel& beats;
 
     JUCE_DECLARE_NON_COPYABLE (BarLineDrawer)
 };

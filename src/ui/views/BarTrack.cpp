@@ -27,11 +27,11 @@ namespace
 
 juce::File BarTrack::lastBeatsFile;
 
-BarTrack::BarTrack (BarTrackHost& barTrackHost, ViewAreaDataModel* view, TransportModel* transportModel, BeatsDataModel* beatsModel)
+BarTrack::BarTrack (BarTrackHost& barTrackHost, ViewAreaDataModel& view, TransportModel& transportModel, BeatsDataModel& beatsModel)
     : ProgressMonitorSite ("Bars " + std::to_string (instanceCounter++), "Analyzing Beats:", this, barTrackHost.jobPool()),
-      viewArea (view), transport (transportModel), beats (beatsModel), host (barTrackHost), playheadMarker (transportModel, this)
+      viewArea (view), transport (transportModel), beats (beatsModel), host (barTrackHost), playheadMarker (transportModel, *this)
 {
-    loopHandles = std::make_unique<LoopPointsMarker> (*transport, *beats, findColour (0x2310005), findColour (0x2310009), *viewArea,
+    loopHandles = std::make_unique<LoopPointsMarker> (transport, beats, findColour (0x2310005), findColour (0x2310009), viewArea,
                                                       host.phraseTrainer(), host.keyTrainer(), nullptr,
                                                       host.commands());
 
@@ -40,18 +40,18 @@ BarTrack::BarTrack (BarTrackHost& barTrackHost, ViewAreaDataModel* view, Transpo
     moveOneBarCursor = std::make_shared<juce::MouseCursor> (TrackCursors::make (TrackCursors::Kind::moveOneBar));
     rangeSelectCursor = std::make_shared<juce::MouseCursor> (TrackCursors::make (TrackCursors::Kind::selectRange));
 
-    viewArea->listeners.add (this);
-    transport->listeners.add (this);
-    beats->addListener (this);
+    viewArea.listeners.add (this);
+    transport.listeners.add (this);
+    beats.addListener (this);
 
     loopHandles->setAlwaysOnTop (true);
     addChildComponent (*loopHandles);
-    loopHandles->setVisible (transport->isLooping.get());
+    loopHandles->setVisible (transport.isLooping.get());
     playheadMarker.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
     playheadMarker.setPaintingIsUnclipped (true);
     addAndMakeVisible (playheadMarker);
 
-    const auto list = beats->bars();
+    const auto list = beats.bars();
     if (list != nullptr && ! list->empty())
     {
         hasBars = 1;
@@ -66,9 +66,9 @@ BarTrack::BarTrack (BarTrackHost& barTrackHost, ViewAreaDataModel* view, Transpo
 BarTrack::~BarTrack()
 {
     host.barTrackDeleted (*this);
-    viewArea->listeners.remove (this);
-    transport->listeners.remove (this);
-    beats->removeListener (this);
+    viewArea.listeners.remove (this);
+    transport.listeners.remove (this);
+    beats.removeListener (this);
     barsSnapshot.reset();
     barEditorWindow.reset();
 }
@@ -76,14 +76,14 @@ BarTrack::~BarTrack()
 //==============================================================================
 double BarTrack::xs (double t) const
 {
-    const double W = getWidth(), L = viewArea->visibleRange.get().getLength();
+    const double W = getWidth(), L = viewArea.visibleRange.get().getLength();
     return W >= 1.0 && L > 0.0 ? t * W / L : 0.0;
 }
 
 double BarTrack::timeAtX (double x) const
 {
     const double W = getWidth();
-    const auto range = viewArea->visibleRange.get();
+    const auto range = viewArea.visibleRange.get();
     return W >= 1.0 ? range.getLength() * x / W + range.getStart() : 0.0;
 }
 
@@ -107,7 +107,7 @@ double BarTrack::timeLabelStep (double visibleLength, int width, bool powersOfTe
 
 BarBeat BarTrack::nearestBarLine (double t) const
 {
-    const auto list = beats->bars();
+    const auto list = beats.bars();
     if (list == nullptr || list->empty())
         return {};
     const auto p = BarLineSearch::barLineAtOrBefore (*list, t);
@@ -120,6 +120,8 @@ BarBeat BarTrack::nearestBarLine (double t) const
 bool BarTrack::enabledWithAncestors() const { return isEnabled(); }
 
 bool BarTrack::editingAllowed() const { return host.barEditingAllowed(); }
+
+juce::UndoManager* BarTrack::songUndo() const { return host.currentUndoManager(); }
 
 //==============================================================================
 juce::ApplicationCommandTarget* BarTrack::getNextCommandTarget() { return findFirstTargetParentComponent(); }
@@ -135,12 +137,12 @@ void BarTrack::removeGauge (std::shared_ptr<GuiAttachment> gaugeToRemove)
 {
     ProgressMonitorSite::removeGauge (gaugeToRemove);
     repaint();
-    beats->sendBarTimingsChanged();
+    beats.sendBarTimingsChanged();
 }
 
 void BarTrack::visibleRangeChanged (juce::Range<double>&)
 {
-    playheadMarker.placeAt (transport->playheadTime.get());
+    playheadMarker.placeAt (transport.playheadTime.get());
     repaint();
 }
 
@@ -155,8 +157,8 @@ void BarTrack::loopingChanged (bool looping)
     loopHandles->setVisible (looping);
     if (looping)
     {
-        loopHandles->positionInnerMarkers (transport->loopInnerRegion.get());
-        loopHandles->positionOuterMarkers (transport->loopRegion.get());
+        loopHandles->positionInnerMarkers (transport.loopInnerRegion.get());
+        loopHandles->positionOuterMarkers (transport.loopRegion.get());
     }
 }
 
@@ -180,12 +182,12 @@ void BarTrack::setDragReferenceTime (double seconds)
 
 void BarTrack::movePlayheadTo (bool snap, double t)
 {
-    if ((int) transport->playState.get() == 0)
+    if ((int) transport.playState.get() == 0)
         return;
     if (snap)
-        t = beats->snapTime (t, SnappingValue::FromSetting);
-    transport->SetPlayheadTime (false, std::max (t, 0.0));
-    transport->lastPlayheadStartTime = t;
+        t = beats.snapTime (t, SnappingValue::FromSetting);
+    transport.SetPlayheadTime (false, std::max (t, 0.0));
+    transport.lastPlayheadStartTime = t;
 }
 
 //==============================================================================
@@ -199,7 +201,7 @@ void BarTrack::resized()
     const int d = (int) (0.7f * (float) b);
     loopHandles->setBounds (0, std::min (d, 2), std::max (w, 0), std::max (d, 2) - 2);
     playheadMarker.setBounds (-1, c + 2, std::max ((int) std::lround (0.9 * (h - c - 1)), -3) + 3, std::max (h - c - 1, -2) + 2);
-    playheadMarker.placeAt (transport->playheadTime.get());
+    playheadMarker.placeAt (transport.playheadTime.get());
 }
 
 void BarTrack::paint (juce::Graphics& g)
@@ -219,7 +221,7 @@ void BarTrack::paint (juce::Graphics& g)
 
     const auto colour = findColour (barLineColourId).withAlpha ((juce::uint8) (enabledWithAncestors() ? 0xff : 0x66));
     g.setColour (colour);
-    const auto list = beats->bars();
+    const auto list = beats.bars();
     if (hasBars == 0)
         paintTimeRuler (g, true, colour);
     else if (list == nullptr || list->empty())
@@ -300,7 +302,7 @@ void BarTrack::paintBarRuler (juce::Graphics& g, const BeatTimings& list)
         text = text.withAlpha ((juce::uint8) 0x80);
     }
     const auto tick = lightened (line).withAlpha (tickAlpha);
-    auto* ts = beats->getTimeSignatureModel();
+    auto* ts = beats.getTimeSignatureModel();
     auto beatsPerBar = [ts] (double t) { return ts != nullptr ? ts->getBeatsPerBarAt (t) : 4; };
 
     bool beatTicks = false;
@@ -409,9 +411,9 @@ void BarTrack::mouseDown (const juce::MouseEvent& e)
         bandSelectionCancelled = false;
         bandSelectionActive = true;
         lastPress = e.getPosition();
-        const double t = beats->snapTime (timeAtX (std::round (e.position.x)), SnappingValue::FromSetting);
+        const double t = beats.snapTime (timeAtX (std::round (e.position.x)), SnappingValue::FromSetting);
         selection = { (float) t, (float) t };
-        transport->selectedRange = selection;
+        transport.selectedRange = selection;
         repaint();
         return;
     }
@@ -420,7 +422,7 @@ void BarTrack::mouseDown (const juce::MouseEvent& e)
         editPress (e);
         return;
     }
-    movePlayheadTo (! m.isShiftDown() && transport->playState.get() != PlayState::playing, timeAtX (e.position.x));
+    movePlayheadTo (! m.isShiftDown() && transport.playState.get() != PlayState::playing, timeAtX (e.position.x));
 }
 
 void BarTrack::mouseDrag (const juce::MouseEvent& e)
@@ -439,7 +441,7 @@ void BarTrack::mouseDrag (const juce::MouseEvent& e)
         return;
     }
     if (e.mods.isLeftButtonDown() && ! e.mods.isCtrlDown() && ! e.mods.isAltDown())
-        movePlayheadTo (! e.mods.isShiftDown() && transport->playState.get() != PlayState::playing, timeAtX (e.position.x));
+        movePlayheadTo (! e.mods.isShiftDown() && transport.playState.get() != PlayState::playing, timeAtX (e.position.x));
 }
 
 void BarTrack::mouseUp (const juce::MouseEvent& e)
@@ -488,7 +490,7 @@ bool BarTrack::keyPressed (const juce::KeyPress& key)
     if (key.getKeyCode() == juce::KeyPress::escapeKey && bandSelectionActive)
     {
         bandSelectionCancelled = true;
-        transport->selectedRange = juce::Range<float> (selection.getStart(), selection.getStart());
+        transport.selectedRange = juce::Range<float> (selection.getStart(), selection.getStart());
     }
     return false;
 }
@@ -499,13 +501,13 @@ void BarTrack::bandSelectionDrag (const juce::MouseEvent& e)
     if (! bandSelectionActive || bandSelectionCancelled)
         return;
     double t = timeAtX (e.position.x);
-    if (! e.mods.isShiftDown() && beats->getSnapping() != SnappingValue::None)
-        t = beats->snapTime (t, SnappingValue::FromSetting);
+    if (! e.mods.isShiftDown() && beats.getSnapping() != SnappingValue::None)
+        t = beats.snapTime (t, SnappingValue::FromSetting);
     if (e.position.x < (float) lastPress.x)
         selection = { (float) t, std::max (selection.getEnd(), (float) t) };
     else
         selection = { std::min (selection.getStart(), (float) t), (float) t };
-    transport->selectedRange = selection;
+    transport.selectedRange = selection;
     repaint();
 }
 
@@ -516,11 +518,11 @@ void BarTrack::bandSelectionEnd (const juce::MouseEvent& e)
     if (! bandSelectionCancelled && (int) (xs (selection.getEnd()) - xs (selection.getStart())) >= 30
         && selection.getLength() > 0.01f)
     {
-        transport->SetLoopRegion (selection, nullptr);
-        transport->SetLoopInnerRegion (selection, nullptr);
-        transport->SetLooping (true);
+        transport.SetLoopRegion (selection, nullptr);
+        transport.SetLoopInnerRegion (selection, nullptr);
+        transport.SetLooping (true);
         host.commandStatusChanged();
     }
-    transport->selectedRange = juce::Range<float> (selection.getStart(), selection.getStart());
+    transport.selectedRange = juce::Range<float> (selection.getStart(), selection.getStart());
     repaint();
 }

@@ -44,7 +44,7 @@ public:
         zoomToFitLoopItem = 0x300078
     };
 
-    BarTrack (BarTrackHost& host, ViewAreaDataModel* viewArea, TransportModel* transport, BeatsDataModel* beats);
+    BarTrack (BarTrackHost& host, ViewAreaDataModel& viewArea, TransportModel& transport, BeatsDataModel& beats);
     ~BarTrack() override;
 
     // Commands
@@ -100,8 +100,8 @@ public:
     double timeAtX (double x) const;
     // Position of a time in the track.
     double positionOf (double seconds) const { return xs (seconds) - xs (visibleStart()); }
-    double visibleStart() const { return viewArea->visibleRange.get().getStart(); }
-    double visibleEnd() const { return viewArea->visibleRange.get().getEnd(); }
+    double visibleStart() const { return viewArea.visibleRange.get().getStart(); }
+    double visibleEnd() const { return viewArea.visibleRange.get().getEnd(); }
     // The label step of the bar ruler for a bar pixel width (at least 30 pixels between labels).
     static int barLabelStep (double barPixelWidth);
     // The time rulers' label step in seconds: powers of ten (minutes ruler) or of two (seconds ruler).
@@ -116,9 +116,9 @@ public:
     float beatTickSpacing = 45.0f;
     std::unique_ptr<juce::Component> barEditorWindow;
     std::shared_ptr<juce::MouseCursor> moveAllBarsCursor, moveFollowingBarsCursor, moveOneBarCursor, rangeSelectCursor;
-    ViewAreaDataModel* viewArea;
-    TransportModel* transport;
-    BeatsDataModel* beats;
+    ViewAreaDataModel& viewArea;
+    TransportModel& transport;
+    BeatsDataModel& beats;
     BarTrackHost& host;
     std::unique_ptr<LoopPointsMarker> loopHandles;
     PlayheadMarker playheadMarker;
@@ -139,7 +139,6 @@ public:
     bool loopingBeforeEdit = false;
     bool hoverOnBarLine = false;
     BarBeat grabbedBar {};
-    juce::UndoManager* undoManager = nullptr;
     bool dragReferenceState = false;
     double dragReferenceTime = 0.0;
 
@@ -147,6 +146,9 @@ public:
     static juce::File lastBeatsFile;
 
 private:
+    // The open song's undo history, asked for at each edit as the song may
+    // change; null without a song (the edit is then not undoable).
+    juce::UndoManager* songUndo() const;
     bool enabledWithAncestors() const;
     bool editingAllowed() const;
     void paintTimeRuler (juce::Graphics& g, bool minutes, juce::Colour colour);

@@ -42,7 +42,7 @@ void BarTrack::endEditMode()
     hoverOnBarLine = false;
     editRange[0] = editRange[1] = -1;
     repaint();
-    beats->sendBarTimingsChanged();
+    beats.sendBarTimingsChanged();
     repaint();
 }
 
@@ -52,15 +52,15 @@ void BarTrack::leaveEditModes()
     editRange[0] = editRange[1] = -1;
     barsSnapshot.reset();
     repaint();
-    beats->sendBarTimingsChanged();
+    beats.sendBarTimingsChanged();
 }
 
 void BarTrack::editPress (const juce::MouseEvent& e)
 {
-    const auto list = beats->bars();
+    const auto list = beats.bars();
     const int n = list != nullptr ? (int) list->size() : 0;
-    loopingBeforeEdit = transport->isLooping.get();
-    transport->SetLooping (false);
+    loopingBeforeEdit = transport.isLooping.get();
+    transport.SetLooping (false);
     const auto& m = e.mods;
     if (editBarTimesMode)
     {
@@ -94,19 +94,19 @@ void BarTrack::editPress (const juce::MouseEvent& e)
 void BarTrack::editDrag (const juce::MouseEvent& e)
 {
     const double W = getWidth();
-    const auto range = viewArea->visibleRange.get();
-    const double limit = beats->getAudioLength() - 0.2;
+    const auto range = viewArea.visibleRange.get();
+    const double limit = beats.getAudioLength() - 0.2;
     if (editBarTimesMode)
     {
         const double t = W >= 1.0 ? range.getLength() * (e.position.x + dragPixelOffset) / W + range.getStart() : 0.0;
-        beats->repositionSelectedBeats (editRange, nullptr, true, (float) std::min (t, limit));
+        beats.repositionSelectedBeats (editRange, nullptr, true, (float) std::min (t, limit));
     }
     else if (editFixedBpmMode)
     {
         if (barsSnapshot == nullptr)
         {
-            barsSnapshot = beats->bars();
-            if (auto* ts = beats->getTimeSignatureModel())
+            barsSnapshot = beats.bars();
+            if (auto* ts = beats.getTimeSignatureModel())
                 timeSignaturesSnapshot = ts->getTree().createCopy();
         }
         const double r = std::round (e.mouseDownPosition.x);
@@ -120,7 +120,7 @@ void BarTrack::dragFixedBpm (double t)
 {
     if (editRange[0] == -1 || editRange[1] == -1)
         return;
-    const auto list = beats->bars();
+    const auto list = beats.bars();
     const int n = list != nullptr ? (int) list->size() : 0;
     if (n == 0)
         return;
@@ -128,13 +128,13 @@ void BarTrack::dragFixedBpm (double t)
     const double span = std::abs (t - anchor.time);
     if (span <= 0.0)
         return;
-    auto* ts = beats->getTimeSignatureModel();
+    auto* ts = beats.getTimeSignatureModel();
     double bpm = ts != nullptr ? ts->getBeatsPerBarAt (anchor.time) * 60.0 / span : 240.0 / span;
-    bpm = std::round (juce::jlimit ((double) beats->minBpm, (double) beats->maxBpm, bpm));
+    bpm = std::round (juce::jlimit ((double) beats.minBpm, (double) beats.maxBpm, bpm));
     if (editRange[1] == n - 1 && editRange[0] >= n)
         editRange[0] = editRange[1];
-    beats->setBpmWithPrompt (nullptr, anchor.bar, editRange[1], false, (float) bpm);
-    const auto updated = beats->bars();
+    beats.setBpmWithPrompt (nullptr, anchor.bar, editRange[1], false, (float) bpm);
+    const auto updated = beats.bars();
     if (updated != nullptr && ! updated->empty())
         grabbedBar = (*updated)[(size_t) juce::jlimit (0, (int) updated->size() - 1, grabbedBar.bar)];
 }
@@ -144,35 +144,35 @@ void BarTrack::editRelease()
     const bool inUse = editRange[0] != -1 && editRange[1] != -1;
     if (editBarTimesMode && hoverOnBarLine && inUse)
     {
-        const auto list = beats->bars();
+        const auto list = beats.bars();
         if (list != nullptr && ! list->empty())
         {
             const auto dragged = (*list)[(size_t) juce::jlimit (0, (int) list->size() - 1, grabbedBar.bar)];
             grabbedBar = dragged;
-            beats->repositionSelectedBeats (editRange, nullptr, true, (float) dragOriginalTime);
-            if (undoManager != nullptr)
-                undoManager->beginNewTransaction ("Moved Bar Markers");
-            beats->repositionSelectedBeats (editRange, undoManager, true, dragged.time);
+            beats.repositionSelectedBeats (editRange, nullptr, true, (float) dragOriginalTime);
+            if (songUndo() != nullptr)
+                songUndo()->beginNewTransaction ("Moved Bar Markers");
+            beats.repositionSelectedBeats (editRange, songUndo(), true, dragged.time);
             nameTransaction ("Moved Bar Markers");
         }
-        transport->SetLooping (loopingBeforeEdit);
+        transport.SetLooping (loopingBeforeEdit);
     }
     else if (editFixedBpmMode && hoverOnBarLine && barsSnapshot != nullptr && inUse)
     {
-        const auto dragged = beats->bars();
-        beats->replaceBarTimings (barsSnapshot, false, nullptr, true);
-        if (auto* ts = beats->getTimeSignatureModel(); ts != nullptr && timeSignaturesSnapshot.isValid())
+        const auto dragged = beats.bars();
+        beats.replaceBarTimings (barsSnapshot, false, nullptr, true);
+        if (auto* ts = beats.getTimeSignatureModel(); ts != nullptr && timeSignaturesSnapshot.isValid())
             ts->restoreTree (timeSignaturesSnapshot, nullptr);
-        if (undoManager != nullptr)
-            undoManager->beginNewTransaction ("Change Fixed BPM");
-        beats->replaceBarTimings (dragged, false, undoManager, true);
+        if (songUndo() != nullptr)
+            songUndo()->beginNewTransaction ("Change Fixed BPM");
+        beats.replaceBarTimings (dragged, false, songUndo(), true);
         nameTransaction ("Change Fixed BPM");
-        transport->SetLooping (loopingBeforeEdit);
+        transport.SetLooping (loopingBeforeEdit);
     }
     else if (editFixedBpmMode || editBarTimesMode)
     {
         if (editRange[0] != -1)
-            transport->SetLooping (loopingBeforeEdit);
+            transport.SetLooping (loopingBeforeEdit);
     }
     hoverOnBarLine = false;
     editRange[0] = editRange[1] = -1;
@@ -185,7 +185,7 @@ juce::PopupMenu BarTrack::buildContextMenu (int pressX)
 {
     const bool k = editingAllowed();
     const auto b = nearestBarLine (timeAtX (pressX));
-    const auto list = beats->bars();
+    const auto list = beats.bars();
     const int n = list != nullptr ? (int) list->size() : 0;
     const double pressTime = timeAtX (pressX);
     // A bar goes only between two bar lines, never before the first or after the last.
@@ -209,7 +209,7 @@ juce::PopupMenu BarTrack::buildContextMenu (int pressX)
     menu.addItem (modifyBarsItem, "Modify bars in loop region...", k && loopHandles->isVisible());
     menu.addSeparator();
     menu.addItem (editBarTimesItem, "Edit bar times", k, editBarTimesMode);
-    menu.addItem (editFixedBpmItem, "Edit as fixed BPM", k && numTimeSignatures (*beats) == 1, editFixedBpmMode);
+    menu.addItem (editFixedBpmItem, "Edit as fixed BPM", k && numTimeSignatures (beats) == 1, editFixedBpmMode);
     menu.addSeparator();
     menu.addItem (addBarItem, "Add a bar", k && awayFromBar && betweenBars);
     menu.addItem (deleteBarItem, "Delete bar", k);
@@ -218,7 +218,7 @@ juce::PopupMenu BarTrack::buildContextMenu (int pressX)
         menu.addCommandItem (cm, CommandIDs::toggleLoop);
     else
         menu.addItem (CommandIDs::toggleLoop, "Toggle Loop");
-    menu.addItem (zoomToFitLoopItem, "Zoom to fit loop", transport->isLooping.get());
+    menu.addItem (zoomToFitLoopItem, "Zoom to fit loop", transport.isLooping.get());
     menu.addItem (saveBeatsFileItem, "Save to beats file", k);
     return menu;
 }
@@ -252,7 +252,7 @@ void BarTrack::handleMenuResult (int itemId)
             }
             editRange[0] = editRange[1] = -1;
             repaint();
-            beats->sendBarTimingsChanged();
+            beats.sendBarTimingsChanged();
             repaint();
             break;
         }
@@ -265,9 +265,9 @@ void BarTrack::handleMenuResult (int itemId)
             hoverOnBarLine = false;
             editRange[0] = editRange[1] = -1;
             repaint();
-            beats->sendBarTimingsChanged();
+            beats.sendBarTimingsChanged();
             repaint();
-            const auto list = beats->bars();
+            const auto list = beats.bars();
             editFixedBpmMode = list != nullptr && list->size() > 1 ? ! wasOn : false;
             break;
         }
@@ -281,14 +281,14 @@ void BarTrack::handleMenuResult (int itemId)
         {
             const double t = timeAtX (lastPress.x);
             const auto b = nearestBarLine (t);
-            const auto list = beats->bars();
+            const auto list = beats.bars();
             const bool betweenBars = list != nullptr && list->size() >= 2 && t > list->front().time && t < list->back().time;
             if (betweenBars && std::abs (lastPress.x - (int) (xs (b.time) - xs (visibleStart()))) >= 5)
             {
-                if (undoManager != nullptr)
-                    undoManager->beginNewTransaction ("Insert bar");
-                beats->insertBarLineAt (true, (float) t);
-                beats->replaceBarTimings (beats->bars(), false, undoManager, true);
+                if (songUndo() != nullptr)
+                    songUndo()->beginNewTransaction ("Insert bar");
+                beats.insertBarLineAt (true, (float) t);
+                beats.replaceBarTimings (beats.bars(), false, songUndo(), true);
                 nameTransaction ("Insert bar");
             }
             break;
@@ -296,14 +296,14 @@ void BarTrack::handleMenuResult (int itemId)
         case deleteBarItem:
         {
             const double t = timeAtX (lastPress.x);
-            const auto list = beats->bars();
+            const auto list = beats.bars();
             if (list != nullptr && ! list->empty())
             {
                 const auto& e = (*list)[BarLineSearch::barLineAtOrBefore (*list, t)];
-                if (undoManager != nullptr)
-                    undoManager->beginNewTransaction ("Delete bar");
-                beats->removeBarLineAt (e.bar);
-                beats->replaceBarTimings (beats->bars(), false, undoManager, true);
+                if (songUndo() != nullptr)
+                    songUndo()->beginNewTransaction ("Delete bar");
+                beats.removeBarLineAt (e.bar);
+                beats.replaceBarTimings (beats.bars(), false, songUndo(), true);
                 nameTransaction ("Delete bar");
             }
             break;
@@ -325,22 +325,22 @@ void BarTrack::getAllCommands (juce::Array<juce::CommandID>& commands)
 void BarTrack::getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info)
 {
     const bool k = editingAllowed();
-    const auto list = beats->bars();
+    const auto list = beats.bars();
     const int n = list != nullptr ? (int) list->size() : 0;
-    const float bpm = beats->bpm.get();
+    const float bpm = beats.bpm.get();
     auto beatShiftPossible = [&] (int direction)
     {
         if (n < 2)
             return false;
         const double t0 = (*list)[0].bar == 0 ? (double) (*list)[0].time : -1.0;
-        const double beat = beats->getFirstBeatLength();
-        return beats->canMoveBarTo (0, (float) (t0 + direction * beat));
+        const double beat = beats.getFirstBeatLength();
+        return beats.canMoveBarTo (0, (float) (t0 + direction * beat));
     };
     switch (id)
     {
         case CommandIDs::halveBpm:
             info.setInfo ("Halve BPM", "Cut in half the current bpm rate", "Analyzers", 0);
-            info.setActive (k && bpm >= 40.0f && numTimeSignatures (*beats) == 1);
+            info.setActive (k && bpm >= 40.0f && numTimeSignatures (beats) == 1);
             break;
         case CommandIDs::doubleBpm:
             info.setInfo ("Double BPM", "Double the current bpm rate", "Analyzers", 0);
@@ -372,14 +372,14 @@ bool BarTrack::perform (const InvocationInfo& info)
         case CommandIDs::shiftBeatsRight: name = "Shift Beats Right"; break;
         default:                          return false;
     }
-    if (undoManager != nullptr)
-        undoManager->beginNewTransaction (name);
+    if (songUndo() != nullptr)
+        songUndo()->beginNewTransaction (name);
     if (info.commandID == CommandIDs::halveBpm)
-        beats->halveBpm (undoManager);
+        beats.halveBpm (songUndo());
     else if (info.commandID == CommandIDs::doubleBpm)
-        beats->doubleBpm (undoManager);
+        beats.doubleBpm (songUndo());
     else
-        beats->shiftBeats (info.commandID == CommandIDs::shiftBeatsLeft ? -1 : 1, undoManager);
+        beats.shiftBeats (info.commandID == CommandIDs::shiftBeatsLeft ? -1 : 1, songUndo());
     nameTransaction (name);
     return true;
 }
@@ -387,10 +387,10 @@ bool BarTrack::perform (const InvocationInfo& info)
 void BarTrack::nameTransaction (const juce::String& name)
 {
     // The model's actions may carry names of their own; the step keeps the gesture's name.
-    if (undoManager == nullptr)
+    if (songUndo() == nullptr)
         return;
-    undoManager->setCurrentTransactionName (name);
-    undoManager->beginNewTransaction();
+    songUndo()->setCurrentTransactionName (name);
+    songUndo()->beginNewTransaction();
 }
 
 //==============================================================================
@@ -398,22 +398,23 @@ void BarTrack::ShowBarEditorForLoopedRegions()
 {
     int bar = 0, beat = 0;
     float localBpm = 120.0f;
-    beats->getBarBeatAt (transport->loopInnerRegion.get().getStart(), bar, beat, localBpm);
-    auto* editor = new BarEditorInLoopRegion (BarEditorInLoopRegion::lastNumberOfBars, localBpm, beats);
+    beats.getBarBeatAt (transport.loopInnerRegion.get().getStart(), bar, beat, localBpm);
     juce::Component::SafePointer<BarTrack> self (this);
     // The editor lives in the window until the handler's last step resets it.
-    editor->onResult = [self, editor] (bool cancelled)
-    {
-        if (self == nullptr)
-            return;
-        if (! cancelled)
-            self->applyBarEditor (editor->useNumberOfBars(), editor->getNumberOfBars(), editor->getBpm());
-        // Last: this deletes the window, the editor and this handler.
-        if (self != nullptr)
-            self->barEditorWindow.reset();
-    };
+    auto* editor = new BarEditorInLoopRegion (BarEditorInLoopRegion::lastNumberOfBars, localBpm, beats,
+                                              [self] (BarEditorInLoopRegion& closed, bool cancelled)
+                                              {
+                                                  if (self == nullptr)
+                                                      return;
+                                                  if (! cancelled)
+                                                      self->applyBarEditor (closed.useNumberOfBars(), closed.getNumberOfBars(),
+                                                                            closed.getBpm());
+                                                  // Last: this deletes the window, the editor and this handler.
+                                                  if (self != nullptr)
+                                                      self->barEditorWindow.reset();
+                                              });
     barEditorWindow.reset();
-    barEditorWindow = std::make_unique<BarEditorDialogWindow> ("Modify Bars in Region", "BarRegionEditorPosition", editor,
+    barEditorWindow = std::make_unique<BarEditorDialogWindow> ("Modify Bars in Region", "BarRegionEditorPosition", *editor,
                                                                editor->getWidth() + 4, editor->getHeight() + 28,
                                                                host.settings() != nullptr ? host.settings()->windowPosTree
                                                                                           : juce::ValueTree());
@@ -421,22 +422,22 @@ void BarTrack::ShowBarEditorForLoopedRegions()
 
 bool BarTrack::applyBarEditor (bool useNumberOfBars, double numberOfBars, double bpm)
 {
-    const auto region = transport->loopInnerRegion.get();
+    const auto region = transport.loopInnerRegion.get();
     const double start = region.getStart();
     const double end = std::max (start, (double) region.getEnd());
-    if (! BarEditorInLoopRegion::regionAccepted (beats->getTimeSignatureModel(), start, end))
+    if (! BarEditorInLoopRegion::regionAccepted (beats.getTimeSignatureModel(), start, end))
     {
         UserPrompt::get().showMessage ("Modify Bars in Region",
                                        "The current loop region includes a Time Signature change. Please select a region that doesn't include a Time Signature.",
                                        UserPrompt::Icon::info);
         return false;
     }
-    if (undoManager != nullptr)
-        undoManager->beginNewTransaction ("Modify Bars in Loop Region");
+    if (songUndo() != nullptr)
+        songUndo()->beginNewTransaction ("Modify Bars in Loop Region");
     if (useNumberOfBars)
-        beats->setEqualBarsInRange ((int) std::lround (numberOfBars), undoManager, true, start, end);
+        beats.setEqualBarsInRange ((int) std::lround (numberOfBars), songUndo(), true, start, end);
     else
-        beats->setConstantBpmInRange (undoManager, true, start, end, (float) bpm);
+        beats.setConstantBpmInRange (songUndo(), true, start, end, (float) bpm);
     nameTransaction ("Modify Bars in Loop Region");
     return true;
 }
@@ -444,8 +445,8 @@ bool BarTrack::applyBarEditor (bool useNumberOfBars, double numberOfBars, double
 //==============================================================================
 void BarTrack::saveBeatsFile()
 {
-    const auto list = beats->bars();
-    auto* ts = beats->getTimeSignatureModel();
+    const auto list = beats.bars();
+    auto* ts = beats.getTimeSignatureModel();
     const auto text = BeatsTextFile::makeText (list != nullptr ? *list : BeatTimings(),
                                                ts != nullptr ? ts->getAllTimeSignatures() : std::vector<TimeSignature>());
     auto& prompt = UserPrompt::get();

@@ -28,9 +28,9 @@ const std::vector<LoopAdjustmentComponent::Row>& LoopAdjustmentComponent::comman
 LoopAdjustmentComponent::LoopAdjustmentComponent (juce::Colour inner, juce::Colour outer,
                                                   juce::ApplicationCommandManager* commands)
     : juce::GroupComponent ("loopActions", juce::String()),
-      begin (darkened (inner), {}, {}, {}), end (darkened (inner), {}, {}, {}),
-      beginOuter (darkened (outer), {}, {}, {}), endOuter (darkened (outer), {}, {}, {}),
-      centre (darkened (inner), {}, {}, {})
+      begin (darkened (inner), {}, {}, {}, nullptr), end (darkened (inner), {}, {}, {}, nullptr),
+      beginOuter (darkened (outer), {}, {}, {}, nullptr), endOuter (darkened (outer), {}, {}, {}, nullptr),
+      centre (darkened (inner), {}, {}, {}, nullptr)
 {
     setSize (200, 110);
 

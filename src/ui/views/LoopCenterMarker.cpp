@@ -2,8 +2,8 @@
 
 #include "core/CommandIDs.h"
 
-LoopCenterMarker::LoopCenterMarker (juce::Colour c, Callback down, Callback drag, Callback up)
-    : BaseMarker (std::move (down), std::move (drag), std::move (up)), colour (c)
+LoopCenterMarker::LoopCenterMarker (juce::Colour c, Callback down, Callback drag, Callback up, juce::ApplicationCommandManager* commandManager)
+    : BaseMarker (std::move (down), std::move (drag), std::move (up)), colour (c), commands (commandManager)
 {
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     setSize (100, 100);

@@ -7,7 +7,10 @@
 class LoopCenterMarker : public BaseMarker
 {
 public:
-    LoopCenterMarker (juce::Colour colour, Callback onMouseDown, Callback onMouseDrag, Callback onMouseUp);
+    // commands: where a double-click toggles the loop; null for a glyph that
+    // only shows the shape (the double-click then does nothing).
+    LoopCenterMarker (juce::Colour colour, Callback onMouseDown, Callback onMouseDrag, Callback onMouseUp,
+                      juce::ApplicationCommandManager* commands);
 
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
@@ -23,9 +26,10 @@ public:
     static constexpr int onDisplayScreenColourId = 0x2340014;
 
     juce::Colour colour;
-    // Where a double-click toggles the loop; set by the loop handles, null: it does nothing.
-    juce::ApplicationCommandManager* commands = nullptr;
     juce::String text;
     int labelInset = 6;
     juce::Rectangle<float> shapeBounds;
+
+private:
+    juce::ApplicationCommandManager* const commands;
 };

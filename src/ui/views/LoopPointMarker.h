@@ -6,13 +6,17 @@
 class LoopPointMarker : public BaseMarker
 {
 public:
-    LoopPointMarker (juce::Colour colour, Callback onMouseDown, Callback onMouseDrag, Callback onMouseUp);
+    // commands: where a double-click toggles the loop; null for a glyph that
+    // only shows the shape (the double-click then does nothing).
+    LoopPointMarker (juce::Colour colour, Callback onMouseDown, Callback onMouseDrag, Callback onMouseUp,
+                     juce::ApplicationCommandManager* commands);
 
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void createShape (juce::Path& path, float x, float y, float w, float h) override;
 
     juce::Colour colour;
-    // Where a double-click toggles the loop; set by the loop handles, null: it does nothing.
-    juce::ApplicationCommandManager* commands = nullptr;
+
+private:
+    juce::ApplicationCommandManager* const commands;
 };

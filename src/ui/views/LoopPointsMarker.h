@@ -78,7 +78,7 @@ private:
     ViewAreaDataModel& viewArea;
     PhraseTrainerDataModel& phraseTrainer;
     KeyTrainerDataModel& keyTrainer;
-    juce::UndoManager* undoManager;
+    juce::UndoManager* undoManager;   // null: loop drags are not undoable (the bar track's are not)
 
     JUCE_DECLARE_NON_COPYABLE (LoopPointsMarker)
 };

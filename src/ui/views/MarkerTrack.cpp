@@ -11,21 +11,22 @@
 #include "views/BarTrack.h"
 #include "views/MarkerTrackHost.h"
 #include "views/TrackCursors.h"
+#include "views/WaveformWorkArea.h"
 #include "waveform/MarkerTiling.h"
 #include "waveform/MarkerTree.h"
 
 #include <cmath>
 
-MarkerTrack::MarkerTrack (MarkerTrackHost& host, const juce::ValueTree& markerParent, const juce::String& trackName, ViewAreaDataModel* viewArea,
-                          SnappingInterface* snapping, MarkerFactory factory, int colourIdBase,
-                          const juce::String& markerTypeName, bool contiguous, const std::string& progressTaskFilter,
-                          const juce::String& progressTitle)
+MarkerTrack::MarkerTrack (MarkerTrackHost& host, const juce::ValueTree& markerParent, const juce::String& trackName,
+                          const Timeline& timeline, MarkerFactory factory, int colourIdBase, const juce::String& markerTypeName,
+                          bool contiguous, const std::string& progressTaskFilter, const juce::String& progressTitle)
     : arbo::ValueTreeObjectList<GenericMarker, juce::DummyCriticalSection> (markerParent),
       ProgressMonitorSite (progressTaskFilter, progressTitle.toStdString(), this,
                            progressTaskFilter.empty() && progressTitle.isEmpty() ? nullptr : host.jobPool()),
       m_host (host),
-      m_viewArea (viewArea),
-      m_snapping (snapping),
+      m_viewArea (timeline.viewArea),
+      m_bars (timeline.bars),
+      m_transport (timeline.transport),
       m_trackName (trackName),
       m_markerTypeName (markerTypeName),
       m_colourIdBase (colourIdBase),
@@ -35,19 +36,15 @@ MarkerTrack::MarkerTrack (MarkerTrackHost& host, const juce::ValueTree& markerPa
     m_stretchCursor = TrackCursors::make (TrackCursors::Kind::stretchMarkers);
     m_shiftCursor = TrackCursors::make (TrackCursors::Kind::shiftMarkers);
     m_moveCursor = TrackCursors::make (TrackCursors::Kind::moveMarkers);
-    if (m_viewArea != nullptr)
-    {
-        m_visibleRange = m_viewArea->visibleRange.get();
-        m_totalRange = m_viewArea->totalRange.get();
-        m_viewArea->listeners.add (this);
-    }
+    m_visibleRange = m_viewArea.visibleRange.get();
+    m_totalRange = m_viewArea.totalRange.get();
+    m_viewArea.listeners.add (this);
 }
 
 MarkerTrack::~MarkerTrack()
 {
     m_host.markerTrackDeleted (*this);
-    if (m_viewArea != nullptr)
-        m_viewArea->listeners.remove (this);
+    m_viewArea.listeners.remove (this);
     m_editDialog.reset();
     m_dragMarker = nullptr;
     freeObjects();
@@ -64,15 +61,20 @@ void MarkerTrack::initialiseTrack()
         cm->registerAllCommandsForTarget (this);
 }
 
-void MarkerTrack::createBarLineDrawer (BarTrack* barTrack)
+void MarkerTrack::parentHierarchyChanged()
 {
-    auto* transport = m_host.trackTransport();
-    auto* bars = m_host.trackBars();
-    if (transport == nullptr || bars == nullptr)
-        throw DataModelStore::NotFound();
+    auto* area = findParentComponentOfClass<WaveformWorkArea>();
+    auto* barTrack = area != nullptr ? area->getBarTrack() : nullptr;
+    if (barTrack == m_barTrack)
+        return;
+    m_barLineDrawer.reset();
     m_barTrack = barTrack;
-    m_barLineDrawer = std::make_unique<BarLineDrawer> (this, barTrack, m_viewArea, transport, bars);
+    if (m_barTrack != nullptr)
+        m_barLineDrawer = std::make_unique<BarLineDrawer> (*this, *m_barTrack, m_viewArea, m_bars);
+    repaint();
 }
+
+SnappingInterface& MarkerTrack::getSnapping() const noexcept { return m_bars; }
 
 void MarkerTrack::setMarkerParentTree (const juce::ValueTree& markerParent, juce::UndoManager* undoManager)
 {
@@ -452,8 +454,8 @@ void MarkerTrack::tidyUpTimings (int resolution, bool ownTransaction)
     if (objects.isEmpty())
         return;
     int r = resolution;
-    if (r == (int) SnappingValue::FromSetting && m_snapping != nullptr)
-        r = (int) m_snapping->getSnapping();
+    if (r == (int) SnappingValue::FromSetting)
+        r = (int) m_bars.getSnapping();
     if (r < 2)
         r = 3;
     if (ownTransaction && m_undoManager != nullptr)
@@ -468,9 +470,9 @@ void MarkerTrack::tidyUpTimings (int resolution, bool ownTransaction)
     const bool all = (int) m_selectedMarkers.size() == objects.size();
     const bool fewSelected = m_selectedMarkers.size() <= 1;
 
-    if (all && getBarsModel() != nullptr)
-        getBarsModel()->snapMarkersToGrid (parent, (SnappingValue) r, m_undoManager, m_timeTolerance);
-    else if (m_snapping != nullptr)
+    if (all)
+        m_bars.snapMarkersToGrid (parent, (SnappingValue) r, m_undoManager, m_timeTolerance);
+    else
     {
         bool havePrevious = false;
         float previous = 0.0f;
@@ -481,7 +483,7 @@ void MarkerTrack::tidyUpTimings (int resolution, bool ownTransaction)
             const float s = m->startTime.get();
             if (s == 0.0f)
                 continue;
-            float v = m_snapping->snapTime (s, (SnappingValue) r, 0.0);
+            float v = m_bars.snapTime (s, (SnappingValue) r, 0.0);
             if (havePrevious && v == previous)
                 v = (float) (previous + m_timeTolerance);
             m->state.setProperty (IDs::startTime, (double) v, m_undoManager);
@@ -640,33 +642,30 @@ void MarkerTrack::closeEditDialog()
 
 void MarkerTrack::scrollToMarker (GenericMarker* marker)
 {
-    if (marker == nullptr || m_viewArea == nullptr)
+    if (marker == nullptr)
         return;
-    auto* transport = m_viewArea->transport != nullptr ? m_viewArea->transport : m_host.trackTransport();
-    if (transport == nullptr)
-        throw DataModelStore::NotFound();
-    if (transport->playState.get() == PlayState::playing || m_viewArea->mouseDownCount != 0)
+    if (m_transport.playState.get() == PlayState::playing || m_viewArea.mouseDownCount != 0)
         return;
-    const auto visible = m_viewArea->visibleRange.get();
+    const auto visible = m_viewArea.visibleRange.get();
     const double t = marker->startTime.get();
     if (t >= visible.getStart() && t <= visible.getStart() + 0.9 * visible.getLength())
         return;
-    double start = t - m_viewArea->jumpScrollZone.get().getStart() * visible.getLength();
-    const double totalEnd = m_viewArea->totalRange.get().getEnd();
+    double start = t - m_viewArea.jumpScrollZone.get().getStart() * visible.getLength();
+    const double totalEnd = m_viewArea.totalRange.get().getEnd();
     if (start + visible.getLength() > totalEnd)
         start = totalEnd - visible.getLength();
-    m_viewArea->SetVisibleStart (start);
+    m_viewArea.SetVisibleStart (start);
 }
 
-void MarkerTrack::showGauge (std::shared_ptr<GuiAttachment> gauge)
+void MarkerTrack::showGauge (std::shared_ptr<GuiAttachment> shown)
 {
-    ProgressMonitorSite::showGauge (std::move (gauge));
+    ProgressMonitorSite::showGauge (std::move (shown));
     setEnabled (false);
 }
 
-void MarkerTrack::removeGauge (std::shared_ptr<GuiAttachment> gauge)
+void MarkerTrack::removeGauge (std::shared_ptr<GuiAttachment> shown)
 {
-    ProgressMonitorSite::removeGauge (std::move (gauge));
+    ProgressMonitorSite::removeGauge (std::move (shown));
 }
 
 //==============================================================================
@@ -680,25 +679,16 @@ void MarkerTrack::markerMoved (const juce::ValueTree&, juce::UndoManager*, float
 
 int MarkerTrack::getTrackSnapMode() const
 {
-    if (m_snapping == nullptr)
-        return 0;
-    const int mode = (int) m_snapping->getSnapping();
+    const int mode = (int) m_bars.getSnapping();
     return mode == (int) SnappingValue::Auto ? m_defaultSnapResolution : mode;
 }
 
 float MarkerTrack::snapWithTrackMode (double time) const
 {
     const int mode = getTrackSnapMode();
-    if (mode == 0 || m_snapping == nullptr)
+    if (mode == 0)
         return (float) time;
-    return m_snapping->snapTime (time, (SnappingValue) mode, m_timeTolerance);
-}
-
-BeatsDataModel* MarkerTrack::getBarsModel() const
-{
-    if (auto* bars = dynamic_cast<BeatsDataModel*> (m_snapping))
-        return bars;
-    return m_host.trackBars();
+    return m_bars.snapTime (time, (SnappingValue) mode, m_timeTolerance);
 }
 
 bool MarkerTrack::isMainSectionTrack() const

@@ -30,6 +30,7 @@ class BarTrack;
 class BeatsDataModel;
 class MarkerEditControl;
 class MarkerTrackHost;
+class TransportModel;
 
 class MarkerTrack : public MarkerTrackBase,
                     public ViewAreaDataModel::Listener,
@@ -39,6 +40,15 @@ class MarkerTrack : public MarkerTrackBase,
 {
 public:
     using MarkerFactory = std::function<std::unique_ptr<GenericMarker> (const juce::ValueTree&, MarkerTrack*)>;
+
+    // The time line a track shows: the view's visible range, the bars it
+    // snaps to, and the transport whose playing keeps the view where it is.
+    struct Timeline
+    {
+        ViewAreaDataModel& viewArea;
+        BeatsDataModel& bars;
+        TransportModel& transport;
+    };
 
     // The kinds of track, set by each kind's constructor; the context menu and
     // the clipboard commands differ by kind.
@@ -73,9 +83,9 @@ public:
         pasteNotesToSectionId = 0x30140f
     };
 
-    MarkerTrack (MarkerTrackHost& host, const juce::ValueTree& markerParent, const juce::String& trackName, ViewAreaDataModel* viewArea,
-                 SnappingInterface* snapping, MarkerFactory factory, int colourIdBase, const juce::String& markerTypeName,
-                 bool contiguous, const std::string& progressTaskFilter = {}, const juce::String& progressTitle = {});
+    MarkerTrack (MarkerTrackHost& host, const juce::ValueTree& markerParent, const juce::String& trackName, const Timeline& timeline,
+                 MarkerFactory factory, int colourIdBase, const juce::String& markerTypeName, bool contiguous,
+                 const std::string& progressTaskFilter = {}, const juce::String& progressTitle = {});
     ~MarkerTrack() override;
 
     // juce::Component
@@ -89,6 +99,9 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
+    // Placed in a work area, the track draws its bar track's grid and moves
+    // its drag reference line; taken out of it, neither.
+    void parentHierarchyChanged() override;
 
     // MarkerTrackBase
     double timeToX (double seconds) const override;
@@ -153,8 +166,6 @@ public:
     virtual void handleContextMenuResult (int itemId);
     virtual void initialiseNewMarker (juce::ValueTree& marker, float time);
 
-    // Bar track
-    void createBarLineDrawer (BarTrack* barTrack);
     void initialiseTrack();
 
     // Selection
@@ -225,7 +236,7 @@ public:
     // The snap type the track uses where the bars model's snapping is automatic.
     void setOwnSnapType (int type) noexcept { m_defaultSnapResolution = type; }
     int getOwnSnapType() const noexcept { return m_defaultSnapResolution; }
-    SnappingInterface* getSnapping() const noexcept { return m_snapping; }
+    SnappingInterface& getSnapping() const noexcept;
     MarkerTrackHost& getHost() const noexcept { return m_host; }
 
     static constexpr double sameTimeTolerance = MarkerTiling::sameTimeTolerance;
@@ -236,8 +247,11 @@ protected:
     void initialiseNewMarkerWithText (juce::ValueTree& marker, const juce::String& text);
 
     std::unique_ptr<juce::Component> m_editDialog;
-    ViewAreaDataModel* m_viewArea = nullptr;
-    SnappingInterface* m_snapping = nullptr;
+    ViewAreaDataModel& m_viewArea;
+    BeatsDataModel& m_bars;
+    TransportModel& m_transport;
+    // The open song's undo history, given with each marker tree the track is
+    // bound to; null before the first (edits are then not undoable).
     juce::UndoManager* m_undoManager = nullptr;
     juce::String m_trackName;
     juce::String m_markerTypeName;
@@ -268,6 +282,7 @@ protected:
     bool m_blockDrag = false;
     std::vector<juce::ValueTree> m_dragSnapshot;
     std::vector<GenericMarker*> m_selectedMarkers;
+    // The bar track of the work area the track is placed in; null outside one.
     BarTrack* m_barTrack = nullptr;
     Kind m_kind = Kind::generic;
 
@@ -276,7 +291,7 @@ protected:
     // The snap mode of the "Bars" model with "Auto" replaced by the track's default.
     int getTrackSnapMode() const;
     float snapWithTrackMode (double time) const;
-    BeatsDataModel* getBarsModel() const;
+    BeatsDataModel& getBarsModel() const noexcept { return m_bars; }
     double getSongLength() const { return m_totalRange.getEnd(); }
     bool isTimeSignatureTrack() const { return m_kind == Kind::timeSignature; }
     bool isMainSectionTrack() const;

@@ -46,25 +46,23 @@ void MarkerTrack::pasteMarkers (const juce::String& undoName, bool useAnchor, bo
     MarkerClipboard::Paste how;
     how.time = time;
     int resolution = 0;
-    if (snapTime && m_snapping != nullptr)
+    if (snapTime)
     {
-        resolution = (int) m_snapping->getSnapping();
+        resolution = (int) m_bars.getSnapping();
         if (resolution == (int) SnappingValue::Auto)
             resolution = m_defaultSnapResolution;
         int r = resolution;
         if (m_contiguous && r == 0)
             r = (int) SnappingValue::BarIfClose;
         if (r != 0)
-            how.time = m_snapping->snapTime (how.time, (SnappingValue) r, m_timeTolerance);
+            how.time = m_bars.snapTime (how.time, (SnappingValue) r, m_timeTolerance);
     }
     how.endLimit = endLimit;
     how.useAnchor = useAnchor;
     how.stretch = stretch;
     how.tiled = m_contiguous;
     how.songLength = getSongLength();
-    BeatTimingsPtr bars;
-    if (auto* model = getBarsModel())
-        bars = model->bars();
+    const BeatTimingsPtr bars = m_bars.bars();
     how.bars = bars.get();
 
     // A marker being dragged that the paste removes is no longer dragged.
@@ -108,9 +106,7 @@ void MarkerTrack::pasteMarkers (const juce::String& undoName, bool useAnchor, bo
 
 void MarkerTrack::pasteMarkersAt (const juce::String& undoName, float f, float b)
 {
-    BeatTimingsPtr bars;
-    if (auto* model = getBarsModel())
-        bars = model->bars();
+    const BeatTimingsPtr bars = m_bars.bars();
     bool stretch = false;
     const float limit = m_clipboard.rangePasteLimit (bars.get(), m_contiguous, f, b, stretch);
     pasteMarkers (undoName, true, false, stretch, f, limit);

@@ -4,6 +4,7 @@
 
 #include "core/Identifiers.h"
 #include "document/MarkerLabelSet.h"
+#include "music/BeatsDataModel.h"
 #include "music/MarkerLabFile.h"
 #include "views/MarkerTrackHost.h"
 
@@ -325,11 +326,11 @@ void MarkerTrack::handleContextMenuResult (int itemId)
             break;
         case tidyId:
         {
-            int r = m_snapping != nullptr ? (int) m_snapping->getSnapping() : 0;
+            int r = (int) m_bars.getSnapping();
             if (r == (int) SnappingValue::Auto)
                 r = m_defaultSnapResolution;
-            if (r == (int) SnappingValue::FromSetting && m_snapping != nullptr)
-                r = (int) m_snapping->getSnapping();
+            if (r == (int) SnappingValue::FromSetting)
+                r = (int) m_bars.getSnapping();
             tidyUpTimings (r, true);
             break;
         }

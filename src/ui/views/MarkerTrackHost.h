@@ -1,8 +1,7 @@
 // What the marker tracks need of the application above them beyond the
-// waveform view's host: the transport, bar and label-set models, the work
-// area's other tracks and actions, and the marker edit window, which lives in
-// a layer above. Each track receives it when it is made, so none is left
-// without it.
+// waveform view's host: the settings and label sets, the work area's other
+// tracks and actions, and the marker edit window, which lives in a layer
+// above. Each track receives it when it is made, so none is left without it.
 #pragma once
 
 #include "views/WaveformViewHost.h"
@@ -12,13 +11,11 @@
 #include <vector>
 
 class AppSettings;
-class BeatsDataModel;
 class GenericMarker;
 class MarkerEditControl;
 class MarkerLabelSets;
 class MarkerTrack;
 class ProgressMonitoredThreadPool;
-class TransportModel;
 class WaveformWorkArea;
 
 class MarkerTrackHost : public virtual WaveformViewHost
@@ -28,8 +25,6 @@ public:
 
     // Each may be null where a host has none (a track shown on its own): the
     // track then runs without settings or label sets.
-    virtual TransportModel* trackTransport() = 0;   // "Transport"
-    virtual BeatsDataModel* trackBars() = 0;        // "Bars"
     virtual AppSettings* settings() = 0;
     virtual MarkerLabelSets* labelSets() = 0;
 

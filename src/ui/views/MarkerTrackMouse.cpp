@@ -5,6 +5,7 @@
 #include "document/AppSettings.h"
 #include "core/Identifiers.h"
 #include "document/MarkerLabelSet.h"
+#include "music/BeatsDataModel.h"
 #include "views/BarTrack.h"
 #include "views/MarkerTrackHost.h"
 #include "waveform/MarkerTiling.h"
@@ -150,13 +151,10 @@ void MarkerTrack::mouseDown (const juce::MouseEvent& e)
     if (keys == juce::ModifierKeys::altModifier)
     {
         double t = xToTime (m_mouseDownPos.x);
-        if (m_snapping != nullptr)
-        {
-            const int mode = (int) m_snapping->getSnapping();
-            const int use = mode == (int) SnappingValue::Auto || mode == (int) SnappingValue::FromSetting ? m_defaultSnapResolution : mode;
-            if (use != 0)
-                t = m_snapping->snapTime (t, (SnappingValue) use, m_timeTolerance);
-        }
+        const int mode = (int) m_bars.getSnapping();
+        const int use = mode == (int) SnappingValue::Auto || mode == (int) SnappingValue::FromSetting ? m_defaultSnapResolution : mode;
+        if (use != 0)
+            t = m_bars.snapTime (t, (SnappingValue) use, m_timeTolerance);
         addMarker (-1, -1, nullptr, (float) t);
         return;
     }
@@ -323,12 +321,9 @@ void MarkerTrack::mouseDoubleClick (const juce::MouseEvent& e)
         if (m_contiguous || hit.marker != nullptr)
             return;
         double t = xToTime (m_mouseDownPos.x);
-        if (m_snapping != nullptr)
-        {
-            const int mode = (int) m_snapping->getSnapping();
-            if (mode == (int) SnappingValue::Auto || mode == (int) SnappingValue::FromSetting)
-                t = m_snapping->snapTime (t, SnappingValue::BarIfClose, m_timeTolerance);
-        }
+        const int mode = (int) m_bars.getSnapping();
+        if (mode == (int) SnappingValue::Auto || mode == (int) SnappingValue::FromSetting)
+            t = m_bars.snapTime (t, SnappingValue::BarIfClose, m_timeTolerance);
         addMarker (-1, -1, nullptr, (float) t);
         return;
     }

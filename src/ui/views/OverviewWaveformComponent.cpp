@@ -22,13 +22,12 @@ namespace
 
 OverviewWaveformComponent::OverviewWaveformComponent (WaveformViewHost& viewHost, ViewAreaDataModel& va, TransportModel& tr, SectionsDataModel& s,
                                                       BeatsDataModel& b, AudioThumbnailDataModel& appThumbnails,
-                                                      WaveformView* view)
+                                                      WaveformView& view)
     : arbo::ValueTreeObjectList<GenericMarker, juce::DummyCriticalSection> (s.getSectionTimings()),
       host (viewHost), viewArea (va), sections (s), bars (b), transport (tr), thumbnails (appThumbnails.tree),
       regionMarker (va, tr, juce::LookAndFeel::getDefaultLookAndFeel().findColour (AppLookAndFeel::overviewLensColourId)),
       waveformView (view)
 {
-    playhead.owner = this;
     setName ("OverviewWaveformComponent");
     const auto ui = uiState();
     showWaveform = readOption (ui, SettingsKeys::OVR_ShowWaveform);
@@ -249,9 +248,9 @@ void OverviewWaveformComponent::mouseDrag (const juce::MouseEvent& e)
 
 void OverviewWaveformComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (waveformView != nullptr && waveformView->isEnabled()
-        && (waveformView->getParentComponent() == nullptr || waveformView->getParentComponent()->isEnabled()))
-        waveformView->mouseWheelMove (e.getEventRelativeTo (waveformView), wheel);
+    if (waveformView.isEnabled()
+        && (waveformView.getParentComponent() == nullptr || waveformView.getParentComponent()->isEnabled()))
+        waveformView.mouseWheelMove (e.getEventRelativeTo (&waveformView), wheel);
 }
 
 //==============================================================================

@@ -35,7 +35,7 @@ public:
     enum MenuIds { showWaveformItem = 1, showSectionsItem = 2, largeTextItem = 3 };
 
     OverviewWaveformComponent (WaveformViewHost& host, ViewAreaDataModel& viewArea, TransportModel& transport, SectionsDataModel& sections,
-                               BeatsDataModel& bars, AudioThumbnailDataModel& thumbnails, WaveformView* waveformView = nullptr);
+                               BeatsDataModel& bars, AudioThumbnailDataModel& thumbnails, WaveformView& waveformView);
     ~OverviewWaveformComponent() override;
 
     // Strip coordinates: x 10 .. width - 10 span the song.
@@ -80,10 +80,10 @@ public:
     BeatsDataModel& bars;
     TransportModel& transport;
     AudioThumbnailDataModel thumbnails;
-    PlayheadLine playhead;
+    PlayheadLine playhead { *this };
     RegionMarker regionMarker;
     juce::Range<double> timeRange;
-    WaveformView* waveformView = nullptr;
+    WaveformView& waveformView;   // the work area's, which the wheel scrolls and zooms
     std::shared_ptr<WaveformDisplay> summary;
     mutable juce::Font font { 14.0f };
     juce::Image image;

@@ -13,17 +13,11 @@ void PlayheadLine::setX (double x, float scrollOffset)
 {
     if (x == lastX)
         return;
-    if (owner == nullptr)
-    {
-        area.setX ((float) x);
-        lastX = x;
-        return;
-    }
     auto repaintAround = [this, scrollOffset]
     {
-        const auto r = repaintArea (scrollOffset).getIntersection (owner->getLocalBounds());
+        const auto r = repaintArea (scrollOffset).getIntersection (owner.getLocalBounds());
         if (! r.isEmpty())
-            owner->repaint (r);
+            owner.repaint (r);
     };
     repaintAround();
     area.setX ((float) x);

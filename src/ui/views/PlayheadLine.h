@@ -6,7 +6,9 @@
 
 struct PlayheadLine
 {
-    juce::Component* owner = nullptr;
+    explicit PlayheadLine (juce::Component& ownerComponent) : owner (ownerComponent) {}
+
+    juce::Component& owner;
     juce::Rectangle<float> area { 0.0f, 0.0f, 2.0f, 0.0f };
     double lastX = 0.0;
 

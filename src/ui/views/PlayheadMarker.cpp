@@ -3,17 +3,15 @@
 #include "document/ViewAreaDataModel.h"
 #include "views/BarTrack.h"
 
-PlayheadMarker::PlayheadMarker (TransportModel* transportModel, BarTrack* ownerTrack)
+PlayheadMarker::PlayheadMarker (TransportModel& transportModel, BarTrack& ownerTrack)
     : transport (transportModel), owner (ownerTrack)
 {
-    if (transport != nullptr)
-        transport->listeners.add (this);
+    transport.listeners.add (this);
 }
 
 PlayheadMarker::~PlayheadMarker()
 {
-    if (transport != nullptr)
-        transport->listeners.remove (this);
+    transport.listeners.remove (this);
 }
 
 void PlayheadMarker::playheadTimeChanged (double seconds) { placeAt (seconds); }
@@ -21,14 +19,11 @@ void PlayheadMarker::playheadTimeChanged (double seconds) { placeAt (seconds); }
 void PlayheadMarker::placeAt (double seconds)
 {
     double p = 2.0;
-    if (owner != nullptr)
-    {
-        const double W = owner->getWidth();
-        const auto range = owner->viewArea->visibleRange.get();
-        const double L = range.getLength();
-        if (W >= 1.0 && L > 0.0)
-            p = W * (double) (float) seconds / L + 2.0 - range.getStart() * W / L;
-    }
+    const double W = owner.getWidth();
+    const auto range = owner.viewArea.visibleRange.get();
+    const double L = range.getLength();
+    if (W >= 1.0 && L > 0.0)
+        p = W * (double) (float) seconds / L + 2.0 - range.getStart() * W / L;
     setTransform (juce::AffineTransform::translation ((float) (p - getWidth() / 2.0), 0.0f));
 }
 
@@ -47,8 +42,7 @@ void PlayheadMarker::resized()
     shape.lineTo (0.5f * w + 1.0f, h + 1.0f);
     shape.lineTo (1.0f, 0.4f * h + 1.0f);
     shape.closeSubPath();
-    if (transport != nullptr)
-        placeAt (transport->playheadTime.get());
+    placeAt (transport.playheadTime.get());
 }
 
 void PlayheadMarker::paint (juce::Graphics& g)
@@ -63,12 +57,12 @@ void PlayheadMarker::paint (juce::Graphics& g)
 
 void PlayheadMarker::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! isEnabled() || owner == nullptr || transport == nullptr)
+    if (! isEnabled())
         return;
-    const auto pos = owner->getLocalPoint (this, e.position);
-    const double W = owner->getWidth();
-    const auto range = owner->viewArea->visibleRange.get();
+    const auto pos = owner.getLocalPoint (this, e.position);
+    const double W = owner.getWidth();
+    const auto range = owner.viewArea.visibleRange.get();
     const double t = W >= 1.0 ? range.getLength() * (pos.x + getWidth() / 2.0) / W + range.getStart() : 0.0;
-    const bool snap = ! e.mods.isShiftDown() && transport->playState.get() != PlayState::playing;
-    owner->movePlayheadTo (snap, t);
+    const bool snap = ! e.mods.isShiftDown() && transport.playState.get() != PlayState::playing;
+    owner.movePlayheadTo (snap, t);
 }

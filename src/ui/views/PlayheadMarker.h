@@ -12,7 +12,7 @@ class PlayheadMarker : public juce::Component,
                        public TransportModel::Listener
 {
 public:
-    PlayheadMarker (TransportModel* transport, BarTrack* owner);
+    PlayheadMarker (TransportModel& transport, BarTrack& owner);
     ~PlayheadMarker() override;
 
     void mouseDrag (const juce::MouseEvent& e) override;
@@ -28,8 +28,8 @@ public:
     static constexpr int playheadColourId = 0x2340012;
 
 private:
-    TransportModel* transport;
-    BarTrack* owner;
+    TransportModel& transport;
+    BarTrack& owner;
     juce::Path shape;
 
     JUCE_DECLARE_NON_COPYABLE (PlayheadMarker)

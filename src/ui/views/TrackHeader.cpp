@@ -3,8 +3,9 @@
 #include "views/MarkerTrack.h"
 #include "views/WaveformViewHost.h"
 
-TrackHeader::TrackHeader (WaveformViewHost& viewHost, const juce::String& title, juce::Component* t, const juce::String& folder)
-    : titleLabel (title, title), host (viewHost), track (t), presetFolder (folder)
+TrackHeader::TrackHeader (WaveformViewHost& viewHost, const juce::String& title, juce::Component* t, const juce::String& folder,
+                          Menu contextMenu)
+    : titleLabel (title, title), host (viewHost), track (t), presetFolder (folder), menu (std::move (contextMenu))
 {
     addAndMakeVisible (titleLabel);
     titleLabel.setJustificationType (juce::Justification::centredLeft);
@@ -36,18 +37,30 @@ void TrackHeader::mouseDown (const juce::MouseEvent& e)
         showContextMenu();
 }
 
+void TrackHeader::fillMenu (juce::PopupMenu& items) const
+{
+    if (menu.build)
+        menu.build (items);
+}
+
+void TrackHeader::menuItemChosen (int result)
+{
+    if (menu.chosen)
+        menu.chosen (*this, result);
+}
+
 void TrackHeader::showContextMenu()
 {
-    if (! onBuildMenu)
+    if (! hasMenu())
         return;
-    juce::PopupMenu menu;
-    menu.setLookAndFeel (&getLookAndFeel());
-    onBuildMenu (menu);
+    juce::PopupMenu items;
+    items.setLookAndFeel (&getLookAndFeel());
+    fillMenu (items);
     host.commandStatusChanged();
     juce::Component::SafePointer<TrackHeader> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options(), [safe] (int result) {
-        if (safe != nullptr && safe->onMenuResult)
-            safe->onMenuResult (result);
+    items.showMenuAsync (juce::PopupMenu::Options(), [safe] (int result) {
+        if (safe != nullptr)
+            safe->menuItemChosen (result);
     });
 }
 

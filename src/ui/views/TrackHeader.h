@@ -15,16 +15,27 @@ public:
     static constexpr int surface2ColourId = 0x2340002;  // theme "Surface 2"
     static constexpr int onSurfaceColourId = 0x2340003; // theme "On Surface"
 
-    // presetFolder: the sub-folder of label-colour presets the scheme editor
-    // offers (empty: the preset folder itself).
-    TrackHeader (WaveformViewHost& host, const juce::String& title, juce::Component* track, const juce::String& presetFolder);
+    // The context menu: build fills it, chosen gets the header and the item
+    // picked (0 when the menu was dismissed). A header made with an empty
+    // build has no menu (the headers of reference tracks).
+    struct Menu
+    {
+        std::function<void (juce::PopupMenu&)> build;
+        std::function<void (TrackHeader&, int)> chosen;
+    };
+
+    // track: the track the header stands beside, null for the audio header
+    // (the waveform view is no track); presetFolder: the sub-folder of
+    // label-colour presets the scheme editor offers (empty: the preset folder
+    // itself).
+    TrackHeader (WaveformViewHost& host, const juce::String& title, juce::Component* track, const juce::String& presetFolder,
+                 Menu menu);
     ~TrackHeader() override;
 
-    // Fills the context menu; without it the header has no menu. The work area
-    // that makes each header sets both.
-    std::function<void (juce::PopupMenu&)> onBuildMenu;
-    // The chosen item, 0 when the menu was dismissed.
-    std::function<void (int)> onMenuResult;
+    bool hasMenu() const { return menu.build != nullptr; }
+    // The menu's items as the header shows them, and what picking one does.
+    void fillMenu (juce::PopupMenu& items) const;
+    void menuItemChosen (int result);
 
     void mouseDown (const juce::MouseEvent&) override;
     void lookAndFeelChanged() override;
@@ -50,9 +61,12 @@ protected:
     bool trackIsEnabled() const;
 
     WaveformViewHost& host;
-    juce::Component* track = nullptr;
+    juce::Component* const track;
     ContextMenuButton menuButton;
     juce::String presetFolder;
+
+private:
+    Menu menu;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrackHeader)
 };

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-WaveformTileCache::WaveformTileCache (ViewAreaDataModel* model) : viewArea (model)
+WaveformTileCache::WaveformTileCache (const ViewAreaDataModel& model) : viewArea (model)
 {
     lru.reserve ((size_t) maxTiles);
 }
@@ -44,7 +44,7 @@ WaveformTile& WaveformTileCache::getTile (int index)
             t.image = juce::Image (juce::Image::ARGB, tileWidth, std::max (1, tileHeight), true);
             tile = &t;
         }
-        const double length = viewArea != nullptr ? viewArea->visibleRange.get().getLength() : renderedVisibleLength;
+        const double length = viewArea.visibleRange.get().getLength();
         tile->index = index;
         tile->rendered = false;
         tile->firstPixel = index * (tileWidth - 1);

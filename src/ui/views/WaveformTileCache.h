@@ -13,7 +13,7 @@ class ViewAreaDataModel;
 class WaveformTileCache
 {
 public:
-    explicit WaveformTileCache (ViewAreaDataModel* viewArea);
+    explicit WaveformTileCache (const ViewAreaDataModel& viewArea);
 
     // The tile that now stands for index: the one already holding it (maybe
     // rendered), else a recycled or new one, not rendered. The reference stays
@@ -37,7 +37,7 @@ public:
     // The song pixel of a time: trunc (t * w / L + 0.001), 0 when w < 1 or L <= 0.
     static int songPixel (double time, int width, double visibleLength) noexcept;
 
-    ViewAreaDataModel* viewArea = nullptr;
+    const ViewAreaDataModel& viewArea;
     int firstTile = 0, endTile = 0;       // tiles in view, never recycled
     std::deque<WaveformTile> tiles;       // a deque keeps addresses when it grows
     std::vector<WaveformTile*> lru;       // least recently used first

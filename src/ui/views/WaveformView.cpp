@@ -40,10 +40,11 @@ namespace
 }
 
 WaveformView::WaveformView (WaveformViewHost& viewHost, ViewAreaDataModel& va, TransportModel& tr, AudioThumbnailDataModel& th,
-                            BeatsDataModel& b, AudioDataModel& a, StemsDataModel& s)
+                            BeatsDataModel& b, AudioDataModel& a, StemsDataModel& s, BarTrack& barTrack,
+                            AudioTrackHeader& header)
     : ProgressMonitorSite ("Load Audio", "Loading Audio:", this, viewHost.jobPool()),
       host (viewHost), viewArea (va), transport (tr), thumbnails (th), bars (b), audio (a), stems (s),
-      player (viewHost.player()), tileCache (&va)
+      audioHeader (header), barLineDrawer (*this, barTrack, va, b), tileCache (va), player (viewHost.player())
 {
     setName ("WaveformView");
     setOpaque (true);
@@ -68,6 +69,7 @@ WaveformView::WaveformView (WaveformViewHost& viewHost, ViewAreaDataModel& va, T
     stems.addListener (this);
     if (player != nullptr)
         player->addListener (this);
+    audioHeader.addRowListener (this);
 
     // The summaries the thumbnails model already holds.
     adoptSummary (primarySummary, thumbnails.largeThumbnail.get());
@@ -79,6 +81,7 @@ WaveformView::WaveformView (WaveformViewHost& viewHost, ViewAreaDataModel& va, T
 
 WaveformView::~WaveformView()
 {
+    audioHeader.removeRowListener (this);
     stems.removeListener (this);
     bars.removeListener (this);
     transport.listeners.remove (this);
@@ -475,9 +478,9 @@ void WaveformView::lookAndFeelChanged()
 
 void WaveformView::refreshWaveformColours()
 {
-    if (isPlayingStems() && audioHeader != nullptr)
+    if (isPlayingStems())
     {
-        const auto& rows = audioHeader->getStemHeaders();
+        const auto& rows = audioHeader.getStemHeaders();
         colourPairs.resize (rows.size());
         for (size_t i = 0; i < rows.size(); ++i)
         {
@@ -621,8 +624,7 @@ void WaveformView::paint (juce::Graphics& g)
         }
         g.restoreState();
     }
-    if (barLineDrawer != nullptr)
-        barLineDrawer->drawBarLines (g);
+    barLineDrawer.drawBarLines (g);
 }
 
 void WaveformView::renderTile (WaveformTile& tile, juce::Colour bg)
@@ -641,11 +643,11 @@ void WaveformView::renderTile (WaveformTile& tile, juce::Colour bg)
     const int channels = summary.getNumChannels();
     const double t0 = tile.startTime, t1 = tile.endTime;
 
-    if (isPlayingStems() && audioHeader != nullptr && ! audioHeader->getStemHeaders().empty())
+    if (isPlayingStems() && ! audioHeader.getStemHeaders().empty())
     {
         const auto a = findColour (waveformColourId);
         int y = 0, remaining = H;
-        const auto& rows = audioHeader->getStemHeaders();
+        const auto& rows = audioHeader.getStemHeaders();
         for (size_t i = 0; i < rows.size(); ++i)
         {
             const auto& row = *rows[i];

@@ -13,6 +13,7 @@
 #include "look/ProgressMonitorSite.h"
 #include "music/BeatsDataModel.h"
 #include "stems/StemsDataModel.h"
+#include "views/AudioTrackHeader.h"
 #include "views/BarLineDrawer.h"
 #include "views/WaveformTileCache.h"
 
@@ -22,7 +23,7 @@
 #include <string>
 #include <vector>
 
-class AudioTrackHeader;
+class BarTrack;
 class WaveformViewHost;
 class WaveformDisplay;
 
@@ -35,6 +36,7 @@ class WaveformView : public juce::Component,
                      public AudioDataModel::Listener,
                      public SongAudioPlayer::Listener,
                      public StemsDataModel::Listener,
+                     public AudioTrackHeader::RowListener,
                      public ProgressMonitorSite
 {
 public:
@@ -42,8 +44,10 @@ public:
     static constexpr int backgroundColourId = 0x2340010; // theme "Audio Waveform BG"
     static constexpr int stemStripHeight = 15;
 
+    // barTrack: the work area's, whose bar grid the view draws; audioHeader:
+    // the header beside the view, whose stem rows the stem lanes line up with.
     WaveformView (WaveformViewHost& host, ViewAreaDataModel&, TransportModel&, AudioThumbnailDataModel&, BeatsDataModel&,
-                  AudioDataModel&, StemsDataModel&);
+                  AudioDataModel&, StemsDataModel&, BarTrack& barTrack, AudioTrackHeader& audioHeader);
     ~WaveformView() override;
 
     // Sets the visible length to fraction x the song length (0.001 .. 1) around
@@ -106,6 +110,9 @@ public:
     // StemsDataModel::Listener
     void stemMuteChanged (int, bool) override;
     void stemIgnoreChanged (int, bool) override;
+    // AudioTrackHeader::RowListener
+    void stemRowsLaidOut() override { stemLayoutChanged(); }
+    void stemRowColoursChanged() override { refreshWaveformColours(); }
     // ProgressMonitorSite
     void jobAdded (std::shared_ptr<ProgressMonitorTask>) override;
     void jobFinished (std::shared_ptr<ProgressMonitorTask>) override;
@@ -119,11 +126,8 @@ public:
     BeatsDataModel& bars;
     AudioDataModel& audio;
     StemsDataModel& stems;
-    SongAudioPlayer* player = nullptr;
-
-    juce::Component* scrollbar = nullptr;     // the work area's, not used here
-    AudioTrackHeader* audioHeader = nullptr;  // set and cleared by the work area
-    std::unique_ptr<BarLineDrawer> barLineDrawer;
+    AudioTrackHeader& audioHeader;
+    BarLineDrawer barLineDrawer;
 
     std::shared_ptr<WaveformDisplay> currentSummary, primarySummary, stemsSummary;
     WaveformTileCache tileCache;
@@ -134,6 +138,8 @@ public:
     juce::int64 tilesRendered = 0;
 
 private:
+    SongAudioPlayer* const player;   // null where the host has no player: the view never shows stems
+
     double getAudioLength() const;
     void followPlayhead (double time);
     void setSelectedRange (juce::Range<float> r);

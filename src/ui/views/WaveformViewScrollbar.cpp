@@ -1,19 +1,18 @@
 #include "views/WaveformViewScrollbar.h"
 
-WaveformViewScrollbar::WaveformViewScrollbar (ViewAreaDataModel* va)
+WaveformViewScrollbar::WaveformViewScrollbar (ViewAreaDataModel& va)
     : juce::ScrollBar (false), viewArea (va)
 {
     addListener (this);
-    setRangeLimits (viewArea->totalRange.get(), juce::dontSendNotification);
-    setCurrentRange (viewArea->visibleRange.get(), juce::dontSendNotification);
+    setRangeLimits (viewArea.totalRange.get(), juce::dontSendNotification);
+    setCurrentRange (viewArea.visibleRange.get(), juce::dontSendNotification);
     setAutoHide (false);
-    viewArea->listeners.add (this);
+    viewArea.listeners.add (this);
 }
 
 WaveformViewScrollbar::~WaveformViewScrollbar()
 {
-    if (viewArea != nullptr)
-        viewArea->listeners.remove (this);
+    viewArea.listeners.remove (this);
     removeListener (this);
 }
 
@@ -29,6 +28,5 @@ void WaveformViewScrollbar::visibleRangeChanged (juce::Range<double>& range)
 
 void WaveformViewScrollbar::scrollBarMoved (juce::ScrollBar*, double newRangeStart)
 {
-    if (viewArea != nullptr)
-        viewArea->SetVisibleStart (newRangeStart);
+    viewArea.SetVisibleStart (newRangeStart);
 }

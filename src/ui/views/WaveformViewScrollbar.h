@@ -11,14 +11,15 @@ class WaveformViewScrollbar : public juce::ScrollBar,
                               public ViewAreaDataModel::Listener
 {
 public:
-    explicit WaveformViewScrollbar (ViewAreaDataModel* viewArea);
+    explicit WaveformViewScrollbar (ViewAreaDataModel& viewArea);
     ~WaveformViewScrollbar() override;
 
     void totalRangeChanged (juce::Range<double>& range) override;
     void visibleRangeChanged (juce::Range<double>& range) override;
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
 
-    ViewAreaDataModel* viewArea = nullptr;
+private:
+    ViewAreaDataModel& viewArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformViewScrollbar)
 };

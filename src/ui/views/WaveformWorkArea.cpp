@@ -97,7 +97,7 @@ juce::ApplicationCommandManager* WaveformWorkArea::commandManager() const { retu
 WaveformWorkArea::WaveformWorkArea (WorkAreaHost& workAreaHost, juce::ValueTree layoutTree, ViewAreaDataModel& va, TransportModel& tr,
                                     AudioThumbnailDataModel& thumbnails, BeatsDataModel& b, AudioDataModel& a,
                                     StemsDataModel& s)
-    : host (workAreaHost), workspaceTree (layoutTree), viewArea (&va), transport (tr), bars (b), audio (a), stems (s)
+    : host (workAreaHost), workspaceTree (layoutTree), viewArea (va), transport (tr), bars (b), audio (a), stems (s)
 {
     setName ("WaveformWorkArea");
     setOpaque (true);
@@ -112,20 +112,21 @@ WaveformWorkArea::WaveformWorkArea (WorkAreaHost& workAreaHost, juce::ValueTree 
     auto& models = modelStore();
     const auto settings = host.settingsTree();
 
-    waveformView = std::make_unique<WaveformView> (host, va, tr, thumbnails, b, a, s);
+    // The bar track and the audio header first: the view draws the bar track's
+    // grid and lines its stem lanes up with the header's rows.
+    barTrack = std::make_unique<BarTrack> (host, va, tr, b);
+    audioHeader = std::make_unique<AudioTrackHeader> (host, "Audio", stems, audio, audioHeaderMenu());
+
+    waveformView = std::make_unique<WaveformView> (host, va, tr, thumbnails, b, a, s, *barTrack, *audioHeader);
     waveformView->setStemsAsMono ((bool) settings.getProperty (SettingsKeys::StemsAsMono, true));
     mainViewer = waveformView.get();
     addAndMakeVisible (*waveformView);
 
-    barTrack = std::make_unique<BarTrack> (host, &va, &tr, &b);
     addAndMakeVisible (*barTrack);
     barTrack->toBack();
 
-    waveformView->barLineDrawer = std::make_unique<BarLineDrawer> (waveformView.get(), barTrack.get(), &va, &tr, &b);
-
-    scrollbar = std::make_unique<WaveformViewScrollbar> (&va);
+    scrollbar = std::make_unique<WaveformViewScrollbar> (va);
     addAndMakeVisible (*scrollbar);
-    waveformView->scrollbar = scrollbar.get();
 
     using K = WorkAreaTrackFactory::Kind;
     auto makeTrack = [&] (K kind)
@@ -135,7 +136,6 @@ WaveformWorkArea::WaveformWorkArea (WorkAreaHost& workAreaHost, juce::ValueTree 
         if (track == nullptr)
             track = WorkAreaTrackFactory::makePlain (values);
         track->initialiseTrack();
-        track->createBarLineDrawer (barTrack.get());
         addAndMakeVisible (*track);
         return track;
     };
@@ -146,14 +146,13 @@ WaveformWorkArea::WaveformWorkArea (WorkAreaHost& workAreaHost, juce::ValueTree 
     notesTrackComponent = makeTrack (K::notes);
     lyricTrackComponent = makeTrack (K::lyric);
 
-    overlay = std::make_unique<waveOverlay> (va, tr, barTrack.get());
+    overlay = std::make_unique<waveOverlay> (va, tr, *barTrack);
     addAndMakeVisible (*overlay);
     overlay->setAlwaysOnTop (true);
 
     setupTrackHeaders();
 
     setStemsColourBackground ((bool) settings.getProperty (SettingsKeys::StemsColorBg, true));
-    waveformView->audioHeader = audioHeader.get();
 
     models.Get<SectionsDataModel> ("Sections").addListener (this);
     models.Get<ChordsDataModel> ("Chords").addListener (this);
@@ -174,10 +173,7 @@ WaveformWorkArea::WaveformWorkArea (WorkAreaHost& workAreaHost, juce::ValueTree 
 
 WaveformWorkArea::~WaveformWorkArea()
 {
-    waveformView->audioHeader = nullptr;
     removeMouseListener (this);
-    if (viewArea != nullptr)
-        viewArea->listeners.remove (scrollbar.get());
 
     {
         auto& models = host.models();
@@ -188,9 +184,11 @@ WaveformWorkArea::~WaveformWorkArea()
     }
     audio.removeListener (this);
 
-    // Headers point at their tracks: they go first.
+    // Headers point at their tracks: they go first. The view lines its lanes
+    // up with the audio header: it goes before that.
     addedHeaders.clear();
     addedTracks.clear();
+    waveformView.reset();
     audioHeader.reset();
     lyricHeader.reset();
     notesHeader.reset();
@@ -204,96 +202,96 @@ WaveformWorkArea::~WaveformWorkArea()
 //==============================================================================
 void WaveformWorkArea::setupTrackHeaders()
 {
-    barHeader = std::make_unique<TrackHeader> (host, "Bars", barTrack.get(), juce::String());
-    timeSigHeader = std::make_unique<TrackHeader> (host, "Time Sig.", timeSigTrack.get(), juce::String());
-    sectionHeader = std::make_unique<SectionTrackHeader> (host, "Structure", sectionTrackComponent.get(), juce::String());
-    subSectionHeader = std::make_unique<SectionTrackHeader> (host, "Sub-structure", subSectionTrackComponent.get(), juce::String());
-    chordHeader = std::make_unique<TrackHeader> (host, "Chords", chordTrackComponent.get(), "Chords");
-    notesHeader = std::make_unique<TrackHeader> (host, "Notes", notesTrackComponent.get(), juce::String());
-    lyricHeader = std::make_unique<TrackHeader> (host, "Lyric", lyricTrackComponent.get(), juce::String());
-    audioHeader = std::make_unique<AudioTrackHeader> (host, "Audio", stems, audio, waveformView.get());
+    TrackHeader::Menu barMenu { [this] (juce::PopupMenu& menu)
+                                {
+                                    auto* cm = commandManager();
+                                    if (cm == nullptr)
+                                        return;
+                                    for (auto id : { CommandIDs::halveBpm, CommandIDs::doubleBpm, CommandIDs::shiftBeatsLeft,
+                                                     CommandIDs::shiftBeatsRight })
+                                        menu.addCommandItem (cm, id);
+                                    menu.addSeparator();
+                                    menu.addCommandItem (cm, CommandIDs::modifyBarsInLoop);
+                                    menu.addSeparator();
+                                    menu.addCommandItem (cm, CommandIDs::editBarTimes);
+                                    menu.addCommandItem (cm, CommandIDs::editAsFixedBpm);
+                                },
+                                {} };
+    barHeader = std::make_unique<TrackHeader> (host, "Bars", barTrack.get(), juce::String(), std::move (barMenu));
+    timeSigHeader = std::make_unique<TrackHeader> (host, "Time Sig.", timeSigTrack.get(), juce::String(), markerMenu (timeSignatureTrack));
+    sectionHeader = std::make_unique<SectionTrackHeader> (host, "Structure", sectionTrackComponent.get(), juce::String(),
+                                                          markerMenu (sectionTrack));
+    subSectionHeader = std::make_unique<SectionTrackHeader> (host, "Sub-structure", subSectionTrackComponent.get(), juce::String(),
+                                                             markerMenu (subSectionTrack));
+    chordHeader = std::make_unique<TrackHeader> (host, "Chords", chordTrackComponent.get(), "Chords", markerMenu (chordTrack));
+    notesHeader = std::make_unique<TrackHeader> (host, "Notes", notesTrackComponent.get(), juce::String(), markerMenu (noteTrack));
+    lyricHeader = std::make_unique<TrackHeader> (host, "Lyric", lyricTrackComponent.get(), juce::String(), markerMenu (lyricTrack));
 
     for (juce::Component* h : { (juce::Component*) barHeader.get(), (juce::Component*) timeSigHeader.get(),
                                 (juce::Component*) sectionHeader.get(), (juce::Component*) subSectionHeader.get(),
                                 (juce::Component*) chordHeader.get(), (juce::Component*) notesHeader.get(),
                                 (juce::Component*) lyricHeader.get(), (juce::Component*) audioHeader.get() })
         addAndMakeVisible (h);
-
-    barHeader->onBuildMenu = [this] (juce::PopupMenu& menu)
-    {
-        auto* cm = commandManager();
-        if (cm == nullptr)
-            return;
-        for (auto id : { CommandIDs::halveBpm, CommandIDs::doubleBpm, CommandIDs::shiftBeatsLeft, CommandIDs::shiftBeatsRight })
-            menu.addCommandItem (cm, id);
-        menu.addSeparator();
-        menu.addCommandItem (cm, CommandIDs::modifyBarsInLoop);
-        menu.addSeparator();
-        menu.addCommandItem (cm, CommandIDs::editBarTimes);
-        menu.addCommandItem (cm, CommandIDs::editAsFixedBpm);
-    };
-
-    installMarkerMenu (*timeSigHeader, timeSignatureTrack);
-    installMarkerMenu (*sectionHeader, sectionTrack);
-    installMarkerMenu (*subSectionHeader, subSectionTrack);
-    installMarkerMenu (*chordHeader, chordTrack);
-    installMarkerMenu (*notesHeader, noteTrack);
-    installMarkerMenu (*lyricHeader, lyricTrack);
-
-    audioHeader->onBuildMenu = [this] (juce::PopupMenu& menu)
-    {
-        menu.addItem (editLabelSetItem, "Edit Label-Color Scheme...");
-        auto* cm = commandManager();
-        if (cm == nullptr)
-            return;
-        menu.addSeparator();
-        menu.addCommandItem (cm, CommandIDs::stemsStereoAsMono);
-        menu.addCommandItem (cm, CommandIDs::stemsColourBackground);
-        menu.addSeparator();
-        menu.addCommandItem (cm, CommandIDs::resetStemTrackHeights);
-        menu.addCommandItem (cm, CommandIDs::resetStemTrackOrder);
-    };
-    audioHeader->onMenuResult = [this] (int result)
-    {
-        if (result == editLabelSetItem)
-            audioHeader->editLabelSet();
-    };
 }
 
-void WaveformWorkArea::installMarkerMenu (TrackHeader& header, int trackType)
+TrackHeader::Menu WaveformWorkArea::audioHeaderMenu()
 {
-    header.onBuildMenu = [this, trackType] (juce::PopupMenu& menu)
+    return { [this] (juce::PopupMenu& menu)
+             {
+                 menu.addItem (editLabelSetItem, "Edit Label-Color Scheme...");
+                 auto* cm = commandManager();
+                 if (cm == nullptr)
+                     return;
+                 menu.addSeparator();
+                 menu.addCommandItem (cm, CommandIDs::stemsStereoAsMono);
+                 menu.addCommandItem (cm, CommandIDs::stemsColourBackground);
+                 menu.addSeparator();
+                 menu.addCommandItem (cm, CommandIDs::resetStemTrackHeights);
+                 menu.addCommandItem (cm, CommandIDs::resetStemTrackOrder);
+             },
+             [] (TrackHeader& header, int result)
+             {
+                 if (result == editLabelSetItem)
+                     header.editLabelSet();
+             } };
+}
+
+TrackHeader::Menu WaveformWorkArea::markerMenu (int trackType)
+{
+    TrackHeader::Menu menu;
+    menu.build = [this, trackType] (juce::PopupMenu& items)
     {
         if (trackType == chordTrack)
         {
             const int format = modelStore().Get<ChordsDataModel> ("Chords").chordNotationFormat.get();
-            menu.addItem (normalNotationItem, "Normal Notation", true, format == 0);
-            menu.addItem (romanNotationItem, "Roman Notation", true, format == 2);
-            menu.addItem (nashvilleNotationItem, "Nashville Notation", true, format == 1);
-            menu.addSeparator();
-            menu.addItem (tidyItem, tidyTextOf (trackType));
-            menu.addItem (simplifyItem, "Simplify Chords...");
-            menu.addSeparator();
+            items.addItem (normalNotationItem, "Normal Notation", true, format == 0);
+            items.addItem (romanNotationItem, "Roman Notation", true, format == 2);
+            items.addItem (nashvilleNotationItem, "Nashville Notation", true, format == 1);
+            items.addSeparator();
+            items.addItem (tidyItem, tidyTextOf (trackType));
+            items.addItem (simplifyItem, "Simplify Chords...");
+            items.addSeparator();
             if (auto* cm = commandManager())
             {
-                menu.addCommandItem (cm, CommandIDs::playChordWhenClicked);
-                menu.addCommandItem (cm, CommandIDs::autoPlayChords);
-                menu.addSeparator();
+                items.addCommandItem (cm, CommandIDs::playChordWhenClicked);
+                items.addCommandItem (cm, CommandIDs::autoPlayChords);
+                items.addSeparator();
             }
         }
         else if (auto* text = tidyTextOf (trackType))
         {
-            menu.addItem (tidyItem, text);
-            menu.addSeparator();
+            items.addItem (tidyItem, text);
+            items.addSeparator();
         }
-        menu.addItem (editLabelSetItem, "Edit Label-Color Scheme...");
-        menu.addItem (refreshColoursItem, "Refresh Colors for track");
-        menu.addItem (refreshAllColoursItem, "Refresh Colors for ALL tracks");
-        menu.addSeparator();
-        menu.addItem (deleteAllItem, "Delete all markers");
-        menu.addItem (hideTrackItem, "Hide track");
+        items.addItem (editLabelSetItem, "Edit Label-Color Scheme...");
+        items.addItem (refreshColoursItem, "Refresh Colors for track");
+        items.addItem (refreshAllColoursItem, "Refresh Colors for ALL tracks");
+        items.addSeparator();
+        items.addItem (deleteAllItem, "Delete all markers");
+        items.addItem (hideTrackItem, "Hide track");
     };
-    header.onMenuResult = [this, &header, trackType] (int result) { handleMarkerMenuResult (header, trackType, result); };
+    menu.chosen = [this, trackType] (TrackHeader& header, int result) { handleMarkerMenuResult (header, trackType, result); };
+    return menu;
 }
 
 void WaveformWorkArea::handleMarkerMenuResult (TrackHeader& header, int trackType, int result)
@@ -317,7 +315,7 @@ void WaveformWorkArea::handleMarkerMenuResult (TrackHeader& header, int trackTyp
                 m->selected = true;
                 m->markerChanged();
             }
-            int r = track->getSnapping() != nullptr ? (int) track->getSnapping()->getSnapping() : (int) SnappingValue::None;
+            int r = (int) track->getSnapping().getSnapping();
             if (r == (int) SnappingValue::Auto)
                 r = track->getOwnSnapType();
             if (r == (int) SnappingValue::FromSetting)
@@ -559,10 +557,8 @@ void WaveformWorkArea::addTrack (std::shared_ptr<ExtraMarkerTrack> track, const 
         return;
     auto* component = track->getTrackComponent();
     addedTracks.push_back (track);
-    auto header = std::make_shared<TrackHeader> (host, title, component, juce::String());
+    auto header = std::make_shared<TrackHeader> (host, title, component, juce::String(), TrackHeader::Menu {});
     addedHeaders.push_back (header);
-    if (auto* marker = dynamic_cast<MarkerTrack*> (component))
-        marker->createBarLineDrawer (barTrack.get());
     if (component != nullptr)
         addAndMakeVisible (component);
     addAndMakeVisible (*header);
@@ -610,16 +606,16 @@ void WaveformWorkArea::zoomIn()
 {
     if ((unsigned) mainViewerDisplaying > 1u)
         return;
-    const double total = viewArea->totalRange.get().getLength();
-    waveformView->setZoom (total == 0.0 ? 1.0 : viewArea->visibleRange.get().getLength() * 0.8 / total);
+    const double total = viewArea.totalRange.get().getLength();
+    waveformView->setZoom (total == 0.0 ? 1.0 : viewArea.visibleRange.get().getLength() * 0.8 / total);
 }
 
 void WaveformWorkArea::zoomOut()
 {
     if ((unsigned) mainViewerDisplaying > 1u)
         return;
-    const double total = viewArea->totalRange.get().getLength();
-    waveformView->setZoom (total == 0.0 ? 1.0 : viewArea->visibleRange.get().getLength() * 1.2 / total);
+    const double total = viewArea.totalRange.get().getLength();
+    waveformView->setZoom (total == 0.0 ? 1.0 : viewArea.visibleRange.get().getLength() * 1.2 / total);
 }
 
 void WaveformWorkArea::zoomToFit()
@@ -661,7 +657,7 @@ int WaveformWorkArea::getNumMarkers (int trackType) const
 void WaveformWorkArea::rebind (MarkerTrack* track, juce::ValueTree& tree, juce::UndoManager* um)
 {
     if (track != nullptr)
-        track->setMarkerParentTree (tree, um != nullptr ? um : undoManager);
+        track->setMarkerParentTree (tree, um != nullptr ? um : host.currentUndoManager());
 }
 
 void WaveformWorkArea::sectionsChanged (juce::ValueTree& t, juce::UndoManager* um) { rebind (sectionTrackComponent.get(), t, um); }
@@ -676,10 +672,8 @@ void WaveformWorkArea::lyricsReplaced (LyricDataModel&, juce::ValueTree& t, juce
 
 void WaveformWorkArea::audioSourceChanged (std::shared_ptr<juce::PositionableAudioSource>, bool, int, double)
 {
-    undoManager = host.currentUndoManager();
     barTrack->leaveEditBarTimesMode();
     barTrack->leaveEditFixedBpmMode();
-    barTrack->undoManager = undoManager;
     while (! addedTracks.empty())
     {
         if (auto* c = addedTracks.back()->getTrackComponent())
@@ -733,7 +727,7 @@ BaseMarker* WaveformWorkArea::getLoopHandleAt (const juce::MouseEvent& e) const
     if (! ((float) (int) (barTrack->getHeight() * 0.5 + 1.0) < p.y && p.y < (float) overlay->getHeight()))
         return nullptr;
     const int px = juce::roundToInt (p.x);
-    const auto visible = viewArea->visibleRange.get();
+    const auto visible = viewArea.visibleRange.get();
     const double S = visible.getStart(), L = visible.getLength();
     const int w = overlay->getWidth();
     auto xOf = [=] (double t) { return L <= 0.0 ? 0 : juce::roundToInt ((t - S) * w / L); };
@@ -756,7 +750,7 @@ void WaveformWorkArea::setPlayheadFromMouse (const juce::MouseEvent& e, bool sna
         return;
     if (transport.playState.get() == PlayState::stopped)
         return;
-    const auto visible = viewArea->visibleRange.get();
+    const auto visible = viewArea.visibleRange.get();
     const int w = overlay->getWidth();
     const int x = (int) e.getEventRelativeTo (overlay.get()).position.x;
     double t = w < 1 ? 0.0 : visible.getStart() + x * visible.getLength() / w;
@@ -796,13 +790,13 @@ void WaveformWorkArea::mouseDown (const juce::MouseEvent& e)
     }
 
     if (anyButtonOrCtrl (e.mods))
-        ++viewArea->mouseDownCount;
+        ++viewArea.mouseDownCount;
 
     const int x = e.getEventRelativeTo (this).getPosition().x;
     if (x >= waveformView->getX() && x <= waveformView->getRight() && e.mods.isLeftButtonDown() && ! draggingView
         && (isShiftCtrl (e.mods) || e.mods.isMiddleButtonDown()))
     {
-        viewDragStartRange = viewArea->visibleRange.get();
+        viewDragStartRange = viewArea.visibleRange.get();
         draggingView = true;
         return;
     }
@@ -828,11 +822,11 @@ void WaveformWorkArea::mouseDrag (const juce::MouseEvent& e)
     if (draggingView)
     {
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
-        const double length = viewArea->visibleRange.get().getLength();
+        const double length = viewArea.visibleRange.get().getLength();
         const auto local = e.getEventRelativeTo (this);
         const double shift = getWidth() < 1 ? 0.0
                                             : (juce::roundToInt (local.mouseDownPosition.x) - local.position.x) * length / getWidth();
-        viewArea->SetVisibleStart (viewDragStartRange.getStart() + shift);
+        viewArea.SetVisibleStart (viewDragStartRange.getStart() + shift);
         return;
     }
     if (e.mods.isCtrlDown() || mainViewer == nullptr
@@ -852,8 +846,8 @@ void WaveformWorkArea::mouseDrag (const juce::MouseEvent& e)
 void WaveformWorkArea::mouseUp (const juce::MouseEvent& e)
 {
     pressedInViewer = false;
-    if (anyButtonOrCtrl (e.mods) && viewArea->mouseDownCount > 0)
-        --viewArea->mouseDownCount;
+    if (anyButtonOrCtrl (e.mods) && viewArea.mouseDownCount > 0)
+        --viewArea.mouseDownCount;
     if (draggingView)
     {
         setMouseCursor (juce::MouseCursor::NormalCursor);

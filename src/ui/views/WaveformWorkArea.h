@@ -8,6 +8,7 @@
 #include "audio/AudioDataModel.h"
 #include "document/NotesDataModel.h"
 #include "document/TrackType.h"
+#include "views/TrackHeader.h"
 #include "document/ViewAreaDataModel.h"
 #include "lyrics/LyricDataModel.h"
 #include "music/ChordsDataModel.h"
@@ -26,7 +27,6 @@ class ExtraMarkerTrack;
 class MarkerTrack;
 class StemsDataModel;
 class TrackBaseComponent;
-class TrackHeader;
 class WorkAreaHost;
 class AudioTrackHeader;
 class SectionTrackHeader;
@@ -93,7 +93,7 @@ public:
     void simplifyChords (bool undoable, bool allChords);
 
     // Queries of the main window and the commands.
-    ViewAreaDataModel& getViewAreaModel() { return *viewArea; }
+    ViewAreaDataModel& getViewAreaModel() { return viewArea; }
     int getNumNotesTextLines() const;
     int getNumReferenceTracks() const { return (int) addedTracks.size(); }
     // The type of the active track, -1 when it is none of the built-in marker tracks.
@@ -141,7 +141,8 @@ private:
     DataModelStore& modelStore() const;
     juce::ApplicationCommandManager* commandManager() const;
     void setupTrackHeaders();
-    void installMarkerMenu (TrackHeader& header, int trackType);
+    TrackHeader::Menu audioHeaderMenu();
+    TrackHeader::Menu markerMenu (int trackType);
     void handleMarkerMenuResult (TrackHeader& header, int trackType, int result);
     void refreshAllTrackColours();
     void rebind (MarkerTrack* track, juce::ValueTree& tree, juce::UndoManager* um);
@@ -152,12 +153,11 @@ private:
 
     WorkAreaHost& host;
     juce::ValueTree workspaceTree;
-    ViewAreaDataModel* viewArea = nullptr;
+    ViewAreaDataModel& viewArea;
     TransportModel& transport;
     BeatsDataModel& bars;
     AudioDataModel& audio;
     StemsDataModel& stems;
-    juce::UndoManager* undoManager = nullptr;
 
     std::unique_ptr<BarTrack> barTrack;
     std::unique_ptr<MarkerTrack> timeSigTrack, sectionTrackComponent, subSectionTrackComponent, chordTrackComponent,

@@ -67,8 +67,8 @@ namespace
     {
     public:
         explicit PlainKindTrack (const WorkAreaTrackFactory::Values& v)
-            : MarkerTrack (*v.host, v.tree, v.typeName, v.viewArea, static_cast<SnappingInterface*> (v.bars), plainMarker,
-                           v.colourId, v.markerName, v.contiguous, v.jobFilter, v.progressText)
+            : MarkerTrack (v.host, v.tree, v.typeName, v.timeline, plainMarker, v.colourId, v.markerName, v.contiguous, v.jobFilter,
+                           v.progressText)
         {
             m_kind = trackKindOf (v.kind);
             setOwnSnapType (v.snapType);
@@ -81,13 +81,8 @@ WorkAreaTrackFactory::Values WorkAreaTrackFactory::valuesFor (Kind kind, MarkerT
                                                               ViewAreaDataModel& viewArea, BeatsDataModel& bars,
                                                               TransportModel& transport)
 {
-    Values v;
+    Values v { host, { viewArea, bars, transport }, models };
     v.kind = kind;
-    v.host = &host;
-    v.viewArea = &viewArea;
-    v.bars = &bars;
-    v.transport = &transport;
-    v.models = &models;
     v.labelSet = labelSetOf (kind, host);
     switch (kind)
     {

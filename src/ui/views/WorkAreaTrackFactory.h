@@ -25,15 +25,18 @@ public:
     // What the work area gives a track of each kind.
     struct Values
     {
+        Values (MarkerTrackHost& trackHost, const MarkerTrack::Timeline& trackTimeline, DataModelStore& store)
+            : host (trackHost), timeline (trackTimeline), models (store)
+        {
+        }
+
+        MarkerTrackHost& host;
+        MarkerTrack::Timeline timeline;
+        DataModelStore& models;      // where the kind's model is found by its name
         Kind kind = Kind::section;
-        MarkerTrackHost* host = nullptr;  // the track's host (never null in values from valuesFor)
         juce::ValueTree tree;        // the marker parent
         juce::String typeName;       // "add <typeName> marker"
         juce::String markerName;     // "Add a <markerName>", the edit window's title
-        ViewAreaDataModel* viewArea = nullptr;
-        BeatsDataModel* bars = nullptr;
-        TransportModel* transport = nullptr;
-        DataModelStore* models = nullptr;
         int colourId = 0;
         bool contiguous = true;
         std::string jobFilter;

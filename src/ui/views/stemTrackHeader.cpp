@@ -26,7 +26,7 @@ void stemTrackHeader::init (int index, int first, juce::String displayName, juce
     firstChannel = first;
     numChannels = channels;
 
-    auto* stems = owner.stemsModel;
+    auto* stems = &owner.stemsModel;
     soloButton.setClickingTogglesState (true);
     soloButton.setColour (controlPrimaryColourId, juce::Colour (soloColour));
     soloButton.setToggleState (soloed, juce::dontSendNotification);
@@ -42,11 +42,11 @@ void stemTrackHeader::nameChanged()
 {
     auto* editor = nameLabel.getCurrentTextEditor();
     const auto text = editor != nullptr ? editor->getText() : nameLabel.getText();
-    auto child = owner.stemsModel->tree.getChild (stemIndex);
+    auto child = owner.stemsModel.tree.getChild (stemIndex);
     const auto current = child.isValid() ? child.getProperty (IDs::StemDisplayName).toString() : juce::String();
     if (text == current)
         return;
-    owner.stemsModel->setStemDisplayName (stemIndex, text);
+    owner.stemsModel.setStemDisplayName (stemIndex, text);
     owner.refreshTrackColours();
 }
 
@@ -99,7 +99,7 @@ juce::PopupMenu stemTrackHeader::buildMenu() const
     menu.setLookAndFeel (&getLookAndFeel());
     menu.addItem (1, "Remove Track", stemIndex >= 0);
     bool first = true;
-    auto& tree = owner.stemsModel->tree;
+    auto& tree = owner.stemsModel.tree;
     for (int i = 0; i < tree.getNumChildren(); ++i)
     {
         auto child = tree.getChild (i);
@@ -134,7 +134,7 @@ void stemTrackHeader::mouseDown (const juce::MouseEvent& e)
 
 void stemTrackHeader::handlePopupMenuResult (int result)
 {
-    auto* stems = owner.stemsModel;
+    auto* stems = &owner.stemsModel;
     // Posted: hiding or showing a stem rebuilds the rows and deletes this one.
     if (result == 1)
     {

@@ -3,24 +3,20 @@
 #include "look/AppLookAndFeel.h"
 #include "look/MarkerTracksScale.h"
 
-waveOverlay::waveOverlay (ViewAreaDataModel& va, TransportModel& tr, BarTrack* bt)
+waveOverlay::waveOverlay (ViewAreaDataModel& va, TransportModel& tr, BarTrack& bt)
     : viewArea (va), transport (tr), barTrack (bt)
 {
     setName ("waveOverlay");
-    playhead.owner = this;
-    dragReference.owner = this;
     looping = transport.isLooping.get();
     setInterceptsMouseClicks (false, false);
     viewArea.listeners.add (this);
     transport.listeners.add (this);
-    if (barTrack != nullptr)
-        barTrack->addListener (this);
+    barTrack.addListener (this);
 }
 
 waveOverlay::~waveOverlay()
 {
-    if (barTrack != nullptr)
-        barTrack->removeListener (this);
+    barTrack.removeListener (this);
     viewArea.listeners.remove (this);
     transport.listeners.remove (this);
 }
@@ -107,7 +103,7 @@ void waveOverlay::dragReferenceChanged (int state, double time)
 
 void waveOverlay::resized()
 {
-    int barH = barTrack != nullptr ? barTrack->getHeight() : 0;
+    int barH = barTrack.getHeight();
     if (barH == 0)
         barH = (int) (35.0f * markerTracksScaleFactor);
     const int bottom = juce::jmax (getHeight() - 2, 0) + 1;
@@ -124,7 +120,7 @@ void waveOverlay::paint (juce::Graphics& g)
 {
     const float H = (float) getHeight();
     const float W = (float) getWidth();
-    const float barH = barTrack != nullptr ? (float) barTrack->getHeight() : 0.0f;
+    const float barH = (float) barTrack.getHeight();
     const float axS = absoluteX (visibleStart());
 
     g.saveState();
@@ -187,7 +183,7 @@ void waveOverlay::paint (juce::Graphics& g)
 
     g.restoreState();
 
-    if (barTrack != nullptr && barTrack->dragReferenceState)
+    if (barTrack.dragReferenceState)
     {
         g.setColour (findColour (dragReferenceColourId));
         g.fillRect (dragReference.area);

@@ -21,13 +21,13 @@ public:
 
     struct DragReferenceLine
     {
-        juce::Component* owner = nullptr;
         juce::Rectangle<float> area { 0.0f, 0.0f, 2.0f, 0.0f };
         bool shown = false;
         double lastX = 0.0;
     };
 
-    waveOverlay (ViewAreaDataModel& viewArea, TransportModel& transport, BarTrack* barTrack);
+    // barTrack: the work area's, below which the lines start and whose drag reference they show.
+    waveOverlay (ViewAreaDataModel& viewArea, TransportModel& transport, BarTrack& barTrack);
     ~waveOverlay() override;
 
     // Absolute x of a time: t x W / L (0 when W < 1 or L <= 0).
@@ -48,9 +48,9 @@ public:
 
     ViewAreaDataModel& viewArea;
     TransportModel& transport;
-    PlayheadLine playhead;
+    PlayheadLine playhead { *this };
     DragReferenceLine dragReference;
-    BarTrack* barTrack = nullptr;
+    BarTrack& barTrack;
     double lastStartTime = 0.0;
     bool looping = false;
 

@@ -327,7 +327,7 @@ TEST_F (EditingJourney, CorrectionsUndoRedoAndComeBackThroughTheirFiles)
         EXPECT_NEAR (importedSections[i].end, correctedSections[i].end, 1e-4);
         EXPECT_EQ (importedSections[i].text, correctedSections[i].text);
     }
-    const auto importedBars = barTimes (*barReference->beats);
+    const auto importedBars = barTimes (barReference->beats);
     ASSERT_EQ (importedBars.size(), renamed.bars.size());
     // The file holds beats in milliseconds from 0 s on; a bar line before 0 s is
     // extrapolated from those rounded beats, so it may stray a little further.

@@ -148,7 +148,7 @@ TEST_F (AnalysisChain, AnOpenedWavGetsItsBarsDetectedAndDrawn)
 
     // Drawn on a bar track over the song's bars.
     app->viewAreaModel.SetVisibleRange ({ 0.0, 12.0 }, nullptr);
-    BarTrack track (app->getContext(), &app->viewAreaModel, &app->transportModel, &app->beatsModel);
+    BarTrack track (app->getContext(), app->viewAreaModel, app->transportModel, app->beatsModel);
     track.setBounds (0, 0, 1200, 60);
     const auto image = track.createComponentSnapshot (track.getLocalBounds(), true, 1.0f);
     testenv::writePng (image, juce::File ("/tmp/tuneforge-analysis-chain-bartrack.png"));

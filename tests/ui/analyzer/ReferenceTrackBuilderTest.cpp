@@ -53,7 +53,6 @@ public:
         models.Add<ChordsDataModel> ("Chords", songChords);
         barHost.store = &models;
         barHost.appTree = settingsTree;
-        barHost.bars = &bars;
 
         host.undo = &undo;
         host.onAddTrack = [this] (std::shared_ptr<ExtraMarkerTrack> t, const juce::String&) { added.push_back (t); };
@@ -128,7 +127,6 @@ TEST_F (ReferenceTrackBuilderTest, LabelImportsAreShownByTheirTrackKinds)
     for (int i = 0; i < 3; ++i)
         EXPECT_NE (dynamic_cast<SectionMarker*> (sections->getMarker (i)), nullptr) << i;
     EXPECT_EQ (sections->sectionAt (21.0)->markerText.get(), "Chorus");
-    EXPECT_EQ (sections->m_transport, &transport);
 
     // Sections tidy onto bar lines, whatever resolution is asked, as one step of the song's history.
     sections->tidyUpTimings ((int) SnappingValue::Beat, true);

@@ -200,7 +200,7 @@ TEST_F (ChordLabelEditorTest, PlayChordSoundsTheSelectedChordWhileHeld)
         m.setProperty (IDs::markerText, text, nullptr);
         tree.appendChild (m, nullptr);
     }
-    MarkerTrack track (host, tree, "Chords", &view, &bars,
+    MarkerTrack track (host, tree, "Chords", { view, bars, transport },
                        [] (const juce::ValueTree& v, MarkerTrack* o) { return std::make_unique<GenericMarker> (v, o); },
                        0x2310013, "Chord", true);
     track.initialiseTrack();
@@ -253,7 +253,7 @@ TEST_F (ChordLabelEditorTest, ChordTrackEditsItsChordsThroughTheEditor)
         m.setProperty (IDs::markerColor, "ff5a9fe8", nullptr);
         tree.appendChild (m, nullptr);
     }
-    ChordMarkerTrack track (host, tree, "Chords", view, bars, createChordMarker, "Chord");
+    ChordMarkerTrack track (host, tree, "Chords", { view, bars, transport }, createChordMarker, "Chord");
     track.initialiseTrack();
     track.setMarkerParentTree (tree, &undo);
     track.setSize (800, 40);

@@ -52,7 +52,6 @@ protected:
         models.Add<ChordsDataModel> ("Chords", chords);
         host.store = &models;
         host.appTree = settings;
-        host.bars = &bars;
     }
 
     ~ChordMarkerTrackTest() override
@@ -66,7 +65,7 @@ protected:
         std::vector<std::pair<float, const char*>> v (starts);
         for (size_t i = 0; i < v.size(); ++i)
             tree.appendChild (chord (v[i].first, i + 1 < v.size() ? v[i + 1].first : 20.0f, v[i].second), nullptr);
-        track = std::make_unique<ChordMarkerTrack> (host, tree, "Chords", view, bars, createChordMarker, "Chord");
+        track = std::make_unique<ChordMarkerTrack> (host, tree, "Chords", MarkerTrack::Timeline { view, bars, transport }, createChordMarker, "Chord");
         track->setLookAndFeel (&lnf);
         track->initialiseTrack();
         track->setMarkerParentTree (tree, &undo);

@@ -70,13 +70,11 @@ protected:
         view.totalRange = juce::Range<double> (0.0, 40.0);
         view.visibleRange = juce::Range<double> (0.0, 40.0);
         view.visibleLength = 40.0;
-        host.transport = &transport;
-        host.bars = &bars;
 
         const char* names[] = { "Verse", "Chorus", "Verse", "Outro" };
         for (int i = 0; i < 4; ++i)
             tree.appendChild (marker (i * 10.0f, i * 10.0f + 10.0f, names[i]), nullptr);
-        track = std::make_unique<MarkerTrack> (host, tree, "Structure", &view, &bars, plain, 0x2310013, "Section", true);
+        track = std::make_unique<MarkerTrack> (host, tree, "Structure", MarkerTrack::Timeline { view, bars, transport }, plain, 0x2310013, "Section", true);
         track->setLookAndFeel (&lnf);
         track->setMarkerParentTree (tree, &undo);
         track->initialiseTrack();

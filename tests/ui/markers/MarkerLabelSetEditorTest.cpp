@@ -320,8 +320,6 @@ protected:
         view.totalRange = juce::Range<double> (0.0, 20.0);
         view.visibleRange = juce::Range<double> (0.0, 20.0);
         view.visibleLength = 20.0;
-        host.transport = &transport;
-        host.bars = &bars;
         for (auto [start, text] : { std::pair<float, const char*> { 0.0f, "Verse 1" }, { 10.0f, "Chorus" } })
         {
             juce::ValueTree m (IDs::Marker);
@@ -331,7 +329,7 @@ protected:
             m.setProperty (IDs::markerColor, "ff000000", nullptr);
             markers.appendChild (m, nullptr);
         }
-        track = std::make_unique<MarkerTrack> (host, markers, "Structure", &view, &bars, plain, 0x2310013, "Section", true);
+        track = std::make_unique<MarkerTrack> (host, markers, "Structure", MarkerTrack::Timeline { view, bars, transport }, plain, 0x2310013, "Section", true);
         track->setMarkerParentTree (markers, &undo);
         track->initialiseTrack();
     }

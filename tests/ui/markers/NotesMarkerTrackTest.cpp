@@ -35,7 +35,6 @@ protected:
         view.totalRange = juce::Range<double> (0.0, 40.0);
         view.visibleRange = juce::Range<double> (0.0, 40.0);
         view.visibleLength = 40.0;
-        host.bars = &bars;
     }
 
     ~NotesMarkerTrackTest() override
@@ -46,7 +45,7 @@ protected:
 
     void makeTrack()
     {
-        track = std::make_unique<NotesMarkerTrack> (host, tree, &view, &bars, nullptr);
+        track = std::make_unique<NotesMarkerTrack> (host, tree, MarkerTrack::Timeline { view, bars, transport }, nullptr);
         track->setLookAndFeel (&lnf);
         track->setMarkerParentTree (tree, &undo);
         track->initialiseTrack();

@@ -53,8 +53,6 @@ protected:
         view.visibleRange = juce::Range<double> (0.0, 50.0);
         view.visibleLength = 50.0;
         bars.setSnapping (SnappingValue::None, nullptr);
-        host.transport = &transport;
-        host.bars = &bars;
 
         const char* names[] = { "Verse", "Chorus", "Verse", "chorus", "Chorus" };
         for (int i = 0; i < 5; ++i)
@@ -65,9 +63,9 @@ protected:
         noteTree.appendChild (marker (13.0f, 13.0f, "n1"), nullptr);
         noteTree.appendChild (marker (17.5f, 17.5f, "n2"), nullptr);
 
-        sections = std::make_unique<SectionMarkerTrack> (host, sectionTree, "Structure", &view, &bars, &transport, SectionMarker::make, "Section");
-        chords = std::make_unique<MarkerTrack> (host, chordTree, "Chords", &view, &bars, plain, 0x2310013, "Chord", true);
-        notes = std::make_unique<MarkerTrack> (host, noteTree, "Notes", &view, &bars, plain, 0x231001d, "Note", false);
+        sections = std::make_unique<SectionMarkerTrack> (host, sectionTree, "Structure", MarkerTrack::Timeline { view, bars, transport }, SectionMarker::make, "Section");
+        chords = std::make_unique<MarkerTrack> (host, chordTree, "Chords", MarkerTrack::Timeline { view, bars, transport }, plain, 0x2310013, "Chord", true);
+        notes = std::make_unique<MarkerTrack> (host, noteTree, "Notes", MarkerTrack::Timeline { view, bars, transport }, plain, 0x231001d, "Note", false);
         host.setSibling (TestMarkerTrackHost::Sibling::chord, chords.get());
         host.setSibling (TestMarkerTrackHost::Sibling::note, notes.get());
         for (auto* t : { (MarkerTrack*) sections.get(), chords.get(), notes.get() })
@@ -157,8 +155,8 @@ TEST_F (SectionMarkerTrackTest, ProgressSitesAreNumberedAndTidyGoesToBars)
         std::string site() const { return taskNameFilter; }
         std::string title() const { return gaugeTitle; }
     };
-    Exposed next (host, sectionTree, "Structure", &view, &bars, &transport, SectionMarker::make, "Section");
-    Exposed after (host, sectionTree, "Structure", &view, &bars, &transport, SectionMarker::make, "Section");
+    Exposed next (host, sectionTree, "Structure", { view, bars, transport }, SectionMarker::make, "Section");
+    Exposed after (host, sectionTree, "Structure", { view, bars, transport }, SectionMarker::make, "Section");
     ASSERT_EQ (next.site().rfind ("Section ", 0), 0u);
     const int first = std::stoi (next.site().substr (8));
     EXPECT_EQ (after.site(), "Section " + std::to_string (first + 1));

@@ -86,7 +86,7 @@ protected:
             tree.appendChild (m, nullptr);
             t += 5.0f;
         }
-        track = std::make_unique<MarkerTrack> (host, tree, "Chords", &view, &bars,
+        track = std::make_unique<MarkerTrack> (host, tree, "Chords", MarkerTrack::Timeline { view, bars, transport },
                                                [] (const juce::ValueTree& v, MarkerTrack* owner)
                                                { return std::make_unique<GenericMarker> (v, owner); },
                                                0x2310013, "Chord", true);

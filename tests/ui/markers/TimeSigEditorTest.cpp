@@ -1,4 +1,5 @@
 #include "document/MarkerLabelSet.h"
+#include "document/TransportModel.h"
 #include "document/ViewAreaDataModel.h"
 #include "core/Identifiers.h"
 #include "look/AppLookAndFeel.h"
@@ -10,6 +11,7 @@
 #include "support/MessageLoop.h"
 #include "support/TestMarkerEditHost.h"
 #include "support/Snapshot.h"
+#include "support/TestTransportHost.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +57,10 @@ protected:
         bars.audioLength = 22.0;
         bars.setBarTimings (list, false, nullptr, false);
         bars.setSnapping (SnappingValue::None, nullptr);
-        host.bars = &bars;
 
         timeSignatures.getTree().appendChild (tsMarker (0.0, "4", 0), nullptr);
         timeSignatures.getTree().appendChild (tsMarker (9.0, "3/4", 5), nullptr);
-        track = std::make_unique<TimeSigMarkerTrack> (host, timeSignatures, &view, &bars);
+        track = std::make_unique<TimeSigMarkerTrack> (host, timeSignatures, MarkerTrack::Timeline { view, bars, transport });
         track->setLookAndFeel (&lnf);
         track->setLabelSet (labels);
         track->setMarkerParentTree (timeSignatures.getTree(), &undo);
@@ -95,6 +96,7 @@ protected:
     }
 
     AppLookAndFeel lnf;
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
     TimeSignatureDataModel timeSignatures;
     BeatsDataModel bars;

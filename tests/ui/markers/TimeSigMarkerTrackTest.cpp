@@ -1,3 +1,4 @@
+#include "document/TransportModel.h"
 #include "document/ViewAreaDataModel.h"
 #include "core/Identifiers.h"
 #include "look/AppLookAndFeel.h"
@@ -6,6 +7,7 @@
 #include "music/BeatsDataModel.h"
 #include "support/TestMarkerTrackHost.h"
 #include "support/Snapshot.h"
+#include "support/TestTransportHost.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -74,11 +76,10 @@ protected:
         bars.audioLength = 22.0;
         bars.setBarTimings (list, false, nullptr, false);
         bars.setSnapping (SnappingValue::None, nullptr);
-        host.bars = &bars;
 
         timeSignatures.getTree().appendChild (tsMarker (0.0, "4", 0), nullptr);
         timeSignatures.getTree().appendChild (tsMarker (9.0, "3/4", 5), nullptr);
-        track = std::make_unique<ProbeTrack> (host, timeSignatures, &view, &bars);
+        track = std::make_unique<ProbeTrack> (host, timeSignatures, MarkerTrack::Timeline { view, bars, transport });
         track->setLookAndFeel (&lnf);
         track->setMarkerParentTree (timeSignatures.getTree(), &undo);
         track->initialiseTrack();
@@ -91,6 +92,7 @@ protected:
     }
 
     AppLookAndFeel lnf;
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
     TimeSignatureDataModel timeSignatures;
     BeatsDataModel bars;

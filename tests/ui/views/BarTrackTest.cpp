@@ -74,8 +74,6 @@ protected:
         bars.setSnapping (SnappingValue::None, nullptr);
         barHost.phrase = &phrase;
         barHost.key = &key;
-        barHost.transport = &transport;
-        barHost.bars = &bars;
         lnf.setColour (BarLineDrawer::barLineColourId, juce::Colours::white);
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
     }
@@ -103,9 +101,9 @@ protected:
 
     BarTrack& makeTrack (int width = 1000, int height = 40)
     {
-        track = std::make_unique<BarTrack> (barHost, &view, &transport, &bars);
+        barHost.undo = &undo;
+        track = std::make_unique<BarTrack> (barHost, view, transport, bars);
         track->setBounds (0, 0, width, height);
-        track->undoManager = &undo;
         return *track;
     }
 
@@ -165,7 +163,7 @@ TEST_F (BarTrackTest, GridThinsItsSubdivisionsWithTheZoom)
     auto& t = makeTrack();
     Canvas canvas;
     canvas.setBounds (0, 0, 1000, 10);
-    BarLineDrawer drawer (&canvas, &t, &view, &transport, &bars);
+    BarLineDrawer drawer (canvas, t, view, bars);
     canvas.drawer = &drawer;
     t.gridFirstBar = 0;
     t.gridBarStep = 1;
@@ -202,7 +200,7 @@ TEST_F (BarTrackTest, GridIgnoresSnappingChangesWhileHidden)
 {
     installBars (evenBars (0.0, 2.0, 10));
     Canvas canvas;
-    BarLineDrawer drawer (&canvas, nullptr, &view, &transport, &bars);
+    BarLineDrawer drawer (canvas, makeTrack(), view, bars);
     EXPECT_EQ (drawer.snapping, SnappingValue::Bar);
     drawer.showGridChanged (false);
     bars.setSnapping (SnappingValue::Beat, nullptr);
@@ -546,7 +544,9 @@ TEST (BarEditor, RemembersTheBarCountAndFollowsTheSliders)
     barsModel.avgBpm = 120.0f;
     BarEditorInLoopRegion::lastNumberOfBars = 8;
     {
-        BarEditorInLoopRegion editor (BarEditorInLoopRegion::lastNumberOfBars, 97.8f, &barsModel);
+        bool cancelled = true;
+        BarEditorInLoopRegion editor (BarEditorInLoopRegion::lastNumberOfBars, 97.8f, barsModel,
+                                      [&] (BarEditorInLoopRegion&, bool c) { cancelled = c; });
         EXPECT_EQ (editor.getNumberOfBars(), 8.0);
         EXPECT_EQ (editor.getBpm(), 97.0);
         EXPECT_TRUE (editor.useNumberOfBars());
@@ -558,8 +558,6 @@ TEST (BarEditor, RemembersTheBarCountAndFollowsTheSliders)
         EXPECT_FALSE (editor.useNumberOfBars());
         editor.barsSlider.setValue (12.0, juce::sendNotificationSync);
         EXPECT_TRUE (editor.useNumberOfBars());
-        bool cancelled = true;
-        editor.onResult = [&] (bool c) { cancelled = c; };
         editor.okButton.triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         EXPECT_FALSE (cancelled);
@@ -652,7 +650,7 @@ TEST_F (BarTrackTest, RendersAtThreeZoomLevels)
     Canvas grid;
     grid.setBounds (0, 40, 1000, 60);
     stack.addAndMakeVisible (grid);
-    BarLineDrawer drawer (&grid, &t, &view, &transport, &bars);
+    BarLineDrawer drawer (grid, t, view, bars);
     drawer.snapping = SnappingValue::Beat;
     grid.drawer = &drawer;
     t.loopHandles->updateLoopInfoText();
@@ -677,7 +675,7 @@ TEST_F (BarTrackTest, RendersAtThreeZoomLevels)
         testenv::writePng (image, juce::File ("/tmp/bartrack-edit-mode.png"));
     }
 
-    BarEditorInLoopRegion editor (8, 97.8f, &bars);
+    BarEditorInLoopRegion editor (8, 97.8f, bars, {});
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
     testenv::writePng (image, juce::File ("/tmp/bartrack-bar-editor.png"));
     track.reset();

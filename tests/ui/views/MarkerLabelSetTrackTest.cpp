@@ -1,9 +1,13 @@
 // Colouring a marker track by a label set: the views' side of the label sets.
 #include "core/Identifiers.h"
 #include "document/MarkerLabelSets.h"
+#include "document/TransportModel.h"
+#include "document/ViewAreaDataModel.h"
+#include "music/BeatsDataModel.h"
 #include "views/MarkerTrack.h"
 #include "support/MarkerLabelSetFixture.h"
 #include "support/TestMarkerTrackHost.h"
+#include "support/TestTransportHost.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +21,15 @@ namespace
     {
         return std::make_unique<GenericMarker> (tree, track);
     }
+
+    // The time line the tracks are shown on.
+    struct Timeline
+    {
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
+        ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
+        BeatsDataModel bars;
+        operator MarkerTrack::Timeline() { return { view, bars, transport }; }
+    };
 }
 
 TEST (MarkerLabelSet, ApplyColourSchemeToTrackIsOneUndoableStep)
@@ -26,7 +39,8 @@ TEST (MarkerLabelSet, ApplyColourSchemeToTrackIsOneUndoableStep)
     const auto before = parent.toXmlString();
     juce::UndoManager undo;
     TestMarkerTrackHost host;
-    MarkerTrack track (host, parent, "Structure", nullptr, nullptr, plainMarkers, 0, "Section", false);
+    Timeline timeline;
+    MarkerTrack track (host, parent, "Structure", timeline, plainMarkers, 0, "Section", false);
     track.setMarkerParentTree (parent, &undo);
     track.rebuildObjects();
 
@@ -46,7 +60,7 @@ TEST (MarkerLabelSet, ApplyColourSchemeToTrackIsOneUndoableStep)
     EXPECT_FALSE (undo.canUndo());
 
     juce::ValueTree emptyParent ("Markers");
-    MarkerTrack emptyTrack (host, emptyParent, "Structure", nullptr, nullptr, plainMarkers, 0, "Section", false);
+    MarkerTrack emptyTrack (host, emptyParent, "Structure", timeline, plainMarkers, 0, "Section", false);
     emptyTrack.setMarkerParentTree (emptyParent, &undo);
     emptyTrack.rebuildObjects();
     d.sets.sectionLabelSet->applyColourSchemeToTrack (&emptyTrack);
@@ -55,7 +69,7 @@ TEST (MarkerLabelSet, ApplyColourSchemeToTrackIsOneUndoableStep)
 
     // Without an undo manager the colours are still applied.
     auto plain = markers ({ { "Chorus", nullptr } });
-    MarkerTrack plainTrack (host, plain, "Structure", nullptr, nullptr, plainMarkers, 0, "Section", false);
+    MarkerTrack plainTrack (host, plain, "Structure", timeline, plainMarkers, 0, "Section", false);
     plainTrack.rebuildObjects();
     d.sets.sectionLabelSet->applyColourSchemeToTrack (&plainTrack);
     EXPECT_EQ (colourTextOf (plain, 0), "ff5a9fe8");

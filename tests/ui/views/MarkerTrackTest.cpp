@@ -39,9 +39,8 @@ namespace
     // A kind that shows a chosen kind's menu.
     struct KindTrack : MarkerTrack
     {
-        KindTrack (MarkerTrackHost& h, const juce::ValueTree& p, ViewAreaDataModel* v, SnappingInterface* s, Kind kind,
-                   bool contiguous)
-            : MarkerTrack (h, p, "Kind", v, s, plainMarker, AppLookAndFeel::chordTrackColourBase, "Thing", contiguous)
+        KindTrack (MarkerTrackHost& h, const juce::ValueTree& p, const Timeline& timeline, Kind kind, bool contiguous)
+            : MarkerTrack (h, p, "Kind", timeline, plainMarker, AppLookAndFeel::chordTrackColourBase, "Thing", contiguous)
         {
             m_kind = kind;
         }
@@ -113,7 +112,7 @@ protected:
             m.setProperty (IDs::markerColor, "ff5a9fe8", nullptr);
             parent.appendChild (m, nullptr);
         }
-        auto t = std::make_unique<TrackType> (host, parent, contiguous ? "Chords" : "Notes", &view, &bars, plainMarker,
+        auto t = std::make_unique<TrackType> (host, parent, contiguous ? "Chords" : "Notes", MarkerTrack::Timeline { view, bars, transport }, plainMarker,
                                               AppLookAndFeel::chordTrackColourBase, contiguous ? "Chord" : "Note", contiguous);
         auto& ref = *t;
         track = std::move (t);
@@ -491,21 +490,21 @@ TEST_F (MarkerTrackTest, ContextMenuItemsAndEnablement)
     EXPECT_EQ (undo.getUndoDescription(), "Replace text");
 
     // The time-signature track has no clipboard items; a note track has its own.
-    KindTrack timeSig (host, parent, &view, &bars, MarkerTrack::Kind::timeSignature, false);
+    KindTrack timeSig (host, parent, MarkerTrack::Timeline { view, bars, transport }, MarkerTrack::Kind::timeSignature, false);
     timeSig.rebuildObjects();
     items = itemsOf (timeSig.buildContextMenu());
     EXPECT_EQ (findItem (items, "Cut"), nullptr);
     EXPECT_EQ (findItem (items, "Paste (over write) markers"), nullptr);
     EXPECT_NE (findItem (items, "Insert copy of existing marker"), nullptr);
 
-    KindTrack notes (host, parent, &view, &bars, MarkerTrack::Kind::note, false);
+    KindTrack notes (host, parent, MarkerTrack::Timeline { view, bars, transport }, MarkerTrack::Kind::note, false);
     notes.rebuildObjects();
     items = itemsOf (notes.buildContextMenu());
     EXPECT_FALSE (findItem (items, "Convert selected markers to bars")->enabled);
     EXPECT_FALSE (findItem (items, "Paste Notes to Section")->enabled);
     EXPECT_TRUE (findItem (items, "Zoom to fit Notes")->enabled);
 
-    KindTrack chords (host, parent, &view, &bars, MarkerTrack::Kind::chord, true);
+    KindTrack chords (host, parent, MarkerTrack::Timeline { view, bars, transport }, MarkerTrack::Kind::chord, true);
     chords.rebuildObjects();
     items = itemsOf (chords.buildContextMenu());
     EXPECT_NE (findItem (items, "Add a Chord..."), nullptr);

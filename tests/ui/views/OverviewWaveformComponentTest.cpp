@@ -39,7 +39,7 @@ namespace
         StripRig() : WorkAreaRig (1020, 300)
         {
             strip = std::make_unique<OverviewWaveformComponent> (host, viewArea, transport, sections, bars, thumbnails,
-                                                                 workArea->getWaveformView());
+                                                                 *workArea->getWaveformView());
             strip->setLookAndFeel (&lookAndFeel);
             strip->setSize (1020, 40);
         }
@@ -184,7 +184,8 @@ TEST (OverviewWaveformComponent, MenuOptionsPersistAndRelayOut)
 {
     StripRig rig;
     rig.uiState.setProperty (SettingsKeys::OVR_LargeText, 0, nullptr);
-    auto strip = std::make_unique<OverviewWaveformComponent> (rig.host, rig.viewArea, rig.transport, rig.sections, rig.bars, rig.thumbnails);
+    auto strip = std::make_unique<OverviewWaveformComponent> (rig.host, rig.viewArea, rig.transport, rig.sections, rig.bars, rig.thumbnails,
+                                                              *rig.workArea->getWaveformView());
     EXPECT_TRUE (strip->showWaveform);
     EXPECT_FALSE (strip->largeText);
 
@@ -329,7 +330,8 @@ TEST (WaveOverlay, PositionsCollapseWithoutLengthOrWidth)
     EXPECT_FALSE (clicks || childClicks);
 
     // Before the bar track is laid out the lines start at 35 x scale + 1.
-    waveOverlay lone (rig.viewArea, rig.transport, nullptr);
+    BarTrack unlaid (rig.host, rig.viewArea, rig.transport, rig.bars);
+    waveOverlay lone (rig.viewArea, rig.transport, unlaid);
     lone.setSize (100, 200);
     EXPECT_EQ (lone.playhead.area.getY(), 36.0f);
 }
@@ -341,18 +343,13 @@ TEST (PlayheadLine, RepaintsOnlyForANewX)
         void paint (juce::Graphics&) override {}
     } owner;
     owner.setSize (200, 50);
-    PlayheadLine line;
-    line.owner = &owner;
+    PlayheadLine line { owner };
     line.area = { 0.0f, 2.0f, 2.0f, 40.0f };
     line.setX (10.4, 0.0f);
     EXPECT_EQ (line.area.getX(), 10.4f);
     EXPECT_EQ (line.repaintArea (0.0f), juce::Rectangle<int> (7, 1, 8, 42));
     line.setX (10.4, 0.0f);
     EXPECT_EQ (line.lastX, 10.4);
-    // Without an owner the line only moves.
-    PlayheadLine free;
-    free.setX (3.0, 0.0f);
-    EXPECT_EQ (free.area.getX(), 3.0f);
 }
 
 TEST (WaveformViewScrollbar, ThumbFollowsTheViewAndMovesItWithoutResizing)

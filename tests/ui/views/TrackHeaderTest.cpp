@@ -21,14 +21,14 @@ TEST_F (TrackHeaderTest, LayoutOfTitleAndMenuButton)
                            { 3, 30, { 3, 0, 0, 30 }, { -15, 1 } } };
     for (const auto& c : cases)
     {
-        TrackHeader header (host, "Bars", nullptr, {});
+        TrackHeader header (host, "Bars", nullptr, {}, {});
         header.setSize (c.w, c.h);
         EXPECT_EQ (header.titleLabel.getBounds(), c.title) << c.w;
         auto* button = header.getChildComponent (1);
         ASSERT_NE (button, nullptr);
         EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (c.button.x, c.button.y, 16, 12)) << c.w;
     }
-    TrackHeader header (host, "Chords", nullptr, "Chords");
+    TrackHeader header (host, "Chords", nullptr, "Chords", {});
     EXPECT_EQ (header.titleLabel.getText(), "Chords");
     EXPECT_EQ (header.titleLabel.getName(), "Chords");
     bool self = true, children = true;
@@ -43,12 +43,12 @@ TEST_F (TrackHeaderTest, MenuOpensOnlyForAnEnabledTrackAndReportsDismissalAsZero
     juce::Component track;
     juce::Component parent;
     parent.addAndMakeVisible (track);
-    auto header = std::make_unique<TrackHeader> (host, "Notes", &track, juce::String());
-    header->setSize (120, 40);
     int built = 0;
     std::vector<int> results;
-    header->onBuildMenu = [&] (juce::PopupMenu& m) { ++built; m.addItem (5, "Five"); };
-    header->onMenuResult = [&] (int r) { results.push_back (r); };
+    TrackHeader::Menu menu { [&] (juce::PopupMenu& m) { ++built; m.addItem (5, "Five"); },
+                             [&] (TrackHeader&, int r) { results.push_back (r); } };
+    auto header = std::make_unique<TrackHeader> (host, "Notes", &track, juce::String(), std::move (menu));
+    header->setSize (120, 40);
 
     auto* button = dynamic_cast<juce::Button*> (header->getChildComponent (1));
     ASSERT_NE (button, nullptr);
@@ -79,7 +79,7 @@ TEST_F (TrackHeaderTest, AudioHeaderButtonAlwaysOpensRightClickOnlyWithStems)
 {
     WaveformViewRig rig;
     int built = 0;
-    rig.header->onBuildMenu = [&] (juce::PopupMenu& m) { ++built; m.addItem (1, "x"); };
+    rig.headerMenu = [&] (juce::PopupMenu& m) { ++built; m.addItem (1, "x"); };
     const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
     auto event = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 10.0f, 10.0f }, right, 1.0f, 0, 0, 0, 0,
                                    rig.header.get(), rig.header.get(), juce::Time(), { 10.0f, 10.0f }, juce::Time(), 1, false);

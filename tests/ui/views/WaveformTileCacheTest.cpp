@@ -37,7 +37,7 @@ namespace
             return drawn;
         }
         ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView) };
-        WaveformTileCache cache { &viewArea };
+        WaveformTileCache cache { viewArea };
         int renders = 0;
     };
 }
@@ -138,7 +138,7 @@ TEST (WaveformTileCache, HeightRecreatesImagesWidthAndZoomOnlyMarkStale)
 TEST (WaveformTileCache, EmptyRangesAndZeroWidthAreSafe)
 {
     ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView) };
-    WaveformTileCache cache (&viewArea);
+    WaveformTileCache cache (viewArea);
     EXPECT_FALSE (cache.prepare (1000, 100, 0.0, 10.0)); // no song yet
     cache.setTotalRange (0.0, 100.0);
     EXPECT_FALSE (cache.prepare (1000, 100, 5.0, 5.0));

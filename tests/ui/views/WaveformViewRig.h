@@ -20,9 +20,11 @@
 #include "support/TestAudioEngineHost.h"
 #include "support/TestTransportHost.h"
 #include "support/TestStemsHost.h"
-#include "support/TestWaveformViewHost.h"
+#include "support/TestMarkerTrackHost.h"
+#include "views/BarTrack.h"
 #include "waveform/WaveformDisplay.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,22 +37,23 @@ struct WaveformViewRig
         transportHost.length = [this] { return audio.audioLength.get(); };
         player = std::make_unique<SongAudioPlayer> (engine, audio, transport);
         host.songPlayer = player.get();
-        view = std::make_unique<WaveformView> (host, viewArea, transport, thumbnails, bars, audio, stems);
-        view->setLookAndFeel (&lookAndFeel);
-        view->setSize (width, height);
-        header = std::make_unique<AudioTrackHeader> (host, "Audio", stems, audio, view.get());
+        barTrack = std::make_unique<BarTrack> (host, viewArea, transport, bars);
+        TrackHeader::Menu menu { [this] (juce::PopupMenu& items) { if (headerMenu) headerMenu (items); }, {} };
+        header = std::make_unique<AudioTrackHeader> (host, "Audio", stems, audio, std::move (menu));
         header->setLookAndFeel (&lookAndFeel);
         header->setSize (150, height);
-        view->audioHeader = header.get();
+        view = std::make_unique<WaveformView> (host, viewArea, transport, thumbnails, bars, audio, stems, *barTrack, *header);
+        view->setLookAndFeel (&lookAndFeel);
+        view->setSize (width, height);
     }
 
     ~WaveformViewRig()
     {
-        view->audioHeader = nullptr;
         header->setLookAndFeel (nullptr);
         view->setLookAndFeel (nullptr);
-        header.reset();
         view.reset();
+        header.reset();
+        barTrack.reset();
         player.reset();
     }
 
@@ -122,10 +125,13 @@ struct WaveformViewRig
     ProgressMonitoredThreadPool audioLoadPool;
     AudioDataModel audio { thumbnails, audioLoadPool };
     AudioEngine engine { nothingSavedEngineHost() };
-    TestWaveformViewHost host;
+    TestBarTrackHost host;
     std::unique_ptr<SongAudioPlayer> player;
-    std::unique_ptr<WaveformView> view;
+    std::unique_ptr<BarTrack> barTrack;
     std::unique_ptr<AudioTrackHeader> header;
+    std::unique_ptr<WaveformView> view;
+    // The audio header's menu items, which the work area gives it: none unless a test adds some.
+    std::function<void (juce::PopupMenu&)> headerMenu;
     std::shared_ptr<WaveformDisplay> summary;
     std::shared_ptr<ProgressableMemoryAudioSource> primary;
     std::shared_ptr<MultiMixer> mixer;

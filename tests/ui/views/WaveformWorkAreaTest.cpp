@@ -5,6 +5,7 @@
 #include "beats/ExtraMarkerTrack.h"
 #include "core/CommandIDs.h"
 #include "views/AudioTrackHeader.h"
+#include "views/BarLineDrawer.h"
 #include "views/BarTrack.h"
 #include "views/MarkerTrack.h"
 #include "views/TrackHeader.h"
@@ -226,7 +227,6 @@ TEST (WaveformWorkArea, ModelsReplacingTheirTreesRebindTheTracks)
     juce::ValueTree sections (IDs::SectionTimings);
     area.sectionsChanged (sections, nullptr);
     EXPECT_EQ (area.getMarkerTrack (WaveformWorkArea::sectionTrack)->getUndoManager(), &rig.undo);
-    EXPECT_EQ (area.getBarTrack()->undoManager, &rig.undo);
 }
 
 TEST (WaveformWorkArea, EscapeDeselectsEveryMarkerTrack)
@@ -274,7 +274,7 @@ TEST (WaveformWorkArea, ReferenceTracksAreAddedRemovedAndDroppedWithNewAudio)
     EXPECT_EQ (second->getTrackComponent()->getY(), viewY + 30);
     EXPECT_EQ (area.getAddedHeaders()[1]->getBounds(), R (1, viewY + 30, 100, 30));
     EXPECT_EQ (area.getWaveformView()->getY(), viewY + 60);
-    EXPECT_EQ (area.getAddedHeaders()[0]->onBuildMenu, nullptr);
+    EXPECT_FALSE (area.getAddedHeaders()[0]->hasMenu());
 
     // Removing one that was never added changes nothing; removing the first moves the second up.
     FakeReference stranger (rig);
@@ -431,6 +431,43 @@ TEST (WaveformWorkArea, PlainTracksCarryTheirKindsValues)
     }
 }
 
+// Every track in the work area draws the bar track's grid, the tracks it
+// makes and the reference tracks added to it; a track taken out of it draws
+// none.
+TEST (WaveformWorkArea, EveryTrackItHoldsDrawsTheBarGrid)
+{
+    WorkAreaRig rig;
+    rig.loadSong (10.0);
+    rig.lookAndFeel.setColour (BarLineDrawer::barLineColourId, juce::Colours::red);
+    auto list = std::make_shared<BeatTimings>();
+    for (int i = 0; i <= 20; ++i)
+        list->push_back ({ i * 0.5f, i / 4 + 1, i % 4 + 1, 0 });   // 4/4 bars of 2 s
+    rig.bars.setBarTimings (list, false, nullptr, true);
+    rig.bars.setSnapping (SnappingValue::Bar, nullptr);
+    auto& area = *rig.workArea;
+    area.setTrackVisible (WaveformWorkArea::noteTrack, true);
+    auto reference = std::make_shared<FakeReference> (rig);
+    area.addTrack (reference, "Reference");
+
+    // 700 pixels show 10 s: the bar line at 2 s is at x = 140, nothing at 145.
+    const auto redness = [] (juce::Component& track, int x)
+    {
+        const auto image = track.createComponentSnapshot (track.getLocalBounds(), true, 1.0f);
+        const auto c = image.getPixelAt (x, image.getHeight() / 2);
+        return (int) c.getRed() - (int) c.getGreen();
+    };
+    auto* notes = area.getMarkerTrack (WaveformWorkArea::noteTrack);
+    auto* added = reference->getTrackComponent();
+    ASSERT_EQ (notes->getWidth(), 700);
+    ASSERT_EQ (added->getWidth(), 700);
+    for (auto* track : { (juce::Component*) notes, added })
+        EXPECT_GT (redness (*track, 140), redness (*track, 145) + 40) << track->getName();
+
+    const int before = redness (*added, 140);
+    area.removeTrack (reference.get());
+    EXPECT_LT (redness (*added, 140), before - 40) << "a track out of the work area draws no grid";
+}
+
 TEST (WaveformWorkArea, RendersWithASong)
 {
     WorkAreaRig rig (1000, 420);
@@ -466,7 +503,7 @@ TEST (WaveformWorkArea, HeaderMenusActOnTheirTracks)
     auto menuText = [] (TrackHeader& header)
     {
         juce::PopupMenu menu;
-        header.onBuildMenu (menu);
+        header.fillMenu (menu);
         juce::StringArray items;
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             items.add (it.getItem().text + (it.getItem().isTicked ? "*" : ""));
@@ -482,10 +519,10 @@ TEST (WaveformWorkArea, HeaderMenusActOnTheirTracks)
     EXPECT_TRUE (menuText (*area.getAudioHeader()).startsWith ("Edit Label-Color Scheme..."));
 
     // The notation ticks follow the model; a dismissed menu does nothing.
-    chords.onMenuResult (12);
+    chords.menuItemChosen (12);
     EXPECT_EQ (rig.chords.chordNotationFormat.get(), 2);
     EXPECT_TRUE (menuText (chords).startsWith ("Normal Notation|Roman Notation*|"));
-    chords.onMenuResult (0);
+    chords.menuItemChosen (0);
     EXPECT_EQ (rig.chords.chordNotationFormat.get(), 2);
 
     // "Delete all markers" leaves one chord at 0 on the tiled chord track, nothing on the notes track.
@@ -495,9 +532,9 @@ TEST (WaveformWorkArea, HeaderMenusActOnTheirTracks)
     notes.appendChild (marker (4.0f, 4.0f, "n"), nullptr);
     area.chordsChanged (chordTree, &rig.undo);
     area.notesTreeChanged (notes, &rig.undo);
-    chords.onMenuResult (3);
+    chords.menuItemChosen (3);
     ASSERT_EQ (chordTree.getNumChildren(), 1);
     EXPECT_EQ ((float) chordTree.getChild (0)[IDs::startTime], 0.0f);
-    area.getHeader (WaveformWorkArea::noteTrack)->onMenuResult (3);
+    area.getHeader (WaveformWorkArea::noteTrack)->menuItemChosen (3);
     EXPECT_EQ (notes.getNumChildren(), 0);
 }

@@ -74,8 +74,6 @@ struct WorkAreaRig
         host.appTree = settings;
         host.uiTree = uiState;
         host.view = [this] { return workArea != nullptr ? workArea->getWaveformView() : nullptr; };
-        host.transport = &transport;
-        host.bars = &bars;
         host.onTrackDeleted = [this] (MarkerTrack& t)
         {
             if (workArea != nullptr)
