@@ -114,7 +114,7 @@ public:
     int chordTranspose() override;
     juce::ValueTree songSheetSettings() override;
 
-    // MixPanel::Host (the command manager is the analysis commands' above)
+    // MixPanel::Host (the command manager is the analysis commands' above, the player the views' below)
     bool showStemsView() override;
 
     // WaveformViewHost (the models and the undo manager are the ones above)

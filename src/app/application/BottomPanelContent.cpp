@@ -11,8 +11,7 @@ BottomPanelContent::BottomPanelContent (DspDataModel& dsp, AppSettings* appSetti
                   TheApp::getModels().Get<PhraseTrainerDataModel> ("PhraseTrainer"),
                   TheApp::getModels().Get<KeyTrainerDataModel> ("KeyTrainer"),
                   TheApp::getModels().Get<ChordsDataModel> ("Chords")),
-      mixPanel (TheApp::getInstance()->getContext(), TheApp::getInstance()->getStemController(),
-                TheApp::getInstance()->getStemController(), TheApp::getInstance()->stemsModel,
+      mixPanel (TheApp::getInstance()->getContext(), TheApp::getInstance()->getStemController(), TheApp::getInstance()->stemsModel,
                 appSettings != nullptr ? appSettings->settingsTree : juce::ValueTree(),
                 &TheApp::getInstance()->getThreadPool(), TheApp::getModels().Get<MetronomeDataModel> ("Metronome").tree),
       analyzersPanel (TheApp::getInstance()->analyzers),
@@ -30,9 +29,6 @@ BottomPanelContent::BottomPanelContent (DspDataModel& dsp, AppSettings* appSetti
     addTab ("Mixer/Stems", juce::Colours::transparentBlack, &mixPanel, false);
     addTab ("Analyzers", juce::Colours::transparentBlack, &analyzersPanel, false);
 
-    if (auto* app = TheApp::getInstance())
-        app->getStemController().attachMixPanel (&mixPanel, app->getPlayer());
-
     if (settings != nullptr)
         setCurrentTabIndex ((int) settings->uiStateTree.getProperty (SettingsKeys::BP_ActiveTab, 0));
     placePianoButton();
@@ -41,8 +37,6 @@ BottomPanelContent::BottomPanelContent (DspDataModel& dsp, AppSettings* appSetti
 
 BottomPanelContent::~BottomPanelContent()
 {
-    if (auto* app = TheApp::getInstance())
-        app->getStemController().detachMixPanel();
     if (settings != nullptr)
         settings->uiStateTree.setProperty (SettingsKeys::BP_ActiveTab, getCurrentTabIndex(), nullptr);
 }

@@ -36,16 +36,19 @@ AudioStemController::AudioStemController (MetronomeDataModel& metronome, PianoBa
 
 AudioStemController::~AudioStemController()
 {
-    detachMixPanel();
     m_pianoBar.removeListener (this);
     m_metronome.removeListener (this);
     m_dsp.listeners.remove (this);
     m_stems.removeListener (this);
+    if (player != nullptr)
+        player->removeListener (this);
     stemMixer.reset();
 }
 
-void AudioStemController::detachMixPanel()
+void AudioStemController::panelGoing (MixPanel& panel)
 {
+    if (mixPanel != &panel)
+        return;
     if (player != nullptr)
         player->removeListener (this);
     player = nullptr;
@@ -53,19 +56,17 @@ void AudioStemController::detachMixPanel()
     mixer = nullptr;
 }
 
-void AudioStemController::attachMixPanel (MixPanel* panel, SongAudioPlayer* songPlayer)
+void AudioStemController::panelMade (MixPanel& panel, SongAudioPlayer* songPlayer)
 {
-    mixPanel = panel;
+    if (player != nullptr)
+        player->removeListener (this);
+    mixPanel = &panel;
     mixer = nullptr;
-    if (panel == nullptr)
-        return;
-    if (songPlayer != nullptr && player == nullptr)
-    {
-        player = songPlayer;
+    player = songPlayer;
+    if (player != nullptr)
         player->addListener (this);
-    }
     showState();
-    mixer = &panel->mixer;
+    mixer = &panel.mixer;
     mixer->setEnabled (true);
     if (stemMixer != nullptr)
         mixer->updateFromMixer (stemMixer.get());

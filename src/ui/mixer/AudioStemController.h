@@ -1,6 +1,6 @@
 // Connects the mixer strips and the mix panel with what they control: the
 // song's playback parameters, the metronome, the piano bar and the stems; and
-// shows those models' changes on the strips and the panel.
+// shows those models' changes on the strips and the panel while it exists.
 #pragma once
 
 #include "audio/SongAudioPlayer.h"
@@ -13,8 +13,7 @@
 
 class MixerComponent;
 
-class AudioStemController : public TrackMixComponent::Listener,
-                            public MixPanel::Listener,
+class AudioStemController : public MixPanel::Controller,
                             public SongAudioPlayer::Listener,
                             public StemsDataModel::Listener,
                             public MetronomeDataModel::Listener,
@@ -26,12 +25,11 @@ public:
                          StemsDataModel& stems);
     ~AudioStemController() override;
 
-    // Called once by the shell after it built the mix panel (made with this
-    // controller as its listener and its strips' listener): from here the
-    // controller shows the models' changes on it.
-    void attachMixPanel (MixPanel* panel, SongAudioPlayer* player);
-    // The panel is going: the controller lets go of it and of the player.
-    void detachMixPanel();
+    // MixPanel::Controller: the panel made with this controller shows the
+    // models' changes from here on, until it goes; the controller follows the
+    // panel's player meanwhile.
+    void panelMade (MixPanel& panel, SongAudioPlayer* player) override;
+    void panelGoing (MixPanel& panel) override;
     void rebuildStrips();
     int stemsStateCode() const;
 
@@ -87,6 +85,9 @@ private:
     PianoBarDataModel& m_pianoBar;
     DspDataModel& m_dsp;
     StemsDataModel& m_stems;
+    // The panel made with this controller, its mixer and its host's player,
+    // while the panel exists; null before and after (the player also where
+    // the panel's host has none).
     MixPanel* mixPanel = nullptr;
     MixerComponent* mixer = nullptr;
     SongAudioPlayer* player = nullptr;

@@ -23,10 +23,10 @@ namespace
     }
 }
 
-MixPanel::MixPanel (Host& panelHost, Listener& requests, TrackMixComponent::Listener& stripListener, StemsDataModel& stemsModel,
-                    juce::ValueTree settings, ProgressMonitoredThreadPool* threadPool, juce::ValueTree metronomeTree)
-    : ProgressMonitorSite ("Separate Tracks", "Separating Tracks", this, threadPool), mixer (stripListener, metronomeTree),
-      host (panelHost), listener (requests), stems (stemsModel), settingsTree (std::move (settings))
+MixPanel::MixPanel (Host& panelHost, Controller& panelController, StemsDataModel& stemsModel, juce::ValueTree settings,
+                    ProgressMonitoredThreadPool* threadPool, juce::ValueTree metronomeTree)
+    : ProgressMonitorSite ("Separate Tracks", "Separating Tracks", this, threadPool), mixer (panelController, metronomeTree),
+      host (panelHost), controller (panelController), stems (stemsModel), settingsTree (std::move (settings))
 {
     setName ("MixPanel");
     setWantsKeyboardFocus (false);
@@ -58,7 +58,7 @@ MixPanel::MixPanel (Host& panelHost, Listener& requests, TrackMixComponent::List
     {
         host.commandManager().invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::generateStems), true);
     };
-    saveButton.onClick = [this] { listener.saveStemsRequested(); };
+    saveButton.onClick = [this] { controller.saveStemsRequested(); };
     showButton.onClick = [this] {
         if (! revealFolder)
             return;
@@ -67,10 +67,12 @@ MixPanel::MixPanel (Host& panelHost, Listener& requests, TrackMixComponent::List
             revealFolder (juce::File (folder));
     };
     setStemsState (0, false, false);
+    controller.panelMade (*this, host.player());
 }
 
 MixPanel::~MixPanel()
 {
+    controller.panelGoing (*this);
     viewport.setViewedComponent (nullptr, false);
     if (gauge != nullptr)
         removeChildComponent (gauge.get());
@@ -144,7 +146,7 @@ void MixPanel::ShowGenerateStemsDialog()
                 safe->settingsTree.setProperty (IDs::StemQuality, q > 0, nullptr);
                 safe->settingsTree.setProperty (stemModelId, 4, nullptr);
             }
-            safe->listener.generateStemsRequested (chosen, model);
+            safe->controller.generateStemsRequested (chosen, model);
         },
         getTopLevelComponent());
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class SongAudioPlayer;
 class StemsDataModel;
 
 class MixPanel : public juce::Component,
@@ -23,6 +24,17 @@ public:
         virtual ~Listener() = default;
         virtual void generateStemsRequested (const std::vector<std::string>& stems, int model) = 0;
         virtual void saveStemsRequested() = 0;
+    };
+
+    // What runs the panel: takes its requests and its strips' reports, and
+    // shows the models' changes on it while it exists. The panel tells it
+    // when it is made (with its host's player) and when it goes.
+    class Controller : public Listener,
+                       public TrackMixComponent::Listener
+    {
+    public:
+        virtual void panelMade (MixPanel& panel, SongAudioPlayer* player) = 0;
+        virtual void panelGoing (MixPanel& panel) = 0;
     };
 
     // A dark veil over the panel while stems are separated.
@@ -43,14 +55,18 @@ public:
         // Invokes "Show Stems" asynchronously when the main panel shows and
         // is not in its stems view; true when it did.
         virtual bool showStemsView() = 0;
+        // The player whose switches between the song and its stems the panel
+        // shows; null where the host has none (the panel then never shows
+        // stems as playing).
+        virtual SongAudioPlayer* player() = 0;
     };
 
-    // listener: takes the generate and save requests; stripListener: the
-    // mixer strips' reports; stems: whose folder "Show in Finder" opens;
-    // settingsTree: keeps "LastGeneratedStems", "StemQuality" and
-    // "StemModelId" when valid.
-    MixPanel (Host& host, Listener& listener, TrackMixComponent::Listener& stripListener, StemsDataModel& stems,
-              juce::ValueTree settingsTree, ProgressMonitoredThreadPool* pool = nullptr, juce::ValueTree metronomeTree = {});
+    // controller: takes the generate and save requests and the mixer strips'
+    // reports; stems: whose folder "Show in Finder" opens; settingsTree: keeps
+    // "LastGeneratedStems", "StemQuality" and "StemModelId" when valid; pool:
+    // where the separation runs whose gauge covers the panel (none: no gauge).
+    MixPanel (Host& host, Controller& controller, StemsDataModel& stems, juce::ValueTree settingsTree,
+              ProgressMonitoredThreadPool* pool = nullptr, juce::ValueTree metronomeTree = {});
     ~MixPanel() override;
 
     // state 0 no stems, 1 or 2 stems loaded, 3 external stems loaded.
@@ -81,7 +97,7 @@ public:
 
 private:
     Host& host;
-    Listener& listener;
+    Controller& controller;
     StemsDataModel& stems;
     juce::ValueTree settingsTree;
     void layOutGauge();

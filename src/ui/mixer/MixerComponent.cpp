@@ -9,7 +9,7 @@ MixerComponent::MixerComponent (TrackMixComponent::Listener& stripListener, juce
     : listener (stripListener)
 {
     for (auto& s : stemStrips)
-        s = std::make_unique<TrackMixComponent>();
+        s = std::make_unique<TrackMixComponent> (*this);
 
     struct Fixed { TrackMixComponent* strip; const char* name; int index; };
     for (auto f : { Fixed { &mixStrip, "Mix", -1 }, Fixed { &metronomeStrip, "Metronome", -2 }, Fixed { &keyboardStrip, "Keyboard", -3 } })
@@ -23,7 +23,6 @@ MixerComponent::MixerComponent (TrackMixComponent::Listener& stripListener, juce
         s.setTrackIndex (f.index);
         s.setComponentID (juce::String (f.index));
         s.soloButton.setVisible (false);
-        s.listener = this;
         if (f.index == -2 && metronomeTree.isValid())
         {
             // Fader and property always hold the same number.
@@ -34,7 +33,6 @@ MixerComponent::MixerComponent (TrackMixComponent::Listener& stripListener, juce
     for (int i = 0; i < maxStemStrips; ++i)
     {
         stemStrips[(size_t) i]->setComponentID (juce::String (i));
-        stemStrips[(size_t) i]->listener = this;
     }
     setNumTracks (4);
 }

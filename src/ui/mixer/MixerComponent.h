@@ -41,7 +41,7 @@ public:
     const std::vector<int>& getVisibleIndices() const noexcept { return visibleIndices; }
     TrackMixComponent& stemStrip (int i) { return *stemStrips[(size_t) i]; }
 
-    TrackMixComponent mixStrip, metronomeStrip, keyboardStrip;
+    TrackMixComponent mixStrip { *this }, metronomeStrip { *this }, keyboardStrip { *this };
 
 private:
     TrackMixComponent::Listener& listener;

@@ -2,7 +2,7 @@
 
 #include "look/AppLookAndFeel.h"
 
-TrackMixComponent::TrackMixComponent()
+TrackMixComponent::TrackMixComponent (Listener& stripListener) : listener (stripListener)
 {
     soloButton.setClickingTogglesState (true);
     muteButton.setClickingTogglesState (true);
@@ -18,21 +18,12 @@ TrackMixComponent::TrackMixComponent()
     panSlider.setValue (0.0, juce::dontSendNotification);
     panSlider.addListener (this);
     addAndMakeVisible (panSlider);
-    panSlider.onValueChange = [this] {
-        if (listener != nullptr)
-            listener->trackPanChanged (getTrackIndex(), panSlider.getValue());
-    };
+    panSlider.onValueChange = [this] { listener.trackPanChanged (getTrackIndex(), panSlider.getValue()); };
 
     addAndMakeVisible (soloButton);
     addAndMakeVisible (muteButton);
-    soloButton.onClick = [this] {
-        if (listener != nullptr)
-            listener->trackSoloChanged (getTrackIndex(), soloButton.getToggleState());
-    };
-    muteButton.onClick = [this] {
-        if (listener != nullptr)
-            listener->trackMuteChanged (getTrackIndex(), muteButton.getToggleState());
-    };
+    soloButton.onClick = [this] { listener.trackSoloChanged (getTrackIndex(), soloButton.getToggleState()); };
+    muteButton.onClick = [this] { listener.trackMuteChanged (getTrackIndex(), muteButton.getToggleState()); };
 }
 
 void TrackMixComponent::setTrackIndex (int n)
@@ -50,8 +41,8 @@ void TrackMixComponent::setStripName (const juce::String& newName)
 
 void TrackMixComponent::sliderValueChanged (juce::Slider* s)
 {
-    if (s == &fader && listener != nullptr)
-        listener->trackGainChanged (getTrackIndex(), (float) fader.getValue());
+    if (s == &fader)
+        listener.trackGainChanged (getTrackIndex(), (float) fader.getValue());
 }
 
 void TrackMixComponent::resized()

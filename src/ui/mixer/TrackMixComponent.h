@@ -23,7 +23,8 @@ public:
         virtual void trackSoloChanged (int track, bool soloed) = 0;
     };
 
-    TrackMixComponent();
+    // listener: told of every change the user makes on the strip.
+    explicit TrackMixComponent (Listener& listener);
 
     void setTrackIndex (int n);
     int getTrackIndex() const { return getComponentID().getIntValue(); }
@@ -36,11 +37,13 @@ public:
     void sliderDragStarted (juce::Slider*) override {}
     void sliderDragEnded (juce::Slider*) override {}
 
-    Listener* listener = nullptr;
     juce::Colour headerColour { juce::Colour (0xff32cd32).withAlpha ((juce::uint8) 0x66) };
     juce::String name;
     SoloButton soloButton { "S" };
     MuteButton muteButton { "M" };
     VolumeFader fader { juce::String() };
     PanSlider panSlider;
+
+private:
+    Listener& listener;
 };

@@ -4,6 +4,11 @@
 // to a PNG under /tmp/tuneforge-mixer.
 #include "core/ProgressMonitoredThreadPool.h"
 #include "audio/AudioDataModel.h"
+#include "audio/AudioEngine.h"
+#include "audio/SongAudioPlayer.h"
+#include "document/TransportModel.h"
+#include "support/TestAudioEngineHost.h"
+#include "support/TestTransportHost.h"
 #include "support/Snapshot.h"
 #include "support/TestMixPanelHost.h"
 #include "support/TestStemsHost.h"
@@ -182,7 +187,7 @@ TEST_F (MixerTest, PanelShowsTheStemStateAndTheDialogHandsBackTheTicks)
     TestStemsHost stemsHost;
     StemsDataModel stems { stemsHost };
     juce::ValueTree settings (IDs::AppSettings);
-    MixPanel panel { host, host, host, stems, settings };
+    MixPanel panel { host, host, stems, settings };
     panel.setSize (900, 230);
     struct Case { int state; bool canSave, files; const char* text; juce::uint32 colour; const char* caption; bool gen, save, show; };
     const Case cases[] = {
@@ -257,14 +262,16 @@ protected:
     TestPianoBarModel pianoBar;
     TestStemsHost stemsHost;
     StemsDataModel stems { stemsHost };
-    TestMixPanelHost panelHost;
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
+    AudioEngine engine { nothingSavedEngineHost() };
+    SongAudioPlayer player { engine, audio, transport };
+    TestMixPanelHost panelHost { &player };
     AudioStemController controller { metronome, pianoBar, dsp, stems };
-    MixPanel panel { panelHost, controller, controller, stems, {}, nullptr, metronome.tree };
+    MixPanel panel { panelHost, controller, stems, {}, nullptr, metronome.tree };
 };
 
 TEST_F (MixerRouting, StripChangesReachTheirModelsAndTheStemMixer)
 {
-    controller.attachMixPanel (&panel, nullptr);
     auto& mixer = panel.mixer;
 
     // No stem mixer yet: stem strip 0 is the song, the others do nothing.
@@ -340,5 +347,4 @@ TEST_F (MixerRouting, StripChangesReachTheirModelsAndTheStemMixer)
     EXPECT_FALSE (mixer.isShowingStems());
     controller.trackGainChanged (1, 0.5f);
     EXPECT_FLOAT_EQ (m->getTrackGain (1), 2.0f);
-    controller.detachMixPanel();
 }
