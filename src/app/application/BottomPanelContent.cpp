@@ -1,6 +1,8 @@
 #include "application/BottomPanelContent.h"
 #include "application/TheApp.h"
+#include "music/BeatsDataModel.h"
 #include "music/MetronomeDataModel.h"
+#include "music/PianoBarDataModel.h"
 #include "mixer/AudioStemController.h"
 
 #include "document/AppSettings.h"
@@ -10,7 +12,8 @@ BottomPanelContent::BottomPanelContent (DspDataModel& dsp, AppSettings* appSetti
                   TheApp::getModels().Get<TransportModel> ("Transport"),
                   TheApp::getModels().Get<PhraseTrainerDataModel> ("PhraseTrainer"),
                   TheApp::getModels().Get<KeyTrainerDataModel> ("KeyTrainer"),
-                  TheApp::getModels().Get<ChordsDataModel> ("Chords")),
+                  TheApp::getModels().Get<ChordsDataModel> ("Chords"), TheApp::getModels().Get<BeatsDataModel> ("Bars"),
+                  TheApp::getModels().Get<PianoBarDataModel> ("PianoBar")),
       mixPanel (TheApp::getInstance()->getContext(), TheApp::getInstance()->getStemController(), TheApp::getInstance()->stemsModel,
                 appSettings != nullptr ? appSettings->settingsTree : juce::ValueTree(),
                 &TheApp::getInstance()->getThreadPool(), TheApp::getModels().Get<MetronomeDataModel> ("Metronome").tree),

@@ -34,7 +34,8 @@ MainComponent::MainComponent (juce::ApplicationCommandManager& manager, SongAudi
       songSheet (TheApp::getModels().Get<SongSheetDataModel> ("SongSheet")),
       lyric (TheApp::getModels().Get<LyricDataModel> ("Lyric")),
       analyzers (TheApp::getInstance()->analyzers),
-      controlBar (TheApp::getInstance()->getContext(), dspModel, transportModel, barsModel, chords, manager),
+      controlBar (TheApp::getInstance()->getContext(), dspModel, transportModel, barsModel, chords, metronome,
+                  TheApp::getModels().Get<KeyTrainerDataModel> ("KeyTrainer"), manager),
       commandManager (manager)
 {
     settings = appSettings;

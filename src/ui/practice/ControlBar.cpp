@@ -8,9 +8,11 @@
 #include "views/WaveformViewHost.h"
 
 ControlBar::ControlBar (PracticeHost& practiceHost, DspDataModel& dspModel, TransportModel& transportModel,
-                        BeatsDataModel& beatsModel, ChordsDataModel& chords, juce::ApplicationCommandManager& manager)
+                        BeatsDataModel& beatsModel, ChordsDataModel& chords, MetronomeDataModel& metronomeModel,
+                        KeyTrainerDataModel& keyTrainer, juce::ApplicationCommandManager& manager)
     : host (practiceHost), commandManager (manager), transport (transportModel), beats (beatsModel), dsp (dspModel),
-      factory (std::make_unique<ControlBarItemFactory> (*this, practiceHost, &manager, &dspModel))
+      metronome (metronomeModel),
+      factory (std::make_unique<ControlBarItemFactory> (*this, practiceHost, manager, dspModel))
 {
     setName ("ControlBar");
 
@@ -26,7 +28,6 @@ ControlBar::ControlBar (PracticeHost& practiceHost, DspDataModel& dspModel, Tran
         bar->setStyle (juce::Toolbar::iconsWithText);
     }
 
-    tempoItem = findItem (19);
     if (auto* snap = dynamic_cast<ComboBoxToolbarItem*> (findItem (17)))
     {
         snapCombo = &snap->comboBox;
@@ -34,7 +35,7 @@ ControlBar::ControlBar (PracticeHost& practiceHost, DspDataModel& dspModel, Tran
         snapCombo->setSelectedId ((int) beats.getSnapping() + 1, juce::sendNotificationAsync);
     }
 
-    centreDisplay = std::make_unique<TimeAndOverviewItem> (host, beats, transport, chords, dsp);
+    centreDisplay = std::make_unique<TimeAndOverviewItem> (host, beats, transport, chords, dsp, keyTrainer, metronome);
     addAndMakeVisible (*centreDisplay);
 
     if (! transport.listeners.contains (this))
@@ -79,11 +80,8 @@ void ControlBar::showViewerButtons (int viewer, bool waveformAllowed)
 
 void ControlBar::showCountInOptions (juce::Component& target)
 {
-    auto& models = host.models();
-    if (! models.Contains ("Metronome"))
-        return;
     juce::PopupMenu menu;
-    menu.addCustomItem (-1, std::make_unique<CountInOptionsPopup> (models.Get<MetronomeDataModel> ("Metronome")), nullptr);
+    menu.addCustomItem (-1, std::make_unique<CountInOptionsPopup> (metronome), nullptr);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target));
 }
 

@@ -13,6 +13,8 @@
 
 class ChordsDataModel;
 class DspDataModel;
+class KeyTrainerDataModel;
+class MetronomeDataModel;
 
 class WaveformViewHost;
 
@@ -25,7 +27,8 @@ class ControlBar : public juce::Component,
 {
 public:
     ControlBar (PracticeHost& host, DspDataModel& dsp, TransportModel& transport, BeatsDataModel& beats,
-                ChordsDataModel& chords, juce::ApplicationCommandManager& commandManager);
+                ChordsDataModel& chords, MetronomeDataModel& metronome, KeyTrainerDataModel& keyTrainer,
+                juce::ApplicationCommandManager& commandManager);
     ~ControlBar() override;
 
     void playStateChanged (PlayState state) override;
@@ -49,10 +52,12 @@ public:
     TransportModel& transport;
     BeatsDataModel& beats;
     DspDataModel& dsp;
+    MetronomeDataModel& metronome;
     juce::Toolbar leftToolbar;
     std::unique_ptr<TimeAndOverviewItem> centreDisplay;
     juce::Toolbar rightToolbar;
+    // The right bar's snap chooser, found among the items when the bars are
+    // filled; null for an item set without one.
     juce::ComboBox* snapCombo = nullptr;
-    juce::ToolbarItemComponent* tempoItem = nullptr;
     std::unique_ptr<ControlBarItemFactory> factory;
 };

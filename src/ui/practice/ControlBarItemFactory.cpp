@@ -27,7 +27,7 @@ namespace
 }
 
 ControlBarItemFactory::ControlBarItemFactory (Owner& bar, WaveformViewHost& viewHost,
-                                              juce::ApplicationCommandManager* manager, DspDataModel* dspModel)
+                                              juce::ApplicationCommandManager& manager, DspDataModel& dspModel)
     : owner (bar), host (viewHost), commandManager (manager), dsp (dspModel)
 {
 }
@@ -94,8 +94,8 @@ juce::ToolbarItemComponent* ControlBarItemFactory::createItem (int itemId)
         button->setIconColour (juce::LookAndFeel::getDefaultLookAndFeel().findColour (
                                    ThemeColourTable::colourId (ThemeColourTable::onControlBar)),
                                dims ? 0.05f : 0.0f);
-        if (d.commandId != 0 && commandManager != nullptr)
-            button->setCommandToTrigger (commandManager, d.commandId, true);
+        if (d.commandId != 0)
+            button->setCommandToTrigger (&commandManager, d.commandId, true);
         else
             button->setTooltip (d.tooltip);
 
@@ -105,10 +105,10 @@ juce::ToolbarItemComponent* ControlBarItemFactory::createItem (int itemId)
             button->setRadioGroupId (34567);
             button->setConnectedEdges (itemId == 24 ? juce::Button::ConnectedOnRight
                                                     : juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
-            auto* manager = commandManager;
+            auto* manager = &commandManager;
             button->onClick = [button, manager, itemId]
             {
-                if (manager != nullptr && button->getToggleState())
+                if (button->getToggleState())
                     manager->invoke (juce::ApplicationCommandTarget::InvocationInfo (
                                          itemId == 24 ? CommandIDs::showWaveform : CommandIDs::showStems),
                                      true);
@@ -158,11 +158,11 @@ juce::ToolbarItemComponent* ControlBarItemFactory::createItem (int itemId)
             return item;
         }
         case 18:
-            return dsp != nullptr ? new MasterVolumeMeterSlider (host, *dsp) : nullptr;
+            return new MasterVolumeMeterSlider (host, dsp);
         case 19:
-            return dsp != nullptr ? new TempoSliderToolbarItem (*dsp, "tempo scale") : nullptr;
+            return new TempoSliderToolbarItem (dsp, "tempo scale");
         case 20:
-            return dsp != nullptr ? new PitchControlToolbarItem (*dsp, "semi-tones") : nullptr;
+            return new PitchControlToolbarItem (dsp, "semi-tones");
         default:
             return nullptr;
     }

@@ -32,8 +32,10 @@ public:
     };
 
     // host: what the items need of the application (the volume meter's player and settings).
-    ControlBarItemFactory (Owner& owner, WaveformViewHost& host, juce::ApplicationCommandManager* commandManager,
-                           DspDataModel* dsp);
+    // commandManager: the one the command buttons run their commands on; dsp:
+    // what the speed, pitch and volume items change.
+    ControlBarItemFactory (Owner& owner, WaveformViewHost& host, juce::ApplicationCommandManager& commandManager,
+                           DspDataModel& dsp);
 
     void getAllToolbarItemIds (juce::Array<int>& ids) override;
     void getDefaultItemSet (juce::Array<int>& ids) override;
@@ -45,7 +47,7 @@ public:
 
     Owner& owner;
     WaveformViewHost& host;
-    juce::ApplicationCommandManager* commandManager = nullptr;
+    juce::ApplicationCommandManager& commandManager;
     int defaultSetIndex = 0;
-    DspDataModel* dsp = nullptr;
+    DspDataModel& dsp;
 };

@@ -5,8 +5,9 @@
 #include "practice/KeyTrainerDialog.h"
 #include "practice/PhraseTrainerComponent.h"
 
-KeyTrainerComponent::KeyTrainerComponent (KeyTrainerDataModel& keyTrainer, TransportModel& transportModel)
-    : transport (transportModel), model (keyTrainer)
+KeyTrainerComponent::KeyTrainerComponent (KeyTrainerDataModel& keyTrainer, TransportModel& transportModel,
+                                          TrainerSteps& trainerSteps)
+    : transport (transportModel), model (keyTrainer), steps (trainerSteps)
 {
     transport.listeners.add (this);
     model.addListener (this);
@@ -25,7 +26,7 @@ KeyTrainerComponent::KeyTrainerComponent (KeyTrainerDataModel& keyTrainer, Trans
 
     resetButton.setButtonText ("Reset");
     resetButton.setBounds (150, 4, 40, 18);
-    resetButton.onClick = [this] { if (onReset) onReset(); };
+    resetButton.onClick = [this] { steps.resetKeyTrainerRun(); };
     group.addAndMakeVisible (resetButton);
 
     setupAttachedLabel (sequenceLabel, nullptr, true);
@@ -40,10 +41,10 @@ KeyTrainerComponent::KeyTrainerComponent (KeyTrainerDataModel& keyTrainer, Trans
 
     prevKeyButton.setButtonText ("Prev Key");
     prevKeyButton.setBounds (25, 49, 80, 22);
-    prevKeyButton.onClick = [this] { if (onStep) onStep (-1); };
+    prevKeyButton.onClick = [this] { steps.stepTrainer (-1); };
     nextKeyButton.setButtonText ("Next Key");
     nextKeyButton.setBounds (115, 49, 80, 22);
-    nextKeyButton.onClick = [this] { if (onStep) onStep (1); };
+    nextKeyButton.onClick = [this] { steps.stepTrainer (1); };
     for (auto* b : { &prevKeyButton, &nextKeyButton })
     {
         b->setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);

@@ -7,13 +7,15 @@
 #include "document/TransportModel.h"
 #include "look/SvgButton.h"
 #include "music/KeyTrainerDataModel.h"
+#include "practice/TrainerSteps.h"
 
 class KeyTrainerComponent : public juce::Component,
                             public TransportModel::Listener,
                             public KeyTrainerDataModel::Listener
 {
 public:
-    KeyTrainerComponent (KeyTrainerDataModel& keyTrainer, TransportModel& transportModel);
+    // steps: what the Reset, Prev Key and Next Key buttons ask for.
+    KeyTrainerComponent (KeyTrainerDataModel& keyTrainer, TransportModel& transportModel, TrainerSteps& steps);
     ~KeyTrainerComponent() override;
 
     void loopingChanged (bool on) override;
@@ -26,11 +28,6 @@ public:
     // What OK in the settings dialog hands back.
     void applySettings (int result, int keyRepeats, int sequenceRepeats, const juce::String& sequence, int presetId);
 
-    // Optional: told of a reset and of each step (the playroom controller the
-    // tools panel makes with this panel connects them).
-    std::function<void()> onReset;
-    std::function<void (int)> onStep;
-
     TransportModel& transport;
     KeyTrainerDataModel& model;
     juce::GroupComponent group { "new group", "Key Trainer" };
@@ -40,6 +37,8 @@ public:
         nextKeyButton { "Outlined" };
 
 private:
+    TrainerSteps& steps;
+
     void updateEnablement();
     void setStepButtonsEnabled (bool on);
     void updateStepButtonStyle();

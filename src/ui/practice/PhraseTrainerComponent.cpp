@@ -49,8 +49,8 @@ int PhraseTrainerComponent::tempoLevels (float start, float end, float increment
 }
 
 PhraseTrainerComponent::PhraseTrainerComponent (BeatsDataModel& bars, PhraseTrainerDataModel& phrase,
-                                                TransportModel& transportModel)
-    : barsModel (bars), transport (transportModel), phraseTrainer (phrase)
+                                                TransportModel& transportModel, TrainerSteps& trainerSteps)
+    : barsModel (bars), transport (transportModel), phraseTrainer (phrase), steps (trainerSteps)
 {
     songBpm = barsModel.getAvgBpm();
     setEnabled (false);
@@ -69,7 +69,7 @@ PhraseTrainerComponent::PhraseTrainerComponent (BeatsDataModel& bars, PhraseTrai
     resetButton.setButtonText ("Reset");
     resetButton.setBounds (150, 4, 40, 18);
     resetButton.setTooltip ("Reset to the starting tempo");
-    resetButton.onClick = [this] { if (onReset) onReset(); };
+    resetButton.onClick = [this] { steps.resetPhraseTrainerRun(); };
     addAndMakeVisible (resetButton);
 
     const std::pair<juce::Label*, juce::Rectangle<int>> labels[] = {
@@ -110,10 +110,10 @@ PhraseTrainerComponent::PhraseTrainerComponent (BeatsDataModel& bars, PhraseTrai
 
     prevButton.setButtonText ("Prev Tempo");
     prevButton.setBounds (20, 113, 92, 22);
-    prevButton.onClick = [this] { if (onStep) onStep (-1); };
+    prevButton.onClick = [this] { steps.stepTrainer (-1); };
     nextButton.setButtonText ("Next Tempo");
     nextButton.setBounds (114, 113, 92, 22);
-    nextButton.onClick = [this] { if (onStep) onStep (1); };
+    nextButton.onClick = [this] { steps.stepTrainer (1); };
     for (auto* b : { &prevButton, &nextButton })
     {
         b->setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);

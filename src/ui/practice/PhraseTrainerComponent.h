@@ -9,6 +9,7 @@
 #include "look/SvgButton.h"
 #include "music/BeatsDataModel.h"
 #include "music/PhraseTrainerDataModel.h"
+#include "practice/TrainerSteps.h"
 
 // The small green on/off button in the top-right corner of a trainer or
 // metronome group; added to parent, owned by the caller.
@@ -21,7 +22,9 @@ class PhraseTrainerComponent : public juce::Component,
                                public juce::Label::Listener
 {
 public:
-    PhraseTrainerComponent (BeatsDataModel& bars, PhraseTrainerDataModel& phrase, TransportModel& transportModel);
+    // steps: what the Reset, Prev Tempo and Next Tempo buttons ask for.
+    PhraseTrainerComponent (BeatsDataModel& bars, PhraseTrainerDataModel& phrase, TransportModel& transportModel,
+                            TrainerSteps& steps);
     ~PhraseTrainerComponent() override;
 
     void loopingChanged (bool on) override;
@@ -40,11 +43,6 @@ public:
 
     // The number of tempos a run plays from start to end by increment.
     static int tempoLevels (float start, float end, float increment);
-
-    // Optional: told of a reset and of each step (the playroom controller the
-    // tools panel makes with this panel connects them).
-    std::function<void()> onReset;
-    std::function<void (int)> onStep;
 
     BeatsDataModel& barsModel;
     TransportModel& transport;
@@ -67,6 +65,8 @@ public:
         resetButton { "Outlined" };
 
 private:
+    TrainerSteps& steps;
+
     bool hasSongTempo() const { return songBpm > 0.0 && std::isfinite (songBpm); }
     void setPercentText (NumericTextEditor& field, double bpm);
     void setStepButtonsEnabled (bool on);

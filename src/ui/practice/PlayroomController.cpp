@@ -1,45 +1,20 @@
 #include "practice/PlayroomController.h"
 
 #include "core/Identifiers.h"
-#include "practice/KeyTrainerComponent.h"
 #include "practice/LoopControlComponent.h"
-#include "practice/PhraseTrainerComponent.h"
 #include "practice/PitchModifyComponent.h"
 #include "practice/TempoSlider.h"
 
-PlayroomController::PlayroomController (LoopControlComponent* loop, PhraseTrainerComponent* phrasePanelIn,
-                                        KeyTrainerComponent* keyPanelIn, TempoSlider* slider,
-                                        PitchModifyComponent* pitch, PhraseTrainerDataModel& phrase,
-                                        KeyTrainerDataModel& key, TransportModel& transportModel)
-    : phraseTrainer (phrase), keyTrainer (key), transport (transportModel), phrasePanel (phrasePanelIn),
-      keyPanel (keyPanelIn), loopPanel (loop), tempoSlider (slider), pitchPanel (pitch)
+PlayroomController::PlayroomController (LoopControlComponent* loop, TempoSlider* slider, PitchModifyComponent* pitch,
+                                        PhraseTrainerDataModel& phrase, KeyTrainerDataModel& key, TransportModel& transportModel)
+    : phraseTrainer (phrase), keyTrainer (key), transport (transportModel), loopPanel (loop), tempoSlider (slider),
+      pitchPanel (pitch)
 {
     transport.listeners.add (this);
     phraseTrainer.addListener (this);
     keyTrainer.addListener (this);
     savedTrainerFromModels();
     lastLoopRegion = transport.loopRegion.get();
-
-    if (phrasePanel != nullptr)
-    {
-        phrasePanel->onReset = [this]
-        {
-            if (transport.isLooping.get())
-                rewind();
-            resetPhraseTrainer();
-        };
-        phrasePanel->onStep = [this] (int n) { step (n); };
-    }
-    if (keyPanel != nullptr)
-    {
-        keyPanel->onReset = [this]
-        {
-            if (transport.isLooping.get())
-                rewind();
-            resetKeyTrainer();
-        };
-        keyPanel->onStep = [this] (int n) { step (n); };
-    }
 }
 
 PlayroomController::~PlayroomController()
@@ -47,11 +22,20 @@ PlayroomController::~PlayroomController()
     transport.listeners.remove (this);
     phraseTrainer.removeListener (this);
     keyTrainer.removeListener (this);
-    // The panels may outlive us: their buttons must not reach a deleted controller.
-    if (phrasePanel != nullptr)
-        phrasePanel->onReset = nullptr, phrasePanel->onStep = nullptr;
-    if (keyPanel != nullptr)
-        keyPanel->onReset = nullptr, keyPanel->onStep = nullptr;
+}
+
+void PlayroomController::resetPhraseTrainerRun()
+{
+    if (transport.isLooping.get())
+        rewind();
+    resetPhraseTrainer();
+}
+
+void PlayroomController::resetKeyTrainerRun()
+{
+    if (transport.isLooping.get())
+        rewind();
+    resetKeyTrainer();
 }
 
 void PlayroomController::savedTrainerFromModels()
@@ -59,7 +43,7 @@ void PlayroomController::savedTrainerFromModels()
     savedTrainer = phraseTrainer.enabled.get() ? 1 : (keyTrainer.enabled.get() ? 2 : 0);
 }
 
-void PlayroomController::step (int direction)
+void PlayroomController::stepTrainer (int direction)
 {
     if (! transport.isLooping.get())
         return;

@@ -6,21 +6,21 @@
 #include "document/TransportModel.h"
 #include "music/KeyTrainerDataModel.h"
 #include "music/PhraseTrainerDataModel.h"
+#include "practice/TrainerSteps.h"
 
-class KeyTrainerComponent;
 class LoopControlComponent;
-class PhraseTrainerComponent;
 class PitchModifyComponent;
 class TempoSlider;
 
 class PlayroomController : public TransportModel::Listener,
                            public PhraseTrainerDataModel::Listener,
-                           public KeyTrainerDataModel::Listener
+                           public KeyTrainerDataModel::Listener,
+                           public TrainerSteps
 {
 public:
-    // The panels may be null (then their controls are left alone).
-    PlayroomController (LoopControlComponent* loopPanel, PhraseTrainerComponent* phrasePanel,
-                        KeyTrainerComponent* keyPanel, TempoSlider* tempoSlider, PitchModifyComponent* pitchPanel,
+    // The panels whose controls a running trainer owns; each may be null (a
+    // controller run on the models alone), and then its controls are left alone.
+    PlayroomController (LoopControlComponent* loopPanel, TempoSlider* tempoSlider, PitchModifyComponent* pitchPanel,
                         PhraseTrainerDataModel& phrase, KeyTrainerDataModel& key, TransportModel& transportModel);
     ~PlayroomController() override;
 
@@ -41,17 +41,17 @@ public:
     void keyTrainerEnabledChanged (bool on) override;
     void keyTrainerPropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
-    // A manual step from a panel button (-1 back, +1 on); only while looping.
-    void step (int direction);
+    // TrainerSteps: the trainer panels' buttons.
+    void resetPhraseTrainerRun() override;
+    void resetKeyTrainerRun() override;
+    void stepTrainer (int direction) override;
 
     PhraseTrainerDataModel& phraseTrainer;
     KeyTrainerDataModel& keyTrainer;
     TransportModel& transport;
-    PhraseTrainerComponent* phrasePanel = nullptr;
-    KeyTrainerComponent* keyPanel = nullptr;
-    LoopControlComponent* loopPanel = nullptr;
-    TempoSlider* tempoSlider = nullptr;
-    PitchModifyComponent* pitchPanel = nullptr;
+    LoopControlComponent* const loopPanel;
+    TempoSlider* const tempoSlider;
+    PitchModifyComponent* const pitchPanel;
 
     int savedTrainer = 0;   // trainer on when looping went off: 0 none, 1 phrase, 2 key
     juce::Range<float> lastLoopRegion;

@@ -26,19 +26,13 @@ namespace
                                        (juce::uint8) (c.getBlue() * f), c.getAlpha());
     }
 
-    template <typename Model>
-    Model* findModel (DataModelStore& models, const char* name)
-    {
-        return models.Contains (name) ? &models.Get<Model> (name) : nullptr;
-    }
-
     const char* const keyNames[] = { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B",
                                      "Cm", "C#m", "Dm", "Ebm", "Em", "Fm", "F#m", "Gm", "G#m", "Am", "Bbm", "Bm" };
 }
 
 TimeAndOverviewItem::TimeAndOverviewItem (PracticeHost& h, BeatsDataModel& b, TransportModel& t, ChordsDataModel& c,
-                                          DspDataModel& d)
-    : host (h), beats (b), transport (t), chords (c), dsp (d)
+                                          DspDataModel& d, KeyTrainerDataModel& keys, MetronomeDataModel& m)
+    : host (h), beats (b), transport (t), chords (c), dsp (d), keyTrainer (keys), metronome (m)
 {
     setName ("TimeComponent");
     setEnabled (false);
@@ -115,27 +109,21 @@ TimeAndOverviewItem::TimeAndOverviewItem (PracticeHost& h, BeatsDataModel& b, Tr
 
     lookAndFeelChanged();
     setShowTime ((bool) uiState().getProperty (SettingsKeys::CB_ShowTime, false));
-    // The metronome first, so that it takes the saved tempo choice too.
-    metronome = findModel<MetronomeDataModel> (host.models(), "Metronome");
+    // The metronome takes the saved tempo choice too.
     setShowGlobalBpm (showGlobalBpm);
 
-    keyTrainer = findModel<KeyTrainerDataModel> (host.models(), "KeyTrainer");
     beats.addListener (this);
     transport.listeners.add (this);
     chords.addListener (this);
     dsp.listeners.add (this);
-    if (keyTrainer != nullptr)
-    {
-        keyTrainer->addListener (this);
-        keyCombo.setEnabled (! keyTrainer->enabled.get());
-    }
+    keyTrainer.addListener (this);
+    keyCombo.setEnabled (! keyTrainer.enabled.get());
     updatePosition (transport.playheadTime.get());
 }
 
 TimeAndOverviewItem::~TimeAndOverviewItem()
 {
-    if (keyTrainer != nullptr)
-        keyTrainer->removeListener (this);
+    keyTrainer.removeListener (this);
     beats.removeListener (this);
     transport.listeners.remove (this);
     chords.removeListener (this);
@@ -221,8 +209,7 @@ void TimeAndOverviewItem::setShowGlobalBpm (bool b)
         setModeColours (instButton, globalButton);
     showGlobalBpm = b;
     uiState().setProperty (SettingsKeys::CB_ShowBpm, b, nullptr);
-    if (metronome != nullptr)
-        metronome->setShowBpm (b);
+    metronome.setShowBpm (b);
     if (! b || tempoField.isBeingEdited())
         updatePosition (transport.playheadTime.get());
     else

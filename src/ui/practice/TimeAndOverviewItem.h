@@ -29,8 +29,10 @@ class TimeAndOverviewItem : public juce::Component,
                             public DspDataModel::Listener
 {
 public:
+    // keyTrainer: while it runs the key cannot be chosen; metronome: shows the
+    // tempo the display shows (global or the bar's).
     TimeAndOverviewItem (PracticeHost& host, BeatsDataModel& beats, TransportModel& transport, ChordsDataModel& chords,
-                         DspDataModel& dsp);
+                         DspDataModel& dsp, KeyTrainerDataModel& keyTrainer, MetronomeDataModel& metronome);
     ~TimeAndOverviewItem() override;
 
     void setShowTime (bool b);
@@ -65,8 +67,8 @@ public:
     TransportModel& transport;
     ChordsDataModel& chords;
     DspDataModel& dsp;
-    KeyTrainerDataModel* keyTrainer = nullptr;
-    MetronomeDataModel* metronome = nullptr;
+    KeyTrainerDataModel& keyTrainer;
+    MetronomeDataModel& metronome;
 
     NumTextEditor timeField { "playTime", {}, 5, false, 20.0f };
     NumTextEditor barField { "bar", {}, 4, false, 25.0f };

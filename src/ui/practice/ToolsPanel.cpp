@@ -9,34 +9,19 @@
 #include "music/PianoBarDataModel.h"
 #include "views/WaveformViewHost.h"
 
-namespace
-{
-    template <typename Model>
-    Model* findModel (DataModelStore& models, const char* name)
-    {
-        return models.Contains (name) ? &models.Get<Model> (name) : nullptr;
-    }
-}
-
 ToolsPanel::ToolsPanel (PracticeHost& host, DspDataModel& dsp, MetronomeDataModel& metronome, TransportModel& transport,
-                        PhraseTrainerDataModel& phraseTrainer, KeyTrainerDataModel& keyTrainer, ChordsDataModel& chords)
+                        PhraseTrainerDataModel& phraseTrainer, KeyTrainerDataModel& keyTrainer, ChordsDataModel& chords,
+                        BeatsDataModel& bars, PianoBarDataModel& pianoBar)
 {
     setName ("ToolsPanel");
-    auto* bars = findModel<BeatsDataModel> (host.models(), "Bars");
-    if (bars == nullptr)
-        bars = phraseTrainer.beats;
-    if (bars == nullptr)
-    {
-        ownBars = std::make_unique<BeatsDataModel>();
-        bars = ownBars.get();
-    }
 
     speedGroup.setTextLabelPosition (juce::Justification::centred);
     volumeGroup.setTextLabelPosition (juce::Justification::centred);
     metronomePanel = std::make_unique<MetronomeComponent> (host, metronome, transport);
     loopPanel = std::make_unique<LoopControlComponent> (phraseTrainer, transport, host.commands());
-    phrasePanel = std::make_unique<PhraseTrainerComponent> (*bars, phraseTrainer, transport);
-    keyPanel = std::make_unique<KeyTrainerComponent> (keyTrainer, transport);
+    TrainerSteps& steps = *this;
+    phrasePanel = std::make_unique<PhraseTrainerComponent> (bars, phraseTrainer, transport, steps);
+    keyPanel = std::make_unique<KeyTrainerComponent> (keyTrainer, transport, steps);
 
     setWantsKeyboardFocus (false);
     viewport.setScrollBarsShown (false, true);
@@ -67,10 +52,7 @@ ToolsPanel::ToolsPanel (PracticeHost& host, DspDataModel& dsp, MetronomeDataMode
     };
     setUpFader (songFader, dsp.tree.getPropertyAsValue (IDs::songVolume, nullptr), { 5, 50, 35, 130 });
     setUpFader (metronomeFader, metronome.tree.getPropertyAsValue (IDs::MetronomeVolume, nullptr), { 45, 50, 35, 130 });
-    if (auto* piano = findModel<PianoBarDataModel> (host.models(), "PianoBar"))
-        setUpFader (keyboardFader, piano->volume.getPropertyAsValue(), { 85, 50, 35, 130 });
-    else
-        setUpFader (keyboardFader, juce::Value (1.0), { 85, 50, 35, 130 });
+    setUpFader (keyboardFader, pianoBar.volume.getPropertyAsValue(), { 85, 50, 35, 130 });
 
     panSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     panSlider.setRange (-1.0, 1.0, 0.01);
@@ -93,9 +75,8 @@ ToolsPanel::ToolsPanel (PracticeHost& host, DspDataModel& dsp, MetronomeDataMode
     }
     setupAttachedLabel (panLabel, &panSlider, true);
 
-    playroomController = std::make_unique<PlayroomController> (loopPanel.get(), phrasePanel.get(), keyPanel.get(),
-                                                               tempoSlider.get(), pitchPanel.get(), phraseTrainer,
-                                                               keyTrainer, transport);
+    playroomController = std::make_unique<PlayroomController> (loopPanel.get(), tempoSlider.get(), pitchPanel.get(),
+                                                               phraseTrainer, keyTrainer, transport);
     setSize (600, 400);
 }
 
@@ -109,6 +90,24 @@ ToolsPanel::~ToolsPanel()
     metronomePanel.reset();
     pitchPanel.reset();
     tempoSlider.reset();
+}
+
+void ToolsPanel::resetPhraseTrainerRun()
+{
+    if (playroomController != nullptr)
+        playroomController->resetPhraseTrainerRun();
+}
+
+void ToolsPanel::resetKeyTrainerRun()
+{
+    if (playroomController != nullptr)
+        playroomController->resetKeyTrainerRun();
+}
+
+void ToolsPanel::stepTrainer (int direction)
+{
+    if (playroomController != nullptr)
+        playroomController->stepTrainer (direction);
 }
 
 void ToolsPanel::paint (juce::Graphics& g)

@@ -15,21 +15,26 @@
 #include "practice/PitchModifyComponent.h"
 #include "practice/PlayroomController.h"
 #include "practice/TempoSlider.h"
+#include "practice/TrainerSteps.h"
 
+class BeatsDataModel;
 class DspDataModel;
 class MetronomeDataModel;
 class TransportModel;
 class PhraseTrainerDataModel;
 class KeyTrainerDataModel;
 class ChordsDataModel;
+class PianoBarDataModel;
 
-class WaveformViewHost;
-
-class ToolsPanel : public juce::Component
+class ToolsPanel : public juce::Component,
+                   private TrainerSteps
 {
 public:
+    // bars: the song's, whose tempo the phrase trainer's percentages are of;
+    // pianoBar: whose volume the "keybd" fader sets.
     ToolsPanel (PracticeHost& host, DspDataModel& dsp, MetronomeDataModel& metronome, TransportModel& transport,
-                PhraseTrainerDataModel& phraseTrainer, KeyTrainerDataModel& keyTrainer, ChordsDataModel& chords);
+                PhraseTrainerDataModel& phraseTrainer, KeyTrainerDataModel& keyTrainer, ChordsDataModel& chords,
+                BeatsDataModel& bars, PianoBarDataModel& pianoBar);
     ~ToolsPanel() override;
 
     void paint (juce::Graphics& g) override;
@@ -50,9 +55,14 @@ public:
     std::unique_ptr<LoopControlComponent> loopPanel;
     std::unique_ptr<PhraseTrainerComponent> phrasePanel;
     std::unique_ptr<KeyTrainerComponent> keyPanel;
-    // Created after the panels; the trainer step commands reach it here.
+    // Created after the panels; their step buttons and the trainer step
+    // commands reach it here.
     std::unique_ptr<PlayroomController> playroomController;
 
 private:
-    std::unique_ptr<BeatsDataModel> ownBars;   // only when the application has no "Bars" model
+    // TrainerSteps: the trainer panels' buttons, passed on to the controller
+    // (made in the constructor right after the panels, before any click).
+    void resetPhraseTrainerRun() override;
+    void resetKeyTrainerRun() override;
+    void stepTrainer (int direction) override;
 };

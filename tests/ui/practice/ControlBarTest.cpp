@@ -48,7 +48,7 @@ namespace
                 return;
             manager.registerAllCommandsForTarget (&target);
             manager.setFirstCommandTarget (&target);
-            bar = std::make_unique<ControlBar> (host, m.dsp, m.transport, m.bars, m.chords, manager);
+            bar = std::make_unique<ControlBar> (host, m.dsp, m.transport, m.bars, m.chords, m.metronome, m.key, manager);
         }
         void TearDown() override
         {
@@ -103,7 +103,7 @@ TEST_F (Bar, HoldsTheDefaultItemsMadeByTheFactory)
                juce::Array<int> ({ sp, 3, fx, 9, 10, 28, 30, fx, 11, sp, 12, 13, sp, 14, 15, fx, 16, 23, fx }));
     EXPECT_EQ (idsOf (bar->rightToolbar), juce::Array<int> ({ fx, 24, 25, fx, 17, 29, fx, 18, fx, 22, 21, fx }));
     EXPECT_EQ (bar->leftToolbar.getStyle(), juce::Toolbar::iconsWithText);
-    EXPECT_EQ (bar->tempoItem, nullptr);
+    EXPECT_EQ (bar->findItem (19), nullptr);   // the tempo slider is no default item
     ASSERT_NE (bar->snapCombo, nullptr);
     EXPECT_NE (dynamic_cast<MasterVolumeMeterSlider*> (bar->findItem (18)), nullptr);
 
@@ -138,8 +138,6 @@ TEST_F (Bar, HoldsTheDefaultItemsMadeByTheFactory)
 
 TEST_F (Bar, TheCountInButtonOpensTheCountInOptions)
 {
-    MetronomeDataModel metronome;
-    host.ownModels.Add ("Metronome", metronome);
     auto* button = dynamic_cast<juce::Button*> (bar->findItem (30));
     ASSERT_NE (button, nullptr);
     const auto optionsShown = []

@@ -16,7 +16,7 @@ namespace
         {
             practicegui::Gui::SetUp();
             if (! IsSkipped())
-                panel = std::make_unique<KeyTrainerComponent> (key, transport);
+                panel = std::make_unique<KeyTrainerComponent> (key, transport, steps);
         }
 
         juce::DialogWindow* openDialog()
@@ -37,6 +37,7 @@ namespace
             return nullptr;
         }
 
+        practicefixture::RecordedSteps steps;
         std::unique_ptr<KeyTrainerComponent> panel;
         ScriptedPrompt prompt;
         ScopedUserPrompt scopedPrompt { prompt };

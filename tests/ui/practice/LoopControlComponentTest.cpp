@@ -172,7 +172,7 @@ TEST_F (LoopPanel, ARunningTrainerDisablesTheControlsItOwns)
     panel = std::make_unique<LoopControlComponent> (phrase, transport);
     TempoSlider tempo;
     PitchModifyComponent pitch (dsp.tree, chords, 0);
-    PlayroomController controller (panel.get(), nullptr, nullptr, &tempo, &pitch, phrase, key, transport);
+    PlayroomController controller (panel.get(), &tempo, &pitch, phrase, key, transport);
     transport.SetLooping (true);
 
     auto repeatControlsEnabled = [&]

@@ -12,9 +12,10 @@ namespace
         // The panel works only while looping, so looping is on unless a test says otherwise.
         void make (bool looping = true)
         {
-            panel = std::make_unique<PhraseTrainerComponent> (bars, phrase, transport);
+            panel = std::make_unique<PhraseTrainerComponent> (bars, phrase, transport, steps);
             transport.SetLooping (looping);
         }
+        practicefixture::RecordedSteps steps;
         std::unique_ptr<PhraseTrainerComponent> panel;
     };
 }
@@ -128,9 +129,6 @@ TEST_F (PhrasePanel, ClearRepeatsAndTheButtonStyles)
     EXPECT_EQ (panel->numRep.getText(), "0");
     EXPECT_EQ (panel->nextButton.getName(), "xOutlined");
 
-    int stepped = 0, resets = 0;
-    panel->onStep = [&] (int n) { stepped += n; };
-    panel->onReset = [&] { ++resets; };
     EXPECT_FALSE (panel->nextButton.isEnabled());   // only while the trainer is on
     phrase.setEnabled (true);
     EXPECT_TRUE (panel->powerButton->getToggleState());
@@ -139,8 +137,8 @@ TEST_F (PhrasePanel, ClearRepeatsAndTheButtonStyles)
     panel->prevButton.triggerClick();
     panel->resetButton.triggerClick();
     runFor (30);
-    EXPECT_EQ (stepped, 1);
-    EXPECT_EQ (resets, 1);
+    EXPECT_EQ (steps.stepped, 1);
+    EXPECT_EQ (steps.phraseResets, 1);
 }
 
 TEST_F (PhrasePanel, EnabledOnlyWhileLoopingASongWithBars)

@@ -55,7 +55,7 @@ namespace
             key.repeatSequence = sequenceRepeats;
         }
 
-        PlayroomController controller { nullptr, nullptr, nullptr, nullptr, nullptr, phrase, key, transport };
+        PlayroomController controller { nullptr, nullptr, nullptr, phrase, key, transport };
         Progress progress;
     };
 }
@@ -191,31 +191,31 @@ TEST_F (PracticeRun, PhraseRepeatZeroMovesOnlyThroughTheButtons)
     EXPECT_EQ (progress.count, before);   // nothing happened, nobody was told
 
     transport.SetPlayheadTime (false, 12.5);
-    controller.step (+1);
+    controller.stepTrainer (+1);
     EXPECT_FLOAT_EQ (dsp.speed.get(), 0.85f);
     EXPECT_EQ (transport.looperCurrentLoop.get(), 1);
     EXPECT_FLOAT_EQ ((float) transport.playheadTime.get(), 10.0f);   // rewound to the loop start
 
-    controller.step (-1);
+    controller.stepTrainer (-1);
     EXPECT_FLOAT_EQ (dsp.speed.get(), 0.8f);
     EXPECT_EQ (transport.looperCurrentLoop.get(), 0);
-    controller.step (-1);   // already at the start tempo
+    controller.stepTrainer (-1);   // already at the start tempo
     EXPECT_FLOAT_EQ (dsp.speed.get(), 0.8f);
     EXPECT_EQ (transport.looperCurrentLoop.get(), 0);
     EXPECT_EQ (phrase.repeatCounter, 1);
 
     for (int i = 0; i < 4; ++i)
-        controller.step (+1);
+        controller.stepTrainer (+1);
     EXPECT_FLOAT_EQ (dsp.speed.get(), 1.0f);
     EXPECT_EQ (transport.playState.get(), PlayState::playing);
-    controller.step (+1);   // at the end tempo: the run ends
+    controller.stepTrainer (+1);   // at the end tempo: the run ends
     EXPECT_TRUE (phrase.finished);
     EXPECT_EQ (transport.playState.get(), PlayState::paused);
 
     // Without looping the buttons do nothing.
     transport.SetLooping (false);
     const double speed = dsp.speed.get();
-    controller.step (+1);
+    controller.stepTrainer (+1);
     EXPECT_EQ (dsp.speed.get(), speed);
 }
 
@@ -266,13 +266,13 @@ TEST_F (PracticeRun, KeyButtonsStayOnTheFirstKeyAndWrapAfterTheLast)
     startLooping();
     key.setEnabled (true);
 
-    controller.step (-1);
+    controller.stepTrainer (-1);
     EXPECT_EQ (key.currentKeyIndex, 0);
     EXPECT_EQ (transport.looperCurrentLoop.get(), 1);
-    controller.step (+1);
-    controller.step (+1);
+    controller.stepTrainer (+1);
+    controller.stepTrainer (+1);
     EXPECT_EQ (dsp.semitones.get(), 4);
-    controller.step (+1);
+    controller.stepTrainer (+1);
     EXPECT_EQ (key.currentKeyIndex, 0);
     EXPECT_EQ (key.sequenceCount, 2);
     EXPECT_EQ (transport.playState.get(), PlayState::playing);

@@ -12,11 +12,22 @@
 #include "music/BeatsDataModel.h"
 #include "music/ChordsDataModel.h"
 #include "music/KeyTrainerDataModel.h"
+#include "music/MetronomeDataModel.h"
 #include "music/PhraseTrainerDataModel.h"
 #include "music/SectionsDataModel.h"
+#include "practice/TrainerSteps.h"
 
 namespace practicefixture
 {
+    // What the trainer panels' buttons asked for, in place of the tools panel's controller.
+    struct RecordedSteps : TrainerSteps
+    {
+        int stepped = 0, phraseResets = 0, keyResets = 0;
+        void resetPhraseTrainerRun() override { ++phraseResets; }
+        void resetKeyTrainerRun() override { ++keyResets; }
+        void stepTrainer (int direction) override { stepped += direction; }
+    };
+
     struct Models
     {
         Models()
@@ -60,5 +71,6 @@ namespace practicefixture
         TestChordsModel chords;
         PhraseTrainerDataModel phrase;
         KeyTrainerDataModel key;
+        MetronomeDataModel metronome;
     };
 }

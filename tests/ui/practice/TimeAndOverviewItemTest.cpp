@@ -25,7 +25,7 @@ namespace
             timeSigs.setBarsModel (&m.bars);
             m.bars.setTimeSignatureModel (&timeSigs);
             host.uiTree = uiState;
-            display = std::make_unique<TimeAndOverviewItem> (host, m.bars, m.transport, m.chords, m.dsp);
+            display = std::make_unique<TimeAndOverviewItem> (host, m.bars, m.transport, m.chords, m.dsp, m.key, m.metronome);
             display->setSize (280, 66);
         }
         void TearDown() override
@@ -220,7 +220,7 @@ TEST_F (TimeDisplay, ModesShowTheirFieldsAndAreRemembered)
 
     // A new display starts in the stored modes.
     uiState.setProperty ("CB.ShowTime", true, nullptr);
-    TimeAndOverviewItem second (host, m.bars, m.transport, m.chords, m.dsp);
+    TimeAndOverviewItem second (host, m.bars, m.transport, m.chords, m.dsp, m.key, m.metronome);
     EXPECT_TRUE (second.showTime);
     EXPECT_TRUE (second.timeField.isVisible());
 }

@@ -10,13 +10,13 @@ namespace
 {
     struct Tools : practicegui::Gui, practicefixture::Models
     {
-        MetronomeDataModel metronome;
+        TestPianoBarModel pianoBar;
     };
 }
 
 TEST_F (Tools, PanelButtonsStepTheRunThroughTheController)
 {
-    ToolsPanel tools (host, dsp, metronome, transport, phrase, key, chords);
+    ToolsPanel tools (host, dsp, metronome, transport, phrase, key, chords, bars, pianoBar);
     tools.setBounds (0, 0, 1000, 230);
     phrase.setBpmRange (80.0f, 100.0f);
     phrase.setIncrementBpm (5.0f);
@@ -44,7 +44,7 @@ TEST_F (Tools, PanelButtonsStepTheRunThroughTheController)
 
 TEST_F (Tools, TheRowIsCentredWhenWideAndScrollsWhenNarrow)
 {
-    ToolsPanel tools (host, dsp, metronome, transport, phrase, key, chords);
+    ToolsPanel tools (host, dsp, metronome, transport, phrase, key, chords, bars, pianoBar);
     tools.setBounds (0, 0, 1200, 230);
     const juce::Component* row[] = { &tools.speedGroup, tools.loopPanel.get(), tools.phrasePanel.get(),
                                      tools.metronomePanel.get(), &tools.volumeGroup };
