@@ -124,6 +124,7 @@ private:
     void setSpeed (double speed);
     void playFromLastStart();
     void noAudioDevice();
+    static bool hasOpenAudioDevice();
     void movePlayhead (double time);
     double onePixelTime() const;
 

@@ -29,6 +29,8 @@ bool MainComponent::performTransport (const InvocationInfo& info)
         case playResume:
             if (state == PlayState::paused)
                 commandPlay();
+            else if (state == PlayState::noAudioDevice && ! hasOpenAudioDevice())
+                noAudioDevice();   // the device went away: Play tries to reconnect it
             else if (state == PlayState::playing || state == PlayState::noAudioDevice)
                 transport.SetPlayState (PlayState::paused);
             return true;
@@ -62,6 +64,13 @@ void MainComponent::playFromLastStart()
         commandPlay();
 }
 
+bool MainComponent::hasOpenAudioDevice()
+{
+    // A device whose server went away is still held, closed: it is no device.
+    auto* engine = AudioEngine::getInstance();
+    return engine != nullptr && engine->hasOpenDevice();
+}
+
 void MainComponent::noAudioDevice()
 {
     juce::Logger::writeToLog ("Command play: No audio device");
@@ -82,9 +91,7 @@ void MainComponent::commandPlay()
     if (transport.playState.get() != PlayState::paused)
         return;
 
-    auto* engine = AudioEngine::getInstance();
-    if (engine == nullptr || engine->getDeviceManager() == nullptr
-        || engine->getDeviceManager()->getCurrentAudioDevice() == nullptr)
+    if (! hasOpenAudioDevice())
     {
         noAudioDevice();
         return;

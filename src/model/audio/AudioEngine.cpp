@@ -1,6 +1,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/Mp3EncoderAudioFormat.h"
 #include "core/LogLine.h"
+#include "core/UserPrompt.h"
 
 #include <atomic>
 
@@ -16,12 +17,14 @@ AudioEngine::AudioEngine (Host& h) : host (h)
     m_formatManager.registerBasicFormats();
     currentEngine.store (this);
     becomeInstance();
+    reconnectTimer.callback = [this] { lookForLostDevice(); };
 }
 
 AudioEngine::~AudioEngine()
 {
-    AudioEngine* self = this;
-    currentEngine.compare_exchange_strong (self, nullptr);
+    reconnectTimer.stopTimer();
+    AudioEngine* me = this;
+    currentEngine.compare_exchange_strong (me, nullptr);
     if (m_deviceManager != nullptr)
     {
         m_deviceManager->removeChangeListener (this);
@@ -86,7 +89,7 @@ juce::String AudioEngine::OpenDeviceAtStartup()
         logLine (error);
     }
     // Opening "successfully" with no device at all still leaves us without one.
-    m_noAudioDevice = error.isNotEmpty() || m_deviceManager->getCurrentAudioDevice() == nullptr;
+    m_noAudioDevice = error.isNotEmpty() || openDevice() == nullptr;
     return error;
 }
 
@@ -107,6 +110,8 @@ bool AudioEngine::RestoreAudioDevice()
     if (m_deviceManager == nullptr)
         setDeviceManager (std::make_unique<TfAudioDeviceManager>());
     m_deviceManager->LoadOutputRouting();
+    // A device whose server went away would be reopened as it is, and fail.
+    dropDeadDevice();
     const auto error = InitialiseDevice (state.get(), {});
     if (error.isNotEmpty())
     {
@@ -116,11 +121,26 @@ bool AudioEngine::RestoreAudioDevice()
         return false;
     }
     logLine ("    ...audio device restored");
-    m_noAudioDevice = m_deviceManager->getCurrentAudioDevice() == nullptr;
+    m_noAudioDevice = openDevice() == nullptr;
     return ! m_noAudioDevice;
 }
 
 void AudioEngine::OnDeviceStopped()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        stopped();
+        return;
+    }
+    std::weak_ptr<AudioEngine*> token = self;
+    juce::MessageManager::callAsync ([token]
+    {
+        if (auto engine = token.lock())
+            (*engine)->stopped();
+    });
+}
+
+void AudioEngine::stopped()
 {
     m_currentDevice = nullptr;
     m_currentDeviceName = {};
@@ -150,14 +170,114 @@ void AudioEngine::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void AudioEngine::takeCurrentDevice()
 {
-    m_currentDevice = m_deviceManager->getCurrentAudioDevice();
+    m_currentDevice = openDevice();
     m_currentDeviceName = m_currentDevice != nullptr ? m_currentDevice->getName() : juce::String();
     m_noAudioDevice = m_currentDevice == nullptr;
+}
+
+juce::AudioIODevice* AudioEngine::openDevice() const
+{
+    auto* device = m_deviceManager != nullptr ? m_deviceManager->getCurrentAudioDevice() : nullptr;
+    return device != nullptr && device->isOpen() ? device : nullptr;
+}
+
+bool AudioEngine::hasOpenDevice() const
+{
+    return openDevice() != nullptr;
+}
+
+bool AudioEngine::holdsDeadDevice() const
+{
+    auto* device = m_deviceManager != nullptr ? m_deviceManager->getCurrentAudioDevice() : nullptr;
+    if (device == nullptr || device->isOpen())
+        return false;
+    // A set-up without any channel leaves its device unopened on purpose.
+    const auto setup = m_deviceManager->getAudioDeviceSetup();
+    return ! (setup.outputChannels.isZero() && setup.inputChannels.isZero());
+}
+
+void AudioEngine::dropDeadDevice()
+{
+    if (! holdsDeadDevice())
+        return;
+    m_deviceManager->removeChangeListener (this);
+    m_deviceManager->closeAudioDevice();
+    m_deviceManager->addChangeListener (this);
+}
+
+juce::StringArray AudioEngine::scanOutputDevices()
+{
+    auto* type = m_deviceManager != nullptr ? m_deviceManager->getCurrentDeviceTypeObject() : nullptr;
+    if (type == nullptr)
+        return {};
+    type->scanForDevices();
+    return type->getDeviceNames (false);
+}
+
+void AudioEngine::deviceWentAway (const juce::String& name)
+{
+    auto& dm = *m_deviceManager;
+    logLine ("-- Audio device lost: " + name);
+    // The closed device is let go, and the default device tried in its place.
+    dm.removeChangeListener (this);
+    dm.closeAudioDevice();
+    InitialiseDevice (nullptr, {});
+    dm.addChangeListener (this);
+    m_currentDevice = openDevice();
+    m_currentDeviceName = m_currentDevice != nullptr ? m_currentDevice->getName() : juce::String();
+    m_noAudioDevice = m_currentDevice == nullptr;
+    logLine ("-- Audio Device change - new audio device: " + (m_currentDevice != nullptr ? m_currentDeviceName : juce::String ("None")));
+    writeDeviceReport();
+    m_listeners.call ([this] (Listener& l) { l.OnAudioDeviceChanged (m_currentDevice); });
+    if (m_currentDevice != nullptr)
+        return;
+
+    m_devicesWhenLost = scanOutputDevices();
+    m_knownOutputDevices = m_devicesWhenLost;
+    if (m_lostDeviceName.isEmpty())
+    {
+        m_lostDeviceName = name;
+        UserPrompt::get().showMessageAsync ("Audio device was lost",
+                                            "The audio device \"" + name + "\" stopped: its audio server quit or it was "
+                                            "disconnected.\n\nTune Forge reconnects when it comes back. Press Play to "
+                                            "try again now.",
+                                            UserPrompt::Icon::warning);
+    }
+    reconnectTimer.startTimer (reconnectIntervalMs);
+}
+
+void AudioEngine::lookForLostDevice()
+{
+    if (m_deviceManager == nullptr || m_lostDeviceName.isEmpty() || openDevice() != nullptr)
+    {
+        // Reopened meanwhile (Play, the settings): the change callback reports it.
+        reconnectTimer.stopTimer();
+        return;
+    }
+    // Only a change in the device list is worth an attempt: a failed one
+    // would otherwise be repeated every time.
+    const auto names = scanOutputDevices();
+    if (names.isEmpty() || names == m_devicesWhenLost)
+    {
+        m_devicesWhenLost = names;
+        return;
+    }
+    m_devicesWhenLost = names;
+    logLine ("Audio devices changed while the device was lost: reconnecting");
+    RestoreAudioDevice();
 }
 
 void AudioEngine::handleChange()
 {
     auto& dm = *m_deviceManager;
+    // A device whose server went away stays held, closed: it is gone.
+    if (holdsDeadDevice())
+    {
+        const auto name = dm.getCurrentAudioDevice()->getName();   // a copy: the device goes now
+        deviceWentAway (name);
+        return;
+    }
+
     juce::StringArray names;
     if (auto* type = dm.getCurrentDeviceTypeObject())
         names = type->getDeviceNames (false);
@@ -197,13 +317,13 @@ void AudioEngine::handleChange()
 
     if (currentDeviceDiffers())
     {
-        m_currentDevice = dm.getCurrentAudioDevice();
+        m_currentDevice = openDevice();
         if (m_currentDevice == nullptr)
         {
             dm.removeChangeListener (this);
             InitialiseDevice (nullptr, {});
             dm.addChangeListener (this);
-            m_currentDevice = dm.getCurrentAudioDevice();
+            m_currentDevice = openDevice();
         }
         m_currentDeviceName = m_currentDevice != nullptr ? m_currentDevice->getName() : juce::String();
         logLine ("-- Audio Device change - new audio device: " + (m_currentDevice != nullptr ? m_currentDevice->getName() : juce::String ("None")));
@@ -211,13 +331,19 @@ void AudioEngine::handleChange()
         m_listeners.call ([this] (Listener& l) { l.OnAudioDeviceChanged (m_currentDevice); });
     }
     m_noAudioDevice = m_currentDevice == nullptr;
+    if (m_currentDevice != nullptr && m_lostDeviceName.isNotEmpty())
+    {
+        logLine ("Audio device reconnected: " + m_currentDeviceName);
+        m_lostDeviceName = {};
+        reconnectTimer.stopTimer();
+    }
 }
 
 bool AudioEngine::currentDeviceDiffers() const
 {
     // A new device object can reuse the address of the one it replaced, so the
     // name is compared as well.
-    auto* device = m_deviceManager->getCurrentAudioDevice();
+    auto* device = openDevice();
     if (device != m_currentDevice)
         return true;
     return device != nullptr && device->getName() != m_currentDeviceName;
@@ -230,7 +356,7 @@ void AudioEngine::writeDeviceReport()
     {
         auto* type = dm.getCurrentDeviceTypeObject();
         logLine ("Current audio device type: " + (type != nullptr ? type->getTypeName() : juce::String ("<none>")));
-        auto* device = dm.getCurrentAudioDevice();
+        auto* device = openDevice();
         if (device == nullptr)
         {
             logLine ("No audio device open");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "audio/TfAudioDeviceManager.h"
+#include "core/LambdaTimer.h"
 #include "rt/AudioDeviceReporter.h"
 #include <functional>
 #include <memory>
@@ -39,6 +40,8 @@ public:
 
     juce::String InitialiseDevice (const juce::XmlElement* savedState, const juce::String& preferredDeviceName);
     bool RestoreAudioDevice();
+    // Any thread (a device stops on its own thread when its server goes);
+    // the engine and its listeners learn it on the message thread.
     void OnDeviceStopped();
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -56,6 +59,15 @@ public:
     // Set by the device page's reset when even the default device would not open.
     void setNoAudioDevice (bool noDevice) noexcept { m_noAudioDevice = noDevice; }
     juce::AudioIODevice* getCurrentDevice() const noexcept override { return m_currentDevice; }
+    // True when the manager holds a device that is open: a device whose
+    // server went away stays held, closed, and plays nothing.
+    bool hasOpenDevice() const;
+    // The name of the device that went away while no other could be opened;
+    // empty while a device is open. The engine reopens one when it comes back.
+    const juce::String& getLostDeviceName() const noexcept { return m_lostDeviceName; }
+
+    // How often the engine looks for a lost device's return.
+    static constexpr int reconnectIntervalMs = 1000;
 
 private:
     std::unique_ptr<juce::XmlElement> loadSavedState() const;
@@ -63,6 +75,13 @@ private:
     void handleChange();
     bool currentDeviceDiffers() const;
     void takeCurrentDevice();
+    juce::AudioIODevice* openDevice() const;
+    bool holdsDeadDevice() const;
+    void dropDeadDevice();
+    void deviceWentAway (const juce::String& name);
+    void lookForLostDevice();
+    juce::StringArray scanOutputDevices();
+    void stopped();
 
     Host& host;
     juce::ListenerList<Listener> m_listeners;
@@ -72,4 +91,11 @@ private:
     juce::AudioFormatManager m_formatManager;
     bool m_noAudioDevice = false;
     juce::StringArray m_knownOutputDevices;
+    juce::String m_lostDeviceName;
+    // The output devices listed when the device went away: a change in them
+    // is worth a reconnection attempt.
+    juce::StringArray m_devicesWhenLost;
+    LambdaTimer reconnectTimer;
+    // Held by the stop posted from a device thread, so it finds the engine gone.
+    std::shared_ptr<AudioEngine*> self = std::make_shared<AudioEngine*> (this);
 };
