@@ -11,7 +11,9 @@
 // OUTDIR/NAME.sections (the section level shown by default, its starts on the
 // bar lines as the application tidies them: start end label; --section-method
 // picks the algorithm, "fusion" by default as in the application). Each output is
-// written to a temporary file and renamed, so nothing partial is left.
+// written to a temporary file and renamed, so nothing partial is left. A
+// recording that holds only silence or noise gets no file and exit status 3.
+#include "beats/AnalysisAudioCheck.h"
 #include "beats/AnalysisSteps.h"
 #include "beats/BarPlacement.h"
 #include "beats/SectionAnalysisInput.h"
@@ -672,6 +674,9 @@ int main (int argc, char** argv)
         preload.join();
         if (song.mono11k == nullptr)
             return fail (error);
+        // As in the application: silence or noise gets no made-up results.
+        if (const auto why = AnalysisAudioCheck::whyNothingToAnalyse (*song.mono11k); why.isNotEmpty())
+            return fail ("nothing to analyse: " + why.toStdString() + "; no file written", 3);
         song.models->bars.audioLength = song.seconds;
         song.models->chordNeighbours.seconds = song.seconds;
         const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();

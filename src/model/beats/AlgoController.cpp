@@ -1,5 +1,6 @@
 #include "beats/AlgoController.h"
 
+#include "beats/AnalysisAudioCheck.h"
 #include "beats/BarPlacement.h"
 #include "harmony/AutoPitch.h"
 #include "audio/AudioDataModel.h"
@@ -27,9 +28,9 @@ namespace
 }
 
 AlgoController::AlgoController (AnalysisCommands& analysisCommands, Document& owner, juce::UndoManager* um,
-                                ChordsDataModel& chords, SectionsDataModel& sections, BeatsDataModel& bars,
+                                ChordsDataModel& chordsData, SectionsDataModel& sectionsData, BeatsDataModel& bars,
                                 AudioDataModel& audio, int requestMask)
-    : requested ((juce::uint32) requestMask & all), undoManager (um), chordsModel (chords), sectionsModel (sections),
+    : requested ((juce::uint32) requestMask & all), undoManager (um), chordsModel (chordsData), sectionsModel (sectionsData),
       barsModel (bars), audioModel (audio), analyzers (analysisCommands), document (owner), steps (analyzers.steps())
 {
     m_setDocNotDirtyTimer.callback = [this] { markDocumentClean(); };
@@ -85,6 +86,18 @@ void AlgoController::runPendingAlgorithms()
     AnalysisSteps::Audio audio;
     if (pending (tuning) || pending (beats) || pending (chords) || pending (sections))
         audio = audioModel.GetMonoAudio11k();
+
+    // Silence or noise: every analysis would only make something up.
+    if (! audioChecked && audio != nullptr)
+    {
+        audioChecked = true;
+        if (const auto why = AnalysisAudioCheck::whyNothingToAnalyse (*audio); why.isNotEmpty())
+        {
+            AnalysisAudioCheck::tellUser (why);
+            endRun();
+            return;
+        }
+    }
 
     std::weak_ptr<AlgoController*> weak = self;
 

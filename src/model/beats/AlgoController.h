@@ -101,6 +101,8 @@ private:
     // state later means the user edited during the run.
     juce::String undoStateAtStart;
     bool userEditedDuringRun = false;
+    // The audio is judged once a run, before the first analysis starts.
+    bool audioChecked = false;
 
     // Completions hold this weakly, so a result arriving after the controller
     // is gone reaches nothing.

@@ -1,5 +1,6 @@
 #include "analyzer/Analyzers.h"
 
+#include "beats/AnalysisAudioCheck.h"
 #include "beats/BarPlacement.h"
 #include "beats/BarReferenceMarkerTrack.h"
 #include "beats/ChordReferenceMarkerTrack.h"
@@ -374,11 +375,21 @@ bool Analyzers::perform (const juce::ApplicationCommandTarget::InvocationInfo& i
 }
 
 //==============================================================================
+bool Analyzers::saidNothingToAnalyse (AudioDataModel& audioModel)
+{
+    const auto audio = audioModel.GetMonoAudio11k();
+    const auto why = audio != nullptr ? AnalysisAudioCheck::whyNothingToAnalyse (*audio) : juce::String();
+    if (why.isEmpty())
+        return false;
+    AnalysisAudioCheck::tellUser (why);
+    return true;
+}
+
 void Analyzers::computeBeats (int, bool toNewTrack)
 {
     auto& s = m_steps;
     auto* audioModel = findModel<AudioDataModel> ("Audio");
-    if (! s.startBeats || audioModel == nullptr)
+    if (! s.startBeats || audioModel == nullptr || saidNothingToAnalyse (*audioModel))
         return;
     beatsRunning = true;
     commandStatusChanged();
@@ -441,7 +452,7 @@ void Analyzers::computeChords (int, bool toNewTrack)
     auto* audioModel = findModel<AudioDataModel> ("Audio");
     auto* bars = findModel<BeatsDataModel> ("Bars");
     auto* chords = findModel<ChordsDataModel> ("Chords");
-    if (! s.startChords || audioModel == nullptr || bars == nullptr || chords == nullptr)
+    if (! s.startChords || audioModel == nullptr || bars == nullptr || chords == nullptr || saidNothingToAnalyse (*audioModel))
         return;
     chordsRunning = true;
     commandStatusChanged();
@@ -507,7 +518,7 @@ void Analyzers::computeSections (bool toNewTrack)
     auto* audioModel = findModel<AudioDataModel> ("Audio");
     auto* bars = findModel<BeatsDataModel> ("Bars");
     auto* chords = findModel<ChordsDataModel> ("Chords");
-    if (! s.startSections || audioModel == nullptr || bars == nullptr || chords == nullptr)
+    if (! s.startSections || audioModel == nullptr || bars == nullptr || chords == nullptr || saidNothingToAnalyse (*audioModel))
     {
         sectionsRunning = false;
         commandStatusChanged();

@@ -16,6 +16,7 @@
 #include "music/ChordsDataModel.h"
 #include "music/SectionsDataModel.h"
 
+class AudioDataModel;
 class BeatsDataModel;
 
 class Analyzers : public AnalysisCommands
@@ -68,6 +69,8 @@ private:
     void addReferenceTrack (std::shared_ptr<ExtraMarkerTrack> track, const juce::String& title);
     void removeReferenceTrack (const std::shared_ptr<ExtraMarkerTrack>& track);
     void runBarTrackEdit (const char* name, const std::function<void (juce::UndoManager*)>& edit);
+    // Tells the user when the song's audio holds nothing to analyse (silence, noise).
+    static bool saidNothingToAnalyse (AudioDataModel& audio);
     void placeSongBars (const std::vector<double>& beats, const juce::ValueTree& result, BeatsDataModel& bars,
                         juce::UndoManager* um);
     void applySectionMarkers (juce::ValueTree markers, ExtraSectionMarkerTrack* extra, SectionsDataModel& model,

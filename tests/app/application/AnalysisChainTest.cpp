@@ -387,3 +387,81 @@ TEST_F (AnalysisChain, TheSavedSongAndTfAnalyseAgreeOnAWaltzsSections)
         EXPECT_TRUE (std::any_of (saved.begin(), saved.end(), [boundary] (const Section& s) { return std::abs (s.start - boundary) < 0.6; }))
             << boundary;
 }
+
+// Silence and full-scale noise opened in the application: the chain says
+// there is nothing to analyse and stores nothing, and so does every
+// re-analysis the user asks for.
+TEST_F (AnalysisChain, SilenceOrNoiseGetsNothingToAnalyseAndTheSongKeepsNothing)
+{
+    struct Case
+    {
+        const char* what;
+        float (*sample) (juce::Random&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "digital silence", [] (juce::Random&) { return 0.0f; }, "the recording is silent" },
+        { "full-scale white noise", [] (juce::Random& r) { return r.nextFloat() * 2.0f - 1.0f; }, "the recording holds only noise" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = folder.getChildFile (juce::String (c.what).replaceCharacter (' ', '-') + ".wav");
+        {
+            juce::Random random (11);
+            juce::AudioBuffer<float> buffer (2, 30 * 44100);
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, c.sample (random));
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
+            ASSERT_TRUE (writer != nullptr && writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
+        }
+        prompt.asked.clear();
+        const auto saidNothing = [this, &c] {
+            int said = 0;
+            for (const auto& asked : prompt.asked)
+                if (asked.title == "Nothing to analyse" && asked.message.contains (c.reason))
+                    ++said;
+            return said;
+        };
+        const auto keptNothing = [this] {
+            EXPECT_EQ (app->chordsModel.chordsTree.getNumChildren(), 0);
+            EXPECT_EQ (app->chordsModel.key.get(), "-");   // no key
+            EXPECT_TRUE (app->chordsModel.estimatedTuning.isUsingDefault());
+            EXPECT_EQ (app->sectionsModel.getHierarchy().getNumChildren(), 0);
+            EXPECT_EQ (app->sectionsModel.getSectionTimings().getNumChildren(), 0);
+            const auto bars = app->beatsModel.bars();
+            EXPECT_TRUE (bars == nullptr || bars->size() <= 1) << (bars != nullptr ? (int) bars->size() : 0) << " bar lines";
+        };
+
+        auto song = openAndAnalyse (file);
+        ASSERT_NE (song, nullptr);
+        EXPECT_EQ (saidNothing(), 1);
+        keptNothing();
+        EXPECT_TRUE (app->analyzers.areCommandsEnabled());
+        EXPECT_TRUE (runUntil ([&] { return ! song->hasChangedSinceSaved(); }, 3000));
+
+        // Each analysis asked for again says so and changes nothing.
+        int said = 1;
+        for (auto command : { CommandIDs::reAnalyzeBeats, CommandIDs::reAnalyzeChords, CommandIDs::reAnalyzeSections,
+                              CommandIDs::reRunAllAlgorithms })
+        {
+            ASSERT_TRUE (invoke (command));
+            EXPECT_TRUE (runUntil ([&] { return saidNothing() > said && app->analyzers.areCommandsEnabled()
+                                                && ! app->analyzers.isBeatAnalysisRunning()
+                                                && ! app->analyzers.isChordAnalysisRunning()
+                                                && ! app->analyzers.isSectionAnalysisRunning(); }, 10000)) << command;
+            said = saidNothing();
+            keptNothing();
+        }
+        EXPECT_FALSE (song->getUndoManager().canUndo());
+
+        // Nor does the saved song hold any result.
+        ASSERT_EQ (song->save (false, false), juce::FileBasedDocument::savedOk);
+        juce::String meter;
+        EXPECT_TRUE (savedSections (song->getFile(), meter).empty());
+        const auto text = song->getFile().loadFileAsString();
+        EXPECT_FALSE (text.contains ("EstimatedTuning")) << text.substring (0, 2000);
+    }
+}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Opening songs through the real application: started with a WAV it makes a
-# song for it and titles the window with the song; Ctrl+S writes the song
+# song for it and titles the window with the song, and says the silent WAV
+# holds nothing to analyse; Ctrl+S writes the song
 # file; started again without a file it reopens that song; a command line
 # that begins with '-' opens nothing named on it.
 # Usage: app_songs.sh PATH_TO_TuneForge
@@ -40,11 +41,31 @@ make_wav "$wav"
 # --- started with a WAV ---------------------------------------------------------
 start_app "$wav"
 grep -qF "Created Song file: '" "$(newest_log)" || fail "no song was created for the WAV"
-# The first start shows an introductory tip; it goes first.
+# The silent WAV holds nothing to analyse: the application says so. The
+# first start also shows an introductory tip. Both are closed, in whichever
+# order they come up.
 main="$(window_id)"
-TITLE="What's New"
-for _ in $(seq 1 50); do tip="$(window_id)"; [[ -n "$tip" ]] && break; sleep 0.1; done
-[[ -n "$tip" ]] && xdotool windowactivate --sync "$tip" key Escape
+for _ in $(seq 1 100); do
+  tr -d '\r' <"$(newest_log)" | grep -qF "Nothing to analyse: the recording is silent" && break
+  sleep 0.1
+done
+tr -d '\r' <"$(newest_log)" | grep -qF "Nothing to analyse: the recording is silent" \
+  || fail "the application did not say the silent song holds nothing to analyse"
+said=""
+for _ in $(seq 1 100); do TITLE="Nothing to analyse"; said="$(window_id)"; [[ -n "$said" ]] && break; sleep 0.1; done
+[[ -n "$said" ]] || fail "no message that the silent song holds nothing to analyse"
+# Until the tip has come and gone and no message is left (a key meant for one
+# may reach the other as it comes up).
+tipDone=""
+for _ in $(seq 1 50); do
+  left=""
+  TITLE="Nothing to analyse"; id="$(window_id)"
+  [[ -n "$id" ]] && { left=1; xdotool windowactivate --sync "$id" key Return; }
+  TITLE="What's New"; id="$(window_id)"
+  [[ -n "$id" ]] && { left=1; tipDone=1; xdotool windowactivate --sync "$id" key Escape; }
+  [[ -n "$tipDone" && -z "$left" ]] && break
+  sleep 0.1
+done
 TITLE="Tune Forge 5 - take1"
 sleep 0.5
 xdotool windowactivate --sync "$main" key ctrl+s

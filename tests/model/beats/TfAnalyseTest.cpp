@@ -4,6 +4,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace
@@ -306,4 +307,45 @@ TEST (TfAnalyse, RefusesUnreadableAudioAndBadArguments)
         EXPECT_EQ (out.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     }
     out.deleteRecursively();
+}
+
+TEST (TfAnalyse, SaysThereIsNothingToAnalyseInSilenceOrNoiseAndWritesNothing)
+{
+    juce::TemporaryFile outName;
+    const auto out = outName.getFile();
+    struct Case
+    {
+        const char* what;
+        std::function<float (juce::Random&)> sample;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "digital silence", [] (juce::Random&) { return 0.0f; }, "the recording is silent" },
+        { "full-scale white noise", [] (juce::Random& r) { return r.nextFloat() * 2.0f - 1.0f; }, "the recording holds only noise" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::TemporaryFile wavFile (".wav");
+        {
+            juce::Random random (5);
+            juce::AudioBuffer<float> buffer (2, 20 * 44100);
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, c.sample (random));
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                wav.createWriterFor (new juce::FileOutputStream (wavFile.getFile()), 44100.0, 2, 16, {}, 0));
+            ASSERT_TRUE (writer != nullptr && writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
+        }
+        for (const auto& only : { juce::StringArray(), juce::StringArray { "--only", "tuning" } })
+        {
+            auto args = only;
+            args.addArray ({ wavFile.getFile().getFullPathName(), out.getFullPathName() });
+            const auto r = run (args);
+            EXPECT_EQ (r.exitCode, 3) << r.output;
+            EXPECT_TRUE (r.output.contains ("nothing to analyse: " + juce::String (c.reason))) << r.output;
+            EXPECT_FALSE (out.exists());
+        }
+    }
 }
