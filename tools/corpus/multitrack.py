@@ -5,7 +5,16 @@
 
 --first N starts at song N (more training songs in a folder of their own:
 --first 280 --count 320 --out DIR makes train_280 to train_599; from train_600
-on, songs also use the csound GM bank and the FM bank).
+on, songs also use the csound GM bank and the FM bank; from train_1000 on,
+they are nearer recordings: two in five have their drums from one of Debian's
+recorded hydrogen kits, played by a small sampler here (velocity layers,
+open hi-hats cut by the closed one, a synthetic room), one in five from an
+AVL kit through fluidsynth, the others from the soundfont's kits with the
+electronic ones, long kicks and all, more often; picked, slapped and synthesiser
+basses come more often, some through drive, a resonant low-pass or a thin,
+picked tone; and three in five add a low part that is not the bass: tuba,
+cello, low piano, bassoon, baritone sax or trombone in "the rest", or timpani
+with the drums).
 
 Each song is composed from a seed (key, tempo, meter, chords, form, programs,
 drum kit, patterns, panning, levels and reverb all drawn at random), written as
@@ -66,6 +75,24 @@ MORE_TRAIN_SOUNDFONTS = ["/usr/share/sounds/sf2/sf_GMbank.sf2", "/usr/share/soun
                          "/usr/share/sounds/sf2/sf_GMbank.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"]
 
 BASS_PROGRAMS = [32, 33, 34, 35, 36, 37, 38, 39, 33, 34]
+# Songs from RECORDED_FROM on are nearer recordings: drums from recorded kits (Debian's hydrogen
+# kits, played by our own sampler, and the AVL kits through fluidsynth) beside the General MIDI
+# ones, electronic kits with long kicks more often, more picked, slapped and synthesiser basses,
+# some through a filter or drive, and low instruments that are not the bass (tuba, cello, low
+# piano, bassoon, baritone sax, trombone in "the rest"; timpani in "Drums"). Their draws come
+# from a generator of their own, so every earlier song stays as it was.
+RECORDED_FROM = 1000
+HYDROGEN = "/usr/share/hydrogen/data/drumkits"
+HYDROGEN_KITS = ["Audiophob", "BJA_Pacific", "ColomboAcousticDrumkit", "ElectricEmpireKit", "ForzeeStereo",
+                 "Millo-Drums_v.1", "Millo_MultiLayered2", "Millo_MultiLayered3",
+                 "The Black Pearl 1.0", "VariBreaks", "rumpf_kit_z01_h2"]
+AVL_KITS = ["/usr/share/sounds/sf2/Black_Pearl_4_LV2.sf2", "/usr/share/sounds/sf2/Red_Zeppelin_4_LV2.sf2"]
+RECORDED_BASSES = [34, 34, 36, 37, 37, 38, 38, 39, 39, 33, 35, 32]
+BASS_FX = ["none", "none", "drive", "filter", "filter", "thin", "drive+filter"]
+# (program, lowest, highest): low parts that belong to "the rest"; timpani (47) go with the drums.
+LOW_PARTS = [(58, 28, 46), (42, 36, 55), (0, 28, 48), (1, 28, 48), (70, 34, 53), (67, 36, 55),
+             (57, 40, 58), (47, 41, 53)]
+CH_LOW = 5
 KITS = [0, 8, 16, 24, 25, 32, 40, 48]
 # Training draws from every kit its soundfont has, variants included.
 TRAIN_KITS = {
@@ -109,6 +136,7 @@ class Composer:
         self.minor = r.random() < 0.45
         self.scale = [(self.tonic + d) % 12 for d in (MINOR if self.minor else MAJOR)]
         self.notes = []   # (channel, start_beat, end_beat, pitch, velocity)
+        self.changes = []  # (start_beat, beats, pitch classes): the chords, for parts added afterwards
 
     def chord(self, degree):
         """Pitch classes of the diatonic triad (sometimes seventh) on a scale degree."""
@@ -184,6 +212,7 @@ class Composer:
                 step = m / len(chords)
                 for k, pcs in enumerate(chords):
                     c0 = pos + k * step
+                    self.changes.append((c0, step, pcs))
                     if self.parts["bass"]:
                         self.bassline(bass_style[kind], c0, step, pcs, bass_range)
                     for i, ch in enumerate(CH_REST):
@@ -343,6 +372,174 @@ class Composer:
         return notes
 
 
+def low_part(composer, rng, program, low, high):
+    """Notes of a low instrument that is not the bass, on CH_LOW, from the song's chords: held
+    roots, a line an octave or a fifth from the bass's, repeated notes, or for timpani single
+    strokes and rolls. Drawn from rng only."""
+    style = rng.choice(["held", "held", "line", "pulse"] if program != 47 else ["strokes", "rolls", "strokes"])
+    out = []
+    for c0, dur, pcs in composer.changes:
+        if rng.random() < 0.2:
+            continue
+        root = low + (pcs[0] - low) % 12
+        fifth = root + 7 if root + 7 <= high else root - 5
+        if style == "held":
+            out.append((c0, dur * 0.95, root if rng.random() < 0.7 else fifth, 80))
+        elif style == "line":
+            for k in range(int(dur)):
+                out.append((c0 + k, 0.9, [root, fifth, root + 12 if root + 12 <= high else root][k % 3], 78))
+        elif style == "pulse":
+            for k in range(int(dur * 2)):
+                out.append((c0 + k * 0.5, 0.4, root, 74 if k % 2 else 84))
+        elif style == "strokes":
+            for k in range(int(dur)):
+                if rng.random() < 0.5:
+                    out.append((c0 + k, 0.8, root if k % 2 == 0 else fifth, 95))
+        else:
+            for k in range(int(dur * 8)):
+                out.append((c0 + k / 8.0, 0.12, root, 60 + int(30 * k / (dur * 8))))
+    for t, d, p, v in out:
+        composer.notes.append((CH_LOW, t, t + d, int(p), int(min(127, v + rng.randint(-8, 8)))))
+
+
+# ---------------------------------------------------------------- recorded kits and treated basses
+
+_kits = {}
+
+
+def hydrogen_kit(name):
+    """A hydrogen kit as {note: [(low, high, gain, samples [n, 2])]} for the General MIDI notes the
+    composer writes, by the names of its instruments."""
+    if name in _kits:
+        return _kits[name]
+    import xml.etree.ElementTree as ET
+    folder = os.path.join(HYDROGEN, name)
+    root = ET.parse(os.path.join(folder, "drumkit.xml")).getroot()
+    for el in root.iter():
+        el.tag = el.tag.split("}")[-1]
+    found = []
+    for inst in root.iter("instrument"):
+        label = (inst.findtext("name") or "").lower()
+        volume = float(inst.findtext("volume") or 1) * float(inst.findtext("gain") or 1)
+        pan = (float(inst.findtext("pan_L") or 1), float(inst.findtext("pan_R") or 1))
+        layers = []
+        direct = inst.findtext("filename")          # older kits: one sample, no layers
+        if direct and os.path.exists(os.path.join(folder, direct)):
+            layers.append((0.0, 1.0, 1.0, os.path.join(folder, direct)))
+        for layer in inst.iter("layer"):
+            f = layer.findtext("filename")
+            if f and os.path.exists(os.path.join(folder, f)):
+                layers.append((float(layer.findtext("min") or 0), float(layer.findtext("max") or 1),
+                               float(layer.findtext("gain") or 1), os.path.join(folder, f)))
+        if layers and label:
+            found.append((label, volume, pan, layers))
+
+    def pick(*words, avoid=()):
+        for w in words:
+            for label, volume, pan, layers in found:
+                if w in label and not any(a in label for a in avoid):
+                    return volume, pan, layers
+        return None
+
+    toms = [f for f in found if "tom" in f[0]]
+    order = lambda f: 0 if ("low" in f[0] or "floor" in f[0]) else 2 if ("hi" in f[0] or "high" in f[0]) else 1
+    toms.sort(key=order)
+    tom = lambda i: toms[min(i, len(toms) - 1)][1:] if toms else None
+    wanted = {
+        KICK: pick("kick", "bassdrum", "bass drum", "bd"), 35: pick("kick", "bassdrum", "bass drum"),
+        SNARE: pick("snare", avoid=("roll", "rim")), 40: pick("snare", avoid=("roll",)),
+        STICK: pick("stick", "rim", "click"), CLAP: pick("clap"),
+        CHH: pick("closed", "hat cl", "hh", "hat", avoid=("open", "op ", "pedal")),
+        PHH: pick("pedal", "closed", "hh", "hat", avoid=("open",)), OHH: pick("open", "hat op", "ohh", "hat"),
+        CRASH: pick("crash", "splash", "cymbal"), 57: pick("crash", "cymbal"), 52: pick("china", "crash"),
+        55: pick("splash", "crash"), RIDE: pick("ride", avoid=("bell", "cup")), 59: pick("ride"),
+        53: pick("bell", "cup", "ride"), COWBELL: pick("cowbell"), TAMB: pick("tamb", "shaker", "maraca"),
+        SHAKER: pick("shaker", "maraca", "tamb"),
+        TOM_L: tom(0), 41: tom(0), 43: tom(0), TOM_M: tom(1), 48: tom(2), TOM_H: tom(2),
+    }
+    kit = {}
+    for note, what in wanted.items():
+        if what is None:
+            continue
+        volume, pan, layers = what
+        kit[note] = [(lo, hi, volume * g, read_sample(path) * np.array(pan)) for lo, hi, g, path in layers]
+    _kits[name] = kit
+    return kit
+
+
+def read_sample(path):
+    """[n, 2] float64 at RATE, by way of sox (the kits' samples are FLAC, AIFF and WAV)."""
+    with tempfile.TemporaryDirectory(prefix="tfkit-") as tmp:
+        wav = os.path.join(tmp, "s.wav")
+        subprocess.run(["sox", path, "-r", str(RATE), "-c", "2", "-b", "16", wav], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            _, x = wavfile.read(wav)
+    return x.astype(np.float64) / 32768.0
+
+
+def play_kit(kit, notes, bpm, n_samples, rng):
+    """The drum notes played from a sample kit: the layer by velocity, open hi-hats cut by the next
+    closed or pedal one, and a small room."""
+    y = np.zeros((n_samples, 2))
+    hats = sorted(int((0.3 + b0 * 60.0 / bpm) * RATE) for _, b0, _, p, _ in notes if p in (CHH, PHH))
+    for _, b0, _, p, v in notes:
+        if p not in kit:
+            continue
+        vel = v / 127.0
+        layers = [l for l in kit[p] if l[0] <= vel <= l[1]] or kit[p]
+        lo, hi, gain, x = layers[rng.randrange(len(layers))] if len(layers) > 1 else layers[0]
+        at = int((0.3 + b0 * 60.0 / bpm) * RATE)
+        x = x * gain * (0.35 + 0.65 * vel)
+        if p == OHH:
+            later = [h for h in hats if h > at]
+            if later and later[0] - at < len(x):
+                cut = later[0] - at
+                x = x[:cut] * np.minimum(1, (cut - np.arange(cut)) / 400.0)[:, None]
+        k = min(len(x), n_samples - at)
+        if k > 0:
+            y[at:at + k] += x[:k]
+    if rng.random() < 0.7:
+        y += room(y, rng)
+    return y
+
+
+def room(y, rng):
+    """A small synthetic room's reflections of y: decaying decorrelated noise, 0.2 to 1.2 s."""
+    n = int(rng.uniform(0.2, 1.2) * RATE)
+    g = np.random.default_rng(rng.randrange(1 << 30))
+    t = np.arange(n) / RATE
+    ir = g.standard_normal((n, 2)) * np.exp(-6.9 * t / (n / RATE))[:, None]
+    ir[: int(0.01 * RATE)] = 0
+    size = 1 << int(np.ceil(np.log2(len(y) + n)))
+    wet = np.fft.irfft(np.fft.rfft(y, size, axis=0) * np.fft.rfft(ir, size, axis=0), size, axis=0)[:len(y)]
+    return wet * rng.uniform(0.05, 0.3) * np.sqrt(np.sum(y ** 2) / (np.sum(wet ** 2) + 1e-20))
+
+
+def treat_bass(y, fx, rng):
+    """A bass through what players and mixes put it through: drive (an overdriven amplifier), a
+    resonant low-pass at a fixed corner (a synthesiser's filter), or a thin, picked tone with
+    little below 100 Hz."""
+    from scipy.signal import butter, sosfilt, iirpeak, lfilter
+    level = np.sqrt(np.mean(y ** 2)) + 1e-12
+    if "drive" in fx:
+        pre = rng.uniform(2, 12) / (3 * level)
+        bias = rng.uniform(0, 0.3)
+        y = (np.tanh(y * pre + bias) - np.tanh(bias)) / pre
+        y = sosfilt(butter(2, rng.uniform(1500, 5000), "low", fs=RATE, output="sos"), y, axis=0)
+    if "filter" in fx:
+        corner = math.exp(rng.uniform(math.log(250), math.log(2000)))
+        y = sosfilt(butter(rng.choice([2, 4]), corner, "low", fs=RATE, output="sos"), y, axis=0)
+        b, a = iirpeak(corner, rng.uniform(2, 8), fs=RATE)
+        y = y + rng.uniform(0.5, 2.0) * lfilter(b, a, y, axis=0)
+    if fx == "thin":
+        y = sosfilt(butter(2, rng.uniform(80, 160), "high", fs=RATE, output="sos"), y, axis=0)
+        b, a = iirpeak(rng.uniform(700, 2500), 1.5, fs=RATE)
+        y = y + rng.uniform(0.5, 1.5) * lfilter(b, a, y, axis=0)
+    return y * level / (np.sqrt(np.mean(y ** 2)) + 1e-12)
+
+
 # ---------------------------------------------------------------- rendering
 
 def song_plan(set_name, index):
@@ -369,6 +566,27 @@ def song_plan(set_name, index):
         plan["level"] = {ch: r.randint(45, 127) for ch in plan["level"]}
         plan["pan"][CH_DRUMS] = 64 + r.randint(-30, 30)
         plan["pan"][CH_BASS] = 64 + r.randint(-20, 20)
+    if set_name == "train" and index >= RECORDED_FROM:
+        q = random.Random(seed * 7919 + 1)
+        plan["sf"] = MORE_TRAIN_SOUNDFONTS[index % len(MORE_TRAIN_SOUNDFONTS)]
+        kits = TRAIN_KITS[os.path.basename(plan["sf"])]
+        source = q.random()
+        if source < 0.4:
+            plan["drumkit"] = q.choice(HYDROGEN_KITS)
+        elif source < 0.6:
+            plan["drumkit"] = q.choice(AVL_KITS)
+        else:
+            electronic = [k for k in (24, 25) if k in kits]
+            plan["kit"] = q.choice(electronic) if electronic and q.random() < 0.4 else q.choice(kits)
+        plan["bass"] = q.choice(RECORDED_BASSES)
+        plan["bass_fx"] = q.choice(BASS_FX)
+        plan["fx_seed"] = q.randrange(1 << 30)
+        if q.random() < 0.6:
+            program, low, high = q.choice(LOW_PARTS)
+            plan["low"] = dict(program=program, low=low, high=high, seed=q.randrange(1 << 30))
+            plan["pan"][CH_LOW] = q.randint(20, 108)
+            plan["level"][CH_LOW] = q.randint(60, 120)
+            plan["reverb"][CH_LOW] = q.choice([0, 10, 30, 50])
     return plan
 
 
@@ -377,6 +595,8 @@ def write_midi(path, plan, notes, channels, bpm, end_beat):
     progs = {CH_BASS: plan["bass"], CH_LEAD: plan["lead"] if isinstance(plan["lead"], int) else 0,
              CH_DRUMS: plan["kit"], CH_REST[0]: plan["rest"][0], CH_REST[1]: plan["rest"][1],
              CH_REST[2]: plan["rest"][2]}
+    if "low" in plan:
+        progs[CH_LOW] = plan["low"]["program"]
     ev = []
     for ch in channels:
         ev.append((0.0, 0, mido.Message("program_change", channel=ch, program=progs[ch])))
@@ -475,16 +695,61 @@ def sing(notes, bpm, n_samples, seed, tmp):
     return out
 
 
+def recorded_drums(plan, song, notes, n_samples, tmp, rendered):
+    """The Drums stem played from a recorded kit instead of the soundfont's, at the level the
+    General MIDI kit had; a timpani part on CH_LOW stays from the soundfont."""
+    rng = random.Random(plan["fx_seed"] + 1)
+    kit_notes = [n for n in notes if n[0] == CH_DRUMS]
+    if plan["drumkit"].endswith(".sf2"):
+        # The AVL kits are melodic presets (bank 0, program 0): played on channel 0.
+        one = dict(plan, rest=[0] + plan["rest"][1:])
+        for key in ("level", "pan", "reverb"):
+            one[key] = dict(plan[key])
+            one[key][CH_REST[0]] = plan[key][CH_DRUMS]
+        mid, wav = os.path.join(tmp, "k.mid"), os.path.join(tmp, "k.wav")
+        write_midi(mid, one, [(CH_REST[0],) + n[1:] for n in kit_notes], [CH_REST[0]], song.bpm,
+                   song.n_beats + song.meter)
+        x = render(mid, plan["drumkit"], wav, plan["room"])
+        y = np.zeros((n_samples, 2))
+        k = min(n_samples, len(x))
+        y[:k] = x[:k]
+    else:
+        y = play_kit(hydrogen_kit(plan["drumkit"]), kit_notes, song.bpm, n_samples, rng)
+    if not y.any():
+        return rendered
+    if any(n[0] == CH_LOW for n in notes):
+        mid, wav = os.path.join(tmp, "t.mid"), os.path.join(tmp, "t.wav")
+        write_midi(mid, plan, [n for n in notes if n[0] == CH_LOW], [CH_LOW], song.bpm, song.n_beats + song.meter)
+        x = render(mid, plan["sf"], wav, plan["room"])
+        timpani = np.zeros((n_samples, 2))
+        k = min(n_samples, len(x))
+        timpani[:k] = x[:k]
+        rendered = rendered - timpani      # the soundfont's kit alone sets the level
+    else:
+        timpani = 0
+    like = np.sqrt(np.mean(rendered ** 2)) + 1e-9
+    y = y * like / (np.sqrt(np.mean(y ** 2)) + 1e-12) * 10 ** (rng.uniform(-4, 4) / 20)
+    return y + timpani
+
+
 def build(set_name, index, out):
     plan = song_plan(set_name, index)
     song = Composer(plan["seed"], training=set_name == "train").compose()
+    group = dict(GROUP)
+    if "low" in plan:
+        low = plan["low"]
+        low_part(song, random.Random(low["seed"]), low["program"], low["low"], low["high"])
+        if low["program"] == 47:
+            group["Drums"] = [CH_DRUMS, CH_LOW]
+        else:
+            group["the rest"] = CH_REST + [CH_LOW]
     end_beat = song.n_beats + song.meter
     n_samples = int((0.3 + end_beat * 60.0 / song.bpm + 2.0) * RATE)
     tmp = tempfile.mkdtemp(prefix="tfmulti-")
     try:
         stems = {}
         for stem in STEMS:
-            chans = GROUP[stem]
+            chans = group[stem]
             notes = [n for n in song.notes if n[0] in chans]
             y = np.zeros((n_samples, 2))
             if notes and stem == "Vocals" and plan["lead"] == "espeak":
@@ -504,6 +769,10 @@ def build(set_name, index, out):
                     x = render(mid, plan["sf"], wav, plan["room"])
                 k = min(n_samples, len(x))
                 y[:k] = x[:k]
+                if stem == "Drums" and "drumkit" in plan:
+                    y = recorded_drums(plan, song, notes, n_samples, tmp, y)
+                if stem == "Bass" and plan.get("bass_fx", "none") != "none":
+                    y = treat_bass(y, plan["bass_fx"], random.Random(plan["fx_seed"]))
             stems[stem] = y
     finally:
         shutil.rmtree(tmp, ignore_errors=True)

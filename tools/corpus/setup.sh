@@ -12,6 +12,7 @@ PACKAGES=(
   csound-soundfont opl3-soundfont
   python3 python3-numpy python3-scipy python3-mido python3-mir-eval aubio-tools
   python3-torch python3-onnx sox asc-music espeak-ng
+  hydrogen-drumkits avldrums.lv2-soundfont
 )
 
 missing=()
