@@ -2,7 +2,7 @@
 """Writes the built-in four-stem model, resources/runtime/assets4.dat, from the
 weights train_stems.py made:
 
-    /usr/bin/python3 tools/stem_models/make_trained_model.py WEIGHTS.pt [OTHER.pt] resources/runtime/assets4.dat
+    /usr/bin/python3 tools/stem_models/make_trained_model.py [--wiener] WEIGHTS.pt [OTHER.pt] resources/runtime/assets4.dat
 
 With two weight files (a run and one started from it with --init), the model
 takes their mean: fine-tuning gained on some sounds and lost on others, and
@@ -13,7 +13,9 @@ The file takes float [1, 2, L] (stereo at 44100 Hz, any L) and gives float
 are the fixed graph's (make_fixed_model.py); between them the trained network
 turns the magnitudes of both channels into a mask per stem, channel and bin.
 The weights are stored as 16-bit floats (the model is half the size) and turned
-back into 32-bit floats when ONNX Runtime loads the file.
+back into 32-bit floats when ONNX Runtime loads the file. With --wiener the
+masked stems also go through one multichannel Wiener step (wiener() below)
+before the inverse transform.
 """
 import io
 import os
@@ -69,27 +71,81 @@ def splice(g, net, mag, masks):
         g.nodes.append(copy)
 
 
-def build(state, config):
+def wiener(g, re, im, masks):
+    """The masked stems refined by one multichannel Wiener step: each stem's power v_j from its
+    mask (the mean over the channels of mask |X|^2, "the rest" taking what the three leave), its
+    spatial covariance R_j over the chunk from the masked spectra, and each stem the mix's
+    spectrum through v_j R_j (sum_k v_k R_k)^-1. Where the stems come from different directions
+    (panned, or with reverb of their own), the two channels together tell them apart better than
+    each channel's mask alone. masks [3, 2, T, F] -> spectra [3, 2, T, F, 2]."""
+    f = lambda v: g.const(v)
+    ch = lambda t, i: g.op("Squeeze", [g.op("Slice", [t, g.i64([i]), g.i64([i + 1]), g.i64([0])]), g.i64([0])])
+    at = lambda t, i: g.op("Squeeze", [g.op("Slice", [t, g.i64([i]), g.i64([i + 1]), g.i64([1])]), g.i64([1])])
+    mul, add, sub, div = (lambda a, b, o=o: g.op(o, [a, b]) for o in ("Mul", "Add", "Sub", "Div"))
+    rest = g.op("Relu", [sub(f(1.0), g.op("ReduceSum", [masks, g.i64([0])], keepdims=1))])
+    m = g.op("Concat", [masks, rest], axis=0)                                          # [4, 2, T, F]
+    re0, re1, im0, im1 = ch(re, 0), ch(re, 1), ch(im, 0), ch(im, 1)                    # [T, F]
+    p0, p1 = add(mul(re0, re0), mul(im0, im0)), add(mul(re1, re1), mul(im1, im1))
+    xr, xi = add(mul(re0, re1), mul(im0, im1)), sub(mul(im0, re1), mul(re0, im1))      # X0 conj(X1)
+    m0, m1 = at(m, 0), at(m, 1)                                                        # [4, T, F]
+    a0, a1, a01 = mul(mul(m0, m0), p0), mul(mul(m1, m1), p1), mul(m0, m1)
+    over_t = lambda t: g.op("ReduceSum", [t, g.i64([1])], keepdims=1)                  # [4, 1, F]
+    norm = add(over_t(mul(add(a0, a1), f(0.5))), f(1e-8))
+    # Each stem's power as its mask times the mix's rather than its square: with alike covariances
+    # the step gives back the masks themselves, so it only adds what the two channels tell.
+    v = mul(add(mul(m0, p0), mul(m1, p1)), f(0.5))                                     # [4, T, F]
+    r11, r22 = div(over_t(a0), norm), div(over_t(a1), norm)
+    r12r, r12i = div(over_t(mul(a01, xr)), norm), div(over_t(mul(a01, xi)), norm)
+    vr = lambda r: g.op("ReduceSum", [mul(v, r), g.i64([0])], keepdims=0)              # [T, F]
+    c11, c22, c12r, c12i = vr(r11), vr(r22), vr(r12r), vr(r12i)
+    # A little of the mix's own power on the diagonal keeps the inverse finite where it is nearly
+    # singular (one stem alone, or silence).
+    load = add(mul(add(c11, c22), f(1e-3)), f(1e-6))
+    c11, c22 = add(c11, load), add(c22, load)
+    det = sub(mul(c11, c22), add(mul(c12r, c12r), mul(c12i, c12i)))
+    # y = C^-1 X: (c22 X0 - c12 X1, c11 X1 - conj(c12) X0) / det
+    y0r = div(sub(mul(c22, re0), sub(mul(c12r, re1), mul(c12i, im1))), det)
+    y0i = div(sub(mul(c22, im0), add(mul(c12r, im1), mul(c12i, re1))), det)
+    y1r = div(sub(mul(c11, re1), add(mul(c12r, re0), mul(c12i, im0))), det)
+    y1i = div(sub(mul(c11, im1), sub(mul(c12r, im0), mul(c12i, re0))), det)
+    three = lambda t: g.op("Slice", [t, g.i64([0]), g.i64([3]), g.i64([0])])
+    v3, r11, r22, r12r, r12i = three(v), three(r11), three(r22), three(r12r), three(r12i)
+    # s_j = v_j R_j y: (r11 y0 + r12 y1, conj(r12) y0 + r22 y1)
+    s0r = mul(v3, add(mul(r11, y0r), sub(mul(r12r, y1r), mul(r12i, y1i))))
+    s0i = mul(v3, add(mul(r11, y0i), add(mul(r12r, y1i), mul(r12i, y1r))))
+    s1r = mul(v3, add(mul(r22, y1r), add(mul(r12r, y0r), mul(r12i, y0i))))
+    s1i = mul(v3, add(mul(r22, y1i), sub(mul(r12r, y0i), mul(r12i, y0r))))
+    u = lambda t: g.op("Unsqueeze", [t, g.i64([1, 4])])                                # [3, 1, T, F, 1]
+    left = g.op("Concat", [u(s0r), u(s0i)], axis=4)
+    right = g.op("Concat", [u(s1r), u(s1i)], axis=4)
+    return g.op("Concat", [left, right], "refined", axis=1)                            # [3, 2, T, F, 2]
+
+
+def build(state, config, refine=False):
     g = Graph()
     spectrum, re, im, power, window, length = analyse(g)
     magnitude = g.op("Sqrt", [power], "magnitude")                                   # [2, T, F]
     mag = g.op("Unsqueeze", [magnitude, g.i64([0])], "mag")                           # [1, 2, T, F]
     masks = g.name("masks")
     splice(g, network_graph(state, config), mag, masks)                                        # [1, 3, 2, T, F]
-    masks = g.op("Unsqueeze", [g.op("Squeeze", [masks, g.i64([0])]), g.i64([4])])    # [3, 2, T, F, 1]
-    stems = g.op("Mul", [g.op("Unsqueeze", [spectrum, g.i64([0])]), masks], "masked")  # [3, 2, T, F, 2]
+    if refine:
+        stems = wiener(g, re, im, g.op("Squeeze", [masks, g.i64([0])]))
+    else:
+        masks = g.op("Unsqueeze", [g.op("Squeeze", [masks, g.i64([0])]), g.i64([4])])    # [3, 2, T, F, 1]
+        stems = g.op("Mul", [g.op("Unsqueeze", [spectrum, g.i64([0])]), masks], "masked")  # [3, 2, T, F, 2]
     resynthesise(g, stems, window, length)
     return finish(g, "trained_stems", "tuneforge-trained-stems",
                   "Trained stem masks (Bass, Drums, Vocals): tools/stem_models/train_stems.py.")
 
 
 def main():
-    if len(sys.argv) not in (3, 4):
-        sys.exit("usage: make_trained_model.py WEIGHTS.pt [OTHER.pt] OUT.dat")
+    args = [a for a in sys.argv[1:] if a != "--wiener"]
+    if len(args) not in (2, 3):
+        sys.exit("usage: make_trained_model.py [--wiener] WEIGHTS.pt [OTHER.pt] OUT.dat")
     torch.manual_seed(0)
-    state, config = mean_state(sys.argv[1:-1])
-    model = build(state, config)
-    with open(sys.argv[-1], "wb") as fh:
+    state, config = mean_state(args[:-1])
+    model = build(state, config, refine="--wiener" in sys.argv)
+    with open(args[-1], "wb") as fh:
         fh.write(model.SerializeToString())
 
 
