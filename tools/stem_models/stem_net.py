@@ -41,9 +41,11 @@ def row_hz():
     return torch.tensor(out)
 
 
-def bass_prior():
-    """[ROWS]: 0 up to BASS_OPEN, a raised-cosine fall to BASS_PRIOR at BASS_SHUT and above."""
-    w = ((row_hz() - BASS_OPEN) / (BASS_SHUT - BASS_OPEN)).clamp(0, 1)
+def bass_prior(shut=BASS_SHUT):
+    """[ROWS]: 0 up to half of shut (BASS_OPEN by default), a raised-cosine fall to BASS_PRIOR at
+    shut and above."""
+    open_ = BASS_OPEN * shut / BASS_SHUT
+    w = ((row_hz() - open_) / (shut - open_)).clamp(0, 1)
     return BASS_PRIOR * (0.5 - 0.5 * torch.cos(w * math.pi))
 
 

@@ -7,6 +7,7 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
                                              [--threads N] [--init EARLIER.pt[,OTHER.pt]] [--resume]
                                              [--channels C,C,C,C,C] [--hidden N] [--dilations D,D,...]
                                              [--timbre P] [--bright P] [--dark P] [--low-parts P] [--floor F]
+                                             [--bass-shut HZ]
                                              [--select pooled|gain] [--keep]
   tools/stem_models/make_trained_model.py FILE.pt resources/runtime/assets4.dat
 
@@ -66,7 +67,7 @@ import torch  # noqa: E402
 from scipy.io import wavfile  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from stem_net import BINS, CHANNELS, HOP, N_FFT, STEMS, StemNet, grown, mean_state  # noqa: E402
+from stem_net import BASS_SHUT, BINS, CHANNELS, HOP, N_FFT, STEMS, StemNet, bass_prior, grown, mean_state  # noqa: E402
 
 RATE = 44100
 # Bass and drums weigh most: the lead is separated well already, and the rest is not given out.
@@ -436,6 +437,9 @@ def main():
                     help="chance that an example's rest also has a synthesised part in the bass's register")
     ap.add_argument("--floor", type=float, default=FLOOR,
                     help="share of the mix's energy added to each stem's in the loss")
+    ap.add_argument("--bass-shut", type=float, default=0.0,
+                    help="where the Bass prior shuts, in Hz (default: as the weights started from have it,"
+                         " else %.0f): slapped basses keep much of their energy above it" % BASS_SHUT)
     ap.add_argument("--select", choices=["pooled", "gain"], default="pooled",
                     help="what FILE.pt keeps: the best pooled SDR, or the best mean gain over the baseline")
     ap.add_argument("--keep", action="store_true", help="also keep each check's weights as FILE.pt.STEP")
@@ -464,6 +468,9 @@ def main():
         # A smaller network's weights are grown into this one, which starts out computing what it did.
         state, config = mean_state(a.init.split(","))
         net.load_state_dict(grown(net, state, config))
+    if a.bass_shut:
+        # The prior is a buffer, so the weights saved and the model file written from them keep it.
+        net.prior[0, 0, 0] = bass_prior(a.bass_shut)
     opt = torch.optim.Adam(net.parameters(), lr=a.lr)
     warm = 100
     sched = torch.optim.lr_scheduler.LambdaLR(
