@@ -2,7 +2,8 @@
 # Installs what the corpus generator and the scorer need (not the build or CI):
 # fluidsynth with five General MIDI soundfonts, mir_eval, numpy, scipy, mido and aubio;
 # for training and comparing the beat network (tools/beat_model) and the stem
-# model (tools/stem_models) also torch, onnx, sox, espeak-ng and the real
+# model (tools/stem_models) also torch, onnx, sox, espeak-ng, recorded drum kits
+# (the hydrogen kits and the AVL kits) and the real
 # recordings of asc-music.
 # Idempotent: installs only what is missing.
 set -euo pipefail
