@@ -444,10 +444,12 @@ juce::Result SongDocument::saveDocument (const juce::File& file)
     copyFrom (m_waveView, model<ViewAreaDataModel> ("ViewArea").tree);
     copyFrom (m_trainers, model<PhraseTrainerDataModel> ("PhraseTrainer").tree);
     copyFrom (m_keyTrainer, model<KeyTrainerDataModel> ("KeyTrainer").tree);
-    replaceChild (m_tonal, model<ChordsDataModel> ("Chords").tonalTree);
+    // Saving is no edit: the swaps stay out of the undo history, which keeps
+    // the user's last step on top and the redo steps after it.
+    replaceChild (m_tonal, model<ChordsDataModel> ("Chords").tonalTree, nullptr);
     auto& bars = model<BeatsDataModel> ("Bars");
     bars.writeBarTimingsToTree();
-    replaceChild (m_beats, bars.beatsTree);
+    replaceChild (m_beats, bars.beatsTree, nullptr);
 
     if (! m_songTree.isValid())
         return juce::Result::ok();
@@ -474,17 +476,17 @@ juce::Result SongDocument::saveDocument (const juce::File& file)
     return juce::Result::ok();
 }
 
-void SongDocument::replaceChild (juce::ValueTree& member, juce::ValueTree replacement)
+void SongDocument::replaceChild (juce::ValueTree& member, juce::ValueTree replacement, juce::UndoManager* um)
 {
-    if (! replacement.isValid())
+    if (! replacement.isValid() || (replacement == member && replacement.getParent() == m_songTree))
         return;
     const int index = m_songTree.indexOf (member);
     if (index >= 0)
-        m_songTree.removeChild (index, &m_undoManager);
+        m_songTree.removeChild (index, um);
     member = replacement;
     if (replacement.getParent().isValid())
         replacement.getParent().removeChild (replacement, nullptr);
-    m_songTree.addChild (member, index, &m_undoManager);
+    m_songTree.addChild (member, index, um);
 }
 
 //==============================================================================
@@ -539,7 +541,7 @@ void SongDocument::notesTreeChanged (juce::ValueTree& notesTree, juce::UndoManag
 {
     if (notesTree == m_markers || ! notesTree.isValid())
         return;
-    replaceChild (m_markers, notesTree);
+    replaceChild (m_markers, notesTree, &m_undoManager);
 }
 
 void SongDocument::lyricsReplaced (LyricDataModel&, juce::ValueTree&, juce::UndoManager*)

@@ -155,7 +155,8 @@ private:
     void firstLoadCompletion();
     void startStep();
     void runPostLoadSteps (double lengthSeconds);
-    void replaceChild (juce::ValueTree& member, juce::ValueTree replacement);
+    // Puts replacement where member was among the root's children, through um.
+    void replaceChild (juce::ValueTree& member, juce::ValueTree replacement, juce::UndoManager* um);
 
     // AlgoController::Document
     juce::UndoManager& documentUndoManager() override { return m_undoManager; }
