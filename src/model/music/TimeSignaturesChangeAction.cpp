@@ -155,6 +155,13 @@ bool TimeSignaturesChangeAction::undo()
         markersSnapshot.restore();
         timeSignatures->setTimeSignature (oldTimeSignature, false);
     }
+    else if (auto& tree = timeSignatures->getTree(); markerIndex >= 0 && markerIndex < tree.getNumChildren())
+    {
+        // The bar line this edit brought leaves with the saved list: the marker,
+        // synced onto a bar line that was there before, must not take that one
+        // along when the undo of its own insertion removes it.
+        tree.getChild (markerIndex).setProperty (IDs::addedBar, false, nullptr);
+    }
     // The saved list was an installed one: put it back as it was, not refitted.
     barsModel->replaceBarTimings (savedBars, false, nullptr, false);
     timeSignatures->sendTimeSignaturesChanged();

@@ -7,6 +7,7 @@
 #include "markers/MarkerEditControl.h"
 #include "markers/TimeSigEditor.h"
 #include "music/BeatsDataModel.h"
+#include "music/TimeSignatureDataModel.h"
 #include "views/MarkerTrack.h"
 
 using journey::findChild;
@@ -51,6 +52,42 @@ namespace
 
 class TimeSignatureJourney : public Journey
 {
+protected:
+    // The analysed waltz, with its time-signature track shown.
+    MarkerTrack* openWaltz()
+    {
+        const auto wav = writeWaltzWav (folder.getChildFile ("waltz.wav"));
+        if (! app->openAudioFile (wav, false) || ! waitForSwitch() || ! waitForAnalysis())
+            return nullptr;
+        auto* area = app->workArea;
+        if (area == nullptr)
+            return nullptr;
+        if (! area->isTrackVisible (WaveformWorkArea::timeSignatureTrack))
+            invoke (CommandIDs::toggleTimeSignatureTrack);
+        runFor (300);
+        auto* track = area->getMarkerTrack (WaveformWorkArea::timeSignatureTrack);
+        return track != nullptr && track->isShowing() ? track : nullptr;
+    }
+
+    static void doubleClick (juce::Component& c, juce::Point<float> at)
+    {
+        const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        c.mouseDown (journey::mouseEvent (c, at, left));
+        c.mouseUp (journey::mouseEvent (c, at, {}));
+        c.mouseDown (journey::mouseEvent (c, at, left, 2));
+        c.mouseUp (journey::mouseEvent (c, at, {}, 2));
+        c.mouseDoubleClick (journey::mouseEvent (c, at, {}, 2));
+    }
+
+    std::vector<float> barTimes()
+    {
+        std::vector<float> times;
+        if (auto list = app->beatsModel.bars())
+            for (const auto& b : *list)
+                if (b.beat == 1)
+                    times.push_back (b.time);
+        return times;
+    }
 };
 
 TEST_F (TimeSignatureJourney, TheOpeningMeterShowsFromTheStartAndOpensThere)
@@ -93,4 +130,52 @@ TEST_F (TimeSignatureJourney, TheOpeningMeterShowsFromTheStartAndOpensThere)
     journey::saveSnapshot (*window, "time-signature-editor");
     window->getControl()->m_cancelButton.triggerClick();
     ASSERT_TRUE (runUntil ([track] { return track->getEditDialog() == nullptr; }, 3000));
+}
+
+TEST_F (TimeSignatureJourney, UndoingAnAddedSignaturePutsBackTheBarsAsTheyWere)
+{
+    auto* track = openWaltz();
+    ASSERT_NE (track, nullptr);
+    auto song = current();
+    auto& undo = song->getUndoManager();
+    const auto before = barTimes();
+    ASSERT_GE (before.size(), 6u);
+    const int signaturesBefore = track->getNumMarkers();
+
+    // A double-click a quarter of a bar after a bar line in the middle of the song.
+    const float barLine = before[3];
+    const float at = barLine + 0.25f * (before[4] - before[3]);
+    doubleClick (*track, { (float) track->timeToX (at), (float) track->getHeight() / 2.0f });
+    ASSERT_TRUE (runUntil ([track] { return track->getEditDialog() != nullptr; }, 3000));
+    auto* window = dynamic_cast<EditMarkerDialogWindow*> (track->getEditDialog());
+    ASSERT_NE (window, nullptr);
+    auto* editor = dynamic_cast<TimeSigEditor*> (window->getControl()->getLabelEditor());
+    ASSERT_NE (editor, nullptr);
+    journey::saveSnapshot (*window, "time-signature-add");
+
+    // 4/4 with the existing beats kept, as the editor offers it; then Ok.
+    editor->m_numeratorBox.setSelectedId (4, juce::sendNotificationSync);
+    EXPECT_TRUE (editor->m_keepBeatsButton.getToggleState());
+    window->getControl()->m_okButton.triggerClick();
+    ASSERT_TRUE (runUntil ([track] { return track->getEditDialog() == nullptr; }, 3000));
+    runFor (200);
+    ASSERT_EQ (track->getNumMarkers(), signaturesBefore + 1);
+    EXPECT_EQ (undo.getUndoDescription(), "Add Time Signature");
+    const auto edited = barTimes();
+    EXPECT_NE (edited, before);
+
+    // Undo: the signature goes and every bar line of before is back where it was.
+    invoke (juce::StandardApplicationCommandIDs::undo);
+    runFor (200);
+    EXPECT_EQ (track->getNumMarkers(), signaturesBefore);
+    EXPECT_EQ (barTimes(), before);
+
+    // Redo brings the edit back, and a second undo the bars once more.
+    invoke (juce::StandardApplicationCommandIDs::redo);
+    runFor (200);
+    EXPECT_EQ (track->getNumMarkers(), signaturesBefore + 1);
+    EXPECT_EQ (barTimes(), edited);
+    invoke (juce::StandardApplicationCommandIDs::undo);
+    runFor (200);
+    EXPECT_EQ (barTimes(), before);
 }
