@@ -215,6 +215,14 @@ void AlgoController::tidySectionTracks()
 {
     if (undoFingerprint() != undoStateAtStart)
         userEditedDuringRun = true;
+    // The analysis's own sections: starts that meet on one bar line make one
+    // section, rather than a sliver the track's tidy would keep apart.
+    auto main = sectionsModel.getSectionTimings();
+    auto sub = sectionsModel.getSubSectionTimings();
+    if (main.isValid())
+        SectionsDataModel::snapStartsToBars (main, barsModel, undoManager);
+    if (sub.isValid() && sub != main)
+        SectionsDataModel::snapStartsToBars (sub, barsModel, undoManager);
     auto& host = analyzers.host();
     host.tidyUpTimings (TrackTypes::sectionTrack, 2, true);
     host.tidyUpTimings (TrackTypes::subSectionTrack, 2, true);

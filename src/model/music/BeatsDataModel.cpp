@@ -1150,11 +1150,14 @@ void BeatsDataModel::snapMarkersToGrid (juce::ValueTree markers, SnappingValue r
     {
         const float start = (float) (double) child.getProperty (IDs::startTime, 0.0);
         if (start == 0.0f)
+        {
+            prev = 0.0f;
             continue;
+        }
         float s = snapTime (start, requested, 0.0);
         // Onto or before the one just placed: keep them apart and in order.
         if (s <= prev)
-            s = (float) (prev + spacing);
+            s = juce::jmax ((float) (prev + spacing), std::nextafter (prev, std::numeric_limits<float>::max()));
         child.setProperty (IDs::startTime, (double) s, um);
         prev = s;
     }

@@ -4,7 +4,6 @@
 #include "markers/MarkerEditControl.h"
 #include "markers/MarkerEditWindows.h"
 #include "music/BeatsDataModel.h"
-#include "music/SectionsDataModel.h"
 #include "views/MarkerTrackHost.h"
 
 #include <cmath>
@@ -31,24 +30,7 @@ SectionMarkerTrack::SectionMarkerTrack (MarkerTrackHost& host, const juce::Value
 
 void SectionMarkerTrack::tidyUpTimings (int, bool undoable)
 {
-    auto& selection = getSelectedMarkers();
-    const bool whole = selection.empty() || (int) selection.size() == getNumMarkers();
-    if (! whole || getNumMarkers() == 0)
-    {
-        MarkerTrack::tidyUpTimings ((int) SnappingValue::Bar, undoable);
-        return;
-    }
-    // The whole track: sections whose starts meet on a bar line become one,
-    // as the analysis's own sections do, rather than a sliver between them.
-    if (undoable && m_undoManager != nullptr)
-        m_undoManager->beginNewTransaction ("Tidy up timings");
-    SectionsDataModel::snapStartsToBars (getMarkerParent(), getBarsModel(), m_undoManager);
-    closeGaps (m_undoManager);
-    requestMarkerLayout (true, true);
-    clearSelection();
-    if (undoable && m_undoManager != nullptr)
-        m_undoManager->beginNewTransaction();
-    repaint();
+    MarkerTrack::tidyUpTimings ((int) SnappingValue::Bar, undoable);
 }
 
 void SectionMarkerTrack::showGauge (std::shared_ptr<GuiAttachment> shown)

@@ -470,25 +470,36 @@ void MarkerTrack::tidyUpTimings (int resolution, bool ownTransaction)
     const bool all = (int) m_selectedMarkers.size() == objects.size();
     const bool fewSelected = m_selectedMarkers.size() <= 1;
 
+    const double spacing = minimumSpacing();
     if (all)
-        m_bars.snapMarkersToGrid (parent, (SnappingValue) r, m_undoManager, m_timeTolerance);
+        m_bars.snapMarkersToGrid (parent, (SnappingValue) r, m_undoManager, spacing);
     else
     {
-        bool havePrevious = false;
-        float previous = 0.0f;
-        for (auto* m : std::vector<GenericMarker*> (m_selectedMarkers))
+        // Each start goes onto the grid but stays after the marker before it
+        // and before an unselected one after it: a tidy moves markers, it
+        // never stacks two on one time.
+        auto chosen = m_selectedMarkers;
+        std::sort (chosen.begin(), chosen.end(), [this] (GenericMarker* a, GenericMarker* b) { return indexOfMarker (a) < indexOfMarker (b); });
+        for (auto* m : chosen)
         {
-            if (! m->draggable)
+            const int index = indexOfMarker (m);
+            if (! m->draggable || index < 0)
                 continue;
             const float s = m->startTime.get();
             if (s == 0.0f)
                 continue;
-            float v = m_bars.snapTime (s, (SnappingValue) r, 0.0);
-            if (havePrevious && v == previous)
-                v = (float) (previous + m_timeTolerance);
-            m->state.setProperty (IDs::startTime, (double) v, m_undoManager);
-            previous = v;
-            havePrevious = true;
+            double v = m_bars.snapTime (s, (SnappingValue) r, 0.0);
+            if (index > 0)
+                v = juce::jmax (v, (double) objects[index - 1]->startTime.get() + spacing);
+            if (index + 1 < objects.size() && ! objects[index + 1]->selected)
+            {
+                const double next = objects[index + 1]->startTime.get();
+                if (v > next - spacing)
+                    v = next - spacing;
+                if (index > 0 && v < (double) objects[index - 1]->startTime.get() + spacing)
+                    continue;   // no room on the grid between its neighbours: it stays
+            }
+            m->state.setProperty (IDs::startTime, (double) (float) v, m_undoManager);
         }
     }
 

@@ -229,6 +229,9 @@ public:
     const juce::String& getTrackName() const noexcept { return m_trackName; }
     const juce::String& getMarkerTypeName() const noexcept { return m_markerTypeName; }
     double getTimeTolerance() const noexcept { return m_timeTolerance; }
+    // How far apart a tidy keeps two markers it would put on one time: the
+    // snap tolerance, and never so little that float times fall together.
+    double minimumSpacing() const noexcept { return juce::jmax (m_timeTolerance, 0.001); }
     bool isDragging() const noexcept { return m_dragMarker != nullptr; }
     GenericMarker* getDragMarker() const noexcept { return m_dragMarker; }
     void setLabelSet (std::shared_ptr<MarkerLabelSet> set) { m_labelSet = std::move (set); }

@@ -7,6 +7,21 @@
 
 #include "core/CommandIDs.h"
 #include "document/NotesDataModel.h"
+#include "markers/SectionMarkerTrack.h"
+#include "music/BeatsDataModel.h"
+#include "music/SectionsDataModel.h"
+#include "views/WaveformWorkArea.h"
+
+namespace
+{
+    std::vector<double> startsOf (const juce::ValueTree& markers)
+    {
+        std::vector<double> starts;
+        for (const auto& m : markers)
+            starts.push_back ((double) m[IDs::startTime]);
+        return starts;
+    }
+}
 
 class KeepingWorkJourney : public Journey
 {
@@ -29,6 +44,32 @@ protected:
         if (auto* target = commands.getTargetForCommand (id, info))
             target->getCommandInfo (id, info);
         return info.shortName;
+    }
+
+    // The analysed pop song, opened through File > Open audio file.
+    std::shared_ptr<SongDocument> openPopSong (const juce::String& name)
+    {
+        const auto audio = folder.getChildFile (name + ".mp3");
+        if (! testenv::dataDir().getChildFile ("acceptance/pop_c_120.mp3").copyFileTo (audio))
+            return nullptr;
+        prompt.fileAnswers.push_back (audio);
+        if (! invoke (CommandIDs::openAudioFile) || ! waitForSwitch() || ! waitForAnalysis())
+            return nullptr;
+        runFor (200);
+        return current();
+    }
+
+    // Opens the track's context menu at x and walks it along path.
+    bool fromMenu (juce::Component& track, float x, const juce::StringArray& path)
+    {
+        const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+        const juce::Point<float> at { x, (float) track.getHeight() * 0.5f };
+        track.mouseDown (journey::mouseEvent (track, at, right));
+        track.mouseUp (journey::mouseEvent (track, at, right));
+        const bool chosen = journey::chooseFromOpenMenu (path);
+        juce::PopupMenu::dismissAllActiveMenus();
+        runFor (100);
+        return chosen;
     }
 
     void addNoteAt (double seconds)
@@ -75,4 +116,60 @@ TEST_F (KeepingWorkJourney, SavingAddsNoUndoStepAndKeepsTheRedoHistory)
     auto* markers = saved->getChildByName ("Markers");
     ASSERT_NE (markers, nullptr);
     EXPECT_EQ (markers->getNumChildElements(), before + 2);
+}
+
+TEST_F (KeepingWorkJourney, TidyingSectionsToBarsKeepsEverySection)
+{
+    auto song = openPopSong ("sections");
+    ASSERT_NE (song, nullptr);
+    showChordAndSectionTracks();
+    auto* track = dynamic_cast<SectionMarkerTrack*> (app->workArea->getMarkerTrack (WaveformWorkArea::sectionTrack));
+    ASSERT_NE (track, nullptr);
+    ASSERT_GE (track->getNumMarkers(), 3);
+    auto& sections = app->sectionsModel.getSectionTimings();
+
+    // A new section a little after the second one's start, on the same bar.
+    const double second = (double) sections.getChild (1)[IDs::startTime];
+    const auto names = track->getLabelSet()->getLabelNames (false);
+    const auto label = *std::find_if (names.begin(), names.end(), [] (const juce::String& n) { return n.isNotEmpty(); });
+    ASSERT_TRUE (fromMenu (*track, (float) track->timeToX (second + 0.3), { "Add a Section marker", label }));
+    const auto added = startsOf (sections);
+    ASSERT_EQ ((int) added.size(), track->getNumMarkers());
+    const auto count = added.size();
+
+    // Structure > Tidy Section Markers, first with the new section still
+    // selected, then with the whole track selected: every start lands on its bar line, two on one bar line are
+    // kept apart, and none goes. One undo step takes each tidy back.
+    const auto bars = app->beatsModel.bars();
+    const auto onABarLine = [&bars] (double t)
+    {
+        return std::any_of (bars->begin(), bars->end(), [t] (const BarBeat& b) { return std::abs (b.time - t) < 1e-4; });
+    };
+    for (const bool whole : { false, true })
+    {
+        SCOPED_TRACE (whole ? "whole track" : "new section selected");
+        // Ctrl+A on the track selects every section.
+        if (whole)
+            track->perform (juce::ApplicationCommandTarget::InvocationInfo (juce::StandardApplicationCommandIDs::selectAll));
+        ASSERT_EQ ((int) track->getSelectedMarkers().size(), whole ? track->getNumMarkers() : 1);
+        ASSERT_TRUE (invoke (CommandIDs::tidySectionMarkers));
+        runFor (200);
+        const auto tidied = startsOf (sections);
+        ASSERT_EQ (tidied.size(), count);
+        for (size_t i = 0; i < tidied.size(); ++i)
+        {
+            const auto& m = sections.getChild ((int) i);
+            EXPECT_GT ((double) m[IDs::endTime], (double) m[IDs::startTime]) << "section " << i;
+            if (i > 0)
+                EXPECT_GT (tidied[i], tidied[i - 1]) << "section " << i;
+        }
+        EXPECT_TRUE (onABarLine (tidied[1]));
+        EXPECT_NEAR (tidied[1], second, 0.05);
+        EXPECT_LT (tidied[2] - tidied[1], 0.5);
+        journey::saveSnapshot (*track, whole ? "sections-tidied-whole" : "sections-tidied-selected");
+
+        invoke (juce::StandardApplicationCommandIDs::undo);
+        runFor (100);
+        EXPECT_EQ (startsOf (sections), added);
+    }
 }
