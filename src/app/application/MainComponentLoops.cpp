@@ -196,8 +196,10 @@ void MainComponent::toggleLoopUnit (const InvocationInfo& info, int unit)
     double start = 0.0, end = 0.0;
     const bool hasSpan = loopUnitAround (unit, t, start, end);
     const auto inner = transport.loopInnerRegion.get();
-    const bool matches = hasSpan && transport.isLooping.get() && inner.getStart() == (float) start
-                         && inner.getEnd() == (float) end;
+    // The loop's times come back from its six-decimal text: the same bar is
+    // the same within the bar tolerance, not bit for bit.
+    const auto same = [] (float a, double b) { return std::abs ((double) a - b) < barTolerance; };
+    const bool matches = hasSpan && transport.isLooping.get() && same (inner.getStart(), start) && same (inner.getEnd(), end);
     const bool wanted = ExplicitCommandState::wanted (info, matches);
 
     if (wanted)

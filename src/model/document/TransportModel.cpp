@@ -549,7 +549,7 @@ bool TransportModel::ShiftLoop (bool forward, LoopMode unit)
                 const int bar = barLineAtOrBefore (list, i0);
                 if (bar < 0)
                     s = 0.0f;
-                else if (i0 < list[(size_t) bar].time)
+                else if ((double) list[(size_t) bar].time - i0 > closeTime)
                     s = list[(size_t) bar].time;
                 else
                 {

@@ -173,3 +173,49 @@ TEST_F (KeepingWorkJourney, TidyingSectionsToBarsKeepsEverySection)
         EXPECT_EQ (startsOf (sections), added);
     }
 }
+
+TEST_F (KeepingWorkJourney, LoopKeysWorkOnTheSongsOwnBarLines)
+{
+    auto song = openPopSong ("loops");
+    ASSERT_NE (song, nullptr);
+    auto& transport = app->transportModel;
+    std::vector<float> lines;
+    for (const auto& b : *app->beatsModel.bars())
+        if (b.beat == 1)
+            lines.push_back (b.time);
+    ASSERT_GE (lines.size(), 6u);
+    // Early bar lines, where a float second holds more digits than the loop's text.
+    const auto first = std::find_if (lines.begin(), lines.end(), [] (float t) { return t > 0.5f; });
+    ASSERT_TRUE (first + 3 < lines.end());
+    ASSERT_NE (std::round (*first * 1e6f) / 1e6f, *first);
+    const float a = first[0], b = first[1], c = first[2];
+    const auto loop = [&transport] { return transport.loopInnerRegion.get(); };
+
+    // X loops the bar under the playhead; X again turns looping off.
+    transport.SetPlayheadTime (false, a + 0.3 * (b - a));
+    runFor (50);
+    pressKey (juce::KeyPress ('x'));
+    ASSERT_TRUE (transport.isLooping.get());
+    EXPECT_NEAR (loop().getStart(), a, 1e-5);
+    EXPECT_NEAR (loop().getEnd(), b, 1e-5);
+    pressKey (juce::KeyPress ('x'));
+    EXPECT_FALSE (transport.isLooping.get());
+
+    // G moves the loop one bar on, F one bar back, each keeping its length.
+    pressKey (juce::KeyPress ('x'));
+    ASSERT_TRUE (transport.isLooping.get());
+    pressKey (juce::KeyPress ('g'));
+    EXPECT_NEAR (loop().getStart(), b, 1e-5);
+    EXPECT_NEAR (loop().getEnd(), b + (b - a), 1e-4);
+    pressKey (juce::KeyPress ('g'));
+    EXPECT_NEAR (loop().getStart(), c, 1e-5);
+    pressKey (juce::KeyPress ('f'));
+    EXPECT_NEAR (loop().getStart(), b, 1e-5);
+    pressKey (juce::KeyPress ('f'));
+    EXPECT_NEAR (loop().getStart(), a, 1e-5);
+    EXPECT_NEAR (loop().getEnd(), b, 1e-4);
+
+    // Back on the bar it made, X turns looping off there too.
+    pressKey (juce::KeyPress ('x'));
+    EXPECT_FALSE (transport.isLooping.get());
+}
