@@ -17,6 +17,7 @@
 #include "views/WaveformViewHost.h"
 #include "views/WorkAreaHost.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -73,7 +74,48 @@ namespace
         GenericMarker* marker;
         double newStart, origStart;
         int bar = -1, beat = -1;
+        bool onBarLine = false;
     };
+
+    // Shorter than this a chord has no time of its own.
+    constexpr double collapsed = 0.001;
+
+    void mergeCollapsedChords (MarkerTrack& track, const std::vector<WorkEntry>& work)
+    {
+        // A chord the passes put on or before an earlier one's start keeps no
+        // time of its own: it merges into its neighbour. One pulled onto a bar
+        // line keeps its place there, and the chords it passed give way.
+        const auto startOf = [] (const juce::ValueTree& t) { return (double) t.getProperty (IDs::startTime, 0.0); };
+        const auto anchored = [&work] (const GenericMarker* m)
+        {
+            return std::any_of (work.begin(), work.end(), [m] (const WorkEntry& w) { return w.marker == m && w.onBarLine; });
+        };
+        std::vector<std::pair<juce::ValueTree, bool>> kept;
+        std::vector<juce::ValueTree> merged;
+        for (int i = 0; i < track.getNumMarkers(); ++i)
+        {
+            auto* m = track.getMarker (i);
+            const bool onBarLine = anchored (m);
+            const double s = startOf (m->state);
+            if (onBarLine)
+                while (! kept.empty() && ! kept.back().second && startOf (kept.back().first) > s - collapsed)
+                {
+                    merged.push_back (kept.back().first);
+                    kept.pop_back();
+                }
+            if (kept.empty() || s >= startOf (kept.back().first) + collapsed)
+                kept.push_back ({ m->state, onBarLine });
+            else
+                merged.push_back (m->state);
+        }
+        for (const auto& tree : merged)
+            for (int i = 0; i < track.getNumMarkers(); ++i)
+                if (auto* m = track.getMarker (i); m->state == tree)
+                {
+                    track.removeMarker (m);
+                    break;
+                }
+    }
 }
 
 ChordMarkerTrack::ChordMarkerTrack (MarkerTrackHost& host, const juce::ValueTree& chordsTree, const juce::String& typeName,
@@ -429,10 +471,12 @@ void ChordMarkerTrack::alignChords (bool undoable)
                 D->newStart = newStart;
                 D->bar = E.bar;
                 D->beat = 0;
+                D->onBarLine = true;
             }
         }
     }
 
+    mergeCollapsedChords (*this, work);
     closeGaps (m_undoManager);
     requestMarkerLayout (true, true);
     if (clearAfter && (m_currentMarker != nullptr || ! getSelectedMarkers().empty()))

@@ -14,6 +14,44 @@
 
 namespace
 {
+    // Clicks at 120 BPM, then at twice that for the second half, a louder one
+    // every fourth, each over a chord of four notes drawn at random: chords
+    // that change on every click, in the second half faster than the bars the
+    // analysis settles on.
+    juce::File writeClickWav (const juce::File& file, double seconds)
+    {
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
+        juce::AudioBuffer<float> buffer (2, (int) (seconds * 44100.0));
+        juce::Random rng (5);
+        double notes[4] {};
+        double click = 0.0, nextClick = 0.0;
+        int count = 0;
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const double t = i / 44100.0;
+            if (t >= nextClick)
+            {
+                click = nextClick;
+                nextClick += t < seconds / 2.0 ? 0.5 : 0.25;
+                ++count;
+                for (auto& n : notes)
+                    n = 110.0 * std::pow (2.0, rng.nextInt (24) / 12.0);
+            }
+            const double since = t - click;
+            double v = (count % 4 == 1 ? 0.6 : 0.4) * std::exp (-since * 60.0)
+                       * std::sin (2.0 * juce::MathConstants<double>::pi * 1760.0 * since);
+            for (auto n : notes)
+                v += 0.08 * std::sin (2.0 * juce::MathConstants<double>::pi * n * t);
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i, (float) juce::jlimit (-1.0, 1.0, v));
+        }
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+        return file;
+    }
+
     std::vector<double> startsOf (const juce::ValueTree& markers)
     {
         std::vector<double> starts;
@@ -218,4 +256,41 @@ TEST_F (KeepingWorkJourney, LoopKeysWorkOnTheSongsOwnBarLines)
     // Back on the bar it made, X turns looping off there too.
     pressKey (juce::KeyPress ('x'));
     EXPECT_FALSE (transport.isLooping.get());
+}
+
+TEST_F (KeepingWorkJourney, TheAnalysisSavesNoChordOfZeroLength)
+{
+    const auto wav = writeClickWav (folder.getChildFile ("clicks.wav"), 120.0);
+    prompt.fileAnswers.push_back (wav);
+    ASSERT_TRUE (invoke (CommandIDs::openAudioFile));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (waitForAnalysis());
+    runFor (200);
+    auto song = current();
+    ASSERT_NE (song, nullptr);
+
+    // The chords as the analysis left them, then after the user's own tidy:
+    // each saved chord lasts, and they follow one another in time.
+    for (const bool tidiedAgain : { false, true })
+    {
+        SCOPED_TRACE (tidiedAgain ? "tidied again" : "as analysed");
+        if (tidiedAgain)
+            ASSERT_TRUE (invoke (CommandIDs::tidyChordMarkers));
+        pressKey (ctrl ('s'));
+        ASSERT_FALSE (song->hasChangedSinceSaved());
+        const auto saved = juce::parseXML (song->getFile());
+        ASSERT_NE (saved, nullptr);
+        auto* tonal = saved->getChildByName ("Tonal");
+        auto* chords = tonal != nullptr ? tonal->getChildByName ("Chords") : nullptr;
+        ASSERT_NE (chords, nullptr);
+        ASSERT_GT (chords->getNumChildElements(), 20);
+        double previousStart = -1.0;
+        for (auto* m : chords->getChildIterator())
+        {
+            const double start = m->getDoubleAttribute ("startTime"), end = m->getDoubleAttribute ("endTime");
+            EXPECT_GT (end, start + 1e-4) << m->getStringAttribute ("markerText") << " at " << start;
+            EXPECT_GT (start, previousStart);
+            previousStart = start;
+        }
+    }
 }
