@@ -124,6 +124,9 @@ TEST_F (ChordMarkerTrackTest, AlignmentMovesChordsOntoBeatsAndBarLines)
         { "last beat before a bar", { { 0.0f, "C" }, { 3.2f, "F" }, { 5.6f, "G" } }, "0.00 3.00 6.00" },
         { "later onto the last beat", { { 0.0f, "C" }, { 3.2f, "F" }, { 5.4f, "G" } }, "0.00 3.00 5.50" },
         { "off-beat chords", { { 0.3f, "C" }, { 1.3f, "F" }, { 2.6f, "G" } }, "0.00 1.50 2.50" },
+        // Three onto the second beat spread to 2.5, 2.75 and 3; the last is pulled back onto
+        // the bar line at 2, past the other two, which merge into it.
+        { "crowded after a bar line", { { 0.0f, "C" }, { 2.4f, "F" }, { 2.45f, "G" }, { 2.5f, "A" } }, "0.00 2.00" },
     };
     for (const auto& c : cases)
     {
