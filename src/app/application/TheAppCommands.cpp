@@ -175,13 +175,25 @@ void TheApp::openFileCommand (bool songFile)
 {
     if (aDialogIsModal())
         return;
-    if (auto song = getCurrentSongDocument())
+    auto song = getCurrentSongDocument();
+    bool discarded = false;
+    if (song != nullptr)
+    {
+        const bool changed = song->hasChangedSinceSaved();
         if (song->SaveIfNeededAndUserAgrees() != juce::FileBasedDocument::savedOk)
             return;
+        // Answered here: the switch to the chosen file must not ask again.
+        discarded = changed && song->hasChangedSinceSaved();
+        if (discarded)
+            song->setChangedFlag (false);
+    }
     if (songFile)
         chooseSongFile();
     else
         chooseAudioFile();
+    // Nothing came to replace the song: its changes are still unsaved.
+    if (discarded && getCurrentSongDocument() == song && (mainWindow == nullptr || ! mainWindow->isSongPending()))
+        song->setChangedFlag (true);
 }
 
 void TheApp::clearRecentFilesCommand()
