@@ -164,8 +164,9 @@ void AppSettings::repairNumbers()
 
 juce::Array<juce::ValueTree*> AppSettings::listenedTrees()
 {
+    // Every tree: a choice kept only in memory until a clean exit is lost to a crash.
     return { &settingsTree, &layoutTree, &markerLabelSetsTree, &externalConnectionsTree,
-             &pianoBarTree, &songSheetTree, &audioSettingsTree };
+             &pianoBarTree, &songSheetTree, &audioSettingsTree, &uiStateTree, &windowPosTree };
 }
 
 juce::File AppSettings::getSettingsFolder() const

@@ -10,6 +10,7 @@
 #include "markers/SectionMarkerTrack.h"
 #include "music/BeatsDataModel.h"
 #include "music/SectionsDataModel.h"
+#include "views/OverviewWaveformComponent.h"
 #include "views/WaveformWorkArea.h"
 
 namespace
@@ -293,4 +294,99 @@ TEST_F (KeepingWorkJourney, TheAnalysisSavesNoChordOfZeroLength)
             previousStart = start;
         }
     }
+}
+
+TEST_F (KeepingWorkJourney, OpeningAnotherFileAsksAboutTheChangesOnce)
+{
+    struct Case
+    {
+        const char* name;
+        UserPrompt::Answer answer;
+        bool pickFile;
+        int notesSaved;      // in the first song's file afterwards
+        bool switched;
+    };
+    const Case cases[] = {
+        { "discard, then a file", UserPrompt::Answer::no, true, 0, true },
+        { "discard, then no file", UserPrompt::Answer::no, false, 0, false },
+        { "save, then a file", UserPrompt::Answer::yes, true, 1, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto first = openSong (juce::String ("first ") + c.name, 4.0);
+        ASSERT_NE (first, nullptr);
+        waitForAnalysis();
+        pressKey (ctrl ('s'));
+        addNoteAt (1.0);
+        ASSERT_TRUE (first->hasChangedSinceSaved());
+
+        const auto other = writeTestWav (folder.getChildFile (juce::String ("other ") + c.name + ".wav"), 2.0);
+        prompt.asked.clear();
+        prompt.yesNoCancelAnswers = { c.answer };
+        if (c.pickFile)
+            prompt.fileAnswers = { other };
+        // File > Open audio file...
+        ASSERT_TRUE (invoke (CommandIDs::openAudioFile));
+        ASSERT_TRUE (waitForSwitch());
+        runFor (300);
+
+        const auto questions = std::count_if (prompt.asked.begin(), prompt.asked.end(),
+                                              [] (const ScriptedPrompt::Asked& a) { return a.title == "Closing document..."; });
+        EXPECT_EQ (questions, 1);
+        EXPECT_EQ (current() != first, c.switched);
+        // A song that stays keeps its unsaved changes for the next question.
+        if (! c.switched)
+            EXPECT_TRUE (first->hasChangedSinceSaved());
+        const auto saved = juce::parseXML (first->getFile());
+        ASSERT_NE (saved, nullptr);
+        auto* markers = saved->getChildByName ("Markers");
+        EXPECT_EQ (markers != nullptr ? markers->getNumChildElements() : 0, c.notesSaved);
+        prompt.yesNoCancelAnswers = { UserPrompt::Answer::no };
+    }
+}
+
+TEST_F (KeepingWorkJourney, ViewChoicesAndWindowPlacesReachTheSettingsFileWithoutAQuit)
+{
+    auto* settings = app->GetAppSettings();
+    const auto file = settings->getPropertiesFile()->getFile();
+    const auto stored = [&file] (const juce::String& tree, const juce::Identifier& key)
+    {
+        const auto xml = juce::parseXML (file);
+        auto* entry = xml != nullptr ? xml->getChildByAttribute ("name", tree) : nullptr;
+        auto* value = entry != nullptr ? entry->getChildElement (0) : nullptr;
+        return value != nullptr ? value->getStringAttribute (key.toString()) : juce::String();
+    };
+    const auto cleanUp = [settings]
+    {
+        settings->uiStateTree.removeProperty (SettingsKeys::OVR_LargeText, nullptr);
+        settings->windowPosTree.removeProperty (SettingsKeys::SettingsDlg, nullptr);
+        settings->windowPosTree.removeProperty (SettingsKeys::SettingsDlg_ActiveTab, nullptr);
+    };
+    cleanUp();
+    openSong ("overview", 4.0);
+
+    // The overview's menu: "Large Section Text".
+    auto* overview = journey::findChild<OverviewWaveformComponent> (window());
+    ASSERT_NE (overview, nullptr);
+    ASSERT_TRUE (overview->isShowing());
+    const bool large = (bool) settings->uiStateTree.getProperty (SettingsKeys::OVR_LargeText, (bool) SettingsDefaults::OVR_LargeText);
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    const auto at = overview->getLocalBounds().getCentre().toFloat();
+    overview->mouseDown (journey::mouseEvent (*overview, at, right));
+    overview->mouseUp (journey::mouseEvent (*overview, at, right));
+    ASSERT_TRUE (journey::chooseFromOpenMenu ({ "Large Section Text" }));
+    const auto wanted = large ? "0" : "1";
+    EXPECT_TRUE (runUntil ([&] { return stored ("UiState", SettingsKeys::OVR_LargeText) == wanted; }, 8000));
+
+    // The settings window's place, written when it closes.
+    auto* dialog = openSettings();
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_TRUE (closeDialog (*dialog, false));
+    runFor (100);
+    const auto place = settings->windowPosTree[SettingsKeys::SettingsDlg].toString();
+    ASSERT_TRUE (place.isNotEmpty());
+    EXPECT_TRUE (runUntil ([&] { return stored ("WindowPos", SettingsKeys::SettingsDlg) == place; }, 8000));
+
+    cleanUp();
 }

@@ -293,23 +293,24 @@ TEST (AppSettings, RecentListsAreTrimmedAndLoseMissingFiles)
     EXPECT_FALSE (place.hasEntry ("KeyMappings"));   // no mapping set: no differences stored
 }
 
-TEST (AppSettings, OnlyListenedTreesMarkTheFileChanged)
+TEST (AppSettings, EveryTreeChangeMarksTheFileChanged)
 {
     SettingsPlace place;
     AppSettings settings (place.options);
     auto& props = *settings.getPropertiesFile();
-    ASSERT_TRUE (props.saveIfNeeded());
-    ASSERT_FALSE (props.needsToBeSaved());
-
-    settings.uiStateTree.setProperty (IDs::masterVolume, 0.25, nullptr);
-    settings.windowPosTree.setProperty (IDs::MainWindowPosition, "1 2 3 4", nullptr);
-    EXPECT_FALSE (props.needsToBeSaved());
-
-    settings.layoutTree.setProperty ("SidePanelWidth", 300, nullptr);
-    EXPECT_TRUE (props.needsToBeSaved());
-    auto ui = props.getXmlValue ("UiState");
-    ASSERT_NE (ui, nullptr);
-    EXPECT_EQ (ui->getDoubleAttribute ("masterVolume"), 0.25);
+    struct Case { const char* name; juce::ValueTree& tree; };
+    const Case cases[] = { { "UiState", settings.uiStateTree }, { "WindowPos", settings.windowPosTree },
+                           { "Layout", settings.layoutTree }, { "AppSettings", settings.settingsTree } };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (props.saveIfNeeded());
+        ASSERT_FALSE (props.needsToBeSaved());
+        c.tree.setProperty ("TestChoice", 0.25, nullptr);
+        EXPECT_TRUE (props.needsToBeSaved()) << c.name;
+        auto stored = props.getXmlValue (c.name);
+        ASSERT_NE (stored, nullptr) << c.name;
+        EXPECT_EQ (stored->getDoubleAttribute ("TestChoice"), 0.25) << c.name;
+    }
 }
 
 TEST (AppSettings, LabelSetsWithoutWaveformSetAreReplacedByTheBuiltInDocument)
