@@ -83,13 +83,15 @@ void MixPanel::setStemsState (int state, bool canSave, bool hasStemFiles)
     generateButton.setEnabled (state != 3);
     saveButton.setEnabled ((state == 1 || state == 2) && canSave);
     showButton.setEnabled (hasStemFiles);
+    // A reset of what the strips show: it reports nothing back, or its echo,
+    // arriving once no stem mixer is held, would land on the song's own Mix.
     if (state == 0)
         for (int h : mixer.getVisibleIndices())
             if (h >= 0 && h < MixerComponent::maxStemStrips)
             {
                 auto& s = mixer.stemStrip (h);
-                s.fader.setValue (1.0, juce::sendNotificationAsync);
-                s.panSlider.setValue (0.0, juce::sendNotificationAsync);
+                s.fader.setValue (1.0, juce::dontSendNotification);
+                s.panSlider.setValue (0.0, juce::dontSendNotification);
                 s.muteButton.setToggleState (false, juce::dontSendNotification);
                 s.soloButton.setToggleState (false, juce::dontSendNotification);
             }

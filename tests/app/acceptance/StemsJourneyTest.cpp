@@ -237,3 +237,56 @@ TEST_F (StemsJourney, StemsOfAnMp3LineUpWithTheRecordingItWasMadeFrom)
         }
     }
 }
+
+TEST_F (StemsJourney, EachSongKeepsItsOwnMixVolumeAndPanAcrossSongSwitches)
+{
+    ASSERT_NO_FATAL_FAILURE (useTestModel());
+    auto* mixer = showMixer();
+    ASSERT_NE (mixer, nullptr);
+    const auto save = [this] {
+        EXPECT_TRUE (invoke (CommandIDs::saveSong));
+        EXPECT_TRUE (runUntil ([this] { return ! app->stemsModel.isSavingStems(); }, 30000));
+        return current()->getFile();
+    };
+
+    // Song A with stems, its Drums strip at half volume.
+    ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("a.wav"), 4.0), false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 3.9; }));
+    app->stemsModel.GenerateStems ({ "Drums", "Bass", "the rest", "Vocals" }, 4);
+    ASSERT_TRUE (runUntil ([this] { return ! app->stemsModel.isGeneratingStems() && app->stemsModel.getStemMixer() != nullptr; }, 30000));
+    runFor (200);
+    mixer->stemStrip (0).fader.setValue (0.5, juce::sendNotificationSync);
+    const auto songA = save();
+
+    // Song B without stems, its Mix strip at 0.70 and panned to -0.40.
+    ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("b.wav"), 3.0), false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 2.9; }));
+    runFor (200);
+    mixer->mixStrip.fader.setValue (0.7, juce::sendNotificationSync);
+    mixer->mixStrip.panSlider.setValue (-0.4, juce::sendNotificationSync);
+    ASSERT_FLOAT_EQ (app->dspModel.songVolume.get(), 0.7f);
+    const auto songB = save();
+
+    // A, then B again: B sounds, shows and saves as it was left.
+    bool computed = false;
+    ASSERT_TRUE (openAndWaitForStems (songA, computed));
+    runFor (300);
+    ASSERT_NE (app->openSongFile (songB, 0), nullptr);
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 2.9 && app->audioModel.audioLength.get() < 3.1; }));
+    runFor (500);
+    EXPECT_FLOAT_EQ (app->dspModel.songVolume.get(), 0.7f);
+    EXPECT_FLOAT_EQ (app->dspModel.pan.get(), -0.4f);
+    EXPECT_NEAR (mixer->mixStrip.fader.getValue(), 0.7, 1e-6);
+    EXPECT_NEAR (mixer->mixStrip.panSlider.getValue(), -0.4, 1e-6);
+    journey::saveSnapshot (*mixer, "mixer-song-b-reopened");
+    save();
+    const auto saved = juce::parseXML (songB);
+    ASSERT_NE (saved, nullptr);
+    auto* dsp = saved->getChildByName ("DspData");
+    ASSERT_NE (dsp, nullptr);
+    EXPECT_NEAR (dsp->getDoubleAttribute ("songVolume"), 0.7, 1e-6);
+    EXPECT_NEAR (dsp->getDoubleAttribute ("isoPan"), -0.4, 1e-6);
+}
