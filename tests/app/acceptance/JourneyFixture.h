@@ -70,6 +70,11 @@ namespace journey
         }
     };
 
+    inline void PrintTo (const Mark& m, std::ostream* os)
+    {
+        *os << m.text << " " << m.start << ".." << m.end;
+    }
+
     inline std::vector<Mark> marks (const juce::ValueTree& parent)
     {
         std::vector<Mark> out;

@@ -390,3 +390,52 @@ TEST_F (KeepingWorkJourney, ViewChoicesAndWindowPlacesReachTheSettingsFileWithou
 
     cleanUp();
 }
+
+TEST_F (KeepingWorkJourney, PlayingASongIsNoEditOfIt)
+{
+    if (! testenv::jackAvailable())
+        GTEST_SKIP() << "needs the JACK dummy server";
+    // The song is analysed with its chord track hidden, as a song from a
+    // playlist often is, and saved.
+    auto* area = app->workArea;
+    ASSERT_NE (area, nullptr);
+    if (area->isTrackVisible (WaveformWorkArea::chordTrack))
+        invoke (CommandIDs::toggleChordTrack);
+    const auto wav = writeClickWav (folder.getChildFile ("played.wav"), 120.0);
+    prompt.fileAnswers.push_back (wav);
+    ASSERT_TRUE (invoke (CommandIDs::openAudioFile));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (waitForAnalysis());
+    runFor (500);
+    auto song = current();
+    ASSERT_NE (song, nullptr);
+    pressKey (ctrl ('s'));
+    ASSERT_FALSE (song->hasChangedSinceSaved());
+    const auto file = song->getFile();
+    const auto chords = journey::marks (app->chordsModel.chordsTree);
+    ASSERT_GT (chords.size(), 20u);
+
+    // Then it is only listened to: the chord track shown, the last bars
+    // played through to the end.
+    invoke (CommandIDs::toggleChordTrack);
+    runFor (300);
+    app->transportModel.SetPlayheadTime (true, 108.0);
+    pressKey (juce::KeyPress (juce::KeyPress::spaceKey));
+    ASSERT_TRUE (runUntil ([this] { return app->getPlayer()->getPlayPositionSeconds() > 109.0; }, 10000));
+    ASSERT_TRUE (runUntil ([this] { return app->transportModel.playState.get() != PlayState::playing; }, 90000));
+    runFor (500);
+    journey::saveSnapshot (*area->getMarkerTrack (WaveformWorkArea::chordTrack), "chords-after-playing");
+
+    // Nothing to save at quit, nothing to undo, and the chords come back as they were.
+    EXPECT_FALSE (song->hasChangedSinceSaved());
+    EXPECT_FALSE (song->getUndoManager().canUndo());
+    EXPECT_EQ (journey::marks (app->chordsModel.chordsTree), chords);
+    song.reset();
+    prompt.asked.clear();
+    restart();
+    EXPECT_TRUE (prompt.asked.empty()) << prompt.asked.front().title;
+    ASSERT_NE (app->openSongFile (file, 0), nullptr);
+    ASSERT_TRUE (waitForSwitch());
+    runFor (300);
+    EXPECT_EQ (journey::marks (app->chordsModel.chordsTree), chords);
+}
