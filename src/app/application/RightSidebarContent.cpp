@@ -10,11 +10,11 @@ RightSidebarContent::RightSidebarContent (AppSettings* appSettings)
     : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop),
       browserPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists"), TheApp::getInstance()->getContext(),
                    TheApp::getInstance()->getThreadPool()),
-      songInfoPage (TheApp::getInstance()->getContext(), &TheApp::getModels()),
+      songInfoPage (TheApp::getInstance()->getContext(), TheApp::getModels()),
       playlistPage (TheApp::getModels().Get<PlaylistsDataModel> ("Playlists"),
                     TheApp::getModels().Get<SongInfoDataModel> ("SongInfo"),
-                    &TheApp::getModels().Get<TransportModel> ("Transport"), TheApp::getInstance()->getThreadPool(),
-                    TheApp::getInstance() != nullptr ? &TheApp::getInstance()->getCommandManager() : nullptr),
+                    TheApp::getModels().Get<TransportModel> ("Transport"), TheApp::getInstance()->getThreadPool(),
+                    TheApp::getInstance()->getCommandManager()),
       settings (appSettings)
 {
     setName ("RightSidebarContent");

@@ -285,7 +285,7 @@ void TheApp::showKaraokeWindow()
     // The old window goes first, so that the new one opens where it was.
     karaokeWindow.reset();
 
-    auto* content = new KaraokeWindow (appContext, lyricModel, "LyWin", karaokeFontSizes, true, 36, 2, &models);
+    auto* content = new KaraokeWindow (appContext, lyricModel, "LyWin", karaokeFontSizes, true, 36, 2, models);
     auto* window = new FloatingToolWindow (
         appContext, "Karaoke Lyrics", "KaraokePos", content, karaokeWindow, true, 400, 500, 100, 50, 10000, 10000, true,
         [this]

@@ -107,12 +107,11 @@ void AnalyzersPanel::layOutComponentsInRow (juce::Rectangle<int> area, const juc
 }
 
 //==============================================================================
-AnalyzersPanel::AnalyzersPanel (Analyzers& analysisCommands) : analyzers (analysisCommands)
+AnalyzersPanel::AnalyzersPanel (Analyzers& analysisCommands)
+    : analyzers (analysisCommands), sections (analyzers.host().models().Get<SectionsDataModel> ("Sections")),
+      chords (analyzers.host().models().Get<ChordsDataModel> ("Chords"))
 {
     setName ("AnalyzersPanel");
-    auto& models = analyzers.host().models();
-    sections = &models.Get<SectionsDataModel> ("Sections");
-    chords = &models.Get<ChordsDataModel> ("Chords");
     developerMode = settingInt (analyzers, IDs::DevMode, 0) != 0;
 
     addAndMakeVisible (viewport);
@@ -150,9 +149,9 @@ AnalyzersPanel::AnalyzersPanel (Analyzers& analysisCommands) : analyzers (analys
     }
     sectionLevelLabel.setBounds (25, 120, 100, 24);
     subLevelLabel.setBounds (25, 150, 100, 24);
-    setUpLevelField (mainLevel, "Main Level", sections != nullptr ? sections->getMainIndex() : -1);
+    setUpLevelField (mainLevel, "Main Level", sections.getMainIndex());
     mainLevel.setTooltip ("Determines the main structural level to show");
-    setUpLevelField (subLevel, "SubLevel", sections != nullptr ? sections->getSubIndex() : -1);
+    setUpLevelField (subLevel, "SubLevel", sections.getSubIndex());
     mainLevel.setBounds (115, 121, 80, 22);
     subLevel.setBounds (115, 151, 80, 22);
     setLevelRange();
@@ -194,7 +193,7 @@ AnalyzersPanel::AnalyzersPanel (Analyzers& analysisCommands) : analyzers (analys
         }
         restrictToBeats = createToggleButton ("Restrict chords to beats", chordsGroup);
         restrictToBeats->setBounds (20, 184, 150, 24);
-        restrictToBeats->setToggleState (chords != nullptr && chords->beatSync.get(), juce::dontSendNotification);
+        restrictToBeats->setToggleState (chords.beatSync.get(), juce::dontSendNotification);
         restrictToBeats->addListener (this);
         chordsNewTrack = createToggleButton ("new Track", chordsGroup);
         chordsNewTrack->setBounds (20, 208, 150, 24);
@@ -206,16 +205,14 @@ AnalyzersPanel::AnalyzersPanel (Analyzers& analysisCommands) : analyzers (analys
         keyAlgorithmLabel->attachToComponent (keyAlgorithm.get(), true);
     }
 
-    if (sections != nullptr)
-        sections->addListener (this);
+    sections.addListener (this);
     setSize (800, 400);
 }
 
 AnalyzersPanel::~AnalyzersPanel()
 {
     viewport.setViewedComponent (nullptr, false);
-    if (sections != nullptr)
-        sections->removeListener (this);
+    sections.removeListener (this);
 }
 
 void AnalyzersPanel::setUpLevelField (juce::Slider& field, const juce::String& name, int value)
@@ -232,7 +229,7 @@ void AnalyzersPanel::setUpLevelField (juce::Slider& field, const juce::String& n
 
 void AnalyzersPanel::setLevelRange()
 {
-    const int levels = sections != nullptr ? sections->getHierarchy().getNumChildren() : 0;
+    const int levels = sections.getHierarchy().getNumChildren();
     const int top = levels < 3 ? 1 : levels - 1;
     mainLevel.setRange (0.0, top, 1.0);
     subLevel.setRange (0.0, top, 1.0);
@@ -240,13 +237,13 @@ void AnalyzersPanel::setLevelRange()
 
 void AnalyzersPanel::levelFieldChanged (bool main)
 {
-    if (sections == nullptr || ! analyzeSections.isEnabled() || ! (main ? mainLevel : subLevel).isEnabled())
+    if (! analyzeSections.isEnabled() || ! (main ? mainLevel : subLevel).isEnabled())
         return;
     const int level = juce::roundToInt ((main ? mainLevel : subLevel).getValue());
     if (main)
-        sections->setMainLevel (level, nullptr);
+        sections.setMainLevel (level, nullptr);
     else
-        sections->setSubLevel (level, nullptr);
+        sections.setSubLevel (level, nullptr);
 
     // Choosing a level shows its track.
     auto& host = analyzers.host();
@@ -286,12 +283,12 @@ void AnalyzersPanel::buttonClicked (juce::Button* button)
         if (auto* settings = analyzers.host().settings())
             settings->settingsTree.setProperty (IDs::AutoTidyChords, autoTidy->getToggleState(), nullptr);
     }
-    else if (button == restrictToBeats.get() && chords != nullptr)
-        chords->beatSync.setValue (restrictToBeats->getToggleState(), chords->beatSync.getUndoManager());
-    else if (button == chordsNewTrack.get() && chords != nullptr)
-        chords->analyzeIntoNewTrack = chordsNewTrack->getToggleState();
-    else if (button == sectionsNewTrack.get() && sections != nullptr)
-        sections->analyzeIntoNewTrack = sectionsNewTrack->getToggleState();
+    else if (button == restrictToBeats.get())
+        chords.beatSync.setValue (restrictToBeats->getToggleState(), chords.beatSync.getUndoManager());
+    else if (button == chordsNewTrack.get())
+        chords.analyzeIntoNewTrack = chordsNewTrack->getToggleState();
+    else if (button == sectionsNewTrack.get())
+        sections.analyzeIntoNewTrack = sectionsNewTrack->getToggleState();
 }
 
 void AnalyzersPanel::comboBoxChanged (juce::ComboBox*)
@@ -301,9 +298,7 @@ void AnalyzersPanel::comboBoxChanged (juce::ComboBox*)
 
 void AnalyzersPanel::sectionsChanged (juce::ValueTree&, juce::UndoManager*)
 {
-    if (sections == nullptr)
-        return;
-    const int index = sections->getMainIndex();
+    const int index = sections.getMainIndex();
     mainLevel.setValue (juce::jmax (0, index), juce::dontSendNotification);
     if (index < 0)
         mainLevel.setEnabled (false);
@@ -311,9 +306,7 @@ void AnalyzersPanel::sectionsChanged (juce::ValueTree&, juce::UndoManager*)
 
 void AnalyzersPanel::subSectionsChanged (juce::ValueTree&, juce::UndoManager*)
 {
-    if (sections == nullptr)
-        return;
-    const int index = sections->getSubIndex();
+    const int index = sections.getSubIndex();
     subLevel.setValue (juce::jmax (0, index), juce::dontSendNotification);
     if (index < 0)
         subLevel.setEnabled (false);
@@ -326,11 +319,9 @@ void AnalyzersPanel::hierarchyChanged (juce::ValueTree&, juce::UndoManager*)
 
 void AnalyzersPanel::sliderValueChanged (juce::Slider* slider)
 {
-    if (chords == nullptr)
-        return;
     if (slider == wideKnob.get())
-        chords->chordAnalysisParameters[5] = slider->getValue();
+        chords.chordAnalysisParameters[5] = slider->getValue();
     for (std::size_t i = 0; i < smallKnobs.size(); ++i)
         if (slider == smallKnobs[i].get())
-            chords->chordAnalysisParameters[i] = slider->getValue();
+            chords.chordAnalysisParameters[i] = slider->getValue();
 }

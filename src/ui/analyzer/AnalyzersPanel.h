@@ -87,6 +87,6 @@ private:
     void levelFieldChanged (bool main);
 
     Analyzers& analyzers;
-    SectionsDataModel* sections = nullptr;
-    ChordsDataModel* chords = nullptr;
+    SectionsDataModel& sections;   // the song's "Sections": the level fields and the new-track option
+    ChordsDataModel& chords;       // the song's "Chords": the beat-sync and new-track options and the knobs
 };

@@ -61,7 +61,7 @@ juce::String FileBrowser::audioFilterText (const juce::String& wildcards)
 }
 
 FileBrowser::FileBrowser (PlaylistsDataModel& playlists, Actions& browserActions, ProgressMonitoredThreadPool& jobPool)
-    : actions (browserActions), playlistsModel (playlists), pool (jobPool), settings (playlists.getSettings()), preview (&playlists)
+    : actions (browserActions), playlistsModel (playlists), pool (jobPool), settings (playlists.getSettings()), preview (playlists)
 {
     setName ("FileBrowser");
     if (settings != nullptr)
@@ -210,7 +210,7 @@ juce::Component* FileBrowser::makePlaylistRow (FileListBox_Searchable& box, cons
                                                const DirectoryList_Searchable::FileInfo* info, int row, bool selected,
                                                juce::Component* existing)
 {
-    return PlaylistListBoxItem::makeRow (box, &playlistsModel, folder, info, row, selected, existing);
+    return PlaylistListBoxItem::makeRow (box, playlistsModel, folder, info, row, selected, existing);
 }
 
 void FileBrowser::tabClicked (int tab)

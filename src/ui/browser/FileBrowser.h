@@ -104,7 +104,7 @@ private:
     Actions& actions;
     PlaylistsDataModel& playlistsModel;
     ProgressMonitoredThreadPool& pool;
-    AppSettings* settings = nullptr;
+    AppSettings* settings = nullptr;   // the playlists model's: null only where there is no settings file
     juce::String songDir, playlistDir, audioDir, otherDir;
     std::regex audioFilter;
     std::regex songFilter { "\\.(?:song)" };

@@ -21,8 +21,8 @@ namespace
 FileBrowserComponent_Searchable::FileBrowserComponent_Searchable (int browserFlags, const std::string& initialDir,
                                                                   const std::regex& filter,
                                                                   juce::FilePreviewComponent* preview,
-                                                                  ProgressMonitoredThreadPool& pool)
-    : ProgressMonitorSite ("Scanning directory", "Scanning directories", this, &pool),
+                                                                  ProgressMonitoredThreadPool& jobPool)
+    : ProgressMonitorSite ("Scanning directory", "Scanning directories", *this, &jobPool),
       flags (browserFlags), previewComp (preview)
 {
     juce::Logger::writeToLog ("FileBrowserComponent_searchable initialDir=" + juce::String (initialDir));
@@ -42,7 +42,7 @@ FileBrowserComponent_Searchable::FileBrowserComponent_Searchable (int browserFla
     }
     currentRoot = start;
 
-    fileList = std::make_shared<DirectoryList_Searchable> (start.getFullPathName(), filter, pool);
+    fileList = std::make_shared<DirectoryList_Searchable> (start.getFullPathName(), filter, jobPool);
     fileList->setRootDirectory (start.getFullPathName());
     fileList->setDirectory (start.getFullPathName());
 

@@ -31,7 +31,9 @@ public:
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x66)); }
     };
 
-    // pool: where its folder list builds search caches, and whose scans it shows.
+    // preview: shown under the list and told of the highlighted file, null for
+    // a browser without one (the playlist picker); pool: where its folder list
+    // builds search caches, and whose scans it shows.
     FileBrowserComponent_Searchable (int flags, const std::string& initialDir, const std::regex& filter,
                                      juce::FilePreviewComponent* preview, ProgressMonitoredThreadPool& pool);
     ~FileBrowserComponent_Searchable() override;
@@ -91,7 +93,7 @@ private:
     juce::File currentRoot;
     juce::Array<juce::File> chosenFiles;
     std::unique_ptr<FileListBox_Searchable> fileListComponent;
-    juce::FilePreviewComponent* previewComp = nullptr;
+    juce::FilePreviewComponent* const previewComp;   // null: no preview
     juce::ComboBox currentPathBox { "path" };
     std::unique_ptr<juce::Button> goUpButton;
     juce::TextEditor filenameBox;

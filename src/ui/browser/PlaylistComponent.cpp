@@ -4,8 +4,8 @@
 #include "look/ThemeColourTable.h"
 
 PlaylistComponent::PlaylistComponent (PlaylistsDataModel& playlistsModel, SongInfoDataModel& songInfoModel,
-                                      TransportModel* transportModel, ProgressMonitoredThreadPool& pool,
-                                      juce::ApplicationCommandManager* commandManager)
+                                      TransportModel& transportModel, ProgressMonitoredThreadPool& pool,
+                                      juce::ApplicationCommandManager& commandManager)
     : playlists (playlistsModel), songInfo (songInfoModel), transport (transportModel), commands (commandManager),
       header (true, &playlistsModel), toolbar (playlistsModel, commandManager),
       listData (*this, playlistsModel, transportModel, pool), list (listData)
@@ -127,9 +127,8 @@ bool PlaylistComponent::playSongAtIndex (int index, bool startPlaying, bool play
     {
         currentSongPath = startPlaying ? path.getFullPathName() : juce::String();
         playlists.setPlayingFromPlaylist (playlistPlayback);
-        if (startPlaying && transport != nullptr && transport->playState.get() == PlayState::paused
-            && currentSongPath.isNotEmpty() && commands != nullptr)
-            commands->invokeDirectly (CommandIDs::playResume, true);
+        if (startPlaying && transport.playState.get() == PlayState::paused && currentSongPath.isNotEmpty())
+            commands.invokeDirectly (CommandIDs::playResume, true);
     }
     deselectAndRepaint();
     return result;
@@ -138,8 +137,8 @@ bool PlaylistComponent::playSongAtIndex (int index, bool startPlaying, bool play
 void PlaylistComponent::resumeOrPauseCurrent()
 {
     playlists.setPlayingFromPlaylist (true);
-    if (playlist != nullptr && currentSongPath.isNotEmpty() && commands != nullptr)
-        commands->invokeDirectly (CommandIDs::playResume, true);
+    if (playlist != nullptr && currentSongPath.isNotEmpty())
+        commands.invokeDirectly (CommandIDs::playResume, true);
     deselectAndRepaint();
 }
 

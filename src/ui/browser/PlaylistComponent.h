@@ -20,10 +20,10 @@ class PlaylistComponent : public juce::Component,
                           public SongInfoDataModel::Listener
 {
 public:
-    // commands may be null (tests): the tool bar is then not bound to commands.
-    // pool: where the row menu's playlist picker searches its folders.
-    PlaylistComponent (PlaylistsDataModel& playlists, SongInfoDataModel& songInfo, TransportModel* transport,
-                       ProgressMonitoredThreadPool& pool, juce::ApplicationCommandManager* commands);
+    // pool: where the row menu's playlist picker searches its folders;
+    // commands: what the tool bar and the current song's cover run.
+    PlaylistComponent (PlaylistsDataModel& playlists, SongInfoDataModel& songInfo, TransportModel& transport,
+                       ProgressMonitoredThreadPool& pool, juce::ApplicationCommandManager& commands);
     ~PlaylistComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -56,8 +56,8 @@ public:
 
     PlaylistsDataModel& playlists;
     SongInfoDataModel& songInfo;
-    TransportModel* transport = nullptr;
-    juce::ApplicationCommandManager* commands = nullptr;
+    TransportModel& transport;
+    juce::ApplicationCommandManager& commands;
 
     std::shared_ptr<Playlist> playlist;
     PlaylistHeader header;

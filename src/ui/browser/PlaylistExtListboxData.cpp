@@ -53,11 +53,10 @@ namespace
 }
 
 PlaylistExtListboxData::PlaylistExtListboxData (PlaylistComponent& ownerPanel, PlaylistsDataModel& model,
-                                                TransportModel* transportModel, ProgressMonitoredThreadPool& jobPool)
+                                                TransportModel& transportModel, ProgressMonitoredThreadPool& jobPool)
     : ExtListboxContentData ("uid"), owner (ownerPanel), playlists (model), transport (transportModel), pool (jobPool)
 {
-    if (transport != nullptr)
-        transport->listeners.add (this);
+    transport.listeners.add (this);
 
     juce::Path triangle;
     triangle.addTriangle (12.0f, 9.0f, 24.0f, 16.0f, 12.0f, 23.0f);
@@ -69,19 +68,18 @@ PlaylistExtListboxData::PlaylistExtListboxData (PlaylistComponent& ownerPanel, P
     pauseIcon = makeIcon (bars);
     pausedIcon = makeIcon (speaker (false));
 
-    transportPaused = transport != nullptr && transport->playState.get() == PlayState::paused;
+    transportPaused = transport.playState.get() == PlayState::paused;
     itemKey = "SongFile";
 }
 
 PlaylistExtListboxData::~PlaylistExtListboxData()
 {
-    if (transport != nullptr)
-        transport->listeners.remove (this);
+    transport.listeners.remove (this);
 }
 
-void PlaylistExtListboxData::setPlaylist (std::shared_ptr<Playlist> newPlaylist)
+void PlaylistExtListboxData::setPlaylist (std::shared_ptr<Playlist> shown)
 {
-    playlist = std::move (newPlaylist);
+    playlist = std::move (shown);
     juce::SparseSet<int> all;
     all.addRange ({ 0, itemsTree.getNumChildren() });
     deleteItems (all);

@@ -27,7 +27,7 @@ public:
     };
 
     // pool: where the playlist picker of the row menu searches its folders.
-    PlaylistExtListboxData (PlaylistComponent& owner, PlaylistsDataModel& playlists, TransportModel* transport,
+    PlaylistExtListboxData (PlaylistComponent& owner, PlaylistsDataModel& playlists, TransportModel& transport,
                             ProgressMonitoredThreadPool& pool);
     ~PlaylistExtListboxData() override;
 
@@ -47,7 +47,7 @@ public:
 
     PlaylistComponent& owner;
     PlaylistsDataModel& playlists;
-    TransportModel* transport = nullptr;
+    TransportModel& transport;
     ProgressMonitoredThreadPool& pool;
     std::unique_ptr<juce::Drawable> playIcon, playingIcon, pauseIcon, pausedIcon;
     std::shared_ptr<Playlist> playlist;

@@ -45,7 +45,7 @@ public:
 
 private:
     std::shared_ptr<Playlist> playlist;
-    PlaylistsDataModel* model = nullptr;
+    PlaylistsDataModel* const model;   // null for a header only shown (a row of a selection list): it renames nothing
     juce::Image shownCover;
     bool useCoverColours = false;
     int margin = 0;

@@ -5,7 +5,7 @@
 #include "browser/GroupListBoxItem.h"
 #include "look/ThemeColourTable.h"
 
-PlaylistListBoxItem::PlaylistListBoxItem (FileListBox_Searchable& listBox, PlaylistsDataModel* playlists)
+PlaylistListBoxItem::PlaylistListBoxItem (FileListBox_Searchable& listBox, PlaylistsDataModel& playlists)
     : owner (listBox), model (playlists)
 {
     const auto text = findColour (ThemeColourTable::colourId (ThemeColourTable::surface2)).contrasting (1.0f);
@@ -36,7 +36,7 @@ void PlaylistListBoxItem::update (const juce::File& folder, const DirectoryList_
     else if (folder != juce::File())
         path = folder.getChildFile (name);
 
-    playlist = model != nullptr && path != juce::File() ? model->getOrLoadPlaylist (path) : nullptr;
+    playlist = path != juce::File() ? model.getOrLoadPlaylist (path) : nullptr;
     header.setPlaylist (playlist);
 
     if (path.getFullPathName() != file)
@@ -116,7 +116,7 @@ void PlaylistListBoxItem::resized()
     header.setBounds (getLocalBounds());
 }
 
-juce::Component* PlaylistListBoxItem::makeRow (FileListBox_Searchable& box, PlaylistsDataModel* model,
+juce::Component* PlaylistListBoxItem::makeRow (FileListBox_Searchable& box, PlaylistsDataModel& model,
                                                const juce::File& folder, const DirectoryList_Searchable::FileInfo* info,
                                                int row, bool selected, juce::Component* existing)
 {

@@ -14,14 +14,14 @@ class PlaylistsDataModel;
 class PlaylistListBoxItem : public juce::Component
 {
 public:
-    // The model gives the row's playlist; without one the row shows none.
-    PlaylistListBoxItem (FileListBox_Searchable& owner, PlaylistsDataModel* model);
+    // model: where the row's playlist is loaded from.
+    PlaylistListBoxItem (FileListBox_Searchable& owner, PlaylistsDataModel& model);
 
     void update (const juce::File& folder, const DirectoryList_Searchable::FileInfo* info, int index, bool highlighted);
 
     // A row of a list of playlists: a folder row for a folder, else a
     // playlist row; the existing row is reused when it is of the right kind.
-    static juce::Component* makeRow (FileListBox_Searchable& box, PlaylistsDataModel* model, const juce::File& folder,
+    static juce::Component* makeRow (FileListBox_Searchable& box, PlaylistsDataModel& model, const juce::File& folder,
                                      const DirectoryList_Searchable::FileInfo* info, int row, bool selected,
                                      juce::Component* existing);
 
@@ -40,7 +40,7 @@ public:
 private:
     PlaylistHeader header { false };
     FileListBox_Searchable& owner;
-    PlaylistsDataModel* model = nullptr;
+    PlaylistsDataModel& model;
     std::shared_ptr<Playlist> playlist;
     juce::String file;
     int index = 0;

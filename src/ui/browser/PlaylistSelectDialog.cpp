@@ -9,7 +9,7 @@ namespace
     const std::regex playlistFilter ("\\.(?:tfpl)");
 }
 
-PlaylistSelectDialog::PlaylistSelectDialog (juce::File folder, ProgressMonitoredThreadPool& pool, PlaylistsDataModel* playlists)
+PlaylistSelectDialog::PlaylistSelectDialog (juce::File folder, ProgressMonitoredThreadPool& pool, PlaylistsDataModel& playlists)
     : model (playlists)
 {
     directoryList = std::make_shared<DirectoryList_Searchable> (folder.getFullPathName(), playlistFilter, pool);
@@ -59,7 +59,7 @@ void PlaylistSelectDialog::ShowDialog (PlaylistsDataModel& playlists, ProgressMo
                                        juce::Component* over, juce::String title, juce::File folder,
                                        std::function<void (int, juce::String)> callback)
 {
-    auto* dialog = new PlaylistSelectDialog (folder, pool, &playlists);
+    auto* dialog = new PlaylistSelectDialog (folder, pool, playlists);
     dialog->setSize (400, 500);
     auto* panel = new DialogPanelWithOkClose (dialog, 10, juce::Colours::black, false, true);
     panel->setWantsKeyboardFocus (false);

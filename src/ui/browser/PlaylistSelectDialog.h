@@ -15,9 +15,9 @@ class PlaylistSelectDialog : public juce::Component,
                              public juce::FileBrowserListener
 {
 public:
-    // The model draws the playlist rows; without one they show no playlist.
-    // pool: where the folder list builds its search cache.
-    PlaylistSelectDialog (juce::File folder, ProgressMonitoredThreadPool& pool, PlaylistsDataModel* model = nullptr);
+    // pool: where the folder list builds its search cache; model: the
+    // playlists the rows show.
+    PlaylistSelectDialog (juce::File folder, ProgressMonitoredThreadPool& pool, PlaylistsDataModel& model);
     ~PlaylistSelectDialog() override;
 
     // Shows the dialog modally over the window of the component that asks
@@ -42,7 +42,7 @@ public:
 
 private:
     juce::File selectedFile;
-    PlaylistsDataModel* model = nullptr;
+    PlaylistsDataModel& model;
     std::unique_ptr<FileBrowserComponent_Searchable> browser;
     std::shared_ptr<DirectoryList_Searchable> directoryList;
 

@@ -4,7 +4,7 @@
 #include "library/PlaylistsDataModel.h"
 #include "look/ThemeColourTable.h"
 
-PlaylistToolbar::PlaylistToolbar (PlaylistsDataModel& model, juce::ApplicationCommandManager* commands)
+PlaylistToolbar::PlaylistToolbar (PlaylistsDataModel& model, juce::ApplicationCommandManager& commands)
     : playlists (model)
 {
     prevButton = std::make_unique<ArrowButton2> ("Play the previous song in the playlist", "Prev", 0.0f);
@@ -13,13 +13,10 @@ PlaylistToolbar::PlaylistToolbar (PlaylistsDataModel& model, juce::ApplicationCo
     advanceButton = std::make_unique<juce::TextButton> ("Advance", "Automatically play the next song when playback reaches the end");
     randomButton = std::make_unique<juce::TextButton> ("Random", "Randomize playback order");
 
-    if (commands != nullptr)
-    {
-        prevButton->setCommandToTrigger (commands, CommandIDs::playPreviousSong, true);
-        nextButton->setCommandToTrigger (commands, CommandIDs::playNextSong, true);
-        randomNextButton->setCommandToTrigger (commands, CommandIDs::playNextSong, true);
-        randomButton->setCommandToTrigger (commands, CommandIDs::toggleRandomPlay, true);
-    }
+    prevButton->setCommandToTrigger (&commands, CommandIDs::playPreviousSong, true);
+    nextButton->setCommandToTrigger (&commands, CommandIDs::playNextSong, true);
+    randomNextButton->setCommandToTrigger (&commands, CommandIDs::playNextSong, true);
+    randomButton->setCommandToTrigger (&commands, CommandIDs::toggleRandomPlay, true);
     advanceButton->onClick = [this] { playlists.setAutoAdvance (! advanceButton->getToggleState()); };
     // The command is posted; the tool bar shows the new state at once.
     randomButton->onClick = [this] { setRandomState (! randomButton->getToggleState()); };

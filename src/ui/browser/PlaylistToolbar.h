@@ -13,7 +13,8 @@ class PlaylistToolbar : public juce::Component
 {
 public:
     // commands may be null (no buttons bound to commands).
-    PlaylistToolbar (PlaylistsDataModel& model, juce::ApplicationCommandManager* commands);
+    // commands: where the previous, next and random buttons run their commands.
+    PlaylistToolbar (PlaylistsDataModel& model, juce::ApplicationCommandManager& commands);
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -67,6 +67,8 @@ public:
 
 private:
     Owner& owner;
+    // The parent the panel slides over, followed once the panel is placed in
+    // one (its size changes move the panel); null before.
     juce::Component* parent = nullptr;
     juce::OptionalScopedPointer<juce::Component> titleBarComponent;
     juce::OptionalScopedPointer<juce::Component> contentComponent;

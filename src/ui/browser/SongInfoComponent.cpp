@@ -29,13 +29,12 @@ std::string utf8 (const juce::String& text)
 }
 } // namespace
 
-SongInfoComponent::SongInfoComponent (LyricDialogHost& host, DataModelStore* models)
+SongInfoComponent::SongInfoComponent (LyricDialogHost& host, DataModelStore& models)
     : info (std::make_shared<MusicTrackInfo>()),
       downloadLyricsButton ("Download Lyrics"),
-      lyricsView (host, DataModelStore::Required (models).Get<LyricDataModel> ("Lyric"), "LyTab", std::vector<int> { 16, 24, 36 }, false, 24, 0,
-                  &DataModelStore::Required (models)),
-      lyricModel (DataModelStore::Required (models).Get<LyricDataModel> ("Lyric")),
-      songInfo (DataModelStore::Required (models).Get<SongInfoDataModel> ("SongInfo"))
+      lyricsView (host, models.Get<LyricDataModel> ("Lyric"), "LyTab", std::vector<int> { 16, 24, 36 }, false, 24, 0, models),
+      lyricModel (models.Get<LyricDataModel> ("Lyric")),
+      songInfo (models.Get<SongInfoDataModel> ("SongInfo"))
 {
     setName ("SongInfoComponent");
     songInfo.addListener (this);

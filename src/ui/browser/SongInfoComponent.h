@@ -20,7 +20,7 @@ class SongInfoComponent : public juce::Component,
 public:
     // Models come from the registry (the view host's when none is given).
     // The lyric view keeps its choices where the host says.
-    SongInfoComponent (LyricDialogHost& host, DataModelStore* models);
+    SongInfoComponent (LyricDialogHost& host, DataModelStore& models);
     ~SongInfoComponent() override;
 
     void songInfoChanged (SongInfoDataModel*) override;

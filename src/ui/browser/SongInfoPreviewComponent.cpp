@@ -18,7 +18,7 @@ namespace
     }
 }
 
-SongInfoPreviewComponent::SongInfoPreviewComponent (PlaylistsDataModel* model) : playlists (model)
+SongInfoPreviewComponent::SongInfoPreviewComponent (PlaylistsDataModel& model) : playlists (model)
 {
 }
 
@@ -52,17 +52,17 @@ void SongInfoPreviewComponent::selectedFileChanged (const juce::File& file)
     juce::StringArray names { {}, {}, {} };
     if (show.getFileExtension() == ".song")
     {
-        const auto audio = playlists != nullptr ? playlists->readSongFileInfo (show, names) : juce::String();
+        const auto audio = playlists.readSongFileInfo (show, names);
         show = juce::File::isAbsolutePath (audio) ? juce::File (audio) : juce::File();
         while (names.size() < 3)
             names.add ({});
     }
 
-    if (playlists != nullptr && show != juce::File() && show.existsAsFile() && show.getFileExtension() != ".tfpl")
+    if (show != juce::File() && show.existsAsFile() && show.getFileExtension() != ".tfpl")
     {
         std::weak_ptr<bool> token = alive;
         juce::Component::SafePointer<SongInfoPreviewComponent> self (this);
-        trackInfo = playlists->getTrackInfo (show.getFullPathName(), names,
+        trackInfo = playlists.getTrackInfo (show.getFullPathName(), names,
                                              [self, token] (std::shared_ptr<MusicTrackInfo>)
         {
             if (! token.expired() && self != nullptr)
@@ -99,7 +99,7 @@ juce::String SongInfoPreviewComponent::infoLine (float durationSeconds, const ju
 
 void SongInfoPreviewComponent::paint (juce::Graphics& g)
 {
-    const int w = getWidth(), h = getHeight();
+    const int w = getWidth();
     if (trackInfo == nullptr)
     {
         g.fillAll (findColour (ThemeColourTable::colourId (ThemeColourTable::controlSurface)));

@@ -13,8 +13,8 @@ class PlaylistsDataModel;
 class SongInfoPreviewComponent : public juce::FilePreviewComponent
 {
 public:
-    // The model may be null: the preview then shows nothing but its background.
-    explicit SongInfoPreviewComponent (PlaylistsDataModel* model);
+    // model: the shared track records the preview shows.
+    explicit SongInfoPreviewComponent (PlaylistsDataModel& model);
     ~SongInfoPreviewComponent() override;
 
     void selectedFileChanged (const juce::File& file) override;
@@ -30,7 +30,7 @@ public:
     bool isFolder() const noexcept { return isFolderSelection; }
 
 private:
-    PlaylistsDataModel* playlists = nullptr;
+    PlaylistsDataModel& playlists;
     juce::File currentFile;
     bool isFolderSelection = false;
     std::shared_ptr<MusicTrackInfo> trackInfo;

@@ -61,7 +61,7 @@ public:
     void valueTreeRedirected (juce::ValueTree&) override;
 
 private:
-    AppLookAndFeel* lookAndFeel = nullptr;
+    AppLookAndFeel* const lookAndFeel;   // null: the default look-and-feel's, when it is an AppLookAndFeel
     juce::File themesFolder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AppTheme)

@@ -2,7 +2,7 @@
 
 #include "look/ProgressGaugeGuiAttachment.h"
 
-ProgressMonitorSite::ProgressMonitorSite (std::string filter, std::string title, juce::Component* parent,
+ProgressMonitorSite::ProgressMonitorSite (std::string filter, std::string title, juce::Component& parent,
                                           ProgressMonitoredThreadPool* p)
     : taskNameFilter (std::move (filter)), gaugeTitle (std::move (title)), parentComponent (parent), pool (p)
 {
@@ -41,10 +41,10 @@ void ProgressMonitorSite::jobFinished (std::shared_ptr<ProgressMonitorTask> task
 void ProgressMonitorSite::showGauge (std::shared_ptr<GuiAttachment> newGauge)
 {
     gauge = std::move (newGauge);
-    if (gauge == nullptr || parentComponent == nullptr)
+    if (gauge == nullptr)
         return;
     gauge->setVisible (true);
-    parentComponent->addAndMakeVisible (gauge.get());
+    parentComponent.addAndMakeVisible (gauge.get());
     gauge->toFront (false);
     gauge->setTopLeftPosition (1, 2);
 }
@@ -53,7 +53,6 @@ void ProgressMonitorSite::removeGauge (std::shared_ptr<GuiAttachment>)
 {
     if (gauge == nullptr)
         return;
-    if (parentComponent != nullptr)
-        parentComponent->removeChildComponent (gauge.get());
+    parentComponent.removeChildComponent (gauge.get());
     gauge.reset();
 }

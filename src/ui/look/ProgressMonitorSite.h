@@ -12,8 +12,9 @@
 class ProgressMonitorSite : public ProgressMonitoredThreadPool::Listener
 {
 public:
-    // An empty filter matches every task; the pool may be null.
-    ProgressMonitorSite (std::string taskNameFilter, std::string gaugeTitle, juce::Component* parentComponent,
+    // An empty filter matches every task; parentComponent: the view the gauge
+    // covers; pool: whose jobs are watched, null for a site that watches none.
+    ProgressMonitorSite (std::string taskNameFilter, std::string gaugeTitle, juce::Component& parentComponent,
                          ProgressMonitoredThreadPool* pool);
     ~ProgressMonitorSite() override;
 
@@ -28,7 +29,7 @@ public:
 protected:
     std::string taskNameFilter;
     std::string gaugeTitle;
-    juce::Component* parentComponent = nullptr;
+    juce::Component& parentComponent;
     std::shared_ptr<GuiAttachment> gauge;
-    ProgressMonitoredThreadPool* pool = nullptr;
+    ProgressMonitoredThreadPool* const pool;
 };

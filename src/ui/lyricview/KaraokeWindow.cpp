@@ -45,24 +45,24 @@ namespace
 }
 
 KaraokeWindow::KaraokeWindow (LyricDialogHost& dialogHost, LyricDataModel& model, juce::String key, std::vector<int> sizes, bool header,
-                              int fontSize, int initialTheme, DataModelStore* models)
+                              int fontSize, int initialTheme, DataModelStore& models)
     : fontSizes (std::move (sizes)),
       settingsKey (std::move (key)),
       host (dialogHost),
-      lyricModel (&model),
-      lyricView (&DataModelStore::Required (models)),
+      lyricModel (model),
+      lyricView (models),
       showHeader (header),
       theme (initialTheme),
       defaultFontSize (fontSize),
       defaultTheme (initialTheme),
-      songInfo (DataModelStore::Required (models).Get<SongInfoDataModel> ("SongInfo"))
+      songInfo (models.Get<SongInfoDataModel> ("SongInfo"))
 {
     setWantsKeyboardFocus (false);
     lyricView.setVisible (true);
     addAndMakeVisible (lyricView);
 
     rebuildLines (model);
-    lyricView.setCurrentLine (lyricModel->getCurrentLineIndex());
+    lyricView.setCurrentLine (lyricModel.getCurrentLineIndex());
 
     juce::StringArray parts;
     if (auto settings = host.lyricDialogSettings(); settings.isValid())
@@ -87,12 +87,12 @@ KaraokeWindow::KaraokeWindow (LyricDialogHost& dialogHost, LyricDataModel& model
     trackInfo = std::make_shared<MusicTrackInfo>();
     songInfoChanged (&songInfo);
     songInfo.addListener (this);
-    lyricModel->addListener (this);
+    lyricModel.addListener (this);
 }
 
 KaraokeWindow::~KaraokeWindow()
 {
-    lyricModel->removeListener (this);
+    lyricModel.removeListener (this);
     songInfo.removeListener (this);
 }
 
@@ -217,7 +217,7 @@ juce::String KaraokeWindow::getCurrentLineText() const
 void KaraokeWindow::lyricsPresentChanged()
 {
     if (onLyricsPresent)
-        onLyricsPresent (lyricModel->getNumLines() > 1);
+        onLyricsPresent (lyricModel.getNumLines() > 1);
 }
 
 void KaraokeWindow::lyricsReplaced (LyricDataModel& model, juce::ValueTree&, juce::UndoManager*)
@@ -255,11 +255,8 @@ void KaraokeWindow::lyricTreeChanged (LyricDataModel& model, juce::ValueTree& ch
 
 void KaraokeWindow::handleAsyncUpdate()
 {
-    if (lyricModel != nullptr)
-    {
-        rebuildLines (*lyricModel);
-        lyricsPresentChanged();
-    }
+    rebuildLines (lyricModel);
+    lyricsPresentChanged();
 }
 
 void KaraokeWindow::currentLineChanged (int index)

@@ -28,7 +28,7 @@ public:
 
     // Models come from the registry given; the host keeps the view choices under settingsKey.
     KaraokeWindow (LyricDialogHost& host, LyricDataModel& model, juce::String settingsKey, std::vector<int> fontSizes, bool showHeader,
-                   int defaultFontSize, int defaultTheme, DataModelStore* models);
+                   int defaultFontSize, int defaultTheme, DataModelStore& models);
     ~KaraokeWindow() override;
 
     void mouseDown (const juce::MouseEvent&) override;
@@ -63,7 +63,7 @@ public:
     LyricDialogHost& host;
     int headerHeight = 80;
     std::array<juce::Colour, 5> headerColours {};
-    LyricDataModel* lyricModel;
+    LyricDataModel& lyricModel;
     LyricComponent lyricView;
     juce::String titleText, albumText, artistText;
     bool showHeader;

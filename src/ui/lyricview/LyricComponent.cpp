@@ -13,9 +13,9 @@ namespace
     }
 }
 
-LyricComponent::LyricComponent (DataModelStore* models)
-    : sections (DataModelStore::Required (models).Get<SectionsDataModel> ("Sections")),
-      lyrics (DataModelStore::Required (models).Get<LyricDataModel> ("Lyric"))
+LyricComponent::LyricComponent (DataModelStore& models)
+    : sections (models.Get<SectionsDataModel> ("Sections")),
+      lyrics (models.Get<LyricDataModel> ("Lyric"))
 {
     scrollStartMs = juce::Time::currentTimeMillis();
     setInterceptsMouseClicks (false, false);

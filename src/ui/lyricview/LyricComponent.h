@@ -35,7 +35,8 @@ class LyricComponent : public juce::Component,
 public:
     // Reads "Sections" and "Lyric" from the registry (the view host's when
     // none is given); a missing model throws the registry's error.
-    explicit LyricComponent (DataModelStore* models);
+    // models: where the "Sections" and "Lyric" models are found.
+    explicit LyricComponent (DataModelStore& models);
     ~LyricComponent() override;
 
     void paint (juce::Graphics&) override;

@@ -9,9 +9,10 @@ juce::Point<int> LyricMarkerEditor::getPreferredSize() { return { 500, getPrefer
 
 void LyricMarkerEditor::fillEmptyLine()
 {
-    if (m_owner == nullptr)
+    auto* owner = getOwner();
+    if (owner == nullptr)
         return;
-    const auto markers = m_owner->getMarkers();
+    const auto markers = owner->getMarkers();
     // Not an undo step of its own: it only keeps an emptied line from vanishing.
     if (markers.size() == 1 && markers.front()->markerText.get().isEmpty())
         markers.front()->setText ("...", nullptr);

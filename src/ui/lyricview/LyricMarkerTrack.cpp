@@ -87,5 +87,5 @@ MarkerEditControl* LyricMarkerTrack::CreateMarkerEditor (MarkerTrack* track)
     if (track == nullptr)
         return nullptr;
     auto set = track->getLabelSet();
-    return new MarkerEditControl (track, 1, true, false, false, set, new LyricMarkerEditor (set));
+    return new MarkerEditControl (*track, 1, true, false, false, set, new LyricMarkerEditor (set));
 }

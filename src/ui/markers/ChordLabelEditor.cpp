@@ -46,9 +46,8 @@ namespace
 }
 
 ChordLabelEditor::ChordLabelEditor (MarkerTrackHost& host, std::shared_ptr<MarkerLabelSet> labelSet)
-    : LabelTextEditor (std::move (labelSet), 1), m_host (host)
+    : LabelTextEditor (std::move (labelSet), 1), m_host (host), m_chords (host.models().Get<ChordsDataModel> ("Chords"))
 {
-    m_chords = &host.models().Get<ChordsDataModel> ("Chords");
     playChord = [this] (const juce::String& label, int transpose)
     {
         // Releasing notes while the application shuts down must not throw.
@@ -141,14 +140,13 @@ ChordLabelEditor::ChordLabelEditor (MarkerTrackHost& host, std::shared_ptr<Marke
 
     keyChanged ({}, 0, {});
     getTextValue().addListener (this);
-    m_chords->listeners.add (this);
+    m_chords.listeners.add (this);
 }
 
 ChordLabelEditor::~ChordLabelEditor()
 {
     timerCallback();
-    if (auto& models = m_host.models(); models.Contains ("Chords"))
-        models.Get<ChordsDataModel> ("Chords").listeners.remove (this);
+    m_chords.listeners.remove (this);
     m_otherField.removeListener (this);
     getTextValue().removeListener (this);
     m_message.setVisible (false);
@@ -159,9 +157,9 @@ ChordLabelEditor::~ChordLabelEditor()
     m_rootGroup.reset();
 }
 
-int ChordLabelEditor::displayTranspose() const { return m_chords != nullptr ? m_chords->getTranspose() : 0; }
+int ChordLabelEditor::displayTranspose() const { return m_chords.getTranspose(); }
 
-juce::String ChordLabelEditor::songKey() const { return m_chords != nullptr ? m_chords->key.get() : juce::String(); }
+juce::String ChordLabelEditor::songKey() const { return m_chords.key.get(); }
 
 bool ChordLabelEditor::autoPlay() const
 {

@@ -74,7 +74,7 @@ private:
     void playButtonStateChanged();
 
     MarkerTrackHost& m_host;
-    ChordsDataModel* m_chords = nullptr;
+    ChordsDataModel& m_chords;   // the song's "Chords": key and transposition of the spelling
     juce::String m_lastWritten;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordLabelEditor)

@@ -112,6 +112,11 @@ void LabelTextEditor::labelMenuCallback (int result, juce::Component::SafePointe
         editor->m_textEditor.setText (name, true);
     if (editor == nullptr)
         return;
-    if (editor->m_owner != nullptr && (size_t) result - 1 < colours.size())
-        editor->m_owner->setColourFromLabel (colours[(size_t) result - 1].getARGB());
+    if (auto* owner = editor->getOwner(); owner != nullptr && (size_t) result - 1 < colours.size())
+        owner->setColourFromLabel (colours[(size_t) result - 1].getARGB());
+}
+
+MarkerEditControl* LabelTextEditor::getOwner() const
+{
+    return findParentComponentOfClass<MarkerEditControl>();
 }

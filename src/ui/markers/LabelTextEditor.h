@@ -39,7 +39,9 @@ public:
 
     int m_numTextLines = 1;
     std::shared_ptr<MarkerLabelSet> m_labelSet;
-    MarkerEditControl* m_owner = nullptr;
+
+    // The edit panel that holds this editor; null while it is in none.
+    MarkerEditControl* getOwner() const;
 
 protected:
     juce::Label m_textLabel;

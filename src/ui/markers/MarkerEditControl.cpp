@@ -25,7 +25,7 @@ namespace
     }
 }
 
-MarkerEditControl::MarkerEditControl (MarkerTrack* track, int numTextLines, bool showPrevNext, bool showOkCancel,
+MarkerEditControl::MarkerEditControl (MarkerTrack& track, int numTextLines, bool showPrevNext, bool showOkCancel,
                                       bool showChangeAll, std::shared_ptr<MarkerLabelSet> labelSet,
                                       LabelTextEditor* labelEditor, bool)
     : m_numTextLines (numTextLines),
@@ -37,14 +37,12 @@ MarkerEditControl::MarkerEditControl (MarkerTrack* track, int numTextLines, bool
       m_showOkCancel (showOkCancel),
       m_showChangeAll (showChangeAll)
 {
-    jassert (m_track != nullptr);
     if (m_labelSet == nullptr)
         m_labelSet = std::make_shared<MarkerLabelSet> (juce::ValueTree ("LabelSet"));
 
     const bool ownEditor = m_labelEditor == nullptr;
     if (ownEditor)
         m_labelEditor = std::make_unique<LabelTextEditor> (m_labelSet, numTextLines);
-    m_labelEditor->m_owner = this;
     addAndMakeVisible (*m_labelEditor);
 
     if (ownEditor)
@@ -55,7 +53,7 @@ MarkerEditControl::MarkerEditControl (MarkerTrack* track, int numTextLines, bool
         {
             if (m_labelEditor->getTextField().isMultiLine())
                 return;
-            if (auto* um = m_track->getUndoManager())
+            if (auto* um = m_track.getUndoManager())
                 um->beginNewTransaction();
             closeEditor (false);
         };
@@ -137,10 +135,10 @@ MarkerEditControl::~MarkerEditControl()
 //==============================================================================
 GenericMarker* MarkerEditControl::findMarker (const juce::ValueTree& tree) const
 {
-    if (m_track == nullptr || ! tree.isValid())
+    if (! tree.isValid())
         return nullptr;
-    for (int i = 0; i < m_track->getNumMarkers(); ++i)
-        if (auto* m = m_track->getMarker (i); m != nullptr && m->state == tree)
+    for (int i = 0; i < m_track.getNumMarkers(); ++i)
+        if (auto* m = m_track.getMarker (i); m != nullptr && m->state == tree)
             return m;
     return nullptr;
 }
@@ -161,7 +159,7 @@ int MarkerEditControl::indexOfShownMarker() const
     if (m_markerTrees.empty())
         return -1;
     auto* shown = findMarker (m_markerTrees.back());
-    return shown != nullptr ? m_track->indexOfMarker (shown) : -1;
+    return shown != nullptr ? m_track.indexOfMarker (shown) : -1;
 }
 
 void MarkerEditControl::listenToParent (bool listen)
@@ -169,9 +167,9 @@ void MarkerEditControl::listenToParent (bool listen)
     if (m_listenedParent.isValid())
         m_listenedParent.removeListener (this);
     m_listenedParent = {};
-    if (listen && m_track != nullptr)
+    if (listen)
     {
-        m_listenedParent = m_track->getMarkerParent();
+        m_listenedParent = m_track.getMarkerParent();
         m_listenedParent.addListener (this);
     }
 }
@@ -231,7 +229,7 @@ void MarkerEditControl::setMarkers (std::vector<GenericMarker*>& markers, int ed
     // Edits of another marker must not merge into the undo step of the last one.
     if (trees != m_markerTrees && m_lastChangedValue != nullptr)
     {
-        if (auto* um = m_track->getUndoManager())
+        if (auto* um = m_track.getUndoManager())
             um->beginNewTransaction();
         m_lastChangedValue = nullptr;
     }
@@ -257,8 +255,8 @@ void MarkerEditControl::setMarkers (std::vector<GenericMarker*>& markers, int ed
     {
         m_sameTextTrees.clear();
         const auto text = shown->markerText.get();
-        for (int i = 0; i < m_track->getNumMarkers(); ++i)
-            if (auto* m = m_track->getMarker (i); m != nullptr && m->markerText.get() == text)
+        for (int i = 0; i < m_track.getNumMarkers(); ++i)
+            if (auto* m = m_track.getMarker (i); m != nullptr && m->markerText.get() == text)
                 m_sameTextTrees.push_back (m->state);
     }
 
@@ -276,7 +274,7 @@ void MarkerEditControl::setMarkers (std::vector<GenericMarker*>& markers, int ed
 
 void MarkerEditControl::valueChanged (juce::Value& value)
 {
-    if (m_ignoreValueChanges || m_valueChangesDisabled || m_track == nullptr)
+    if (m_ignoreValueChanges || m_valueChangesDisabled)
         return;
 
     juce::Value* changed = nullptr;
@@ -285,7 +283,7 @@ void MarkerEditControl::valueChanged (juce::Value& value)
     else if (value.refersToSameSourceAs (m_textValue))
         changed = &m_textValue;
 
-    auto* um = m_track->getUndoManager();
+    auto* um = m_track.getUndoManager();
     // The first edit of a panel is a step of its own: an edit made elsewhere
     // before it (another panel, a drag) must not be undone along with it.
     if (m_lastChangedValue != changed && um != nullptr)
@@ -311,7 +309,7 @@ void MarkerEditControl::valueChanged (juce::Value& value)
         for (auto* marker : targets)
         {
             if (um != nullptr)
-                um->setCurrentTransactionName (markerTypePrefix (*m_track) + "marker text");
+                um->setCurrentTransactionName (markerTypePrefix (m_track) + "marker text");
             try
             {
                 marker->setText (text, um);
@@ -323,7 +321,7 @@ void MarkerEditControl::valueChanged (juce::Value& value)
             }
         }
         if (relayout)
-            m_track->requestMarkerLayout (false, true);
+            m_track.requestMarkerLayout (false, true);
     }
     else
     {
@@ -337,7 +335,7 @@ void MarkerEditControl::valueChanged (juce::Value& value)
             marker->markerChanged();
         }
     }
-    m_track->repaint();
+    m_track.repaint();
 }
 
 void MarkerEditControl::setColourFromLabel (juce::uint32 argb)
@@ -382,7 +380,7 @@ void MarkerEditControl::updateNavigationButtons()
 {
     if (! m_showPrevNext)
         return;
-    const int count = m_track->getNumMarkers();
+    const int count = m_track.getNumMarkers();
     m_prevButton.setEnabled (m_markerIndex == -1 || m_markerIndex > 0);
     m_nextButton.setEnabled (m_markerIndex == -1 || m_markerIndex < count - 1);
 }
@@ -390,7 +388,7 @@ void MarkerEditControl::updateNavigationButtons()
 void MarkerEditControl::stepMarker (int delta)
 {
     m_markerIndex = indexOfShownMarker();
-    const int count = m_track->getNumMarkers();
+    const int count = m_track.getNumMarkers();
     const bool acts = delta > 0 ? m_markerIndex < count - 1 : m_markerIndex > 0;
     if (! acts)
     {
@@ -399,15 +397,15 @@ void MarkerEditControl::stepMarker (int delta)
     }
     m_labelEditor->leavingMarker (m_markerIndex);
     m_markerIndex += delta;
-    if (auto* um = m_track->getUndoManager())
+    if (auto* um = m_track.getUndoManager())
         um->beginNewTransaction();
     m_lastChangedValue = nullptr;
     m_ignoreValueChanges = false;
-    m_track->clearSelection();
-    m_track->selectMarker (m_track->getMarker (m_markerIndex));
-    auto selected = m_track->getSelectedMarkers();
+    m_track.clearSelection();
+    m_track.selectMarker (m_track.getMarker (m_markerIndex));
+    auto selected = m_track.getSelectedMarkers();
     if (! selected.empty())
-        m_track->scrollToMarker (selected.front());
+        m_track.scrollToMarker (selected.front());
     setMarkers (selected, m_editFlags);
 }
 
@@ -416,7 +414,7 @@ void MarkerEditControl::editPreviousMarker() { stepMarker (-1); }
 
 void MarkerEditControl::deleteSelectedMarkers()
 {
-    const auto selected = m_track->getSelectedMarkers();
+    const auto selected = m_track.getSelectedMarkers();
     if (selected.empty())
         return;
     std::vector<juce::ValueTree> doomed;
@@ -424,11 +422,11 @@ void MarkerEditControl::deleteSelectedMarkers()
         doomed.push_back (m->state);
     editNextMarker();
     // The deletion is its own undo step, also after a text edit on the last marker.
-    if (auto* um = m_track->getUndoManager())
+    if (auto* um = m_track.getUndoManager())
         um->beginNewTransaction();
     auto markers = resolve (doomed);
     if (! markers.empty())
-        m_track->deleteMarkers (markers.data(), markers.data() + markers.size());
+        m_track.deleteMarkers (markers.data(), markers.data() + markers.size());
 }
 
 void MarkerEditControl::addTextToLabelSet()
@@ -469,8 +467,8 @@ void MarkerEditControl::addTextToLabelSet()
 
 void MarkerEditControl::openLabelSchemeEditor()
 {
-    MarkerLabelSetEditor::ShowModalState (m_track->getHost(), markerTypePrefix (*m_track) + "Label-Color Scheme Editor",
-                                          m_labelSet, m_track, &m_labelSchemeButton, {}, {}, {});
+    MarkerLabelSetEditor::ShowModalState (m_track.getHost(), markerTypePrefix (m_track) + "Label-Color Scheme Editor",
+                                          m_labelSet, &m_track, &m_labelSchemeButton, {}, {}, {});
 }
 
 void MarkerEditControl::paint (juce::Graphics& g)

@@ -20,7 +20,9 @@ class MarkerTrack;
 class MarkerEditControl : public juce::Component, public juce::Value::Listener, private juce::ValueTree::Listener
 {
 public:
-    MarkerEditControl (MarkerTrack* track, int numTextLines, bool showPrevNext, bool showOkCancel, bool showChangeAll,
+    // track: the track whose selected markers the panel edits; labelEditor:
+    // the kind's own text editor (owned from here), null for the plain one.
+    MarkerEditControl (MarkerTrack& track, int numTextLines, bool showPrevNext, bool showOkCancel, bool showChangeAll,
                        std::shared_ptr<MarkerLabelSet> labelSet, LabelTextEditor* labelEditor, bool unused = false);
     ~MarkerEditControl() override;
 
@@ -41,7 +43,7 @@ public:
     void openLabelSchemeEditor();
 
     // Queries for the window, the layout and tests.
-    MarkerTrack* getTrack() const noexcept { return m_track; }
+    MarkerTrack& getTrack() const noexcept { return m_track; }
     LabelTextEditor* getLabelEditor() const noexcept { return m_labelEditor.get(); }
     ColorEditorComponent* getColourEditor() const noexcept { return m_colourEditor.get(); }
     bool isClosed() const noexcept { return m_closed; }
@@ -77,7 +79,7 @@ public:
     bool showsChangeAll() const noexcept { return m_showChangeAll; }
 
 protected:
-    MarkerTrack* m_track = nullptr;
+    MarkerTrack& m_track;
     juce::Value m_textValue;
     juce::Value m_colourValue;
     juce::uint32 m_loadedColour = 0;

@@ -38,7 +38,7 @@ void MarkerEditWindows::closeWindowOnClose (MarkerEditControl& control, MarkerTr
 
 MarkerEditControl* MarkerEditWindows::makeEditControl (MarkerTrack& track)
 {
-    return new MarkerEditControl (&track, 1, true, false, true, track.getLabelSet(), nullptr, false);
+    return new MarkerEditControl (track, 1, true, false, true, track.getLabelSet(), nullptr, false);
 }
 
 std::unique_ptr<juce::Component> MarkerEditWindows::openEditDialog (MarkerTrack& track, MarkerEditControl* control,

@@ -51,7 +51,7 @@ namespace
 //==============================================================================
 MarkerLabelSetEditor::MarkerLabelSetEditor (MarkerTrackHost& editorHost, std::shared_ptr<MarkerLabelSet> set,
                                             MarkerTrack* markerTrack)
-    : host (editorHost), track (markerTrack), labelSet (std::move (set)), listData (labelSet, this), listBox (listData)
+    : host (editorHost), track (markerTrack), labelSet (std::move (set)), listData (labelSet, *this), listBox (listData)
 {
     setName ("MarkerLabelSetEditor");
 

@@ -85,7 +85,7 @@ public:
     juce::String& lastImportDir();
 
     MarkerTrackHost& host;
-    MarkerTrack* track = nullptr;
+    MarkerTrack* const track;   // the track whose markers "Refresh track colors" recolours; null for a set of no track
     std::shared_ptr<MarkerLabelSet> labelSet;
     std::unique_ptr<juce::Button> menuButton;
     MarkerSetListboxData listData;

@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-MarkerSetListboxData::MarkerSetListboxData (std::shared_ptr<MarkerLabelSet> set, MarkerLabelSetEditor* editor)
+MarkerSetListboxData::MarkerSetListboxData (std::shared_ptr<MarkerLabelSet> set, MarkerLabelSetEditor& editor)
     : ExtListboxContentData (IDs::name), owner (editor), labelSet (std::move (set))
 {
     if (labelSet != nullptr)
@@ -43,13 +43,10 @@ void MarkerSetListboxData::addNewLabel (int row)
         return;
     const auto name = "<color " + juce::String (nextColourLabelNumber()) + ">";
     labelSet->addLabel (name, "0xFFFFFFFF", false, row);
-    if (owner != nullptr)
-    {
-        auto& list = owner->getList();
-        list.updateContent();
-        const int selected = row < 0 ? labelSet->getTree().getNumChildren() - 1 : row;
-        list.selectRow (selected, true, false);
-    }
+    auto& list = owner.getList();
+    list.updateContent();
+    const int selected = row < 0 ? labelSet->getTree().getNumChildren() - 1 : row;
+    list.selectRow (selected, true, false);
 }
 
 void MarkerSetListboxData::deleteItems (const juce::SparseSet<int>& rows)
@@ -155,9 +152,8 @@ void MarkerSetListboxData::generateColours (int mode)
     if (mode >= 2)
     {
         auto* lnf = dynamic_cast<AppLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel());
-        if (owner != nullptr)
-            if (auto* own = dynamic_cast<AppLookAndFeel*> (&owner->getLookAndFeel()))
-                lnf = own;
+        if (auto* own = dynamic_cast<AppLookAndFeel*> (&owner.getLookAndFeel()))
+            lnf = own;
         if (lnf == nullptr)
             return;
         const auto palette = lnf->coverPalette;

@@ -16,7 +16,8 @@ class MarkerSetListboxData : public ExtListboxContentData
 public:
     enum MenuIds { addNewId = 1, deleteId = 2 };
 
-    MarkerSetListboxData (std::shared_ptr<MarkerLabelSet> set, MarkerLabelSetEditor* owner);
+    // owner: the editor whose list shows the rows.
+    MarkerSetListboxData (std::shared_ptr<MarkerLabelSet> set, MarkerLabelSetEditor& owner);
     ~MarkerSetListboxData() override;
 
     juce::var getDragSourceDescription() override { return "labelSet"; }
@@ -46,6 +47,6 @@ public:
     static juce::Colour subdued (juce::Colour c, float amount);
 
     juce::ValueTree savedCopy;
-    MarkerLabelSetEditor* owner = nullptr;
+    MarkerLabelSetEditor& owner;
     std::shared_ptr<MarkerLabelSet> labelSet;
 };

@@ -132,7 +132,7 @@ MarkerEditControl* NotesMarkerTrack::CreateMarkerEditor (MarkerTrack* track)
 {
     auto* target = track != nullptr ? track : this;
     const int lines = (int) target->getMarkerParent().getProperty (IDs::NotesNumTextLines, 1);
-    return new MarkerEditControl (target, lines, true, false, true, target->getLabelSet(), nullptr);
+    return new MarkerEditControl (*target, lines, true, false, true, target->getLabelSet(), nullptr);
 }
 
 bool NotesMarkerTrack::customiseEditControl (MarkerEditControl* control)

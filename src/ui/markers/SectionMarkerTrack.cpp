@@ -60,7 +60,7 @@ MarkerEditControl* SectionMarkerTrack::CreateMarkerEditor (MarkerTrack* track)
 {
     if (track == nullptr)
         return nullptr;
-    auto* control = new MarkerEditControl (track, 1, true, false, true, track->getLabelSet(), nullptr);
+    auto* control = new MarkerEditControl (*track, 1, true, false, true, track->getLabelSet(), nullptr);
     control->m_changeAllToggle.setToggleState (false, juce::dontSendNotification);
     MarkerEditWindows::closeWindowOnClose (*control, *track);
     return control;

@@ -41,7 +41,7 @@ SimplifyChordOptions::~SimplifyChordOptions()
 
 void SimplifyChordOptions::buttonClicked (juce::Button* button)
 {
-    if (button->getToggleState() && m_panel != nullptr)
+    if (button->getToggleState() && getPanel() != nullptr)
     {
         m_selectedLevel = button->getComponentID().getIntValue();
         updateApplyButtonText();
@@ -50,10 +50,11 @@ void SimplifyChordOptions::buttonClicked (juce::Button* button)
 
 void SimplifyChordOptions::updateApplyButtonText()
 {
-    if (m_panel == nullptr)
+    auto* panel = getPanel();
+    if (panel == nullptr)
         return;
     const bool reanalyze = (m_showBassButton.getToggleState() && ! m_initialShowBass) || m_selectedLevel > m_initialLevel;
-    m_panel->okButton.setButtonText (reanalyze ? "Re-analyze" : "Simplify All");
+    panel->okButton.setButtonText (reanalyze ? "Re-analyze" : "Simplify All");
 }
 
 int SimplifyChordOptions::chosenLevel() const
@@ -70,8 +71,12 @@ std::unique_ptr<DialogPanelWithOkClose> SimplifyChordOptions::makePanel (Simplif
                                                            true, true);
     panel->okButton.setButtonText ("Simplify All");
     panel->cancelButton.setButtonText ("Close");
-    options->m_panel = panel.get();
     return panel;
+}
+
+DialogPanelWithOkClose* SimplifyChordOptions::getPanel() const
+{
+    return findParentComponentOfClass<DialogPanelWithOkClose>();
 }
 
 void SimplifyChordOptions::ShowDialog (int level, bool showBass, std::function<void (int, int, bool)> onClose)

@@ -44,7 +44,8 @@ public:
     juce::GroupComponent m_group { "grp", "Simplify chords to" };
     juce::OwnedArray<juce::ToggleButton> m_levelButtons;
     juce::ToggleButton m_showBassButton { "Show bass (when not equal to root)" };
-    DialogPanelWithOkClose* m_panel = nullptr;
+    // The OK/Close panel the options are shown in; null while they are in none.
+    DialogPanelWithOkClose* getPanel() const;
 
     static constexpr int radioGroupId = 42321;
 

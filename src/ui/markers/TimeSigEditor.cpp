@@ -276,8 +276,8 @@ void TimeSigEditor::labelMenuCallback (int result, juce::Component::SafePointer<
     const auto& name = names[(size_t) result - 1];
     if (! (name.startsWith ("<") && name.endsWith (">")))
         editor->m_text = name;
-    if (editor->m_owner != nullptr && (size_t) result - 1 < colours.size())
-        editor->m_owner->setColourFromLabel (colours[(size_t) result - 1].getARGB());
+    if (auto* owner = editor->getOwner(); owner != nullptr && (size_t) result - 1 < colours.size())
+        owner->setColourFromLabel (colours[(size_t) result - 1].getARGB());
 }
 
 void TimeSigEditor::markersLoaded (MarkerEditControl& control, std::vector<GenericMarker*>& markers, int editFlags)
@@ -365,10 +365,10 @@ void TimeSigEditor::finishEdit (bool cancelled, bool reenable)
     c.reenable = reenable;
     if (! cancelled)
         s_lastNumberOfBars = c.numBars;
-    if (m_owner != nullptr)
+    if (auto* owner = getOwner())
     {
-        const auto text = m_owner->getColourValue().toString();
-        c.colour = juce::Colour (text.isEmpty() ? m_owner->getLoadedColour() : parseColourText (text));
+        const auto text = owner->getColourValue().toString();
+        c.colour = juce::Colour (text.isEmpty() ? owner->getLoadedColour() : parseColourText (text));
     }
     // Removing the provisional marker can take the edit window (and this
     // editor) down, so the work runs once the close sequence has returned.

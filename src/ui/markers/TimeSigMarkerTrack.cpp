@@ -415,5 +415,5 @@ MarkerEditControl* TimeSigMarkerTrack::CreateMarkerEditor (MarkerTrack* track)
     if (timeSigTrack == nullptr)
         return nullptr;
     auto set = timeSigTrack->getLabelSet();
-    return new MarkerEditControl (timeSigTrack, 1, false, true, false, set, new TimeSigEditor (set, *timeSigTrack));
+    return new MarkerEditControl (*timeSigTrack, 1, false, true, false, set, new TimeSigEditor (set, *timeSigTrack));
 }

@@ -25,7 +25,7 @@ namespace
 
 MixPanel::MixPanel (Host& panelHost, Controller& panelController, StemsDataModel& stemsModel, juce::ValueTree settings,
                     ProgressMonitoredThreadPool* threadPool, juce::ValueTree metronomeTree)
-    : ProgressMonitorSite ("Separate Tracks", "Separating Tracks", this, threadPool), mixer (panelController, metronomeTree),
+    : ProgressMonitorSite ("Separate Tracks", "Separating Tracks", *this, threadPool), mixer (panelController, metronomeTree),
       host (panelHost), controller (panelController), stems (stemsModel), settingsTree (std::move (settings))
 {
     setName ("MixPanel");

@@ -3,7 +3,10 @@
 
 using TC = ThemeColourTable;
 
-InfoButton::InfoButton (const juce::String& info) : juce::Button (info), infoText (info) {}
+InfoButton::InfoButton (const juce::String& info, juce::PropertyComponent* settingsRow)
+    : juce::Button (info), infoText (info), row (settingsRow)
+{
+}
 
 void InfoButton::mouseEnter (const juce::MouseEvent& e)
 {

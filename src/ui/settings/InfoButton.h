@@ -7,7 +7,9 @@
 class InfoButton : public juce::Button
 {
 public:
-    explicit InfoButton (const juce::String& infoText);
+    // row: the settings row the button explains and sits beside; null for a
+    // button of no row.
+    InfoButton (const juce::String& infoText, juce::PropertyComponent* row);
 
     void mouseEnter (const juce::MouseEvent&) override;
     using juce::Button::clicked;
@@ -30,5 +32,5 @@ public:
     };
 
     juce::String infoText;
-    juce::PropertyComponent* row = nullptr;
+    juce::PropertyComponent* const row;
 };

@@ -221,7 +221,6 @@ void LatestVersionCheckerAndUpdater::askUserAboutNewVersion (const juce::String&
     // platform's, which would stretch the dialog; give the content its size back.
     window->setContentComponentSize (contentSize.getWidth(), contentSize.getHeight());
     window->centreAroundComponent (host.dialogParent(), window->getWidth(), window->getHeight());
-    dialog->ownerWindow = window;
     // Both the checker and the modal manager may delete the window; whichever
     // comes first wins, the other finds it gone.
     window->enterModalState (true, nullptr, true);

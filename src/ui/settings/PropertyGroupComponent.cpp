@@ -33,9 +33,8 @@ void PropertyGroupComponent::setProperties (const PropertyListBuilder& builder)
         const auto tip = row->getTooltip();
         if (tip.isNotEmpty())
         {
-            auto* button = infoButtons.add (new InfoButton (tip));
+            auto* button = infoButtons.add (new InfoButton (tip, row));
             addAndMakeVisible (button);
-            button->row = row;
         }
         if (auto* multi = dynamic_cast<juce::MultiChoicePropertyComponent*> (row))
             multi->onHeightChange = [this]

@@ -104,8 +104,9 @@ UpdateDialog::~UpdateDialog() = default;
 
 void UpdateDialog::finish (int result)
 {
-    if (ownerWindow != nullptr)
-        ownerWindow->exitModalState (result);
+    // The window the dialog is shown in, once it is in one.
+    if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
+        window->exitModalState (result);
 }
 
 void UpdateDialog::storeNoAutoCheckSetting()

@@ -31,7 +31,6 @@ public:
     juce::TextButton laterButton { "Later" };
     juce::ToggleButton noAutoCheckToggle { "Don't check for updates automatically" };
     bool showsServerMessage = false;
-    juce::DialogWindow* ownerWindow = nullptr;
 
 private:
     void finish (int result);

@@ -13,8 +13,8 @@ myAudioDeviceSelectorComponent::PianoBarMidiInputSelectorComponentListBox::avail
 }
 
 myAudioDeviceSelectorComponent::PianoBarMidiInputSelectorComponentListBox::PianoBarMidiInputSelectorComponentListBox (
-    PianoBarDataModel& model, const juce::String& message)
-    : juce::ListBox ({}, nullptr), piano (model), noItemsMessage (message)
+    PianoBarDataModel& pianoBar, const juce::String& message)
+    : juce::ListBox ({}, nullptr), piano (pianoBar), noItemsMessage (message)
 {
     updateDevices();
     setModel (this);
@@ -38,11 +38,11 @@ int myAudioDeviceSelectorComponent::PianoBarMidiInputSelectorComponentListBox::g
 }
 
 void myAudioDeviceSelectorComponent::PianoBarMidiInputSelectorComponentListBox::paintListBoxItem (
-    int row, juce::Graphics& g, int width, int height, bool selected)
+    int row, juce::Graphics& g, int width, int height, bool isSelected)
 {
     if (! juce::isPositiveAndBelow (row, rows.size()))
         return;
-    if (selected)
+    if (isSelected)
     {
         const auto highlight = getLookAndFeel().findColour (juce::TextEditor::highlightColourId);
         g.fillAll (highlight.withMultipliedAlpha (0.3f));
@@ -157,8 +157,7 @@ myAudioDeviceSelectorComponent::~myAudioDeviceSelectorComponent()
 
 myAudioDeviceSetupDetails myAudioDeviceSelectorComponent::setupDetails() const
 {
-    myAudioDeviceSetupDetails details;
-    details.manager = &deviceManager;
+    myAudioDeviceSetupDetails details { deviceManager };
     details.minNumInputChannels = minInputChannels;
     details.maxNumInputChannels = maxInputChannels;
     details.minNumOutputChannels = minOutputChannels;

@@ -66,7 +66,7 @@ void myAudioDeviceSettingsPanel::ChannelSelectorListBox::refresh()
 {
     rows.clear();
     rowChannels.clear();
-    if (auto* device = setup.manager != nullptr ? setup.manager->getCurrentAudioDevice() : nullptr)
+    if (auto* device = setup.manager.getCurrentAudioDevice())
     {
         const auto names = device->getOutputChannelNames();
         for (int i = 0; i < names.size(); i += 2)
@@ -86,17 +86,17 @@ int myAudioDeviceSettingsPanel::ChannelSelectorListBox::getNumRows()
 
 int myAudioDeviceSettingsPanel::ChannelSelectorListBox::getBestHeight (int maxHeight)
 {
-    const int rowHeight = getRowHeight();
-    const int shown = juce::jlimit (2, juce::jmax (2, maxHeight / rowHeight), getNumRows());
-    return rowHeight * shown + 2 * getOutlineThickness();
+    const int height = getRowHeight();
+    const int shown = juce::jlimit (2, juce::jmax (2, maxHeight / height), getNumRows());
+    return height * shown + 2 * getOutlineThickness();
 }
 
 bool myAudioDeviceSettingsPanel::ChannelSelectorListBox::isRowEnabled (int row) const
 {
-    if (! juce::isPositiveAndBelow (row, rowChannels.size()) || setup.manager == nullptr)
+    if (! juce::isPositiveAndBelow (row, rowChannels.size()))
         return false;
     const int c = rowChannels[row];
-    return setup.manager->mainOutChannels[c] || setup.manager->mainOutChannels[c + 1];
+    return setup.manager.mainOutChannels[c] || setup.manager.mainOutChannels[c + 1];
 }
 
 void myAudioDeviceSettingsPanel::ChannelSelectorListBox::drawRowText (juce::Graphics& g, juce::Component& list,
@@ -159,7 +159,7 @@ void myAudioDeviceSettingsPanel::ChannelSelectorListBox::returnKeyPressed (int r
 
 void myAudioDeviceSettingsPanel::ChannelSelectorListBox::flipEnablement (int row)
 {
-    if (! juce::isPositiveAndBelow (row, rows.size()) || setup.manager == nullptr)
+    if (! juce::isPositiveAndBelow (row, rows.size()))
         return;
 
     int enabledRows = 0;
@@ -169,7 +169,7 @@ void myAudioDeviceSettingsPanel::ChannelSelectorListBox::flipEnablement (int row
     if (isRowEnabled (row) && enabledRows < 2)
         return;
 
-    auto& dm = *setup.manager;
+    auto& dm = setup.manager;
     logLine (" updatedChans: " + dm.mainOutChannels.toString (2));
     const int c = rowChannels[row];
     juce::BigInteger mask;
@@ -186,15 +186,14 @@ myAudioDeviceSettingsPanel::myAudioDeviceSettingsPanel (juce::AudioIODeviceType&
                                                         myAudioDeviceSelectorComponent& p)
     : type (t), setup (s), page (p)
 {
-    jassert (setup.manager != nullptr);
     type.scanForDevices();
-    setup.manager->addChangeListener (this);
+    setup.manager.addChangeListener (this);
     updateAllControls();
 }
 
 myAudioDeviceSettingsPanel::~myAudioDeviceSettingsPanel()
 {
-    setup.manager->removeChangeListener (this);
+    setup.manager.removeChangeListener (this);
 }
 
 juce::String myAudioDeviceSettingsPanel::bufferSizeText (int bufferSize, double sampleRate)
@@ -231,7 +230,7 @@ void myAudioDeviceSettingsPanel::updateOutputsComboBox()
         {
             testButton = std::make_unique<juce::TextButton> ("Test", "Plays a test tone");
             addAndMakeVisible (*testButton);
-            testButton->onClick = [this] { setup.manager->playTestSound(); };
+            testButton->onClick = [this] { setup.manager.playTestSound(); };
         }
     }
     addNamesToDeviceBox (*outputDeviceBox);
@@ -241,7 +240,7 @@ void myAudioDeviceSettingsPanel::showCurrentDeviceInOutputBox()
 {
     if (outputDeviceBox == nullptr)
         return;
-    const int index = type.getIndexOfDevice (setup.manager->getCurrentAudioDevice(), false);
+    const int index = type.getIndexOfDevice (setup.manager.getCurrentAudioDevice(), false);
     outputDeviceBox->setSelectedId (index >= 0 ? index + 1 : -1, juce::dontSendNotification);
     if (testButton != nullptr)
         testButton->setEnabled (index >= 0);
@@ -250,7 +249,7 @@ void myAudioDeviceSettingsPanel::showCurrentDeviceInOutputBox()
 void myAudioDeviceSettingsPanel::updateControlPanelButton()
 {
     controlPanelButton.reset();
-    auto* device = setup.manager->getCurrentAudioDevice();
+    auto* device = setup.manager.getCurrentAudioDevice();
     if (device != nullptr && device->hasControlPanel())
     {
         controlPanelButton = std::make_unique<juce::TextButton> ("Control Panel",
@@ -263,7 +262,7 @@ void myAudioDeviceSettingsPanel::updateControlPanelButton()
 
 void myAudioDeviceSettingsPanel::updateResetButton()
 {
-    auto* device = setup.manager->getCurrentAudioDevice();
+    auto* device = setup.manager.getCurrentAudioDevice();
     if (device != nullptr && device->hasControlPanel())
     {
         if (resetDeviceButton == nullptr)
@@ -310,7 +309,7 @@ void myAudioDeviceSettingsPanel::updateAllControls()
     updateControlPanelButton();
     updateResetButton();
 
-    if (auto* device = setup.manager->getCurrentAudioDevice())
+    if (auto* device = setup.manager.getCurrentAudioDevice())
     {
         if (setup.maxNumOutputChannels > 0 && setup.minNumOutputChannels < device->getOutputChannelNames().size())
         {
@@ -412,7 +411,7 @@ juce::String myAudioDeviceSettingsPanel::applySetup (const juce::AudioDeviceMana
 {
     try
     {
-        return setup.manager->setAudioDeviceSetup (config, true);
+        return setup.manager.setAudioDeviceSetup (config, true);
     }
     catch (const std::exception& e)
     {
@@ -426,7 +425,7 @@ juce::String myAudioDeviceSettingsPanel::applySetup (const juce::AudioDeviceMana
 
 void myAudioDeviceSettingsPanel::updateConfig (bool outputChanged, bool bufferSizeChanged)
 {
-    auto& dm = *setup.manager;
+    auto& dm = setup.manager;
     auto config = dm.getAudioDeviceSetup();
     juce::String error;
 
@@ -456,7 +455,7 @@ void myAudioDeviceSettingsPanel::updateConfig (bool outputChanged, bool bufferSi
 
 void myAudioDeviceSettingsPanel::controlPanelButtonClicked()
 {
-    auto* device = setup.manager->getCurrentAudioDevice();
+    auto* device = setup.manager.getCurrentAudioDevice();
     if (device == nullptr)
         return;
 
@@ -496,7 +495,7 @@ void myAudioDeviceSettingsPanel::resetDeviceButtonClicked()
 
 juce::String myAudioDeviceSettingsPanel::resetDevice()
 {
-    auto& dm = *setup.manager;
+    auto& dm = setup.manager;
     juce::String error;
     try
     {

@@ -6,7 +6,7 @@ class TfAudioDeviceManager;
 
 struct myAudioDeviceSetupDetails
 {
-    TfAudioDeviceManager* manager = nullptr;
+    TfAudioDeviceManager& manager;
     int minNumInputChannels = 0;
     int maxNumInputChannels = 0;
     int minNumOutputChannels = 0;

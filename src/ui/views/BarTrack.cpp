@@ -28,7 +28,7 @@ namespace
 juce::File BarTrack::lastBeatsFile;
 
 BarTrack::BarTrack (BarTrackHost& barTrackHost, ViewAreaDataModel& view, TransportModel& transportModel, BeatsDataModel& beatsModel)
-    : ProgressMonitorSite ("Bars " + std::to_string (instanceCounter++), "Analyzing Beats:", this, barTrackHost.jobPool()),
+    : ProgressMonitorSite ("Bars " + std::to_string (instanceCounter++), "Analyzing Beats:", *this, barTrackHost.jobPool()),
       viewArea (view), transport (transportModel), beats (beatsModel), host (barTrackHost), playheadMarker (transportModel, *this)
 {
     loopHandles = std::make_unique<LoopPointsMarker> (transport, beats, findColour (0x2310005), findColour (0x2310009), viewArea,

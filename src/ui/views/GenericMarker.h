@@ -36,6 +36,8 @@ juce::Colour getContrastingMarkerTextColour (juce::Colour fill);
 class GenericMarker : public arbo::ValueTreePropertyChangeListener
 {
 public:
+    // owner: the track that shows the marker; null for one that no track shows
+    // (it is then laid out and drawn with no track's measures).
     explicit GenericMarker (const juce::ValueTree& markerTree, MarkerTrackBase* owner = nullptr);
     // A floating copy with a new, parentless tree.
     explicit GenericMarker (const GenericMarker& prototype);
@@ -63,7 +65,7 @@ public:
     juce::CachedValue<juce::String> markerText;
     juce::CachedValue<juce::Colour> markerColor;
     float fontHeightFactor = 0.9f;
-    MarkerTrackBase* owner = nullptr;
+    MarkerTrackBase* const owner;
     juce::Rectangle<float> bounds { 0.0f, 0.0f, 50.0f, 40.0f };
     int labelAlignment = 1;
     int highlightState = 0;

@@ -21,7 +21,7 @@ MarkerTrack::MarkerTrack (MarkerTrackHost& host, const juce::ValueTree& markerPa
                           const Timeline& timeline, MarkerFactory factory, int colourIdBase, const juce::String& markerTypeName,
                           bool contiguous, const std::string& progressTaskFilter, const juce::String& progressTitle)
     : arbo::ValueTreeObjectList<GenericMarker, juce::DummyCriticalSection> (markerParent),
-      ProgressMonitorSite (progressTaskFilter, progressTitle.toStdString(), this,
+      ProgressMonitorSite (progressTaskFilter, progressTitle.toStdString(), *this,
                            progressTaskFilter.empty() && progressTitle.isEmpty() ? nullptr : host.jobPool()),
       m_host (host),
       m_viewArea (timeline.viewArea),

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-OverViewSectionMarker::OverViewSectionMarker (const juce::ValueTree& tree, OverviewWaveformComponent* s)
-    : GenericMarker (tree, s), strip (s)
+OverViewSectionMarker::OverViewSectionMarker (const juce::ValueTree& tree, OverviewWaveformComponent& s)
+    : GenericMarker (tree, &s), strip (s)
 {
 }
 
@@ -20,7 +20,7 @@ void OverViewSectionMarker::paintBackground (juce::Graphics& g, int, int c, floa
 {
     if (! visible)
         return;
-    const bool waveform = strip->showWaveform;
+    const bool waveform = strip.showWaveform;
     fontHeightFactor = 1.0f;
     level = waveform ? 0.7f : 1.0f;
 
@@ -37,12 +37,12 @@ void OverViewSectionMarker::paintBackground (juce::Graphics& g, int, int c, floa
         fill = colour.withAlpha ((juce::uint8) (waveform ? 0xb2 : 0xff));
     g.setColour (fill);
     g.fillRect (bounds);
-    g.setColour (strip->findColour (selected ? c + 3 : c + 2));
+    g.setColour (strip.findColour (selected ? c + 3 : c + 2));
     g.drawRect (bounds, 1.0f);
 
     g.setColour (fill.withAlpha (1.0f).contrasting (1.0f));
-    const bool large = strip->largeText;
-    g.setFont (strip->getMarkerFont (labelFontSize (bounds.getHeight(), fontHeightFactor, large)));
+    const bool large = strip.largeText;
+    g.setFont (strip.getMarkerFont (labelFontSize (bounds.getHeight(), fontHeightFactor, large)));
     const juce::Rectangle<int> area ((int) (bounds.getX() + 2.0f) + 2, (int) (large ? bounds.getY() : bounds.getY() - 2.0f) + 2,
                                      juce::jmax ((int) juce::jmax (bounds.getWidth() - 4.0f, 0.0f) - 4, 0),
                                      juce::jmax ((int) juce::jmax (bounds.getHeight(), 0.0f) - 4, 0));

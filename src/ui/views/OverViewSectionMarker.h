@@ -8,7 +8,7 @@ class OverviewWaveformComponent;
 class OverViewSectionMarker : public GenericMarker
 {
 public:
-    OverViewSectionMarker (const juce::ValueTree& tree, OverviewWaveformComponent* strip);
+    OverViewSectionMarker (const juce::ValueTree& tree, OverviewWaveformComponent& strip);
 
     void paintBackground (juce::Graphics& g, int trackWidth, int colourIdBase, float visibleLeft) override;
     juce::Justification getJustification() override { return juce::Justification::topLeft; }
@@ -26,5 +26,5 @@ public:
     static constexpr float labelLeading = -5.0f;
 
 private:
-    OverviewWaveformComponent* strip;
+    OverviewWaveformComponent& strip;
 };

@@ -139,7 +139,7 @@ bool OverviewWaveformComponent::isSuitableType (const juce::ValueTree& tree) con
 
 GenericMarker* OverviewWaveformComponent::createNewObject (const juce::ValueTree& tree)
 {
-    return new OverViewSectionMarker (tree, this);
+    return new OverViewSectionMarker (tree, *this);
 }
 
 void OverviewWaveformComponent::newObjectAdded (GenericMarker*)

@@ -42,7 +42,7 @@ namespace
 WaveformView::WaveformView (WaveformViewHost& viewHost, ViewAreaDataModel& va, TransportModel& tr, AudioThumbnailDataModel& th,
                             BeatsDataModel& b, AudioDataModel& a, StemsDataModel& s, BarTrack& barTrack,
                             AudioTrackHeader& header)
-    : ProgressMonitorSite ("Load Audio", "Loading Audio:", this, viewHost.jobPool()),
+    : ProgressMonitorSite ("Load Audio", "Loading Audio:", *this, viewHost.jobPool()),
       host (viewHost), viewArea (va), transport (tr), thumbnails (th), bars (b), audio (a), stems (s),
       audioHeader (header), barLineDrawer (*this, barTrack, va, b), tileCache (va), player (viewHost.player())
 {

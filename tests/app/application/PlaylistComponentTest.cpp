@@ -3,6 +3,7 @@
 // and menu; the panel is rendered to a PNG under the test display.
 #include "model/library/PlaylistsTestHost.h"
 #include "browser/PlaylistComponent.h"
+#include "core/CommandIDs.h"
 #include "browser/SongInPlaylistItem.h"
 #include "look/AppLookAndFeel.h"
 #include "look/ExtListbox.h"
@@ -38,6 +39,28 @@ namespace
         }
         file.save();
     }
+
+    // Where the panel's commands go in place of the main window: the playlist
+    // and play commands, recorded.
+    struct CommandRecorder : juce::ApplicationCommandTarget
+    {
+        juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+        void getAllCommands (juce::Array<juce::CommandID>& ids) override
+        {
+            ids.addArray ({ CommandIDs::playPreviousSong, CommandIDs::playNextSong, CommandIDs::toggleRandomPlay,
+                            CommandIDs::playResume });
+        }
+        void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
+        {
+            info.setInfo ("command " + juce::String (id), {}, "test", 0);
+        }
+        bool perform (const InvocationInfo& info) override
+        {
+            invoked.add (info.commandID);
+            return true;
+        }
+        juce::Array<juce::CommandID> invoked;
+    };
 }
 
 class PlaylistPanel : public SongDocumentFixture
@@ -52,6 +75,8 @@ protected:
         transport.audioDeviceAvailable = true;
         playlists.setSettings (appSettings.get());
         playlists.setTransport (&transport);
+        commands.registerAllCommandsForTarget (&commandTarget);
+        commands.setFirstCommandTarget (&commandTarget);
         playlistsHost.onReadSongFileInfo = [this] (const juce::File& songFile, juce::StringArray& names)
         {
             SongFileInfo info;
@@ -102,7 +127,7 @@ protected:
     void openPanel (const juce::File& list, int width = 320, int height = 420)
     {
         ASSERT_TRUE (playlists.openPlaylist (list));
-        panel = std::make_unique<PlaylistComponent> (playlists, songInfo, &transport, pool, nullptr);
+        panel = std::make_unique<PlaylistComponent> (playlists, songInfo, transport, pool, commands);
         panel->setSize (width, height);
         auto p = playlists.getActivePlaylist();
         runUntil ([p] { return p->resolvedCount == p->getNumSongs(); });
@@ -118,6 +143,8 @@ protected:
     }
 
     AppLookAndFeel lnf;
+    CommandRecorder commandTarget;
+    juce::ApplicationCommandManager commands;
     juce::TimeSliceThread thread { "tslice" };
     PlaylistsTestHost playlistsHost;
     PlaylistsDataModel playlists { playlistsHost };

@@ -62,7 +62,7 @@ struct SongInfoPage : MessageLoopTest
         });
         dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("songinfo", {});
         dir.createDirectory();
-        page = std::make_unique<SongInfoComponent> (host, &models);
+        page = std::make_unique<SongInfoComponent> (host, models);
     }
     void TearDown() override
     {

@@ -60,7 +60,7 @@ TEST_F (SongInfoPreviewTest, OnlySongsAudioAndFoldersHoldingThemGetARecord)
     const auto audio = touch (root, "Album/01 intro.wav");
     touch (root, "Album/cover.txt");
     const auto playlist = touch (root, "set.tfpl");
-    SongInfoPreviewComponent preview (&playlists);
+    SongInfoPreviewComponent preview (playlists);
     preview.setSize (300, 100);
 
     preview.selectedFileChanged (root.getChildFile ("Album"));

@@ -29,7 +29,7 @@ namespace
     struct Host : juce::Component, ProgressMonitorSite
     {
         Host (std::string filter, ProgressMonitoredThreadPool* jobs)
-            : ProgressMonitorSite (std::move (filter), "Loading Audio:", this, jobs)
+            : ProgressMonitorSite (std::move (filter), "Loading Audio:", *this, jobs)
         {
             setSize (400, 60);
         }

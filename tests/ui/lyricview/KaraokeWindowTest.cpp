@@ -12,11 +12,11 @@ namespace
     {
         std::unique_ptr<KaraokeWindow> floatingWindow()
         {
-            return std::make_unique<KaraokeWindow> (host, lyrics, "LyWin", windowSizes, true, 36, 2, &models);
+            return std::make_unique<KaraokeWindow> (host, lyrics, "LyWin", windowSizes, true, 36, 2, models);
         }
         std::unique_ptr<KaraokeWindow> songPanel()
         {
-            return std::make_unique<KaraokeWindow> (host, lyrics, "LyTab", std::vector<int> { 16, 24, 36 }, false, 24, 0, &models);
+            return std::make_unique<KaraokeWindow> (host, lyrics, "LyTab", std::vector<int> { 16, 24, 36 }, false, 24, 0, models);
         }
 
         static std::vector<std::pair<int, bool>> itemsOf (const juce::PopupMenu& menu)

@@ -48,7 +48,7 @@ TEST_F (LyricComponentTest, SectionLabelsGoBeforeTheLineTheyStartIn)
     {
         SCOPED_TRACE (c.what);
         sections.getSectionTimings().removeAllChildren (nullptr);
-        LyricComponent view (&models);
+        LyricComponent view (models);
         view.setSize (400, 300);
         fill (view);
         const auto plain = baselines (view);
@@ -91,7 +91,7 @@ TEST_F (LyricComponentTest, SectionLabelsGoBeforeTheLineTheyStartIn)
 TEST_F (LyricComponentTest, TheCurrentLineGlidesToTheMiddleButTheTopNeverMovesDown)
 {
     importNumberedLines (20);
-    LyricComponent view (&models);
+    LyricComponent view (models);
     view.setSize (400, 300);
     fill (view);
 
@@ -121,7 +121,7 @@ TEST_F (LyricComponentTest, TheCurrentLineGlidesToTheMiddleButTheTopNeverMovesDo
 TEST_F (LyricComponentTest, AHeightChangeRecentresAndAWidthChangeRelaysOut)
 {
     importLines ({ "short", "a long line that has to wrap onto several rows in a narrow view", "after", "more", "end" });
-    LyricComponent view (&models);
+    LyricComponent view (models);
     view.setSize (600, 300);
     fill (view);
     view.setCurrentLine (4);
@@ -147,7 +147,7 @@ TEST_F (LyricComponentTest, AHeightChangeRecentresAndAWidthChangeRelaysOut)
 TEST_F (LyricComponentTest, LineColoursKeepTheCurrentLineAndDarkenTheOthers)
 {
     importNumberedLines (3);
-    LyricComponent view (&models);
+    LyricComponent view (models);
     view.setSize (300, 200);
     fill (view);
     view.lines[0].colour = 0x80c86432;
@@ -164,7 +164,7 @@ TEST_F (LyricComponentTest, LineColoursKeepTheCurrentLineAndDarkenTheOthers)
 
 TEST_F (LyricComponentTest, NoLyricsIsDrawnAsSuchAndTwoFillersAreLines)
 {
-    LyricComponent view (&models);
+    LyricComponent view (models);
     view.setSize (300, 120);
     const auto hasText = [&] (juce::Colour colour)
     {

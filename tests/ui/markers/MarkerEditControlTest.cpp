@@ -93,7 +93,7 @@ protected:
     // A plain panel (as the generic track makes it) loaded with the given markers.
     MarkerEditControl& open (std::initializer_list<int> indices, int lines = 1, bool okCancel = false)
     {
-        control = std::make_unique<MarkerEditControl> (track.get(), lines, true, okCancel, true, labels, nullptr);
+        control = std::make_unique<MarkerEditControl> (*track, lines, true, okCancel, true, labels, nullptr);
         control->onClose = [this] (bool cancelled) { closes.push_back (cancelled); };
         std::vector<GenericMarker*> markers;
         for (int i : indices)

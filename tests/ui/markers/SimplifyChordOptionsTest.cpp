@@ -66,7 +66,7 @@ TEST_F (SimplifyChordOptionsTest, DialogOpensOnTheLevelHandedInAndReportsTheChoi
     options->m_levelButtons[2]->triggerClick();
     options->m_showBassButton.triggerClick();
     testenv::runMessageLoopFor (20);
-    options->m_panel->okButton.triggerClick();
+    options->getPanel()->okButton.triggerClick();
     ASSERT_TRUE (runUntil ([&] { return result >= 0; }));
     EXPECT_EQ (result, 1);
     EXPECT_EQ (level, 2);

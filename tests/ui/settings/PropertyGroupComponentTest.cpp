@@ -75,7 +75,7 @@ TEST_F (SettingsPagesTest, InfoWindowFitsItsText)
     EXPECT_LE (many.getWidth(), 420);
     EXPECT_GT (many.getHeight(), 3 * one.getHeight());
 
-    InfoButton button ("Select this option to reverse the direction when scrolling with the mouse wheel.");
+    InfoButton button ("Select this option to reverse the direction when scrolling with the mouse wheel.", nullptr);
     button.setSize (16, 16);
     writePng (button, "settings-info-button");
     InfoButton::InfoWindow window (button.infoText);

@@ -430,7 +430,8 @@ TEST_F (DevicePageTest, EmptyListsShowTheirMessageOverTheirRows)
     EXPECT_GT (greyPixels (midi), 20) << "(No MIDI inputs available)";
     testenv::writeSnapshot (page, juce::File ("/tmp/device-page-no-midi.png"));
 
-    myAudioDeviceSetupDetails noDevice;
+    TfAudioDeviceManager idle;   // no device open
+    myAudioDeviceSetupDetails noDevice { idle };
     Panel::ChannelSelectorListBox outputs (noDevice, "(no audio output channels found)");
     outputs.setSize (300, 46);
     EXPECT_TRUE (outputs.getRowNames().isEmpty());
