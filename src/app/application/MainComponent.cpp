@@ -61,6 +61,10 @@ MainComponent::MainComponent (juce::ApplicationCommandManager& manager, SongAudi
 
     if (auto* app = TheApp::getInstance())
         app->workArea = workspace->mainPanels.workArea.get();
+    // The work area chose its viewer while it was made, before its host could
+    // reach this control bar: the bar's viewer buttons are set from it here.
+    auto& area = *workspace->mainPanels.workArea;
+    controlBar.showViewerButtons (area.getMainViewerDisplaying(), area.isWaveformViewerAllowed());
 
     resized();
 }

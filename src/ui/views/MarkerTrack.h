@@ -241,6 +241,8 @@ public:
     int getOwnSnapType() const noexcept { return m_defaultSnapResolution; }
     SnappingInterface& getSnapping() const noexcept;
     MarkerTrackHost& getHost() const noexcept { return m_host; }
+    // The bar track whose grid the track draws: its work area's; null outside one.
+    BarTrack* getGridBarTrack() const noexcept { return m_barTrack; }
 
     static constexpr double sameTimeTolerance = MarkerTiling::sameTimeTolerance;
 

@@ -504,6 +504,7 @@ void WaveformWorkArea::setMainViewerDisplaying (int v)
         host.commandStatusChanged();
     }
     workspaceTree.setProperty (IDs::MainViewerDisplaying, mainViewerDisplaying, nullptr);
+    waveformViewerAllowed = waveformAllowed;
     host.showViewerButtons (mainViewerDisplaying, waveformAllowed);
     waveformView->repaint();
 }

@@ -65,6 +65,8 @@ public:
     // 0 waveform, 1 stems (2 and 3 ask for 1 and 0).
     void setMainViewerDisplaying (int viewer);
     int getMainViewerDisplaying() const noexcept { return mainViewerDisplaying; }
+    // Whether the control bar's waveform button is enabled, as last told to the host.
+    bool isWaveformViewerAllowed() const noexcept { return waveformViewerAllowed; }
     bool isShowingStems() const noexcept { return mainViewerDisplaying == 1; }
     void setWorkspaceTree (juce::ValueTree tree) { workspaceTree = tree; }
     juce::ValueTree getWorkspaceTree() const { return workspaceTree; }
@@ -135,9 +137,10 @@ public:
     void lyricsReplaced (LyricDataModel&, juce::ValueTree& lyricTree, juce::UndoManager*) override;
     void audioSourceChanged (std::shared_ptr<juce::PositionableAudioSource>, bool, int, double) override;
 
+private:
+    // The loop edge under the pointer, which a press there drags; null elsewhere.
     BaseMarker* hoveredLoopHandle = nullptr;
 
-private:
     DataModelStore& modelStore() const;
     juce::ApplicationCommandManager* commandManager() const;
     void setupTrackHeaders();
@@ -170,9 +173,10 @@ private:
     std::unique_ptr<TrackHeader> chordHeader, notesHeader, lyricHeader;
     std::unique_ptr<AudioTrackHeader> audioHeader;
 
-    juce::Component* mainViewer = nullptr;
+    juce::Component* mainViewer = nullptr;     // the waveform view, once made
     int mainViewerDisplaying = 0;
-    TrackBaseComponent* activeTrack = nullptr;
+    bool waveformViewerAllowed = true;
+    TrackBaseComponent* activeTrack = nullptr;  // the track last pressed, the command target; null for none
     bool pressedInViewer = false;
     bool draggingView = false;
     juce::Range<double> viewDragStartRange;

@@ -25,6 +25,7 @@
 #include "practice/ToolsPanel.h"
 #include "mixer/GenerateStemsDialog.h"
 #include "mixer/MixPanel.h"
+#include "views/BarTrack.h"
 #include "views/MarkerTrack.h"
 #include "views/WaveformViewHost.h"
 #include "audio/AudioEngine.h"
@@ -135,7 +136,7 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
         return dynamic_cast<std::remove_pointer_t<decltype (kind)>*> (area->getMarkerTrack (type)) != nullptr;
     };
 
-    const std::vector<std::pair<const char*, bool>> connections {
+    std::vector<std::pair<const char*, bool>> connections {
         // What the views' host answers with a song open.
         { "views' player", views.player() != nullptr },
         { "views' job pool", views.jobPool() != nullptr },
@@ -154,6 +155,13 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
         { "notes track", trackIs (WaveformWorkArea::noteTrack, (NotesMarkerTrack*) nullptr) },
         { "lyric track", trackIs (WaveformWorkArea::lyricTrack, (LyricMarkerTrack*) nullptr) },
     };
+    // Every track of the work area draws its bar track's grid.
+    for (const auto& [type, name] : { std::pair { WaveformWorkArea::timeSignatureTrack, "time signature grid" },
+                                      { WaveformWorkArea::sectionTrack, "section grid" },
+                                      { WaveformWorkArea::subSectionTrack, "sub-section grid" },
+                                      { WaveformWorkArea::chordTrack, "chord grid" }, { WaveformWorkArea::noteTrack, "notes grid" },
+                                      { WaveformWorkArea::lyricTrack, "lyric grid" } })
+        connections.push_back ({ name, area->getMarkerTrack (type)->getGridBarTrack() == area->getBarTrack() });
     juce::StringArray missing;
     for (const auto& [name, connected] : connections)
         if (! connected)
@@ -545,4 +553,66 @@ TEST_F (AppConnections, TheTempoDisplayAndTheMetronomeShowOneTempo)
         return;
     EXPECT_FALSE (main().controlBar.centreDisplay->showGlobalBpm);
     EXPECT_FALSE (app->metronomeModel.showBpm) << "the metronome follows the global tempo while the display shows the bar's";
+}
+
+// Started again in the stems view the user left it in, the control bar lights
+// the viewer the work area shows, before any song is opened.
+TEST_F (AppConnections, TheViewerButtonsShowTheViewerTheApplicationStartsIn)
+{
+    for (const int viewer : { 1, 0 })
+    {
+        SCOPED_TRACE (viewer);
+        app->GetAppSettings()->layoutTree.setProperty (IDs::MainViewerDisplaying, viewer, nullptr);
+        restart();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ (app->workArea->getMainViewerDisplaying(), viewer);
+        auto* wave = dynamic_cast<juce::Button*> (main().controlBar.findItem (24));
+        auto* stems = dynamic_cast<juce::Button*> (main().controlBar.findItem (25));
+        ASSERT_TRUE (wave != nullptr && stems != nullptr);
+        EXPECT_EQ (wave->getToggleState(), viewer == 0) << "the waveform button";
+        EXPECT_EQ (stems->getToggleState(), viewer == 1) << "the stems button";
+        EXPECT_TRUE (wave->isEnabled());
+    }
+}
+
+// What the views of the running application reach through the parts that
+// make them: a double-click on a loop handle toggles the loop through the
+// application's commands, and the trainer panels' buttons step the running
+// trainer through the tools panel's controller.
+TEST_F (AppConnections, LoopHandlesAndTrainerButtonsReachTheRunningApplication)
+{
+    if (! testenv::jackAvailable())
+        GTEST_SKIP() << "needs the JACK dummy server";
+    ASSERT_NE (openPopSong(), nullptr);
+    auto& transport = app->transportModel;
+    transport.SetPlayheadTime (true, 10.0);
+    ASSERT_TRUE (press (juce::KeyPress ('x')));
+    ASSERT_TRUE (runUntil ([&] { return transport.isLooping.get(); }, 3000));
+
+    auto& handles = *app->workArea->getBarTrack()->loopHandles;
+    ASSERT_TRUE (runUntil ([&] { return handles.innerCenterMarker.isShowing(); }, 3000));
+    auto& fill = handles.innerCenterMarker;
+    const juce::Point<float> middle (fill.getWidth() * 0.5f, fill.getHeight() * 0.5f);
+    fill.mouseDoubleClick (journey::mouseEvent (fill, middle, juce::ModifierKeys::leftButtonModifier, 2));
+    EXPECT_TRUE (runUntil ([&] { return ! transport.isLooping.get(); }, 3000)) << "the loop stays on";
+    ASSERT_TRUE (press (juce::KeyPress ('x')));
+    ASSERT_TRUE (runUntil ([&] { return transport.isLooping.get(); }, 3000));
+
+    auto& phrase = app->phraseTrainerModel;
+    phrase.setBpmRange ((float) app->beatsModel.getAvgBpm() * 0.8f, (float) app->beatsModel.getAvgBpm());
+    phrase.setIncrementBpm (5.0f);
+    auto& panel = *showBottomTab (0).toolsPanel.phrasePanel;
+    panel.powerButton->triggerClick();
+    ASSERT_TRUE (runUntil ([&] { return phrase.enabled.get(); }, 3000));
+    ASSERT_TRUE (runUntil ([&] { return panel.nextButton.isEnabled(); }, 3000));
+    const float first = app->dspModel.speed.get();
+    panel.nextButton.triggerClick();
+    EXPECT_TRUE (runUntil ([&] { return app->dspModel.speed.get() > first + 0.01f; }, 3000))
+        << "Next Tempo left the speed at " << app->dspModel.speed.get();
+    panel.resetButton.triggerClick();
+    EXPECT_TRUE (runUntil ([&] { return std::abs (app->dspModel.speed.get() - first) < 1e-3f; }, 3000))
+        << "Reset left the speed at " << app->dspModel.speed.get();
+    panel.powerButton->triggerClick();
+    ASSERT_TRUE (runUntil ([&] { return ! phrase.enabled.get(); }, 3000));
 }
