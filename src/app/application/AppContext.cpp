@@ -466,19 +466,11 @@ std::unique_ptr<MarkerTrack> AppContext::makeTrack (const WorkAreaTrackFactory::
             return std::make_unique<NotesMarkerTrack> (*this, v.tree, v.timeline, v.labelSet);
         case Kind::section:
         case Kind::subSection:
-        {
-            auto track = std::make_unique<SectionMarkerTrack> (*this, v.tree, v.typeName, v.timeline, SectionMarker::make,
-                                                               v.markerName);
-            track->setLabelSet (v.labelSet);
-            return track;
-        }
+            return std::make_unique<SectionMarkerTrack> (*this, v.tree, v.typeName, v.timeline, SectionMarker::make,
+                                                         v.markerName);
         case Kind::timeSignature:
-        {
-            auto track = std::make_unique<TimeSigMarkerTrack> (*this, v.models.Get<TimeSignatureDataModel> ("TimeSignatures"),
-                                                               v.timeline);
-            track->setLabelSet (v.labelSet);
-            return track;
-        }
+            return std::make_unique<TimeSigMarkerTrack> (*this, v.models.Get<TimeSignatureDataModel> ("TimeSignatures"),
+                                                         v.timeline);
         case Kind::lyric:
             return LyricMarkerTrack::make (v);
     }

@@ -1,6 +1,7 @@
 #include "markers/SectionMarkerTrack.h"
 
 #include "core/Identifiers.h"
+#include "document/MarkerLabelSets.h"
 #include "markers/MarkerEditControl.h"
 #include "markers/MarkerEditWindows.h"
 #include "music/BeatsDataModel.h"
@@ -26,6 +27,9 @@ SectionMarkerTrack::SectionMarkerTrack (MarkerTrackHost& host, const juce::Value
 {
     m_kind = Kind::section;
     setOwnSnapType (2);
+    // Every section track, a reference one too, labels with the section labels.
+    if (auto* sets = host.labelSets())
+        setLabelSet (sets->sectionLabelSet);
 }
 
 void SectionMarkerTrack::tidyUpTimings (int, bool undoable)

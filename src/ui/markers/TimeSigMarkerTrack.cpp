@@ -4,6 +4,7 @@
 #include "views/MarkerTrackHost.h"
 
 #include "document/MarkerLabelSet.h"
+#include "document/MarkerLabelSets.h"
 #include "core/Identifiers.h"
 #include "markers/TimeSigMarker.h"
 #include "markers/TimeSignatureMoveAction.h"
@@ -28,6 +29,8 @@ TimeSigMarkerTrack::TimeSigMarkerTrack (MarkerTrackHost& host, TimeSignatureData
 {
     m_kind = Kind::timeSignature;
     setOwnSnapType (4);
+    if (auto* sets = host.labelSets())
+        setLabelSet (sets->timeSigLabelSet);
     m_timeSignatures.addListener (this);
 }
 

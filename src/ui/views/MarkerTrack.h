@@ -234,6 +234,7 @@ public:
     double minimumSpacing() const noexcept { return juce::jmax (m_timeTolerance, 0.001); }
     bool isDragging() const noexcept { return m_dragMarker != nullptr; }
     GenericMarker* getDragMarker() const noexcept { return m_dragMarker; }
+    // The kind's label set: each kind takes its own from the host when it is made.
     void setLabelSet (std::shared_ptr<MarkerLabelSet> set) { m_labelSet = std::move (set); }
     std::shared_ptr<MarkerLabelSet> getLabelSet() const { return m_labelSet; }
     // The snap type the track uses where the bars model's snapping is automatic.

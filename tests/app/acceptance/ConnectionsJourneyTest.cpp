@@ -227,6 +227,7 @@ TEST_F (AppConnections, AnalysesIntoNewReferenceTracksShowTheirMarkers)
     ASSERT_TRUE (runUntil ([&] { return ! app->analyzers.isChordAnalysisRunning(); }, 60000));
     runFor (200);
     EXPECT_GT (chords->getNumMarkers(), 6) << "the reference chord track shows no markers";
+    EXPECT_EQ (chords->getLabelSet(), app->markerLabelSets.chordLabelSet) << "the chord labels of the reference track";
 
     // Sections by both methods: the Laplacian one ("Fusion") and the chroma one ("Tune Forge orig").
     ASSERT_NE (analyzers.sectionAlgorithm, nullptr);
@@ -242,6 +243,8 @@ TEST_F (AppConnections, AnalysesIntoNewReferenceTracksShowTheirMarkers)
         ASSERT_TRUE (runUntil ([&] { return ! app->analyzers.isSectionAnalysisRunning(); }, 60000));
         runFor (200);
         EXPECT_GT (sections->getNumMarkers(), 1) << "the reference section track shows no markers, method " << method;
+        // Its menu and edit panel offer the section labels, as the song's own section track's do.
+        EXPECT_EQ (sections->getLabelSet(), app->markerLabelSets.sectionLabelSet) << "the section labels, method " << method;
     }
     journey::saveSnapshot (window(), "connections-reference-tracks");
 }
@@ -411,7 +414,9 @@ TEST_F (AppConnections, AutoPlayChordsPlaysTheChordTrackOnThePiano)
     ASSERT_NE (openPopSong(), nullptr);
     auto& piano = app->pianoBarModel;
     if (! piano.shown.get())
+    {
         ASSERT_TRUE (invoke (CommandIDs::toggleOnscreenPiano));
+    }
     ASSERT_TRUE (runUntil ([&] { return piano.active; }, 5000)) << "the piano's audio runs";
     ASSERT_TRUE (invoke (CommandIDs::autoPlayChords));
     ASSERT_TRUE (app->GetAppSettings()->getAutoPlayChords());
@@ -573,6 +578,7 @@ TEST_F (AppConnections, TheViewerButtonsShowTheViewerTheApplicationStartsIn)
         EXPECT_EQ (wave->getToggleState(), viewer == 0) << "the waveform button";
         EXPECT_EQ (stems->getToggleState(), viewer == 1) << "the stems button";
         EXPECT_TRUE (wave->isEnabled());
+        journey::saveSnapshot (main().controlBar, "connections-viewer-buttons-" + juce::String (viewer));
     }
 }
 
