@@ -29,7 +29,7 @@ public:
     // Optional: told when the picker closes and when a colour is picked.
     std::function<void()> onClosed;
     std::function<void()> onColourPicked;
-    ColorPicker* m_picker = nullptr;
+    ColorPicker* m_picker = nullptr;   // borrowed from the cell that opened the pop-up until it hands it back
     juce::Value m_value;
     juce::uint32 m_defaultColour = 0xffffffff;
 };

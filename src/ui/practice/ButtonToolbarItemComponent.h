@@ -25,6 +25,7 @@ public:
     float iconDimming = 0.0f;
     int itemSize = 36;
 
+    // The icons the item was made with, owned by the button; the toggled one null where it has none.
     juce::Drawable* normalIcon = nullptr;
     juce::Drawable* toggledIcon = nullptr;
 

@@ -65,7 +65,7 @@ private:
 
     TransportModel& transport;
     MetronomeDataModel& metronome;
-    MetronomeAudioSource* clickSource = nullptr;
+    MetronomeAudioSource* clickSource = nullptr;   // whose clicks drive the count, given with each count-in; null for none
     juce::Font font { 72.0f, juce::Font::bold };
     juce::Rectangle<float> box;
     State state = idle;

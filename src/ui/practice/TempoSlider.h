@@ -23,6 +23,8 @@ public:
     void paint (juce::Graphics& g) override;
     double snapValue (double attemptedValue, juce::Slider::DragMode dragMode) override;
 
+    // The slider's own value box, found again whenever the look changes (the
+    // slider makes a new one then); null while it has none.
     juce::Component* valueBox = nullptr;
     juce::Rectangle<float> thumbArea;
     juce::Point<int> mouseDownPosition;
