@@ -68,6 +68,8 @@ public:
     // Whether the control bar's waveform button is enabled, as last told to the host.
     bool isWaveformViewerAllowed() const noexcept { return waveformViewerAllowed; }
     bool isShowingStems() const noexcept { return mainViewerDisplaying == 1; }
+    // Where the viewer choice is kept: the layout tree it was made with until a
+    // song is open, then the open song's workspace tree, which changes with the song.
     void setWorkspaceTree (juce::ValueTree tree) { workspaceTree = tree; }
     juce::ValueTree getWorkspaceTree() const { return workspaceTree; }
     void setStemsColourBackground (bool on);
