@@ -8,7 +8,8 @@ rows five times, dilated convolutions over time (about three seconds of
 context each way) run on what is left, and a
 decoder with skip connections brings it back to 480 rows of four logits per
 channel; its last layer also sees the input rows themselves, so the masks can
-follow single harmonics. The Bass logits carry a fixed prior that shuts them
+follow single harmonics. Optionally (low=WIDTH) a second network refines the
+logits of the lowest rows at full resolution (Low). The Bass logits carry a fixed prior that shuts them
 above about 1.2 kHz (a bass stem has nothing of its own up there, and on real
 recordings that is where other instruments would leak into it). A softmax over
 the four stems makes the masks add up to one, so the three the model gives out
@@ -31,6 +32,7 @@ CHANNELS = [12, 16, 24, 32, 48]
 RATE = 44100
 BASS_OPEN, BASS_SHUT = 600.0, 1200.0    # Hz: the Bass prior fades its logits out between these
 BASS_PRIOR = -20.0
+LOW_ROWS = 128                          # the rows the low network refines: up to 1.4 kHz, one bin each
 
 
 def row_hz():
@@ -88,11 +90,46 @@ class Temporal(nn.Module):
         return z + torch.relu(self.norm(self.conv(z)))
 
 
+class Dilated(nn.Module):
+    """A residual convolution dilated alike in time and over the rows."""
+
+    def __init__(self, width, dilation):
+        super().__init__()
+        self.conv = nn.Conv2d(width, width, 3, padding=dilation, dilation=dilation)
+        self.norm = nn.BatchNorm2d(width)
+
+    def forward(self, z):
+        return z + torch.relu(self.norm(self.conv(z)))
+
+
+class Low(nn.Module):
+    """A second network over the lowest LOW_ROWS rows, where bass, kick, timpani and the low middle
+    of other parts meet: it sees the input rows, the decoder's last features and the logits there,
+    keeps every row (no halving), and reaches about 60 rows and 1.5 s either way by dilation, so it
+    can follow a bass's harmonics. What it adds to the logits starts at zero: grown from a network
+    without it, the network computes what that one did."""
+
+    def __init__(self, cin, width, dilations):
+        super().__init__()
+        self.inp = nn.Conv2d(cin, width, 1)
+        self.layers = nn.Sequential(*[Dilated(width, d) for d in dilations])
+        self.out = nn.Conv2d(width, 2 * len(STEMS), 1)
+        nn.init.zeros_(self.out.weight)
+        nn.init.zeros_(self.out.bias)
+
+    def forward(self, x):
+        return self.out(self.layers(torch.relu(self.inp(x))))
+
+
 class StemNet(nn.Module):
-    def __init__(self, bottleneck=16, hidden=128, dilations=(1, 2, 4, 8, 16, 32), channels=tuple(CHANNELS)):
+    def __init__(self, bottleneck=16, hidden=128, dilations=(1, 2, 4, 8, 16, 32), channels=tuple(CHANNELS),
+                 low=0, low_dilations=(1, 2, 4, 8, 16, 32)):
         super().__init__()
         ch = list(channels)
         self.config = dict(bottleneck=bottleneck, hidden=hidden, dilations=list(dilations), channels=ch)
+        if low:
+            self.config.update(low=low, low_dilations=list(low_dilations))
+        self.low = Low(2 + ch[0] + 2 * len(STEMS), low, low_dilations) if low else None
         self.scale = nn.Parameter(torch.ones(1, 2, 1, ROWS))
         self.shift = nn.Parameter(torch.zeros(1, 2, 1, ROWS))
         chans = [2] + ch
@@ -170,6 +207,10 @@ class StemNet(nn.Module):
         for u, s in zip(self.up, reversed(skips)):
             x = u(x, s)
         y = self.head(torch.cat([x, inp], dim=1))         # [B, 8, T, ROWS]
+        if self.low is not None:
+            n = LOW_ROWS
+            y = torch.cat([y[..., :n] + self.low(torch.cat([inp[..., :n], x[..., :n], y[..., :n]], dim=1)),
+                           y[..., n:]], dim=-1)
         return y.reshape(b, len(STEMS), 2, t, ROWS) + self.prior
 
     def row_masks(self, rows):
@@ -238,7 +279,7 @@ def mean_state(paths):
     """The mean of the weights in FILE.pt files and the network they are for; a smaller network's
     weights (the run the other started from) are first grown into the largest one's shape."""
     saved = [torch.load(p, map_location="cpu") for p in paths]
-    config = max((config_of(s) for s in saved), key=lambda c: sum(c.get("channels", [])) + c.get("hidden", 0))
+    config = max((config_of(s) for s in saved), key=lambda c: sum(c.get("channels", [])) + c.get("hidden", 0) + c.get("low", 0))
     states = []
     for s in saved:
         state = s["state"]

@@ -7,8 +7,8 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
                                              [--threads N] [--init EARLIER.pt[,OTHER.pt]] [--resume]
                                              [--channels C,C,C,C,C] [--hidden N] [--dilations D,D,...]
                                              [--timbre P] [--bright P] [--dark P] [--low-parts P] [--floor F]
-                                             [--bass-shut HZ]
-                                             [--select pooled|gain] [--keep]
+                                             [--bass-shut HZ] [--low WIDTH] [--low-dilations D,D,...]
+                                             [--wiener] [--prefetch] [--select pooled|gain] [--keep]
   tools/stem_models/make_trained_model.py FILE.pt resources/runtime/assets4.dat
 
 The last --valid songs (training seeds, never trained on) are the validation
@@ -46,13 +46,23 @@ distortion an SDR measures, with a floor so a quiet or silent stem counts
 without dividing by nothing. (Its logarithm, the SDR itself, let the quiet
 stems pull every mask to nothing early on, everything going to "the rest",
 and training never came back from that.) Bass and drums weigh most in it.
+With --wiener the error is that of the stems after the multichannel Wiener
+step the model file then applies (make_trained_model.py --wiener), bin by
+bin, so the masks are learned for it; the checks measure the same. --low
+WIDTH adds a second network over the lowest rows (stem_net.Low), grown from
+weights without it as computing nothing at first. --prefetch makes the
+examples in a second process while the network trains on the batch before
+(the same batches; about a third of a step's time on one thread).
 Everything is seeded; the same data,
 steps and thread count give the same weights.
 """
 import argparse
+import ctypes
 import json
 import math
+import multiprocessing
 import os
+import queue as queue_module
 import random
 import sys
 import time
@@ -62,12 +72,29 @@ import warnings
 # shared machine spinning made a step several times slower.
 os.environ.setdefault("OMP_WAIT_POLICY", "PASSIVE")
 
+
+def _keep_freed_memory():
+    """Large tensors come from the heap and go back to it, not to the system: by default each one of
+    more than 32 MB is mapped afresh and its pages faulted in and zeroed on every step, which took as
+    long as the arithmetic."""
+    try:
+        libc = ctypes.CDLL("libc.so.6")
+    except OSError:
+        return
+    M_TRIM_THRESHOLD, M_MMAP_MAX = -1, -4
+    libc.mallopt(M_MMAP_MAX, 0)
+    libc.mallopt(M_TRIM_THRESHOLD, 2 ** 31 - 1)
+
+
+_keep_freed_memory()
+
 import numpy as np  # noqa: E402
 import torch  # noqa: E402
 from scipy.io import wavfile  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from stem_net import BASS_SHUT, BINS, CHANNELS, HOP, N_FFT, STEMS, StemNet, bass_prior, grown, mean_state  # noqa: E402
+from stem_net import (BASS_SHUT, BINS, CHANNELS, HOP, LOW_ROWS, N_FFT, STEMS, StemNet, bass_prior, grown,  # noqa: E402
+                      mean_state)  # noqa: E402
 
 RATE = 44100
 # Bass and drums weigh most: the lead is separated well already, and the rest is not given out.
@@ -329,8 +356,8 @@ def spectrum(x):
     return s.reshape(*shape[:-1], *s.shape[-2:]).transpose(-1, -2)
 
 
-def batch(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0):
-    """[B, 4, 2, T, F] complex stem spectra, toned."""
+def examples(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0):
+    """A batch before the transform: [B, 4, 2, S] samples and [B, 4, F] tones."""
     xs, tones = [], []
     while len(xs) < size:
         x = example(songs, rng, length, low_parts)
@@ -338,8 +365,53 @@ def batch(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=
             xs.append(x)
             tones.append(torch.stack([tone(rng, k, timbre, bright, dark) if rng.random() < 0.6 else torch.ones(BINS)
                                       for k in range(len(STEMS))]))
-    spectra = spectrum(torch.from_numpy(np.stack(xs)))
-    return spectra * torch.stack(tones)[:, :, None, None, :]
+    return np.stack(xs), torch.stack(tones).numpy()
+
+
+def toned(xs, tones):
+    """[B, 4, 2, T, F] complex stem spectra of examples()."""
+    return spectrum(torch.from_numpy(xs)) * torch.from_numpy(tones)[:, :, None, None, :]
+
+
+def batch(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0):
+    """[B, 4, 2, T, F] complex stem spectra, toned."""
+    return toned(*examples(songs, rng, size, length, timbre, bright, low_parts, dark))
+
+
+def _prefetch(songs, state, queue, args):
+    torch.set_num_threads(1)
+    parent = os.getppid()
+    rng = random.Random()
+    rng.setstate(state)
+    while True:
+        xs, tones = examples(songs, rng, *args)
+        while True:
+            try:
+                queue.put((xs, tones, rng.getstate()), timeout=10)
+                break
+            except queue_module.Full:
+                if os.getppid() != parent:      # the training stopped without telling
+                    return
+
+
+class Prefetch:
+    """examples() made one batch ahead in another process, from the same generator: the batches
+    come out as they would in this one, while the network trains on the one before. state() is
+    the generator's state after the batch last taken, for resuming."""
+
+    def __init__(self, songs, rng, *args):
+        ctx = multiprocessing.get_context("fork")
+        self.queue = ctx.Queue(maxsize=2)
+        self.last = rng.getstate()
+        self.proc = ctx.Process(target=_prefetch, args=(songs, self.last, self.queue, args), daemon=True)
+        self.proc.start()
+
+    def __call__(self):
+        xs, tones, self.last = self.queue.get()
+        return toned(xs, tones)
+
+    def state(self):
+        return self.last
 
 
 def energies(spectra):
@@ -361,10 +433,48 @@ def sdr_loss(masks, p, q, r):
     return err.clamp(min=0) / (r + floor)
 
 
-def loss_of(net, spectra):
+def wiener(masks, mix):
+    """The multichannel Wiener step of make_trained_model.py --wiener, as torch computes it: masks
+    [B, 4, 2, T, F] adding up to one over the stems, the mix's spectrum [B, 2, T, F] -> the three
+    stems' spectra [B, 3, 2, T, F]. Each stem's power from its mask, its spatial covariance over the
+    example (the model file's: over the chunk) from its masked spectrum."""
+    m0, m1 = masks[:, :, 0], masks[:, :, 1]                                   # [B, 4, T, F]
+    x0, x1 = mix[:, 0], mix[:, 1]                                             # [B, T, F]
+    p0, p1 = (x0.real.square() + x0.imag.square()).unsqueeze(1), (x1.real.square() + x1.imag.square()).unsqueeze(1)
+    cross = (x0 * x1.conj()).unsqueeze(1)
+    a0, a1, a01 = m0.square() * p0, m1.square() * p1, m0 * m1
+    norm = (0.5 * (a0 + a1)).sum(dim=2, keepdim=True) + 1e-8                 # [B, 4, 1, F]
+    v = 0.5 * (m0 * p0 + m1 * p1)                                             # [B, 4, T, F]
+    r11, r22 = a0.sum(dim=2, keepdim=True) / norm, a1.sum(dim=2, keepdim=True) / norm
+    r12 = (a01 * cross).sum(dim=2, keepdim=True) / norm
+    c11, c22, c12 = (v * r11).sum(dim=1), (v * r22).sum(dim=1), (v * r12).sum(dim=1)    # [B, T, F]
+    load = 1e-3 * (c11 + c22) + 1e-6
+    c11, c22 = c11 + load, c22 + load
+    det = c11 * c22 - (c12.real.square() + c12.imag.square())
+    y0, y1 = (c22 * x0 - c12 * x1) / det, (c11 * x1 - c12.conj() * x0) / det
+    y0, y1 = y0.unsqueeze(1), y1.unsqueeze(1)
+    s0 = v[:, :3] * (r11[:, :3] * y0 + r12[:, :3] * y1)
+    s1 = v[:, :3] * (r12[:, :3].conj() * y0 + r22[:, :3] * y1)
+    return torch.stack([s0, s1], dim=2)
+
+
+def refined_errors(net, spectra, rows):
+    """[B, 4] error energies of the stems through the Wiener step, "the rest" what the three leave."""
+    mix = spectra.sum(dim=1)
+    est = wiener(net.bins_of(net.row_masks(rows)), mix)
+    est = torch.cat([est, (mix - est.sum(dim=1)).unsqueeze(1)], dim=1)
+    d = est - spectra
+    return (d.real.square() + d.imag.square()).sum(dim=(2, 3, 4))
+
+
+def loss_of(net, spectra, refine=False):
     with torch.no_grad():
         rows, p, q, r = energies(spectra)
-    per = sdr_loss(net.row_masks(rows), p, q, r)
+    if refine:
+        err = refined_errors(net, spectra, rows)
+        per = err / (r + FLOOR * p.sum(dim=(1, 2, 3))[:, None])
+    else:
+        per = sdr_loss(net.row_masks(rows), p, q, r)
     per_stem = per.mean(dim=0)
     return (per_stem * WEIGHTS).sum() / WEIGHTS.sum(), per_stem
 
@@ -381,7 +491,7 @@ def validation_set(songs, length):
     return torch.from_numpy(np.stack(out))
 
 
-def validate(net, excerpts, gains=False):
+def validate(net, excerpts, gains=False, refine=False):
     """Plain SDR of each stem over all excerpts together, in dB; with gains also the mean, over the
     excerpts that have the stem, of each excerpt's SDR above the oracle-gain baseline's (the mix
     times the stem's share of the energy). The pooled figure is ruled by the loud excerpts; the
@@ -392,9 +502,13 @@ def validate(net, excerpts, gains=False):
     gain, counted = torch.zeros(len(STEMS)), torch.zeros(len(STEMS))
     with torch.no_grad():
         for k in range(0, len(excerpts), 4):
-            rows, p, q, r = energies(spectrum(excerpts[k:k + 4]))
-            masks = net.row_masks(rows)
-            e = (masks.square() * p.unsqueeze(1) - 2 * masks * q).sum(dim=(2, 3, 4)) + r     # [B, 4]
+            spectra = spectrum(excerpts[k:k + 4])
+            rows, p, q, r = energies(spectra)
+            if refine:
+                e = refined_errors(net, spectra, rows)
+            else:
+                masks = net.row_masks(rows)
+                e = (masks.square() * p.unsqueeze(1) - 2 * masks * q).sum(dim=(2, 3, 4)) + r     # [B, 4]
             err += e.sum(dim=0)
             energy += r.sum(dim=0)
             share = r / r.sum(dim=1, keepdim=True)                                          # [B, 4]
@@ -440,6 +554,14 @@ def main():
     ap.add_argument("--bass-shut", type=float, default=0.0,
                     help="where the Bass prior shuts, in Hz (default: as the weights started from have it,"
                          " else %.0f): slapped basses keep much of their energy above it" % BASS_SHUT)
+    ap.add_argument("--wiener", action="store_true",
+                    help="train and check the stems as they come out of the Wiener step (make_trained_model.py --wiener)")
+    ap.add_argument("--low", type=int, default=0,
+                    help="width of a second network over the lowest %d rows refining all stems' logits there"
+                         " (0: none)" % LOW_ROWS)
+    ap.add_argument("--low-dilations", default="1,2,4,8,16,32", help="of the low network's layers, in time and rows")
+    ap.add_argument("--prefetch", action="store_true",
+                    help="make the examples in another process while the network trains (the same batches)")
     ap.add_argument("--select", choices=["pooled", "gain"], default="pooled",
                     help="what FILE.pt keeps: the best pooled SDR, or the best mean gain over the baseline")
     ap.add_argument("--keep", action="store_true", help="also keep each check's weights as FILE.pt.STEP")
@@ -463,7 +585,8 @@ def main():
     print("%d training songs, %d validation excerpts (%s ... %s)" % (len(train.stems), len(valid),
                                                                       held.names[0], held.names[-1]), flush=True)
     net = StemNet(hidden=a.hidden, dilations=[int(d) for d in a.dilations.split(",")],
-                  channels=[int(c) for c in a.channels.split(",")])
+                  channels=[int(c) for c in a.channels.split(",")], low=a.low,
+                  low_dilations=[int(d) for d in a.low_dilations.split(",")])
     if a.init:
         # A smaller network's weights are grown into this one, which starts out computing what it did.
         state, config = mean_state(a.init.split(","))
@@ -487,10 +610,11 @@ def main():
         avg, best, first = last["avg"], last["best"], last["step"] + 1
         begin -= last["seconds"]
         print("resumed after step %d" % last["step"], flush=True)
+    options = (a.batch, length, a.timbre, a.bright, a.low_parts, a.dark)
+    prefetch = Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(first, a.steps + 1):
         net.train()
-        loss, per_stem = loss_of(net, batch(train, rng, a.batch, length, timbre=a.timbre, bright=a.bright,
-                                             low_parts=a.low_parts, dark=a.dark))
+        loss, per_stem = loss_of(net, prefetch() if prefetch else batch(train, rng, *options), a.wiener)
         opt.zero_grad()
         loss.backward()
         torch.nn.utils.clip_grad_norm_(net.parameters(), 5.0)
@@ -502,7 +626,7 @@ def main():
                                                  " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS, avg.tolist()))),
                   flush=True)
         if step % a.every == 0 or step == a.steps:
-            sdrs, gains = validate(net, valid, gains=True)
+            sdrs, gains = validate(net, valid, gains=True, refine=a.wiener)
             score = float(np.mean(gains[:3] if a.select == "gain" else sdrs[:3]))
             saved = dict(state=net.state_dict(), step=step, seed=a.seed, seconds=time.time() - begin,
                          valid=dict(zip(STEMS, sdrs)), gains=dict(zip(STEMS, gains)),
@@ -515,7 +639,8 @@ def main():
             if a.keep:
                 torch.save(saved, "%s.%d" % (a.out, step))
             # Everything a resumed run needs to go on as if it had not stopped.
-            torch.save(dict(saved, opt=opt.state_dict(), sched=sched.state_dict(), rng=rng.getstate(),
+            torch.save(dict(saved, opt=opt.state_dict(), sched=sched.state_dict(),
+                            rng=prefetch.state() if prefetch else rng.getstate(),
                             torch_rng=torch.get_rng_state(), avg=avg, best=best), a.out + ".last")
             print("valid %5d  SDR %s  above baseline %s  score %.2f%s" % (
                 step, " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS, sdrs)),
