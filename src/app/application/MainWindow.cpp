@@ -367,8 +367,13 @@ bool MainWindow::perform (const InvocationInfo& info)
 {
     if (info.commandID == CommandIDs::saveSong)
     {
-        if (currentSong != nullptr)
-            currentSong->saveAs (currentSong->getFile(), false, true, true);
+        if (currentSong != nullptr
+            && currentSong->saveAs (currentSong->getFile(), false, true, false) == juce::FileBasedDocument::failedToWriteToFile
+            && ! currentSong->wasSaveCancelled())
+            UserPrompt::get().showMessage ("Error writing to file...",
+                                           "An error occurred while trying to save \"" + currentSong->getDocumentTitle()
+                                               + "\" to the file: \n" + currentSong->getFile().getFullPathName(),
+                                           UserPrompt::Icon::warning);
         return true;
     }
     if (info.commandID == CommandIDs::saveSongCopyTo)

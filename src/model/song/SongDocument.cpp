@@ -212,6 +212,7 @@ juce::Result SongDocument::loadDocument (const juce::File& file)
     m_songTree.removeListener (this);
     m_songTree = tree;
     BindTree();
+    noteDiskFile (file);
 
     if (hasChangedSinceSaved())
         setChangedFlag (false);
@@ -315,6 +316,11 @@ juce::Result SongDocument::saveDocument (const juce::File& file)
 {
     m_saveCancelled = false;
     const auto original = file;
+    if (original == m_diskFile && userKeepsChangeOnDisk (original))
+    {
+        m_saveCancelled = true;
+        return juce::Result::fail ("Save cancelled");
+    }
     juce::Array<juce::File> createdFolders;
 
     auto createFolder = [&createdFolders] (const juce::File& folder) {
@@ -349,6 +355,13 @@ juce::Result SongDocument::saveDocument (const juce::File& file)
     }
 
     auto target = getFile();
+    // The package file may have been written meanwhile by another window
+    // that opened the same song or audio.
+    if (migrated && target != m_diskFile && userKeepsChangeOnDisk (target))
+    {
+        m_saveCancelled = true;
+        return giveUp (juce::Result::fail ("Save cancelled"));
+    }
 
     auto& stems = model<StemsDataModel> ("Stems");
     if (! stems.areStemsSaved())
@@ -458,6 +471,9 @@ juce::Result SongDocument::saveDocument (const juce::File& file)
     if (written.failed())
         return giveUp (written);
     m_isNewSong = false;
+    // A copy saved elsewhere leaves the song's own file as it was noted.
+    if (original == m_diskFile || m_diskFile == juce::File())
+        noteDiskFile (target);
 
     setLastDocumentOpened (target);
 
@@ -474,6 +490,30 @@ juce::Result SongDocument::saveDocument (const juce::File& file)
         }
     }
     return juce::Result::ok();
+}
+
+void SongDocument::noteDiskFile (const juce::File& file)
+{
+    m_diskFile = file;
+    m_diskStamp = FileStamp::of (file);
+}
+
+bool SongDocument::userKeepsChangeOnDisk (const juce::File& file)
+{
+    // Another window (another instance on the same home folder) or program
+    // saved the song since it was read here: saving now would silently
+    // replace that work.
+    const auto now = FileStamp::of (file);
+    if (file == m_diskFile ? now == m_diskStamp : ! now.exists)
+        return false;
+    const bool overwrite = UserPrompt::get().askOkCancel (
+        "Song changed on disk",
+        "The song file\n" + file.getFullPathName() + "\nwas changed by another program, or by Tune Forge in another window,"
+            " since it was opened here.\n\nSave over it? Whatever was saved there since is then lost.",
+        "Save over it", "Cancel", UserPrompt::Icon::warning);
+    if (! overwrite)
+        logLine ("Save cancelled: the song file changed on disk: " + file.getFullPathName());
+    return ! overwrite;
 }
 
 void SongDocument::replaceChild (juce::ValueTree& member, juce::ValueTree replacement, juce::UndoManager* um)
@@ -989,6 +1029,7 @@ juce::Result SongDocument::CreateSongFileForAudio (const juce::File& audio)
     SetAudioFilename (audio.getFullPathName());
     setFile (GetSongFileForAudioFile (audio, settings()));
     changed();
+    noteDiskFile (getFile());
     logLine ("\nCreated Song file: '" + getFile().getFullPathName() + "'");
     return juce::Result::ok();
 }
@@ -1002,6 +1043,7 @@ juce::Result SongDocument::CreateSongFileForExternalStems (const std::vector<juc
     SetAudioFilename (folder.getFullPathName());
     setFile (GetSongFileForAudioFile (folder, settings()));
     changed();
+    noteDiskFile (getFile());
     logLine ("\nCreated Song file for external stems: '" + getFile().getFullPathName() + "'");
     return juce::Result::ok();
 }

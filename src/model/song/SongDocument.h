@@ -14,6 +14,7 @@
 #include "music/PitchDataModel.h"
 #include "music/SectionsDataModel.h"
 #include "music/TimeSignatureDataModel.h"
+#include "core/FileStamp.h"
 #include "stems/StemsDataModel.h"
 
 #include <functional>
@@ -101,6 +102,8 @@ public:
     void SetArtistName (const juce::String& text, bool markChanged);
     void UpdateSongInfo (const juce::String& title, const juce::String& album, const juce::String& artist, bool onlyIfEmpty);
     juce::FileBasedDocument::SaveResult SaveIfNeededAndUserAgrees();
+    // The last save was given up by the user (a dialog cancelled), not failed.
+    bool wasSaveCancelled() const noexcept { return m_saveCancelled; }
 
     // Analysis requests.
     bool IsAnyAnalysisRequested();
@@ -187,6 +190,13 @@ private:
     // How the last load of the song's audio ended; empty while it runs.
     std::optional<AudioFileLoader::CallbackStatus> m_audioLoadStatus;
     bool m_saveCancelled = false;
+    // The song file as this document last read or wrote it (or found it,
+    // for a new song), so a save over another program's change asks first.
+    juce::File m_diskFile;
+    FileStamp m_diskStamp;
+    void noteDiskFile (const juce::File& file);
+    // Asks when the file is not as noted (another file: when it exists at all); true: do not save.
+    bool userKeepsChangeOnDisk (const juce::File& file);
     SongDocumentHost& m_host;
     AudioDataModel& m_audioDataModel;
 

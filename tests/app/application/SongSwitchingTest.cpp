@@ -218,6 +218,63 @@ TEST_F (SongSwitching, SaveCommandsNeedASongAndACopyKeepsTheSongsOwnFile)
     EXPECT_EQ (window().getName(), "Tune Forge 5 - original");
 }
 
+// Two windows (two instances on one home folder) with the same song open:
+// when the other has saved its edit since this one read the song, saving
+// here asks before it replaces that work, from Ctrl+S and from the close;
+// without such a change nothing is asked.
+TEST_F (SongSwitching, SavingOverAnotherWindowsSaveOfTheSongAsksFirst)
+{
+    auto song = savedSongFor ("shared");
+    ASSERT_NE (song, nullptr);
+    const auto file = song->getFile();
+    auto& commands = app->getCommandManager();
+    auto savedName = [&] { return juce::ValueTree::fromXml (file.loadFileAsString())[IDs::songName].toString(); };
+
+    song->SetSongName ("Mine", true);
+    {
+        // The other window's document reads the song and saves its own edit.
+        SongDocument other (app->getContext(), app->audioModel, nullptr, 0);
+        ASSERT_TRUE (other.loadFrom (file, false).wasOk());
+        other.getSongTree().setProperty (IDs::songName, "Theirs", nullptr);
+        ASSERT_TRUE (other.SaveTreeToFile().wasOk());
+    }
+
+    prompt.okCancelAnswers = { false };
+    EXPECT_TRUE (commands.invokeDirectly (CommandIDs::saveSong, false));
+    ASSERT_EQ (prompt.asked.size(), 1u);
+    EXPECT_EQ (prompt.asked[0].title, "Song changed on disk");
+    EXPECT_TRUE (prompt.asked[0].message.contains (file.getFullPathName()));
+    EXPECT_EQ (savedName(), "Theirs");
+    EXPECT_TRUE (song->hasChangedSinceSaved());
+
+    // Closing the window: "Save", then keeping their file, keeps the window open.
+    prompt.asked.clear();
+    prompt.yesNoCancelAnswers = { UserPrompt::Answer::yes };
+    prompt.okCancelAnswers = { false };
+    window().closeButtonPressed();
+    runFor (100);
+    ASSERT_EQ (prompt.asked.size(), 2u);
+    EXPECT_EQ (prompt.asked[0].title, "Closing document...");
+    EXPECT_EQ (prompt.asked[1].title, "Song changed on disk");
+    EXPECT_FALSE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
+    EXPECT_EQ (current(), song);
+    EXPECT_EQ (savedName(), "Theirs");
+
+    prompt.asked.clear();
+    prompt.okCancelAnswers = { true };
+    EXPECT_TRUE (commands.invokeDirectly (CommandIDs::saveSong, false));
+    EXPECT_EQ (prompt.asked.size(), 1u);
+    EXPECT_EQ (savedName(), "Mine");
+    EXPECT_FALSE (song->hasChangedSinceSaved());
+
+    // The song's own saves since then are no change of another's.
+    prompt.asked.clear();
+    song->SetSongName ("Mine again", true);
+    EXPECT_TRUE (commands.invokeDirectly (CommandIDs::saveSong, false));
+    EXPECT_TRUE (prompt.asked.empty()) << prompt.asked[0].title;
+    EXPECT_EQ (savedName(), "Mine again");
+}
+
 TEST_F (SongSwitching, OpenFilesReportsWhatItCannotOpen)
 {
     auto& before = prompt.asked;
