@@ -230,7 +230,7 @@ void MainWindow::timerCallback()
 
     // Edits made to the old song while the switch waited are offered again,
     // and the switch is given up when the user keeps the song.
-    if (currentSong != nullptr && currentSong->hasChangedSinceSaved()
+    if (currentSong != nullptr && currentSong->hasUnsavedWork()
         && currentSong->SaveIfNeededAndUserAgrees() != juce::FileBasedDocument::savedOk)
     {
         pendingSong.reset();

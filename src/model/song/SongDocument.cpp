@@ -1164,11 +1164,16 @@ juce::FileBasedDocument::SaveResult SongDocument::SaveIfNeededAndUserAgrees()
     auto result = juce::FileBasedDocument::savedOk;
     const bool prompt = settings() == nullptr
                         || (int) settings()->settingsTree.getProperty (IDs::PromptToSave, SettingsDefaults::PromptToSave) != 0;
+    auto discardStems = [this] {
+        if (m_isActive)
+            m_discardedStems = model<StemsDataModel> ("Stems").getStemMixer();
+    };
     if (! prompt)
     {
         setChangedFlag (false);
+        discardStems();
     }
-    else if (hasChangedSinceSaved())
+    else if (hasUnsavedWork())
     {
         // Asked even while analyses run: the user's own edits are at stake.
         const auto answer = UserPrompt::get().askYesNoCancel (
@@ -1177,6 +1182,10 @@ juce::FileBasedDocument::SaveResult SongDocument::SaveIfNeededAndUserAgrees()
         if (answer == UserPrompt::Answer::cancel)
         {
             result = juce::FileBasedDocument::userCancelledSave;
+        }
+        else if (answer == UserPrompt::Answer::no)
+        {
+            discardStems();
         }
         else if (answer == UserPrompt::Answer::yes)
         {
@@ -1195,6 +1204,16 @@ juce::FileBasedDocument::SaveResult SongDocument::SaveIfNeededAndUserAgrees()
     }
     m_viewReset = false;
     return result;
+}
+
+bool SongDocument::hasUnsavedWork()
+{
+    if (hasChangedSinceSaved())
+        return true;
+    if (! m_isActive)
+        return false;
+    auto& stems = model<StemsDataModel> ("Stems");
+    return stems.hasUnsavedStems() && stems.getStemMixer() != m_discardedStems.lock();
 }
 
 //==============================================================================

@@ -104,6 +104,9 @@ public:
     juce::FileBasedDocument::SaveResult SaveIfNeededAndUserAgrees();
     // The last save was given up by the user (a dialog cancelled), not failed.
     bool wasSaveCancelled() const noexcept { return m_saveCancelled; }
+    // Edits not saved yet, or stems generated for the active song that live
+    // only in memory (unless the user chose to discard them).
+    bool hasUnsavedWork();
 
     // Analysis requests.
     bool IsAnyAnalysisRequested();
@@ -190,6 +193,8 @@ private:
     // How the last load of the song's audio ended; empty while it runs.
     std::optional<AudioFileLoader::CallbackStatus> m_audioLoadStatus;
     bool m_saveCancelled = false;
+    // Unsaved stems the user chose to discard: not asked about again.
+    std::weak_ptr<MultiMixer> m_discardedStems;
     // The song file as this document last read or wrote it (or found it,
     // for a new song), so a save over another program's change asks first.
     juce::File m_diskFile;

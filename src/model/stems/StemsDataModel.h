@@ -117,6 +117,8 @@ public:
     bool isGeneratingStems() const noexcept { return generatingStems; }
     // True while stems are being written; quitting and song switching wait for it.
     bool isSavingStems() const noexcept { return savingStems.load(); }
+    // Generated stems that live only in memory: closing the song loses them.
+    bool hasUnsavedStems() const noexcept { return stemMixer != nullptr && stemState == 1 && ! stemsSaved && ! savingStems.load(); }
 
     void setStemDisplayName (int index, juce::String name);
     void setStemName (int index, juce::String name);

@@ -34,6 +34,21 @@ protected:
         app->stemsModel.options.resourcesDir = resources.getFullPathName();
     }
 
+    // Generates the four stems of the current song.
+    bool generateStems()
+    {
+        app->stemsModel.GenerateStems ({ "Drums", "Bass", "the rest", "Vocals" }, 4);
+        return runUntil ([this] { return ! app->stemsModel.isGeneratingStems(); }, 30000)
+            && app->stemsModel.getStemMixer() != nullptr;
+    }
+
+    juce::File stemFolder() const { return juce::File (juce::String (app->stemsModel.getStemFolder (true))); }
+
+    int askedTitled (const juce::String& title) const
+    {
+        return (int) std::count_if (prompt.asked.begin(), prompt.asked.end(), [&] (const auto& a) { return a.title == title; });
+    }
+
     // Opens a saved song and waits for its stems; computed says whether they were separated again.
     bool openAndWaitForStems (const juce::File& song, bool& computed)
     {
@@ -142,6 +157,54 @@ TEST_F (StemsJourney, AStemNamedWhatNoFileMayBeComesBackFromItsFile)
     ASSERT_NE (mixer, nullptr);
     journey::saveSnapshot (*mixer, "stems-mixer-odd-name");
     EXPECT_TRUE (prompt.asked.empty()) << (prompt.asked.empty() ? juce::String() : prompt.asked[0].message);
+}
+
+// Generated stems live only in memory until saved: closing the window asks
+// as for any other change (and stays open on "Cancel"), switching songs asks
+// and "Save" writes them before the next song loads, "Discard changes" asks
+// once and lets them go.
+TEST_F (StemsJourney, UnsavedStemsAreAskedAboutBeforeTheyAreLost)
+{
+    ASSERT_NO_FATAL_FAILURE (useTestModel());
+    ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("first.wav"), 3.0), false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (waitForAnalysis());
+    ASSERT_EQ (current()->save (false, false), juce::FileBasedDocument::savedOk);
+    ASSERT_FALSE (current()->hasChangedSinceSaved());
+    const auto first = current();
+    ASSERT_TRUE (generateStems());
+
+    prompt.yesNoCancelAnswers = { UserPrompt::Answer::cancel };
+    window().closeButtonPressed();
+    runFor (200);
+    ASSERT_EQ (askedTitled ("Closing document..."), 1);
+    EXPECT_FALSE (juce::MessageManager::getInstance()->hasStopMessageBeenSent()) << "the application quit";
+    EXPECT_EQ (current(), first);
+    EXPECT_NE (app->stemsModel.getStemMixer(), nullptr);
+
+    // Another song: "Save" writes the stems, then the song switches.
+    const auto stems = stemFolder();
+    prompt.asked.clear();
+    prompt.yesNoCancelAnswers = { UserPrompt::Answer::yes };
+    ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("second.wav"), 3.0), false));
+    ASSERT_TRUE (runUntil ([&] { return ! window().isSongPending(); }, 30000));
+    EXPECT_EQ (askedTitled ("Closing document..."), 1);
+    EXPECT_NE (current(), first);
+    for (auto name : { "Drums", "Bass", "the rest", "Vocals" })
+        EXPECT_TRUE (stems.getChildFile (juce::String (name) + app->stemsModel.getStemFileExtension()).existsAsFile()) << name;
+
+    // Stems of the second song, discarded on the way to a third: asked once, nothing written.
+    ASSERT_TRUE (waitForAnalysis());
+    ASSERT_EQ (current()->save (false, false), juce::FileBasedDocument::savedOk);
+    ASSERT_TRUE (generateStems());
+    const auto discarded = stemFolder();
+    prompt.asked.clear();
+    prompt.yesNoCancelAnswers = { UserPrompt::Answer::no, UserPrompt::Answer::cancel };
+    ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("third.wav"), 1.0), false));
+    ASSERT_TRUE (waitForSwitch());
+    EXPECT_EQ (askedTitled ("Closing document..."), 1);
+    EXPECT_EQ (window().getName(), "Tune Forge 5 - third");
+    EXPECT_FALSE (discarded.getChildFile ("Drums" + juce::String (app->stemsModel.getStemFileExtension())).exists());
 }
 
 namespace
