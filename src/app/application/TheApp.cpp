@@ -744,15 +744,21 @@ void TheApp::systemRequestedQuit()
 
 void TheApp::sweepLeftoverSaveFiles()
 {
-    // A save killed before its rename left its temporary file beside the song:
-    // swept from the song folder off the message thread (the folder may be
-    // large), sparing files changed in the last half minute.
-    const juce::File songFolder (settings->GetSongDir());
-    if (! juce::File::isAbsolutePath (songFolder.getFullPathName()))
+    // A save killed before its rename left its temporary files beside the
+    // song, the playlist or the stems: swept from those folders off the
+    // message thread (they may be large), sparing what changed in the last
+    // half minute.
+    std::vector<std::pair<juce::File, bool>> folders;
+    for (auto [path, isStemCache] : { std::pair { settings->GetSongDir(), false }, std::pair { settings->GetStemCacheDir(), true },
+                                      std::pair { settings->GetPlaylistDir(), false } })
+        if (juce::File::isAbsolutePath (path))
+            folders.emplace_back (juce::File (path), isStemCache);
+    if (folders.empty())
         return;
     const auto before = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (30);
-    leftoverSweep = std::thread ([this, songFolder, before] {
-        LeftoverSaveFiles::moveToTrash (songFolder, before, [this] { return stopLeftoverSweep.load(); });
+    leftoverSweep = std::thread ([this, folders, before] {
+        for (const auto& [folder, isStemCache] : folders)
+            LeftoverSaveFiles::moveToTrash (folder, before, [this] { return stopLeftoverSweep.load(); }, isStemCache);
     });
 }
 

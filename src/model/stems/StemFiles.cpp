@@ -2,9 +2,12 @@
 
 #include "audio/AudioEngine.h"
 
+#include <regex>
+
 namespace
 {
     const juce::String packageExtension (".tfsong");
+    const juce::String stagingPrefix (".saving-stems-");
 }
 
 juce::String StemFiles::extensionFor (const juce::String& formatSetting)
@@ -49,6 +52,17 @@ juce::File StemFiles::folderInPackage (const juce::File& songFile)
 {
     const auto package = packageOf (songFile);
     return package != juce::File() ? package.getChildFile ("stems") : juce::File();
+}
+
+juce::File StemFiles::newStagingFolder (const juce::File& stemFolder)
+{
+    return stemFolder.getNonexistentChildFile (stagingPrefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()), {}, false);
+}
+
+bool StemFiles::isStagingFolderName (const juce::String& name)
+{
+    static const std::regex pattern (R"(\.saving-stems-[0-9a-f]{1,8}[0-9]*)");
+    return std::regex_match (name.toStdString(), pattern);
 }
 
 juce::File StemFiles::cacheFolderForSong (const juce::File& cache, const juce::File& songDir, const juce::File& songFile)

@@ -31,6 +31,12 @@ public:
     // The folder of the stems saved with the song, inside its package.
     static juce::File folderInPackage (const juce::File& songFile);
 
+    // A new hidden folder inside a stem folder that a save writes a whole
+    // stem set into before it takes the old set's place (not created here).
+    static juce::File newStagingFolder (const juce::File& stemFolder);
+    // Whether a folder's name is one newStagingFolder gives.
+    static bool isStagingFolderName (const juce::String& name);
+
     // The cache folder of a song's stems, "<song>.stems": under the cache as
     // the song lies under the song folder, a song elsewhere under its
     // folder's name; a packaged song counts where its package lies. The cache

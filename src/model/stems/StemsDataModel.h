@@ -194,7 +194,23 @@ private:
                       bool convert, const StemResult& result, int serial);
     void onGenerationResult (int status, std::shared_ptr<MultiMixer> mixer);
     bool stemsMatchSongLength (const MultiMixer& mixer) const;
-    void onSaveReport (std::string file, int status);
+    // A stem set written into a hidden folder inside its stem folder, which
+    // takes the old set's place only once every stem is written.
+    struct StagedStems
+    {
+        juce::File folder, staging, oldFolder;
+        bool folderCreated = false;
+    };
+    void saveStemSet (MultiMixer* mixer, const juce::File& folder, const juce::File& oldFolder, const std::string& extension,
+                      juce::AudioFormatManager* formats, int quality, const juce::StringPairArray& tags);
+    void onSaveReport (const StagedStems& staged, int status);
+    bool commitStagedStems (const StagedStems& staged);
+    static void discardStagedStems (const StagedStems& staged);
+    void reportStemsNotSaved (const juce::String& why);
+    // The names of the stems to be played that have no file among these.
+    juce::StringArray stemsWithoutFiles (const std::vector<juce::String>& files) const;
+    // Stem files that must not play: the song's recording plays and the user is told why.
+    void refuseStemFiles (const juce::String& why);
     double songSampleRate() const;
 
     Host& host;

@@ -12,6 +12,7 @@
 #include "document/AppSettings.h"
 #include "document/TransportModel.h"
 #include "core/Identifiers.h"
+#include "core/FileSync.h"
 #include "core/LogLine.h"
 #include "core/PlatformTrash.h"
 #include "core/ProgressMonitorTask.h"
@@ -144,6 +145,17 @@ void StemsDataModel::LoadGeneratedStems (bool notifyAvailability)
     const auto files = findStemFilesForTracks (folder);
     if (files.empty())
         return;
+    // A set that lacks stems the song plays (a save cut short, files taken
+    // away) would play as if those parts were not in the song.
+    if (const auto missing = stemsWithoutFiles (files); ! missing.isEmpty())
+    {
+        logLine ("Stem files incomplete, not loaded: " + juce::String (folder) + " has none for " + missing.joinIntoString (", "));
+        const auto list = missing.size() == 1 ? missing[0]
+                                              : missing.joinIntoString (", ", 0, missing.size() - 1) + " and " + missing[missing.size() - 1];
+        refuseStemFiles ("The stem files in\n" + juce::String (folder) + "\nare incomplete: there is no file for " + list
+                         + ", so they were not loaded.\n\nGenerate the stems again to replace them.");
+        return;
+    }
 
     loadingStems = true;
     listeners.call ([] (Listener& l) { l.stemLoadStatusChanged (LoadStatus::Started); });
@@ -205,16 +217,9 @@ void StemsDataModel::onGeneratedStemsLoaded (std::shared_ptr<MultiMixer> mixer, 
             // play out of step with the song: say so instead of playing them.
             const auto folder = juce::String (getStemFolder (true));
             logLine ("Stem files do not match the song's audio: " + folder);
-            listeners.call ([] (Listener& l) { l.stemLoadStatusChanged (LoadStatus::Failed); });
-            loadingStems = false;
-            stemsEnabled = false;
-            host.setPlayerSource (false);
-            listeners.call ([this] (Listener& l) { l.stemsAvailabilityChanged (stemsAvailable, false); });
-            UserPrompt::get().showMessageAsync ("Stems not loaded",
-                                                "The stem files in\n" + folder
-                                                    + "\ndo not match this song's audio (their length differs), so they were not loaded."
-                                                      "\n\nGenerate the stems again to replace them.",
-                                                UserPrompt::Icon::warning, {});
+            refuseStemFiles ("The stem files in\n" + folder
+                             + "\ndo not match this song's audio (their length differs), so they were not loaded."
+                               "\n\nGenerate the stems again to replace them.");
             return;
         }
         if (auto* audio = host.stemsAudio())
@@ -235,6 +240,35 @@ void StemsDataModel::onGeneratedStemsLoaded (std::shared_ptr<MultiMixer> mixer, 
         if (status == AudioStemFilesLoader::CallbackStatus::Cancelled)
             logLine ("Error loading stem files");
     }
+}
+
+juce::StringArray StemsDataModel::stemsWithoutFiles (const std::vector<juce::String>& files) const
+{
+    juce::StringArray missing;
+    std::vector<juce::File> found (files.begin(), files.end());
+    for (const auto& c : tree)
+    {
+        // An ignored stem is not played: a save writes no file for it when its audio is unloaded.
+        if ((bool) c.getProperty (IDs::StemIgnore, false))
+            continue;
+        const auto name = c.getProperty (IDs::StemName).toString();
+        if (StemFiles::fileForStem (found, name) == juce::File())
+        {
+            const auto shown = c.getProperty (IDs::StemDisplayName).toString();
+            missing.add (shown.isNotEmpty() ? shown : name);
+        }
+    }
+    return missing;
+}
+
+void StemsDataModel::refuseStemFiles (const juce::String& why)
+{
+    listeners.call ([] (Listener& l) { l.stemLoadStatusChanged (LoadStatus::Failed); });
+    loadingStems = false;
+    stemsEnabled = false;
+    host.setPlayerSource (false);
+    listeners.call ([this] (Listener& l) { l.stemsAvailabilityChanged (stemsAvailable, false); });
+    UserPrompt::get().showMessageAsync ("Stems not loaded", why, UserPrompt::Icon::warning, {});
 }
 
 //==============================================================================
@@ -426,18 +460,16 @@ void StemsDataModel::SaveStems()
     if (stemsSaved)
         return;
     const auto extension = getStemFileExtension();
-    const auto folder = getStemFolder (false);
+    const juce::String folder (getStemFolder (false));
 
-    // The previous files of these stems go first, whatever their format.
+    // The previous files of these stems go, whatever their format, once the new set is complete.
     juce::File old;
     const bool toSong = settings != nullptr
                         && (bool) settings->settingsTree.getProperty (IDs::SaveStemsToSongFolder, SettingsDefaults::SaveStemsToSongFolder);
     if (toSong && currentSongFile != juce::File())
-        old = juce::File (juce::String (folder));
+        old = juce::File (folder);
     else
         old = juce::File (juce::String (getStemFolderForSong (false, nullptr)));
-    if (old != juce::File() && old.isDirectory())
-        removeOldStemFiles (old.getFullPathName().toStdString());
 
     juce::StringPairArray tags (false);
     auto* songInfo = host.stemsSongInfo();
@@ -446,7 +478,9 @@ void StemsDataModel::SaveStems()
     tags.set ("id3artist", info != nullptr ? info->tags.artist : juce::String());
     tags.set ("id3album", info != nullptr ? info->tags.album : juce::String());
 
-    SaveStems (stemMixer.get(), folder, extension, &formatManager(), StemFiles::qualityIndexFor (extension), tags, {});
+    logLine ("Saving Stems to dir: " + folder);
+    if (juce::File::isAbsolutePath (folder))
+        saveStemSet (stemMixer.get(), juce::File (folder), old, extension, &formatManager(), StemFiles::qualityIndexFor (extension), tags);
 }
 
 void StemsDataModel::SaveStems (MultiMixer* mixer, std::string folder, std::string extension, juce::AudioFormatManager* formats,
@@ -456,9 +490,14 @@ void StemsDataModel::SaveStems (MultiMixer* mixer, std::string folder, std::stri
     if (folder.empty() || ! juce::File::isAbsolutePath (juce::String (folder)))
         return;
     const juce::File dir { juce::String (folder) };
+    saveStemSet (mixer, dir, dir, extension, formats, quality, tags);
+}
 
+void StemsDataModel::saveStemSet (MultiMixer* mixer, const juce::File& dir, const juce::File& oldFolder, const std::string& extension,
+                                  juce::AudioFormatManager* formats, int quality, const juce::StringPairArray& tags)
+{
     std::vector<std::shared_ptr<juce::PositionableAudioSource>> sources;
-    std::vector<std::string> paths;
+    juce::StringArray names;
     if (mixer != nullptr && mixer->getNumTracks() > 0)
     {
         const juce::ScopedLock sl (mixer->lock);
@@ -467,24 +506,38 @@ void StemsDataModel::SaveStems (MultiMixer* mixer, std::string folder, std::stri
             if (mixer->sources[t] == nullptr)
                 continue;
             const auto name = t < mixer->trackNames.size() ? mixer->trackNames[t] : juce::String();
-            const auto file = StemFiles::fileInFolder (dir, name, juce::String (extension));
-            if (file == juce::File())
+            if (StemFiles::fileInFolder (dir, name, juce::String (extension)) == juce::File())
                 continue;
             sources.push_back (mixer->sources[t]);
-            paths.push_back (file.getFullPathName().toStdString());
+            names.add (name);
         }
     }
     if (sources.empty())
         return;
+
+    // The new set is written apart and replaces the old one only when every
+    // stem is written, so a save cut short or failing leaves the old set.
+    StagedStems staged { dir, StemFiles::newStagingFolder (dir), oldFolder, ! dir.isDirectory() };
+    if (! staged.staging.createDirectory())
+    {
+        logLine ("Stems were not saved: cannot create " + staged.staging.getFullPathName());
+        discardStagedStems (staged);
+        reportStemsNotSaved ("The stems could not be written to\n" + dir.getFullPathName()
+                             + "\n\nThe folder cannot be created or written to. The stems are still here: save the song again to try once more.");
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const auto& name : names)
+        paths.push_back (StemFiles::fileInFolder (staged.staging, name, juce::String (extension)).getFullPathName().toStdString());
 
     setStemsSaved (true);
     savingStems = true;
     std::weak_ptr<bool> life = alive;
     auto* job = new SaveAudioFilesJob (
         "Saving Stems", sources, paths,
-        [this, life] (std::string file, SaveAudioFilesTask::CallbackStatus status) {
+        [this, life, staged] (std::string, SaveAudioFilesTask::CallbackStatus status) {
             if (auto a = life.lock(); a != nullptr && *a)
-                onSaveReport (file, (int) status);
+                onSaveReport (staged, (int) status);
         },
         formats, tags, quality);
     if (auto* pool = host.jobPool())
@@ -497,19 +550,72 @@ void StemsDataModel::SaveStems (MultiMixer* mixer, std::string folder, std::stri
     }
 }
 
-void StemsDataModel::onSaveReport (std::string, int status)
+void StemsDataModel::onSaveReport (const StagedStems& staged, int status)
 {
     if (status == SaveAudioFilesTask::AllDone)
     {
-        setStemsSaved (true);
+        if (commitStagedStems (staged))
+        {
+            setStemsSaved (true);
+            savingStems = false;
+            return;
+        }
+        logLine ("Stems were not saved");
+        setStemsSaved (false);
+        reportStemsNotSaved ("The stems could not be moved into\n" + staged.folder.getFullPathName()
+                             + "\n\nSome of them may be missing there. The stems are still here: save the song again to try once more.");
         savingStems = false;
     }
     else if (status == SaveAudioFilesTask::Failed || status == SaveAudioFilesTask::Cancelled)
     {
         logLine ("Stems were not saved");
+        discardStagedStems (staged);
         setStemsSaved (false);
+        // Told before the saving flag drops: a quit or song switch waiting
+        // for the save must not take the message away unseen.
+        if (status == SaveAudioFilesTask::Failed)
+            reportStemsNotSaved ("The stems could not be written to\n" + staged.folder.getFullPathName()
+                                 + "\n\nThe disk may be full, or the folder not writable. The stems already there are as they were,"
+                                   " and the new ones are still here: save the song again to try once more.");
         savingStems = false;
     }
+}
+
+bool StemsDataModel::commitStagedStems (const StagedStems& staged)
+{
+    if (staged.oldFolder.isDirectory())
+        removeOldStemFiles (staged.oldFolder.getFullPathName().toStdString());
+    bool moved = staged.folder.isDirectory();
+    for (const auto& entry : juce::RangedDirectoryIterator (staged.staging, false, "*", juce::File::findFiles))
+    {
+        const auto file = entry.getFile();
+        // Hidden files are the writer's own temporaries, never stems.
+        if (file.getFileName().startsWithChar ('.'))
+            continue;
+        const auto target = staged.folder.getChildFile (file.getFileName());
+        if (std::rename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        {
+            logLine ("Unable to move a saved stem into place: " + target.getFullPathName());
+            moved = false;
+        }
+    }
+    staged.staging.deleteRecursively();
+    if (! FileSync::syncFolder (staged.folder))
+        logLine ("Could not flush the folder of " + staged.folder.getFullPathName());
+    return moved;
+}
+
+void StemsDataModel::discardStagedStems (const StagedStems& staged)
+{
+    staged.staging.deleteRecursively();
+    if (staged.folderCreated && staged.folder.isDirectory()
+        && staged.folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").isEmpty())
+        staged.folder.deleteFile();
+}
+
+void StemsDataModel::reportStemsNotSaved (const juce::String& why)
+{
+    UserPrompt::get().showMessage ("Stems not saved", why, UserPrompt::Icon::warning);
 }
 
 void StemsDataModel::removeOldStemFiles (const std::string& folder)

@@ -9,8 +9,55 @@
 #include "rt/DspProcessor.h"
 #include "rt/MultiMixer.h"
 #include "mixer/MixerComponent.h"
+#include "core/PlatformTrash.h"
+
+#include <csignal>
+#include <sys/resource.h>
 
 using journey::findChild;
+
+namespace
+{
+    // A WAV of seeded noise, which no encoder makes small.
+    juce::File writeNoiseWav (const juce::File& file, double seconds)
+    {
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::AudioBuffer<float> buffer (2, (int) (seconds * 44100.0));
+        juce::Random random (17);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (ch, i, 0.5f * (random.nextFloat() - 0.5f));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+        return file;
+    }
+
+    // No file of this process grows past the size while it lives: a disk
+    // that fills up. Writes past it fail instead of ending the process.
+    class FileSizeLimit
+    {
+    public:
+        explicit FileSizeLimit (rlim_t bytes)
+        {
+            getrlimit (RLIMIT_FSIZE, &old);
+            previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+            rlimit limit = old;
+            limit.rlim_cur = bytes;
+            setrlimit (RLIMIT_FSIZE, &limit);
+        }
+        ~FileSizeLimit()
+        {
+            setrlimit (RLIMIT_FSIZE, &old);
+            std::signal (SIGXFSZ, previousHandler);
+        }
+
+    private:
+        rlimit old {};
+        void (*previousHandler) (int) = nullptr;
+    };
+}
 
 class StemsJourney : public Journey
 {
@@ -40,6 +87,12 @@ protected:
         app->stemsModel.GenerateStems ({ "Drums", "Bass", "the rest", "Vocals" }, 4);
         return runUntil ([this] { return ! app->stemsModel.isGeneratingStems(); }, 30000)
             && app->stemsModel.getStemMixer() != nullptr;
+    }
+
+    // Ctrl+S, and the wait until its stems are written.
+    bool saveWithKeys()
+    {
+        return invoke (CommandIDs::saveSong) && runUntil ([this] { return ! app->stemsModel.isSavingStems(); }, 30000);
     }
 
     juce::File stemFolder() const { return juce::File (juce::String (app->stemsModel.getStemFolder (true))); }
@@ -205,6 +258,121 @@ TEST_F (StemsJourney, UnsavedStemsAreAskedAboutBeforeTheyAreLost)
     EXPECT_EQ (askedTitled ("Closing document..."), 1);
     EXPECT_EQ (window().getName(), "Tune Forge 5 - third");
     EXPECT_FALSE (discarded.getChildFile ("Drums" + juce::String (app->stemsModel.getStemFileExtension())).exists());
+}
+
+// Ctrl+S with stems saved before: until every new stem is written the stem
+// folder holds the whole earlier set, so a save cut short at any moment (the
+// application killed, the power gone) leaves a set that plays complete.
+TEST_F (StemsJourney, WhileStemsAreSavedTheirFolderHoldsTheWholeEarlierSet)
+{
+    ASSERT_NO_FATAL_FAILURE (useTestModel());
+    ASSERT_TRUE (app->openAudioFile (writeNoiseWav (folder.getChildFile ("take.wav"), 4.0), false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (generateStems());
+    ASSERT_TRUE (saveWithKeys());
+    const auto stems = stemFolder();
+    const auto before = journey::hashTree (stems);
+    ASSERT_EQ (before.size(), 4u);
+
+    ASSERT_TRUE (generateStems());
+    ASSERT_TRUE (invoke (CommandIDs::saveSong));
+    ASSERT_TRUE (app->stemsModel.isSavingStems());
+    int looks = 0;
+    while (app->stemsModel.isSavingStems() && looks < 1000000)
+    {
+        ++looks;
+        // Only what a reopened song would load counts: the audio files directly in the folder.
+        std::map<juce::String, juce::String> visible;
+        for (const auto& entry : juce::RangedDirectoryIterator (stems, false, "*", juce::File::findFiles))
+            if (! entry.getFile().getFileName().startsWithChar ('.'))
+                visible[entry.getFile().getFullPathName()] = juce::SHA256 (entry.getFile()).toHexString();
+        ASSERT_EQ (visible, before) << "after " << looks << " looks the folder held a partial set";
+        runFor (2);
+    }
+    EXPECT_TRUE (app->stemsModel.areStemsSaved());
+    EXPECT_EQ (journey::hashTree (stems).size(), 4u);
+    EXPECT_EQ (askedTitled ("Stems not saved"), 0);
+}
+
+// A disk that fills up while stems are saved: the saved set stays as it
+// was, the user is told, and the stems, still unsaved, are asked about when
+// the window closes; a save once there is room writes them.
+TEST_F (StemsJourney, AStemSaveThatFailsLeavesTheSavedSetAndSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE (useTestModel());
+    ASSERT_TRUE (app->openAudioFile (writeNoiseWav (folder.getChildFile ("full.wav"), 4.0), false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (waitForAnalysis());
+    ASSERT_TRUE (generateStems());
+    ASSERT_TRUE (saveWithKeys());
+    const auto stems = stemFolder();
+    const auto before = journey::hashTree (stems);
+    ASSERT_EQ (before.size(), 4u);
+
+    ASSERT_TRUE (generateStems());
+    {
+        const FileSizeLimit full (128 * 1024);
+        ASSERT_TRUE (saveWithKeys());
+    }
+    EXPECT_EQ (journey::hashTree (stems), before);
+    ASSERT_EQ (askedTitled ("Stems not saved"), 1);
+    EXPECT_FALSE (app->stemsModel.areStemsSaved());
+    EXPECT_FALSE (current()->hasChangedSinceSaved()) << "the song file itself was saved";
+
+    prompt.asked.clear();
+    prompt.yesNoCancelAnswers = { UserPrompt::Answer::cancel };
+    window().closeButtonPressed();
+    runFor (200);
+    EXPECT_EQ (askedTitled ("Closing document..."), 1);
+    EXPECT_FALSE (juce::MessageManager::getInstance()->hasStopMessageBeenSent()) << "the application quit";
+
+    prompt.asked.clear();
+    ASSERT_TRUE (saveWithKeys());
+    EXPECT_TRUE (app->stemsModel.areStemsSaved());
+    EXPECT_EQ (journey::hashTree (stems).size(), 4u);
+    EXPECT_TRUE (prompt.asked.empty()) << prompt.asked[0].title;
+}
+
+// A song whose stem set lacks stems it plays (a save by an older version
+// cut short, files taken away) opens with its own recording and says which
+// stems are missing; what killed saves left in the stem and playlist folders
+// goes to the trash at the next start.
+TEST_F (StemsJourney, AnIncompleteStemSetIsToldAndWhatKilledSavesLeftIsSwept)
+{
+    ASSERT_NO_FATAL_FAILURE (useTestModel());
+    ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("cut.wav"), 3.0), false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (generateStems());
+    ASSERT_TRUE (saveWithKeys());
+    const auto song = current()->getFile();
+    const auto stems = stemFolder();
+    const auto extension = juce::String (app->stemsModel.getStemFileExtension());
+    const juce::File playlists (app->GetAppSettings()->GetPlaylistDir());
+    const auto hourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    const juce::File leftovers[] = { stems.getChildFile (".saving-stems-5eed"), stems.getChildFile (".Vocals_temp1a2b" + extension),
+                                     playlists.getChildFile (".Practice_temp3c4d.tfpl") };
+
+    restart ([&] {
+        for (auto name : { "Bass", "the rest", "Vocals" })
+            ASSERT_TRUE (stems.getChildFile (name + extension).deleteFile());
+        ASSERT_TRUE (leftovers[0].createDirectory());
+        ASSERT_TRUE (leftovers[0].getChildFile ("Drums" + extension).replaceWithText ("partial"));
+        for (const auto& f : { leftovers[1], leftovers[2] })
+            ASSERT_TRUE (f.getParentDirectory().createDirectory() && f.replaceWithText ("partial"));
+        for (const auto& f : { leftovers[0].getChildFile ("Drums" + extension), leftovers[0], leftovers[1], leftovers[2] })
+            ASSERT_TRUE (f.setLastModificationTime (hourAgo));
+    });
+    ASSERT_NE (app->openSongFile (song, 0), nullptr);
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (runUntil ([&] { return askedTitled ("Stems not loaded") > 0; }, 30000));
+    const auto told = std::find_if (prompt.asked.begin(), prompt.asked.end(), [] (const auto& a) { return a.title == "Stems not loaded"; });
+    EXPECT_TRUE (told->message.contains ("no file for Bass, the rest and Vocals")) << told->message;
+    EXPECT_EQ (app->stemsModel.getStemMixer(), nullptr);
+    EXPECT_FALSE (app->stemsModel.stemsEnabled.get());
+    EXPECT_FALSE (app->getPlayer()->isUsingStems());
+    EXPECT_TRUE (runUntil ([&] { return std::none_of (std::begin (leftovers), std::end (leftovers), [] (auto& f) { return f.exists(); }); }, 10000));
+    EXPECT_TRUE (PlatformTrash::getTrashFolder().getChildFile ("files/.Practice_temp3c4d.tfpl").existsAsFile());
+    EXPECT_TRUE (stems.getChildFile ("Drums" + extension).existsAsFile());
 }
 
 namespace

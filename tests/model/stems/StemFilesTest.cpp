@@ -190,3 +190,15 @@ TEST (StemFiles, OnlyAudioFilesCountAndTooManyAreNoStemFolder)
     for (const auto& ext : clear)
         EXPECT_TRUE (! ext.startsWithChar ('.') && ext == ext.toLowerCase()) << ext;
 }
+
+TEST (StemFiles, AStagingFolderIsHiddenInsideItsStemFolderAndKnownByName)
+{
+    const juce::File folder ("/data/StemCache/song.stems");
+    const auto a = StemFiles::newStagingFolder (folder), b = StemFiles::newStagingFolder (folder);
+    EXPECT_EQ (a.getParentDirectory(), folder);
+    EXPECT_TRUE (a.getFileName().startsWithChar ('.'));
+    EXPECT_NE (a, b);
+    EXPECT_TRUE (StemFiles::isStagingFolderName (a.getFileName())) << a.getFileName();
+    for (auto name : { ".saving-stems-", "saving-stems-1a2b", ".saving-stems-xyz", "Drums.flac", ".saving-stems-1a2b.flac" })
+        EXPECT_FALSE (StemFiles::isStagingFolderName (name)) << name;
+}

@@ -26,6 +26,7 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace
 {
@@ -45,6 +46,39 @@ namespace
         void stemSoloChanged (int i, bool s) override { events.add ("solo " + juce::String (i) + " " + juce::String ((int) s)); }
         void stemIgnoreChanged (int i, bool g) override { events.add ("ignore " + juce::String (i) + " " + juce::String ((int) g)); }
     };
+
+    // A WAV format whose writers fail once some files are written: a disk filling up.
+    class FillingDiskWav : public juce::WavAudioFormat
+    {
+    public:
+        int filesThatFit = 1000;
+
+        juce::AudioFormatWriter* createWriterFor (juce::OutputStream* out, double rate, unsigned int channels, int bits,
+                                                  const juce::StringPairArray& tags, int quality) override
+        {
+            auto* writer = juce::WavAudioFormat::createWriterFor (out, rate, channels, bits, tags, quality);
+            if (writer == nullptr || filesThatFit-- > 0)
+                return writer;
+            return new Full (writer);
+        }
+
+    private:
+        struct Full : juce::AudioFormatWriter
+        {
+            explicit Full (juce::AudioFormatWriter* w)
+                : juce::AudioFormatWriter (nullptr, "full", w->getSampleRate(), (unsigned int) w->getNumChannels(), 16), inner (w) {}
+            bool write (const int**, int) override { return false; }
+            std::unique_ptr<juce::AudioFormatWriter> inner;
+        };
+    };
+
+    std::map<juce::String, juce::String> hashTree (const juce::File& folder)
+    {
+        std::map<juce::String, juce::String> hashes;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+            hashes[entry.getFile().getFullPathName()] = entry.isDirectory() ? juce::String ("folder") : juce::SHA256 (entry.getFile()).toHexString();
+        return hashes;
+    }
 }
 
 class StemsDataModelTest : public MessageLoopTest
@@ -398,6 +432,99 @@ TEST_F (StemsDataModelTest, StemsOfAnotherRecordingAreNotLoadedSilently)
     ASSERT_EQ (prompt.asked.size(), 1u);
     EXPECT_EQ (prompt.asked[0].title, "Stems not loaded");
     EXPECT_EQ (playerCalls[playerCalls.size() - 1], "song");
+}
+
+// A save that fails part of the way (a full disk: two of four stems fit)
+// leaves the stem folder exactly as it was, says so, and keeps the new stems
+// unsaved in memory; the next save that fits replaces the whole set.
+TEST_F (StemsDataModelTest, AFailedSaveLeavesTheSavedSetAsItWasAndSaysSo)
+{
+    auto* disk = new FillingDiskWav();
+    juce::AudioFormatManager formats;
+    formats.registerFormat (disk, true);
+    stems.options.formats = &formats;
+    settings->settingsTree.setProperty (IDs::StemAudioFormat, "wav", nullptr);
+    const auto folder = cacheDir.getChildFile ("song.stems");
+
+    loadSong (20000, 3);
+    ASSERT_TRUE (generate());
+    ASSERT_TRUE (saveAndWait());
+    const auto before = hashTree (folder);
+    ASSERT_EQ (before.size(), 4u);
+
+    // New stems of other audio, and room for two files only.
+    loadSong (20000, 4);
+    ASSERT_TRUE (generate());
+    disk->filesThatFit = 2;
+    rec.events.clear();
+    ASSERT_TRUE (saveAndWait());
+    EXPECT_EQ (hashTree (folder), before) << "the saved set was changed by a save that failed";
+    EXPECT_FALSE (stems.areStemsSaved());
+    EXPECT_TRUE (stems.hasUnsavedStems());
+    EXPECT_EQ (rec.events[rec.events.size() - 1], "saved 0");
+    ASSERT_EQ (prompt.asked.size(), 1u);
+    EXPECT_EQ (prompt.asked[0].title, "Stems not saved");
+    EXPECT_TRUE (prompt.asked[0].message.contains (folder.getFullPathName())) << prompt.asked[0].message;
+
+    disk->filesThatFit = 1000;
+    ASSERT_TRUE (saveAndWait());
+    EXPECT_TRUE (stems.areStemsSaved());
+    EXPECT_FALSE (stems.hasUnsavedStems());
+    const auto after = hashTree (folder);
+    ASSERT_EQ (after.size(), 4u);
+    for (const auto& [path, hash] : after)
+    {
+        ASSERT_EQ (before.count (path), 1u) << path;
+        EXPECT_NE (before.at (path), hash) << path;
+    }
+}
+
+// A stem set that lacks a stem the song plays (a save cut short, a file
+// taken away) is not played as the song's stems: the song's recording plays
+// and the user is told which stems are missing. Stems the song ignores need
+// no file.
+TEST_F (StemsDataModelTest, AStemSetLackingTracksTheSongPlaysIsRefusedAndTold)
+{
+    loadSong();
+    ASSERT_TRUE (generate());
+    ASSERT_TRUE (saveAndWait());
+    const auto saved = stems.tree.createCopy();
+    const auto folder = cacheDir.getChildFile ("song.stems");
+    ASSERT_TRUE (folder.getChildFile ("Bass.flac").deleteFile());
+    ASSERT_TRUE (folder.getChildFile ("the rest.flac").deleteFile());
+
+    struct Case { bool ignoreMissing; bool loads; };
+    for (auto c : { Case { false, false }, Case { true, true } })
+    {
+        SCOPED_TRACE (c.ignoreMissing ? "missing stems ignored" : "missing stems played");
+        auto song = saved.createCopy();
+        for (auto t : song)
+            if (t[IDs::StemName] == "Bass" || t[IDs::StemName] == "the rest")
+                t.setProperty (IDs::StemIgnore, c.ignoreMissing, nullptr);
+        audio.SetAudioSource ({}, nullptr, false, AudioDataModel::Cleared);
+        stems.LoadFromSong (song);
+        stems.setStemsEnabled (false, false, true);
+        loadSong();
+        prompt.asked.clear();
+        playerCalls.clear();
+        rec.events.clear();
+        stems.setStemsEnabled (true, false, true);
+        ASSERT_TRUE (runUntil ([this] { return ! stems.isLoadingStems(); }, 20000));
+        runFor (50);
+
+        EXPECT_EQ (stems.getStemMixer() != nullptr, c.loads);
+        EXPECT_EQ (stems.stemsEnabled.get(), c.loads);
+        if (c.loads)
+        {
+            EXPECT_TRUE (prompt.asked.empty());
+            continue;
+        }
+        EXPECT_TRUE (rec.events.contains ("load 2"));
+        EXPECT_EQ (playerCalls[playerCalls.size() - 1], "song");
+        ASSERT_EQ (prompt.asked.size(), 1u);
+        EXPECT_EQ (prompt.asked[0].title, "Stems not loaded");
+        EXPECT_TRUE (prompt.asked[0].message.contains ("no file for Bass and the rest")) << prompt.asked[0].message;
+    }
 }
 
 TEST_F (StemsDataModelTest, FindingStemFilesMatchesNamesExactlyAndPrefersTheSavedFormat)
