@@ -371,7 +371,9 @@ juce::Result SongDocument::saveDocument (const juce::File& file)
     else if (settingOn (settings(), IDs::SaveStemsToSongFolder, SettingsDefaults::SaveStemsToSongFolder))
     {
         const auto songStems = StemFiles::folderInPackage (target);
-        if (! (songStems.isDirectory() && ! stems.findStemFilesForTracks (songStems.getFullPathName().toStdString()).empty()))
+        if (! StemFiles::staysInside (songStems, StemFiles::packageOf (target)))
+            logLine ("Stems not moved into the song: " + songStems.getFullPathName() + " leads out of the song's folder");
+        else if (! (songStems.isDirectory() && ! stems.findStemFilesForTracks (songStems.getFullPathName().toStdString()).empty()))
         {
             const auto originalPath = original.getFullPathName();
             const juce::File previous (juce::String (stems.getStemFolderForSong (false, &originalPath)));
@@ -1200,6 +1202,9 @@ juce::FileBasedDocument::SaveResult SongDocument::SaveIfNeededAndUserAgrees()
                                                        + "\" to the file: \n" + getFile().getFullPathName(),
                                                    UserPrompt::Icon::warning);
             }
+            // Stems the save could not write (the user was told why) keep the song open.
+            else if (result == juce::FileBasedDocument::savedOk && m_isActive && model<StemsDataModel> ("Stems").hasUnsavedStems())
+                result = juce::FileBasedDocument::userCancelledSave;
         }
     }
     m_viewReset = false;

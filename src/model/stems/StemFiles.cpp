@@ -2,12 +2,24 @@
 
 #include "audio/AudioEngine.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <regex>
+#include <sys/stat.h>
 
 namespace
 {
     const juce::String packageExtension (".tfsong");
     const juce::String stagingPrefix (".saving-stems-");
+
+    juce::String realPath (const juce::File& f)
+    {
+        char resolved[PATH_MAX];
+        if (::realpath (f.getFullPathName().toRawUTF8(), resolved) == nullptr)
+            return {};
+        return juce::String::fromUTF8 (resolved);
+    }
 }
 
 juce::String StemFiles::extensionFor (const juce::String& formatSetting)
@@ -52,6 +64,31 @@ juce::File StemFiles::folderInPackage (const juce::File& songFile)
 {
     const auto package = packageOf (songFile);
     return package != juce::File() ? package.getChildFile ("stems") : juce::File();
+}
+
+bool StemFiles::staysInside (const juce::File& item, const juce::File& folder)
+{
+    if (! item.isAChildOf (folder))
+        return false;
+    struct stat info;
+    if (::lstat (item.getFullPathName().toRawUTF8(), &info) != 0)
+    {
+        // Not there yet: made where its path says, unless a folder above it leads away.
+        if (errno != ENOENT)
+            return false;
+        const auto parent = item.getParentDirectory();
+        return parent == folder || staysInside (parent, folder);
+    }
+    const auto real = realPath (item), realFolder = realPath (folder);
+    if (real.isEmpty() || realFolder.isEmpty())
+        return false;
+    return juce::File (real) == juce::File (realFolder) || juce::File (real).isAChildOf (juce::File (realFolder));
+}
+
+juce::File StemFiles::realLocationOf (const juce::File& item)
+{
+    const auto real = realPath (item);
+    return real.isNotEmpty() ? juce::File (real) : item.getLinkedTarget();
 }
 
 juce::File StemFiles::newStagingFolder (const juce::File& stemFolder)

@@ -30,6 +30,13 @@ public:
     static juce::File packageOf (const juce::File& songFile);
     // The folder of the stems saved with the song, inside its package.
     static juce::File folderInPackage (const juce::File& songFile);
+    // Whether an item really lies in a folder, links followed: true for an
+    // item that does not exist yet (it is made where its path says), false
+    // for a link out of the folder or one that leads nowhere.
+    static bool staysInside (const juce::File& item, const juce::File& folder);
+    // Where a link (or a link above it) really leads; the path itself when
+    // it cannot be resolved.
+    static juce::File realLocationOf (const juce::File& item);
 
     // A new hidden folder inside a stem folder that a save writes a whole
     // stem set into before it takes the old set's place (not created here).

@@ -207,6 +207,8 @@ private:
     bool commitStagedStems (const StagedStems& staged);
     static void discardStagedStems (const StagedStems& staged);
     void reportStemsNotSaved (const juce::String& why);
+    // The song's "stems" folder; none without a song. leadsOut: it is a link out of the song's package.
+    juce::File songStemsFolder (bool& leadsOut) const;
     // The names of the stems to be played that have no file among these.
     juce::StringArray stemsWithoutFiles (const std::vector<juce::String>& files) const;
     // Stem files that must not play: the song's recording plays and the user is told why.

@@ -84,13 +84,32 @@ std::string StemsDataModel::getStemFolderForSong (bool tryOlderCache, const juce
     return StemFiles::cacheFolderForSong (cache, songDir, song).getFullPathName().toStdString();
 }
 
+juce::File StemsDataModel::songStemsFolder (bool& leadsOut) const
+{
+    leadsOut = false;
+    const auto folder = StemFiles::folderInPackage (currentSongFile);
+    if (folder == juce::File())
+        return {};
+    // A "stems" link out of the package would have the song's saves write,
+    // and trash, files elsewhere: the folder counts only where it really is.
+    if (! StemFiles::staysInside (folder, StemFiles::packageOf (currentSongFile)))
+    {
+        leadsOut = true;
+        return {};
+    }
+    return folder;
+}
+
 std::string StemsDataModel::getStemFolder (bool forLoading) const
 {
-    const auto songStems = StemFiles::folderInPackage (currentSongFile);
+    bool leadsOut = false;
+    const auto songStems = songStemsFolder (leadsOut);
     if (! forLoading)
     {
         const bool toSong = settings != nullptr
                             && (bool) settings->settingsTree.getProperty (IDs::SaveStemsToSongFolder, SettingsDefaults::SaveStemsToSongFolder);
+        if (toSong && leadsOut)
+            return {};
         if (toSong && songStems != juce::File())
             return songStems.getFullPathName().toStdString();
         return getStemFolderForSong (true, nullptr);
@@ -461,6 +480,21 @@ void StemsDataModel::SaveStems()
         return;
     const auto extension = getStemFileExtension();
     const juce::String folder (getStemFolder (false));
+    if (folder.isEmpty())
+    {
+        bool leadsOut = false;
+        songStemsFolder (leadsOut);
+        if (leadsOut && stemMixer != nullptr && stemMixer->getNumTracks() > 0)
+        {
+            const auto songStems = StemFiles::folderInPackage (currentSongFile);
+            logLine ("Stems were not saved: " + songStems.getFullPathName() + " leads out of the song's folder");
+            reportStemsNotSaved ("This song's \"stems\" folder\n" + songStems.getFullPathName() + "\nleads out of the song's own folder, to\n"
+                                 + StemFiles::realLocationOf (songStems).getFullPathName()
+                                 + "\n\nStems are only written inside the song. Replace that link by a folder, or untick"
+                                   " \"Save Stems to Song project\" in the settings, and save again.");
+        }
+        return;
+    }
 
     // The previous files of these stems go, whatever their format, once the new set is complete.
     juce::File old;

@@ -375,6 +375,43 @@ TEST_F (StemsJourney, AnIncompleteStemSetIsToldAndWhatKilledSavesLeftIsSwept)
     EXPECT_TRUE (stems.getChildFile ("Drums" + extension).existsAsFile());
 }
 
+// With stems saved in the song's folder, a song package whose "stems" is a
+// link out of it (to a folder of the user's own recordings): saving writes
+// nothing there and trashes nothing there, and says why.
+TEST_F (StemsJourney, AStemsLinkOutOfTheSongIsNeitherWrittenNorEmptied)
+{
+    ASSERT_NO_FATAL_FAILURE (useTestModel());
+    app->GetAppSettings()->settingsTree.setProperty (IDs::SaveStemsToSongFolder, true, nullptr);
+    ASSERT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile ("linked.wav"), 3.0), false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_EQ (current()->save (false, false), juce::FileBasedDocument::savedOk);
+    const auto package = current()->getFile().getParentDirectory();
+    ASSERT_TRUE (package.hasFileExtension (".tfsong"));
+
+    const auto mine = folder.getChildFile ("My recordings");
+    for (auto name : { "Drums.flac", "Vocals.flac", "Bass.wav", "the rest.ogg" })
+        ASSERT_TRUE (writeTestWav (mine.getChildFile (name).withFileExtension (".wav"), 0.5).moveFileTo (mine.getChildFile (name)));
+    ASSERT_TRUE (mine.createSymbolicLink (package.getChildFile ("stems"), false));
+    const auto before = journey::hashTree (mine);
+
+    ASSERT_TRUE (generateStems());
+    ASSERT_TRUE (saveWithKeys());
+    EXPECT_EQ (journey::hashTree (mine), before) << "files were written or trashed through the link";
+    ASSERT_EQ (askedTitled ("Stems not saved"), 1);
+    EXPECT_TRUE (prompt.asked.back().message.contains (mine.getFullPathName())) << prompt.asked.back().message;
+    EXPECT_FALSE (app->stemsModel.areStemsSaved());
+
+    // Closing: "Save" cannot write them either, so the window stays open.
+    prompt.asked.clear();
+    prompt.yesNoCancelAnswers = { UserPrompt::Answer::yes };
+    window().closeButtonPressed();
+    runFor (200);
+    EXPECT_EQ (askedTitled ("Closing document..."), 1);
+    EXPECT_EQ (askedTitled ("Stems not saved"), 1);
+    EXPECT_FALSE (juce::MessageManager::getInstance()->hasStopMessageBeenSent()) << "the application quit";
+    EXPECT_EQ (journey::hashTree (mine), before);
+}
+
 namespace
 {
     // The shift of b against a (b[i + lag] ~ a[i]) with the greatest correlation, within +-range.

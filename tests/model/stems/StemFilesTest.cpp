@@ -6,6 +6,7 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace
 {
@@ -189,6 +190,44 @@ TEST (StemFiles, OnlyAudioFilesCountAndTooManyAreNoStemFolder)
         EXPECT_TRUE (clear.contains (ext)) << ext;
     for (const auto& ext : clear)
         EXPECT_TRUE (! ext.startsWithChar ('.') && ext == ext.toLowerCase()) << ext;
+}
+
+// Whether a song's "stems" folder is really inside its package, links
+// followed: only then may saves write and trash files there.
+TEST (StemFiles, AFolderIsInsideThePackageOnlyWhereItReallyIs)
+{
+    const auto root = testenv::makeTempFolder ("stem-links");
+    const auto outside = root.getChildFile ("Music");
+    ASSERT_TRUE (outside.createDirectory());
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File& package, const juce::File& item)> make;
+        const char* item;
+        bool inside;
+    };
+    const Case cases[] = {
+        { "a folder", [] (auto&, auto& item) { item.createDirectory(); }, "stems", true },
+        { "not made yet", [] (auto&, auto&) {}, "stems", true },
+        { "a link out", [&] (auto&, auto& item) { outside.createSymbolicLink (item, false); }, "stems", false },
+        { "a link within", [] (auto& package, auto& item) {
+              package.getChildFile ("kept").createDirectory();
+              package.getChildFile ("kept").createSymbolicLink (item, false); }, "stems", true },
+        { "a link to nowhere", [&] (auto&, auto& item) { root.getChildFile ("gone").createSymbolicLink (item, false); }, "stems", false },
+        { "below a link out", [&] (auto& package, auto&) { outside.createSymbolicLink (package.getChildFile ("up"), false); }, "up/stems", false },
+        { "a path out", [] (auto&, auto&) {}, "../Music", false },
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto package = root.getChildFile ("Song" + juce::String (++n) + ".tfsong");
+        ASSERT_TRUE (package.createDirectory());
+        const auto item = package.getChildFile (c.item);
+        c.make (package, item);
+        EXPECT_EQ (StemFiles::staysInside (item, package), c.inside);
+    }
+    EXPECT_EQ (StemFiles::realLocationOf (root.getChildFile ("Song3.tfsong/stems")), outside);
 }
 
 TEST (StemFiles, AStagingFolderIsHiddenInsideItsStemFolderAndKnownByName)

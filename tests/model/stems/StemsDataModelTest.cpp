@@ -527,6 +527,45 @@ TEST_F (StemsDataModelTest, AStemSetLackingTracksTheSongPlaysIsRefusedAndTold)
     }
 }
 
+// With stems saved in the song's folder, a package whose "stems" is a link
+// out of it (to a folder of the user's own audio) is neither written nor
+// emptied: the save is refused and told, and nothing is read from there.
+TEST_F (StemsDataModelTest, AStemsLinkOutOfThePackageIsNeitherWrittenNorReadNorEmptied)
+{
+    settings->settingsTree.setProperty (IDs::SaveStemsToSongFolder, true, nullptr);
+    const auto package = stems.currentSongFile.getParentDirectory();
+    ASSERT_TRUE (package.createDirectory());
+    const auto music = root.getChildFile ("My Music");
+    ASSERT_TRUE (music.createDirectory());
+    loadSong();
+    ASSERT_TRUE (generate());
+    for (auto name : { "Vocals.flac", "Drums.flac", "Bass.wav", "notes.txt" })
+        ASSERT_TRUE (music.getChildFile (name).replaceWithText (juce::String ("mine: ") + name));
+    const auto link = package.getChildFile ("stems");
+    ASSERT_TRUE (music.createSymbolicLink (link, false));
+    const auto before = hashTree (music);
+
+    ASSERT_TRUE (saveAndWait());
+    EXPECT_EQ (hashTree (music), before) << "files were written or trashed through the link";
+    EXPECT_FALSE (stems.areStemsSaved());
+    ASSERT_EQ (prompt.asked.size(), 1u);
+    EXPECT_EQ (prompt.asked[0].title, "Stems not saved");
+    EXPECT_TRUE (prompt.asked[0].message.contains (music.getFullPathName())) << prompt.asked[0].message;
+    EXPECT_NE (juce::String (stems.getStemFolder (true)), link.getFullPathName());
+    EXPECT_EQ (stems.getStemFolder (false), std::string());
+
+    // A link to a folder inside the package is the package's own.
+    const auto inside = package.getChildFile ("kept stems");
+    ASSERT_TRUE (inside.createDirectory());
+    ASSERT_TRUE (link.deleteFile());
+    ASSERT_TRUE (inside.createSymbolicLink (link, false));
+    prompt.asked.clear();
+    ASSERT_TRUE (saveAndWait());
+    EXPECT_TRUE (stems.areStemsSaved());
+    EXPECT_TRUE (prompt.asked.empty());
+    EXPECT_TRUE (inside.getChildFile ("Vocals.flac").existsAsFile());
+}
+
 TEST_F (StemsDataModelTest, FindingStemFilesMatchesNamesExactlyAndPrefersTheSavedFormat)
 {
     juce::ValueTree song (IDs::Stems);
