@@ -102,6 +102,19 @@ protected:
         return (int) std::count_if (prompt.asked.begin(), prompt.asked.end(), [&] (const auto& a) { return a.title == title; });
     }
 
+    // The last message of that title as the real dialog shows it, saved to be looked at.
+    void snapshotMessage (const juce::String& title, const juce::String& name)
+    {
+        for (auto a = prompt.asked.rbegin(); a != prompt.asked.rend(); ++a)
+            if (a->title == title)
+            {
+                juce::AlertWindow box (a->title, a->message, juce::MessageBoxIconType::WarningIcon);
+                box.addButton ("OK", 1);
+                journey::saveSnapshot (box, name);
+                return;
+            }
+    }
+
     // Opens a saved song and waits for its stems; computed says whether they were separated again.
     bool openAndWaitForStems (const juce::File& song, bool& computed)
     {
@@ -278,7 +291,8 @@ TEST_F (StemsJourney, WhileStemsAreSavedTheirFolderHoldsTheWholeEarlierSet)
     ASSERT_TRUE (invoke (CommandIDs::saveSong));
     ASSERT_TRUE (app->stemsModel.isSavingStems());
     int looks = 0;
-    while (app->stemsModel.isSavingStems() && looks < 1000000)
+    const auto giveUp = juce::Time::getMillisecondCounter() + 30000u * (juce::uint32) testenv::timeoutFactor();
+    while (app->stemsModel.isSavingStems() && juce::Time::getMillisecondCounter() < giveUp)
     {
         ++looks;
         // Only what a reopened song would load counts: the audio files directly in the folder.
@@ -289,6 +303,7 @@ TEST_F (StemsJourney, WhileStemsAreSavedTheirFolderHoldsTheWholeEarlierSet)
         ASSERT_EQ (visible, before) << "after " << looks << " looks the folder held a partial set";
         runFor (2);
     }
+    ASSERT_FALSE (app->stemsModel.isSavingStems());
     EXPECT_TRUE (app->stemsModel.areStemsSaved());
     EXPECT_EQ (journey::hashTree (stems).size(), 4u);
     EXPECT_EQ (askedTitled ("Stems not saved"), 0);
@@ -316,6 +331,7 @@ TEST_F (StemsJourney, AStemSaveThatFailsLeavesTheSavedSetAndSaysSo)
     }
     EXPECT_EQ (journey::hashTree (stems), before);
     ASSERT_EQ (askedTitled ("Stems not saved"), 1);
+    snapshotMessage ("Stems not saved", "stems-not-saved");
     EXPECT_FALSE (app->stemsModel.areStemsSaved());
     EXPECT_FALSE (current()->hasChangedSinceSaved()) << "the song file itself was saved";
 
@@ -367,6 +383,7 @@ TEST_F (StemsJourney, AnIncompleteStemSetIsToldAndWhatKilledSavesLeftIsSwept)
     ASSERT_TRUE (runUntil ([&] { return askedTitled ("Stems not loaded") > 0; }, 30000));
     const auto told = std::find_if (prompt.asked.begin(), prompt.asked.end(), [] (const auto& a) { return a.title == "Stems not loaded"; });
     EXPECT_TRUE (told->message.contains ("no file for Bass, the rest and Vocals")) << told->message;
+    snapshotMessage ("Stems not loaded", "stems-incomplete");
     EXPECT_EQ (app->stemsModel.getStemMixer(), nullptr);
     EXPECT_FALSE (app->stemsModel.stemsEnabled.get());
     EXPECT_FALSE (app->getPlayer()->isUsingStems());
@@ -399,6 +416,7 @@ TEST_F (StemsJourney, AStemsLinkOutOfTheSongIsNeitherWrittenNorEmptied)
     EXPECT_EQ (journey::hashTree (mine), before) << "files were written or trashed through the link";
     ASSERT_EQ (askedTitled ("Stems not saved"), 1);
     EXPECT_TRUE (prompt.asked.back().message.contains (mine.getFullPathName())) << prompt.asked.back().message;
+    snapshotMessage ("Stems not saved", "stems-link-refused");
     EXPECT_FALSE (app->stemsModel.areStemsSaved());
 
     // Closing: "Save" cannot write them either, so the window stays open.

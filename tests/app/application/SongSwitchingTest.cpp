@@ -11,6 +11,7 @@
 #include "views/WaveformWorkArea.h"
 
 #include "RunningAppFixture.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 #include <taglib/attachedpictureframe.h>
@@ -245,6 +246,14 @@ TEST_F (SongSwitching, SavingOverAnotherWindowsSaveOfTheSongAsksFirst)
     EXPECT_EQ (prompt.asked[0].title, "Song changed on disk");
     EXPECT_TRUE (prompt.asked[0].message.contains (file.getFullPathName()));
     EXPECT_EQ (savedName(), "Theirs");
+    {
+        // As the real dialog asks it, to be looked at.
+        juce::AlertWindow box (prompt.asked[0].title, prompt.asked[0].message, juce::MessageBoxIconType::WarningIcon);
+        box.addButton ("Save over it", 1);
+        box.addButton ("Cancel", 0);
+        testenv::writeSnapshot (box, juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                         .getChildFile ("tuneforge-acceptance/song-changed-on-disk.png"));
+    }
     EXPECT_TRUE (song->hasChangedSinceSaved());
 
     // Closing the window: "Save", then keeping their file, keeps the window open.
