@@ -24,6 +24,14 @@
 
 namespace
 {
+    // The chain analyses the song's own audio: no stems.
+    struct NoStems final : AudioDataModel::StemsLink
+    {
+        juce::ValueTree getStemsTree() const override { return {}; }
+        void setStemState (int) override {}
+        void setStemMixer (std::shared_ptr<MultiMixer>, int) override {}
+    };
+
     // The chain alone: no work area, settings or song document around it.
     struct BenchHost : AnalysisHost, AlgoController::Document
     {
@@ -79,7 +87,8 @@ int main (int argc, char** argv)
     ProgressMonitoredThreadPool pool;
     DataModelStore models;
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
-    AudioDataModel audioModel { thumbnails, pool };
+    NoStems noStems;
+    AudioDataModel audioModel { thumbnails, pool, noStems };
     TimeSignatureDataModel timeSigs;
     BeatsDataModel bars { juce::ValueTree (IDs::Beats) };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };

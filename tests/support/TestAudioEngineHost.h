@@ -10,8 +10,10 @@ class TestAudioEngineHost : public AudioEngine::Host
 {
 public:
     std::function<std::unique_ptr<juce::XmlElement>()> saved;
+    juce::ValueTree audioSettings { "AudioSettings" };
 
     std::unique_ptr<juce::XmlElement> readSavedDeviceState() override { return saved ? saved() : nullptr; }
+    juce::ValueTree audioSettingsTree() override { return audioSettings; }
 };
 
 // Answers the same for every engine, so one serves them all.
@@ -20,6 +22,8 @@ inline AudioEngine::Host& nothingSavedEngineHost()
     struct Nothing final : AudioEngine::Host
     {
         std::unique_ptr<juce::XmlElement> readSavedDeviceState() override { return nullptr; }
+        // No settings: the routing lasts for the test only.
+        juce::ValueTree audioSettingsTree() override { return {}; }
     };
     static Nothing host;
     return host;

@@ -3,9 +3,15 @@
 // the one before and on the waveform view's, as the interfaces do.
 #pragma once
 
+#include "core/Identifiers.h"
+#include "document/DspDataModel.h"
+#include "music/BeatsDataModel.h"
 #include "music/KeyTrainerDataModel.h"
 #include "music/MetronomeDataModel.h"
 #include "music/PhraseTrainerDataModel.h"
+#include "music/TimeSignatureDataModel.h"
+#include "support/TestModelNeighbours.h"
+#include "support/TestTransportHost.h"
 #include "views/BarTrackHost.h"
 #include "views/MarkerTrackHost.h"
 #include "support/TestWaveformViewHost.h"
@@ -77,18 +83,30 @@ public:
 
 using TestMarkerTrackHost = TestMarkerTrackHostOf<>;
 
+// The trainer and metronome models of a bar track host that is given none,
+// made on models of their own.
+struct TestBarTrackModels
+{
+    TimeSignatureDataModel timeSignatures;
+    BeatsDataModel bars;
+    DspDataModel dsp { juce::ValueTree (IDs::DspData) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
+    TestChordsModel chords;
+    PhraseTrainerDataModel phrase { dsp, bars, transport };
+    KeyTrainerDataModel key { dsp, transport, chords };
+    MetronomeDataModel metronome { juce::ValueTree(), transport, bars, timeSignatures };
+};
+
 // A bar track host: its own trainer and metronome models unless the test points
 // it at others, editing allowed unless the test says otherwise.
 template <typename Base = BarTrackHost>
 class TestBarTrackHostOf : public TestMarkerTrackHostOf<Base>
 {
 public:
-    PhraseTrainerDataModel ownPhrase;
-    KeyTrainerDataModel ownKey;
-    MetronomeDataModel ownMetronome;
-    PhraseTrainerDataModel* phrase = &ownPhrase;
-    KeyTrainerDataModel* key = &ownKey;
-    MetronomeDataModel* metronomeModel = &ownMetronome;
+    TestBarTrackModels own;
+    PhraseTrainerDataModel* phrase = &own.phrase;
+    KeyTrainerDataModel* key = &own.key;
+    MetronomeDataModel* metronomeModel = &own.metronome;
 
     std::function<bool()> editingAllowed;            // empty: always
     std::function<void (BarTrack&)> onDeleted;       // empty: nothing

@@ -96,8 +96,9 @@ struct TestChordsModel : testmodels::Holding<TestChordNeighbours>, ChordsDataMod
 
 struct TestSectionsModel : testmodels::Holding<TestSectionNeighbours>, SectionsDataModel
 {
-    explicit TestSectionsModel (juce::ValueTree sections = juce::ValueTree (IDs::Sections))
-        : SectionsDataModel (neighbours, sections)
+    // bars: the bars model the sections count with; none by default.
+    explicit TestSectionsModel (juce::ValueTree sections = juce::ValueTree (IDs::Sections), BeatsDataModel* bars = nullptr)
+        : SectionsDataModel (neighbours, sections, bars)
     {
     }
 };

@@ -1,5 +1,6 @@
 // Transport hosts for tests: one the test steers, and the default for a
-// transport given nothing (no audio, no player).
+// transport given nothing (no audio, no player); and empty grids for a
+// transport with no bars, note markers or sections.
 #pragma once
 
 #include "document/TransportModel.h"
@@ -26,4 +27,27 @@ inline TransportModel::Host& noTransportHost()
     };
     static None host;
     return host;
+}
+
+// No bars, notes or sections: snapping leaves times alone and the loop moves
+// by markers do nothing. Stateless, so one serves every transport.
+struct NoLoopGrids final : TransportModel::BarGrid, TransportModel::NoteGrid, TransportModel::SectionGrid
+{
+    double getAudioLength() const override { return 0.0; }
+    float snapTimeBySetting (double time) const override { return (float) time; }
+    BeatTimingsPtr bars() const override { return nullptr; }
+    int signatureBeatsPerBarAt (double) const override { return 4; }
+    float previousBarLineIn (const BeatTimings&, double) const override { return 0.0f; }
+    int getNumNotes() const override { return 0; }
+    float GetNextNoteTime (double time) const override { return (float) time; }
+    float GetPreviousNoteTime (bool, double time) const override { return (float) time; }
+    bool hasSections() const override { return false; }
+    float getNextSectionStart (double time) const override { return (float) time; }
+    float getPreviousSectionStart (double time) const override { return (float) time; }
+};
+
+inline NoLoopGrids& noLoopGrids()
+{
+    static NoLoopGrids grids;
+    return grids;
 }

@@ -6,6 +6,7 @@
 #include "document/ViewAreaDataModel.h"
 #include "core/Identifiers.h"
 #include "support/TestTransportHost.h"
+#include "support/TestViewSettings.h"
 
 #include <JuceHeader.h>
 
@@ -31,15 +32,15 @@ namespace viewarea
     {
         Fixture (RangeD total, RangeD visible)
         {
-            model.transport = &transport;
             model.totalRange = total;
             model.visibleRange = visible;
             model.visibleLength = visible.getLength();
             model.listeners.add (&recorder);
         }
 
-        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-        ViewAreaDataModel model { juce::ValueTree (IDs::WaveView) };
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+        TestViewSettings settings;
+        ViewAreaDataModel model { juce::ValueTree (IDs::WaveView), transport, settings };
         Recorder recorder;
     };
 }

@@ -372,8 +372,7 @@ namespace
             double seconds;
         } neighbours (song.seconds);
         juce::ValueTree sectionsTree ("Sections");
-        SectionsDataModel model (neighbours, sectionsTree);
-        model.setBarsModel (&models.bars);
+        SectionsDataModel model (neighbours, sectionsTree, &models.bars);
         juce::ValueTree list;
         if (result.hasType (IDs::SectionTimings))
         {
@@ -388,7 +387,6 @@ namespace
             model.setMainLevel (model.getDefaultMainLevel(), nullptr);
             list = model.getSectionTimings();
         }
-        model.setBarsModel (nullptr);
 
         std::string text;
         if (! list.isValid() || list.getNumChildren() == 0)

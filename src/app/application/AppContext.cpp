@@ -31,7 +31,8 @@
 
 //==============================================================================
 // SongDocumentHost
-AppSettings* AppContext::settings() { return app.settings.get(); }
+// None once shut-down has written them: what closes after that stores nothing.
+AppSettings* AppContext::settings() { return app.settingsClosed ? nullptr : app.settings.get(); }
 
 juce::ResizableWindow* AppContext::mainWindow() { return app.mainWindow.get(); }
 
@@ -617,6 +618,8 @@ std::unique_ptr<juce::XmlElement> AppContext::readSavedDeviceState()
         return SafeXmlReader::getXmlValue (*s->getPropertiesFile(), SettingsKeys::AudioDeviceState);
     return nullptr;
 }
+
+juce::ValueTree AppContext::audioSettingsTree() { return app.settings->audioSettingsTree; }
 
 //==============================================================================
 // FileBrowser::Actions

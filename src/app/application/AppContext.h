@@ -199,6 +199,7 @@ public:
 
     // AudioEngine::Host
     std::unique_ptr<juce::XmlElement> readSavedDeviceState() override;
+    juce::ValueTree audioSettingsTree() override;
 
     // FileBrowser::Actions
     void openFile (const juce::File& file) override;

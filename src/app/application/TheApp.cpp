@@ -69,6 +69,12 @@ TheApp::TheApp()
 
 TheApp::~TheApp()
 {
+    // Without a shut-down (an application object that never started) the
+    // log made with it is still the current one.
+    if (juce::Logger::getCurrentLogger() == logger.get())
+        juce::Logger::setCurrentLogger (nullptr);
+    if (g_originalCoutBuffer != nullptr && std::cout.rdbuf() == &g_coutCapture)
+        std::cout.rdbuf (g_originalCoutBuffer);
     // The pool outlives the models that load on it; its jobs may reach them, so they stop first.
     threadPool->getThreadPool().removeAllJobs (true, 5000);
     // Its panels report to the stem controller, which goes with the models
@@ -110,12 +116,10 @@ juce::String TheApp::welcomeLine()
 
 void TheApp::initialise (const juce::String&)
 {
-    startLog();
-
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     timeSliceThread.startThread();
 
-    loadSettings();
+    loadTheme();
     sweepLeftoverSaveFiles();
     // Told once the window is up: the defaults in use, or settings that cannot be kept.
     if (const auto trouble = settings->describeFileTrouble(); trouble.isNotEmpty())
@@ -139,14 +143,10 @@ void TheApp::initialise (const juce::String&)
     triggerAsyncUpdate();
 }
 
-void TheApp::startLog()
+std::unique_ptr<juce::FileLogger> TheApp::startLog()
 {
-    if (logger == nullptr)
-    {
-        logger = AppLog::createLogger (AppLog::logFolder(), getApplicationName(), welcomeLine(),
-                                       juce::Time::getCurrentTime());
-        juce::Logger::setCurrentLogger (logger.get());
-    }
+    auto log = AppLog::createLogger (AppLog::logFolder(), "Tune Forge 5", welcomeLine(), juce::Time::getCurrentTime());
+    juce::Logger::setCurrentLogger (log.get());
     auto* previous = std::cout.rdbuf (&g_coutCapture);
     if (previous != &g_coutCapture)
         g_originalCoutBuffer = previous;
@@ -154,37 +154,42 @@ void TheApp::startLog()
     logLine (juce::SystemStats::getOperatingSystemName());
     logLine (AppLog::cpuLine());
     logLine (AppLog::systemReport());
+    return log;
 }
 
-void TheApp::loadSettings()
+std::unique_ptr<AppSettings> TheApp::loadSettings()
 {
     logLine ("Loading AppSettings...");
     juce::PropertiesFile::Options options;
     getSettingsFileOptions (options);
 
-    for (int attempt = 0; attempt < 2; ++attempt)
+    std::unique_ptr<AppSettings> loaded;
+    for (int attempt = 0; attempt < 2 && loaded == nullptr; ++attempt)
     {
         try
         {
             // An unreadable file is moved aside by the store itself (never
             // deleted), and the store starts from its defaults.
-            settings = std::make_unique<AppSettings> (options);
-            break;
+            loaded = std::make_unique<AppSettings> (options);
         }
         catch (...)
         {
             logLine ("Error reading settings file. Setting to default values.");
         }
     }
-    if (settings == nullptr)
+    if (loaded == nullptr)
     {
         // Both attempts threw: run on defaults and leave the file alone.
         options.doNotSave = true;
         options.folderName = juce::File::createTempFile ("settings").getFullPathName();
-        settings = std::make_unique<AppSettings> (options);
+        loaded = std::make_unique<AppSettings> (options);
     }
     logLine ("    ...loaded");
+    return loaded;
+}
 
+void TheApp::loadTheme()
+{
     theme = std::make_unique<AppTheme>();
     theme->initialiseTree (juce::LookAndFeel::getDefaultLookAndFeel());
     theme->setThemesFolder (settings->getThemesFolder());
@@ -216,12 +221,6 @@ void TheApp::registerModels()
 
 void TheApp::connectModels()
 {
-    auto& appTree = settings->settingsTree;
-
-    transportModel.barsModel = &beatsModel;
-    audioModel.setStemsLink (&stemsModel);
-    transportModel.setSettingsTree (appTree);
-
     if (MarkerLabelSets::isValidLabelSets (settings->markerLabelSetsTree))
     {
         markerLabelSets.bindTo (settings->markerLabelSetsTree);
@@ -234,34 +233,12 @@ void TheApp::connectModels()
         }
     }
 
-    transportModel.SetSpacebarPlaysFromLast ((int) appTree.getProperty (IDs::SpacebarPlaysFromLast, 0) != 0);
     timeSignatureModel.setBarsModel (&beatsModel);
-    playlistsModel.setAudioModel (&audioModel);
-    playlistsModel.setSettings (settings.get());
-    playlistsModel.setTransport (&transportModel);
-    audioModel.addListener (&songInfoModel);
-    songInfoModel.setPlaylistsModel (&playlistsModel);
-    songInfoModel.setPaletteSink (&lookAndFeel);
 
-    metronomeModel.loadSettings (appTree);
-    metronomeModel.setTransport (&transportModel);
-    metronomeModel.setMusicalModels (&beatsModel, &timeSignatureModel);
-    phraseTrainerModel.attachToBars (&beatsModel);
-    keyTrainerModel.attachToChords (&chordsModel);
-    // The trainers play through the playback speed and pitch and count in the transport.
-    phraseTrainerModel.dsp = &dspModel;
-    phraseTrainerModel.transport = &transportModel;
-    keyTrainerModel.dsp = &dspModel;
-    keyTrainerModel.transport = &transportModel;
-    sectionsModel.setBarsModel (&beatsModel);
 
-    stemBackend = std::make_unique<Tessera_Backend>();
-    stemsModel.settings = settings.get();
-    stemsModel.separationProcessor.backend = stemBackend.get();
 
     pitchModel.setLabelSet (markerLabelSets.waveformLabelSet);
 
-    lyricModel.attachModels (&transportModel, &audioModel, &sectionsModel);
 
     pianoBarModel.setTransport (&transportModel);
     pianoBarModel.setDsp (&dspModel);
@@ -774,7 +751,6 @@ void TheApp::shutdown()
         settings->uiStateTree.setProperty (IDs::masterVolume, (double) dspModel.masterVolume.get(), nullptr);
     }
     songInfoModel.removeListener (this);
-    audioModel.removeListener (&songInfoModel);
     shuttingDown = true;
     signals.reset();
     commandManager.setFirstCommandTarget (nullptr);
@@ -831,8 +807,12 @@ void TheApp::shutdown()
     // The tag reader goes before the model that listens to it.
     playlistsModel.setTagReader (nullptr);
 
-    playlistsModel.setSettings (nullptr);
-    settings.reset();
+    // Written now; the store itself lives on with the models made with it.
+    settings->Save();
+    settings->SaveAll();
+    if (auto* file = settings->getPropertiesFile())
+        file->saveIfNeeded();
+    settingsClosed = true;
     theme.reset();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 

@@ -11,6 +11,7 @@
 #include "application/FloatingToolWindow.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioEngine.h"
+#include "document/AppSettings.h"
 #include "document/AudioThumbnailDataModel.h"
 #include "document/DspDataModel.h"
 #include "document/MarkerLabelSets.h"
@@ -33,9 +34,9 @@
 #include "music/SongSheetDataModel.h"
 #include "music/TimeSignatureDataModel.h"
 #include "stems/StemsDataModel.h"
+#include "stems/Tessera_Backend.h"
 #include "mixer/AudioStemController.h"
 
-class AppSettings;
 class AppTheme;
 class PlayroomController;
 class SongDocument;
@@ -133,8 +134,9 @@ public:
     juce::String lastAudioFolder, lastSongFolder;
 
 private:
-    void startLog();
-    void loadSettings();
+    std::unique_ptr<juce::FileLogger> startLog();
+    std::unique_ptr<AppSettings> loadSettings();
+    void loadTheme();
     void sweepLeftoverSaveFiles();
     void connectModels();
     void startAudio();
@@ -150,9 +152,14 @@ private:
     // The job pool, before the models that run their loads on it; its jobs
     // are stopped before anything is destroyed.
     std::unique_ptr<ProgressMonitoredThreadPool> threadPool = std::make_unique<ProgressMonitoredThreadPool>();
+    // Before the settings, which store its key mappings when they go.
+    juce::ApplicationCommandManager commandManager;
+    // The log, then the settings: made when the application object is, so
+    // that every model below is made with them.
+    std::unique_ptr<juce::FileLogger> logger = startLog();
+    std::unique_ptr<AppSettings> settings = loadSettings();
 
     std::unique_ptr<MetronomeAudioSource> metronomeSource;
-    std::unique_ptr<juce::FileLogger> logger;
     std::unique_ptr<AudioEngine> audioEngine;
     std::unique_ptr<MainMenuModel> menuModel;
     std::unique_ptr<MainWindow> mainWindow;
@@ -162,34 +169,37 @@ private:
     std::unique_ptr<ShutdownSignals> signals;
 
 public:
+    // The models, each made after those it is made with.
     DataModelStore models;
-    TransportModel transportModel { appContext, juce::ValueTree (IDs::Transport) };
-    MetronomeDataModel metronomeModel;
-    StemsDataModel stemsModel { appContext };
+    DspDataModel dspModel { juce::ValueTree (IDs::DspData) };
+    TimeSignatureDataModel timeSignatureModel;
+    BeatsDataModel beatsModel { juce::ValueTree (IDs::Beats) };
+    SectionsDataModel sectionsModel { appContext, juce::ValueTree (IDs::Sections), &beatsModel };
+    NotesDataModel notesModel { juce::ValueTree (IDs::Markers) };
+    TransportModel transportModel { appContext, juce::ValueTree (IDs::Transport), settings->settingsTree,
+                                    beatsModel, notesModel, sectionsModel };
+    ViewAreaDataModel viewAreaModel { juce::ValueTree (IDs::WaveView), transportModel, *settings };
+    MetronomeDataModel metronomeModel { settings->settingsTree, transportModel, beatsModel, timeSignatureModel };
+    // Before the stems model, which separates with it.
+    std::unique_ptr<Tessera_Backend> stemBackend = std::make_unique<Tessera_Backend>();
+    StemsDataModel stemsModel { appContext, settings.get(), stemBackend.get() };
     // The audio model keeps the thumbnail model it is given, so that one comes first.
     AudioThumbnailDataModel audioThumbnailModel { juce::ValueTree (IDs::AudioThumbnails) };
-    AudioDataModel audioModel { audioThumbnailModel, *threadPool };
-    SongInfoDataModel songInfoModel { appContext };
-    PlaylistsDataModel playlistsModel { appContext };
-    DspDataModel dspModel { juce::ValueTree (IDs::DspData) };
-    BeatsDataModel beatsModel { juce::ValueTree (IDs::Beats) };
+    AudioDataModel audioModel { audioThumbnailModel, *threadPool, stemsModel };
+    PlaylistsDataModel playlistsModel { appContext, settings.get(), &transportModel, &audioModel };
+    SongInfoDataModel songInfoModel { appContext, &audioModel, &playlistsModel, &lookAndFeel };
     ChordsDataModel chordsModel { appContext, &dspModel, juce::ValueTree (IDs::Tonal) };
-    TimeSignatureDataModel timeSignatureModel;
-    SectionsDataModel sectionsModel { appContext, juce::ValueTree (IDs::Sections) };
-    NotesDataModel notesModel { juce::ValueTree (IDs::Markers) };
-    LyricDataModel lyricModel { appContext };
+    LyricDataModel lyricModel { appContext, &transportModel, &audioModel, &sectionsModel };
     PitchDataModel pitchModel { appContext, dspModel };
     SongSheetDataModel songSheetModel { appContext };
-    ViewAreaDataModel viewAreaModel { juce::ValueTree (IDs::WaveView) };
-    PhraseTrainerDataModel phraseTrainerModel;
-    KeyTrainerDataModel keyTrainerModel;
+    PhraseTrainerDataModel phraseTrainerModel { dspModel, beatsModel, transportModel };
+    KeyTrainerDataModel keyTrainerModel { dspModel, transportModel, chordsModel };
     PianoBarDataModel pianoBarModel { appContext };
 
 private:
     // Made with the models it joins to the mix panel, so it is there before
     // any panel is made; after them, so it goes first.
     AudioStemController stemController { metronomeModel, pianoBarModel, dspModel, stemsModel };
-    std::unique_ptr<Tessera_Backend> stemBackend;
 
 public:
     // The analysis commands and their jobs on the pool above.
@@ -200,11 +210,11 @@ private:
     juce::TimeSliceThread timeSliceThread { "tslice" };
     juce::TooltipWindow tooltipWindow;
     bool shuttingDown = false;
+    // Set when shut-down has written the settings.
+    bool settingsClosed = false;
     juce::String fileToOpenAfterStart;
     std::thread leftoverSweep;
     std::atomic<bool> stopLeftoverSweep { false };
-    juce::ApplicationCommandManager commandManager;
-    std::unique_ptr<AppSettings> settings;
     std::unique_ptr<AppTheme> theme;   // the colour theme, applied to the look-and-feel
 
     // Application-level commands

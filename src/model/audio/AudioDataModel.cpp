@@ -131,8 +131,8 @@ namespace
     }
 }
 
-AudioDataModel::AudioDataModel (AudioThumbnailDataModel& thumbs, ProgressMonitoredThreadPool& pool)
-    : tree (IDs::AudioData), thumbnails (&thumbs), loadPool (pool)
+AudioDataModel::AudioDataModel (AudioThumbnailDataModel& thumbs, ProgressMonitoredThreadPool& pool, StemsLink& stems)
+    : tree (IDs::AudioData), thumbnails (&thumbs), loadPool (pool), stemsLink (stems)
 {
     sampleRate.referTo (tree, IDs::sampleRate, nullptr, 44100.0);
     audioFilename.referTo (tree, IDs::audioFilename, nullptr, {});
@@ -194,8 +194,7 @@ void AudioDataModel::SetAudioSource (const juce::String& path, std::shared_ptr<j
 {
     SetAudioFile (path);
     const int stemState = isStems ? 0 : 1;
-    if (stemsLink != nullptr)
-        stemsLink->setStemState (stemState);
+    stemsLink.setStemState (stemState);
 
     const double length = source != nullptr && sampleRate.get() > 0 ? (double) source->getTotalLength() / sampleRate.get() : 0.0;
     if (audioLength.get() != length || ! tree.hasProperty (IDs::audioLength))
@@ -216,8 +215,7 @@ void AudioDataModel::SetAudioSource (const juce::String& path, std::shared_ptr<j
         ++audioGeneration;
     }
     listeners.call ([&] (Listener& l) { l.audioSourceChanged (source, isStems, reason, audioLength.get()); });
-    if (stemsLink != nullptr)
-        stemsLink->setStemMixer (getStemsMixer(), stemState);
+    stemsLink.setStemMixer (getStemsMixer(), stemState);
 }
 
 std::shared_ptr<ProgressMonitorTask> AudioDataModel::LoadPrimaryAudio (const juce::String& path)
@@ -338,9 +336,9 @@ std::shared_ptr<ProgressMonitorTask> AudioDataModel::LoadStems (const juce::Stri
         // The loader takes its ignore flags from the stems model's tracks.
         [this, life]() -> juce::ValueTree {
             auto a = life.lock();
-            if (a == nullptr || ! *a || stemsLink == nullptr)
+            if (a == nullptr || ! *a)
                 return {};
-            return stemsLink->getStemsTree();
+            return stemsLink.getStemsTree();
         });
 }
 
@@ -420,8 +418,7 @@ void AudioDataModel::SetStemsSource (std::shared_ptr<MultiMixer> mixer)
         BuildStemsWaveformData (mixer.get(), false);
         thumbnails->stemsThumbnail = stemsDisplay;
     }
-    if (stemsLink != nullptr)
-        stemsLink->setStemMixer (mixer, 1);
+    stemsLink.setStemMixer (mixer, 1);
     listeners.call ([&] (Listener& l) { l.stemsSourceChanged (mixer, audioLength.get()); });
 }
 

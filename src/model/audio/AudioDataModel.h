@@ -32,8 +32,7 @@ public:
 
     // The stems model as the audio model reaches it: the stems tree (for the
     // loader's ignore flags), the stem state and the mixer. The stems model
-    // lives in a higher layer and implements this; the application links the
-    // two when it wires the models.
+    // lives in a higher layer and implements this.
     class StemsLink
     {
     public:
@@ -51,8 +50,8 @@ public:
     };
 
     // loadPool: where the song's and the stems' audio loads run (the
-    // application's job pool); it outlives the model.
-    AudioDataModel (AudioThumbnailDataModel& thumbnails, ProgressMonitoredThreadPool& loadPool);
+    // application's job pool); it and the stems outlive the model.
+    AudioDataModel (AudioThumbnailDataModel& thumbnails, ProgressMonitoredThreadPool& loadPool, StemsLink& stems);
     ~AudioDataModel();
 
     std::shared_ptr<ProgressMonitorTask> LoadPrimaryAudio (const juce::String& path);
@@ -91,8 +90,6 @@ public:
     void PrimaryAudioLoadFinished (AudioFileLoader::CallbackStatus status);
     void StemsLoadFinished (int status);
 
-    void setStemsLink (StemsLink* link) noexcept { stemsLink = link; }
-
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 
@@ -127,7 +124,7 @@ private:
 
     AudioThumbnailDataModel* thumbnails = nullptr;
     ProgressMonitoredThreadPool& loadPool;
-    StemsLink* stemsLink = nullptr;
+    StemsLink& stemsLink;
 
     // Guards the two sources and the cache against analysis threads.
     mutable std::mutex stateLock;

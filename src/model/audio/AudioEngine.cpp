@@ -78,7 +78,7 @@ juce::String AudioEngine::OpenDeviceAtStartup()
 {
     auto savedState = loadSavedState();
     if (m_deviceManager == nullptr)
-        setDeviceManager (std::make_unique<TfAudioDeviceManager>());
+        setDeviceManager (std::make_unique<TfAudioDeviceManager> (host.audioSettingsTree()));
     m_deviceManager->LoadOutputRouting();
     logLine ("Initializing audio device...");
     const auto error = InitialiseDevice (savedState.get(), {});
@@ -108,7 +108,7 @@ bool AudioEngine::RestoreAudioDevice()
     logLine ("Restoring audio device...");
     auto state = loadSavedState();
     if (m_deviceManager == nullptr)
-        setDeviceManager (std::make_unique<TfAudioDeviceManager>());
+        setDeviceManager (std::make_unique<TfAudioDeviceManager> (host.audioSettingsTree()));
     m_deviceManager->LoadOutputRouting();
     // A device whose server went away would be reopened as it is, and fail.
     dropDeadDevice();

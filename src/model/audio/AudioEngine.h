@@ -22,6 +22,9 @@ public:
         virtual ~Host() = default;
         // Null when nothing was saved.
         virtual std::unique_ptr<juce::XmlElement> readSavedDeviceState() = 0;
+        // The settings' "AudioSettings" tree, where the device manager the
+        // engine makes keeps the output routing.
+        virtual juce::ValueTree audioSettingsTree() = 0;
     };
 
     explicit AudioEngine (Host& host);

@@ -1,6 +1,8 @@
 #include "audio/TfAudioDeviceManager.h"
 #include "core/Identifiers.h"
 
+TfAudioDeviceManager::TfAudioDeviceManager (juce::ValueTree settings) : audioSettings (std::move (settings)) {}
+
 TfAudioDeviceManager::~TfAudioDeviceManager() = default;
 
 juce::String TfAudioDeviceManager::InitialiseOutputs (int numOutputChannels, const juce::XmlElement* savedState,

@@ -8,7 +8,9 @@
 class TfAudioDeviceManager : public juce::AudioDeviceManager
 {
 public:
-    TfAudioDeviceManager() = default;
+    // audioSettings: the settings' "AudioSettings" tree, which holds the
+    // routing masks; an invalid tree keeps the routing for this run only.
+    explicit TfAudioDeviceManager (juce::ValueTree audioSettings);
     ~TfAudioDeviceManager() override;
 
     // Opens numOutputChannels outputs (no inputs); exceptions from the device
@@ -19,9 +21,6 @@ public:
     void LoadOutputRouting();
     void SetOutputRouting (bool useDefaultOutputChannels);
     void UpdateOutputIndices();
-
-    // The "AudioSettings" tree of the settings, holding the routing masks.
-    void setAudioSettingsTree (juce::ValueTree tree) { audioSettings = std::move (tree); }
 
     std::vector<int> mainOutIndices;
     std::vector<int> metroOutIndices;

@@ -9,14 +9,12 @@ class ExtraSectionMarkerTrack : public ExtraMarkerTrack
 {
 public:
     ExtraSectionMarkerTrack (BeatsDataModel* songBars, SectionsDataModel::Neighbours& neighbours)
-        : sections (neighbours, tree)
+        : sections (neighbours, tree, songBars)
     {
-        sections.setBarsModel (songBars);
     }
     ~ExtraSectionMarkerTrack() override
     {
         trackComponent.reset();
-        sections.setBarsModel (nullptr);
     }
 
     juce::ValueTree tree { "Sections" };

@@ -564,8 +564,18 @@ int AppSettings::GetAutoScroll() const
 void AppSettings::SetAutoScroll (int type)
 {
     uiStateTree.setProperty (SettingsKeys::AutoScroll, type, nullptr);
-    if (viewArea != nullptr)
-        viewArea->autoScrollType = static_cast<AutoScrollType> (type);
+}
+
+std::optional<double> AppSettings::storedPlayheadConstant() const
+{
+    if (propertiesFile == nullptr)
+        return std::nullopt;
+    return SettingsNumbers::parse (propertiesFile->getValue (IDs::playheadConstant.toString()));
+}
+
+juce::String AppSettings::storedJumpScrollZone() const
+{
+    return propertiesFile != nullptr ? propertiesFile->getValue (IDs::jumpScrollZone.toString()) : juce::String();
 }
 
 int AppSettings::GetMouseWheelAction() const

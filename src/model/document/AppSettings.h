@@ -4,8 +4,7 @@
 #pragma once
 
 #include "core/Identifiers.h"
-
-class ViewAreaDataModel;
+#include "document/ViewAreaDataModel.h"
 
 // Settings keys that the identifier schema does not name.
 namespace SettingsKeys
@@ -138,7 +137,8 @@ namespace SettingsDefaults
     inline constexpr double playheadConstant = 0.5;
 }
 
-class AppSettings : public juce::ValueTree::Listener
+class AppSettings : public juce::ValueTree::Listener,
+                    public ViewAreaDataModel::Settings
 {
 public:
     explicit AppSettings (const juce::PropertiesFile::Options& options);
@@ -166,10 +166,14 @@ public:
     static juce::String GetResourcesDir();
     static juce::String GetMarkerLabelSetsDir (const juce::File& settingsFile);
 
-    int GetAutoScroll() const;
+    int GetAutoScroll() const override;
+    // Stored in "UiState"; the view area follows it from there.
     void SetAutoScroll (int type);
-    int GetMouseWheelAction() const;
-    int GetZoomRefPt() const;
+    int GetMouseWheelAction() const override;
+    int GetZoomRefPt() const override;
+    std::optional<double> storedPlayheadConstant() const override;
+    juce::String storedJumpScrollZone() const override;
+    juce::ValueTree viewSettingsTree() const override { return uiStateTree; }
     static int GetChordNotationFormat (const juce::ValueTree& tree);
     void SetUseGpu (bool use);
     juce::String GetLyricExpLrcDir() const;
@@ -229,9 +233,8 @@ public:
     juce::String m_ignoreThisReleaseVersion;
 
     // Wired by the application object: the key mappings that SaveKeyMappings
-    // stores, and the view area whose auto-scroll type SetAutoScroll updates.
+    // stores.
     juce::KeyPressMappingSet* keyMappings = nullptr;
-    ViewAreaDataModel* viewArea = nullptr;
 
 private:
     void LoadFromFile (const juce::PropertiesFile::Options& options);

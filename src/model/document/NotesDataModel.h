@@ -2,9 +2,11 @@
 // order of start time) with look-ups of the note at, before and after a time.
 #pragma once
 
+#include "document/TransportModel.h"
+
 #include <JuceHeader.h>
 
-class NotesDataModel
+class NotesDataModel : public TransportModel::NoteGrid
 {
 public:
     class Listener
@@ -15,16 +17,16 @@ public:
     };
 
     explicit NotesDataModel (juce::ValueTree notesTree);
-    ~NotesDataModel();
+    ~NotesDataModel() override;
 
     // Index of the note starting within 1e-5 s of the time, else of the last
     // note starting before it; -1 before the first note or without notes.
     int GetNoteIndexAtTime (double time) const;
     // Start time of a note; 0 for an index outside the notes.
     float GetNoteTime (int index) const;
-    float GetPreviousNoteTime (bool stopAtSongStart, double time) const;
-    float GetNextNoteTime (double time) const;
-    int getNumNotes() const;
+    float GetPreviousNoteTime (bool stopAtSongStart, double time) const override;
+    float GetNextNoteTime (double time) const override;
+    int getNumNotes() const override;
 
     void SetNotesTree (juce::ValueTree& notesTree, juce::UndoManager* undoManager);
 

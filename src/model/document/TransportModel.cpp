@@ -1,6 +1,5 @@
 #include "document/TransportModel.h"
 #include "core/Identifiers.h"
-#include "document/NotesDataModel.h"
 
 double clampTimeToAudioLength (double time, double audioLength)
 {
@@ -11,11 +10,17 @@ double clampTimeToAudioLength (double time, double audioLength)
     return juce::jmin (time, audioLength);
 }
 
-TransportModel::TransportModel (Host& h, juce::ValueTree transportTree)
+TransportModel::TransportModel (Host& h, juce::ValueTree transportTree, juce::ValueTree settings, BarGrid& bars,
+                                NoteGrid& notes, SectionGrid& sections)
     : tree (transportTree),
       alive (std::make_shared<AliveToken>()),
-      host (h)
+      host (h),
+      settingsTree (settings),
+      barsModel (bars),
+      notesModel (notes),
+      sectionsModel (sections)
 {
+    spacebarPlaysFromLast = settingsTree.isValid() && (int) settingsTree.getProperty (IDs::SpacebarPlaysFromLast, 0) != 0;
     alive->model = this;
 
     playheadTime.referTo (tree, IDs::playheadTime, nullptr, 0.0);
@@ -47,7 +52,7 @@ TransportModel::~TransportModel()
 
 float TransportModel::getBeatGridLength() const
 {
-    return barsModel != nullptr ? (float) barsModel->getAudioLength() : 0.0f;
+    return (float) barsModel.getAudioLength();
 }
 
 double TransportModel::getAudioLength() const
@@ -62,7 +67,7 @@ double TransportModel::clampToAudioLength (double time) const
 
 float TransportModel::snap (float time) const
 {
-    return barsModel != nullptr ? barsModel->snapTimeBySetting ((double) time) : time;
+    return barsModel.snapTimeBySetting ((double) time);
 }
 
 void TransportModel::storePlayState (PlayState state)
@@ -473,7 +478,7 @@ bool TransportModel::ShiftLoop (bool forward, LoopMode unit)
     float s = i0, e = i1;
     bool snapToGrid = false;
 
-    const auto bars = barsModel != nullptr ? barsModel->bars() : BeatTimingsPtr();
+    const auto bars = barsModel.bars();
     const BeatTimings noBars;
     const auto& list = bars != nullptr ? *bars : noBars;
 
@@ -499,7 +504,7 @@ bool TransportModel::ShiftLoop (bool forward, LoopMode unit)
             {
                 const float start = list[(size_t) bar].time;
                 const float length = list[(size_t) next].time - start;
-                const int beatsPerBar = barsModel->signatureBeatsPerBarAt (start + length * 0.5);
+                const int beatsPerBar = barsModel.signatureBeatsPerBarAt (start + length * 0.5);
                 if (beatsPerBar > 0)
                     beatLength = length / (float) beatsPerBar;
             }
@@ -516,10 +521,10 @@ bool TransportModel::ShiftLoop (bool forward, LoopMode unit)
 
         case LoopMode::toNextNote:
         {
-            if (notesModel == nullptr || notesModel->getNumNotes() == 0)
+            if (notesModel.getNumNotes() == 0)
                 break;
-            const float n = forward ? notesModel->GetNextNoteTime (i0) : notesModel->GetPreviousNoteTime (true, i0);
-            float f = notesModel->GetNextNoteTime (n);
+            const float n = forward ? notesModel.GetNextNoteTime (i0) : notesModel.GetPreviousNoteTime (true, i0);
+            float f = notesModel.GetNextNoteTime (n);
             if (f == n || f == 0.0f)
                 f = (float) getAudioLength();
             s = juce::jmin (n, f);
@@ -529,12 +534,12 @@ bool TransportModel::ShiftLoop (bool forward, LoopMode unit)
 
         case LoopMode::toNextSection:
         {
-            if (sectionsModel == nullptr || ! sectionsModel->hasSections())
+            if (! sectionsModel.hasSections())
                 break;
-            const float n = forward ? sectionsModel->getNextSectionStart (i0) : sectionsModel->getPreviousSectionStart (i0);
+            const float n = forward ? sectionsModel.getNextSectionStart (i0) : sectionsModel.getPreviousSectionStart (i0);
             if (n == -1.0f)
                 break;
-            float f = sectionsModel->getNextSectionStart (n);
+            float f = sectionsModel.getNextSectionStart (n);
             if (f == n)
                 f = (float) getAudioLength();
             s = juce::jmin (n, f);
@@ -559,7 +564,7 @@ bool TransportModel::ShiftLoop (bool forward, LoopMode unit)
             }
             else
             {
-                s = barsModel != nullptr ? barsModel->previousBarLineIn (list, i0) : 0.0f;
+                s = barsModel.previousBarLineIn (list, i0);
             }
             e = juce::jmax (s, s + i1 - i0);
             break;

@@ -10,8 +10,6 @@
 #include <functional>
 #include <memory>
 
-class NotesDataModel;
-
 class TransportModel : public juce::ValueTree::Listener,
                        public AudioDeviceReporter::Listener
 {
@@ -51,6 +49,17 @@ public:
         virtual float previousBarLineIn (const BeatTimings& list, double time) const = 0;
     };
 
+    // The note markers as the loop moves by notes see them; implemented by
+    // the notes model ("Markers").
+    class NoteGrid
+    {
+    public:
+        virtual ~NoteGrid() = default;
+        virtual int getNumNotes() const = 0;
+        virtual float GetNextNoteTime (double time) const = 0;
+        virtual float GetPreviousNoteTime (bool stopAtSongStart, double time) const = 0;
+    };
+
     // The sections model as the loop moves by sections see it; implemented
     // by the sections model in a higher layer.
     class SectionGrid
@@ -73,7 +82,12 @@ public:
         virtual bool playerPrepared() = 0;
     };
 
-    TransportModel (Host& host, juce::ValueTree transportTree);
+    // settingsTree is where the spacebar choice is kept and read from (the
+    // settings' "AppSettings" tree); an invalid tree keeps it for this run
+    // only. The grids are the song's bars, note markers and sections that
+    // snapping and the loop moves consult.
+    TransportModel (Host& host, juce::ValueTree transportTree, juce::ValueTree settingsTree, BarGrid& bars,
+                    NoteGrid& notes, SectionGrid& sections);
     ~TransportModel() override;
 
     void SetPlayheadTime (bool setStartTime, double time);
@@ -82,9 +96,6 @@ public:
     void SetLoopRegion (juce::Range<float> region, juce::UndoManager* undoManager);
     void SetLoopInnerRegion (juce::Range<float> region, juce::UndoManager* undoManager);
     void SetSpacebarPlaysFromLast (bool on);
-    // Where the spacebar choice is kept (the settings' "AppSettings" tree);
-    // optional: without one the choice lasts this run only.
-    void setSettingsTree (juce::ValueTree settings) { settingsTree = settings; }
 
     // Puts the inner loop at start..end (end -1 keeps the saved inner
     // length) and carries the outer region along with its margins.
@@ -121,11 +132,6 @@ public:
     juce::CachedValue<int> looperPercentOfLoop;
 
     bool spacebarPlaysFromLast = false;
-    BarGrid* barsModel = nullptr;
-    // Wired by the application object: the "Markers" and "Sections" models
-    // that the loop moves by notes and by sections consult.
-    NotesDataModel* notesModel = nullptr;
-    SectionGrid* sectionsModel = nullptr;
     std::atomic<bool> audioDeviceAvailable { false };
     bool registeredWithAudioEngine = false;
     bool loadingFromSong = false;
@@ -150,6 +156,9 @@ private:
     std::shared_ptr<AliveToken> alive;
     Host& host;
     juce::ValueTree settingsTree;
+    BarGrid& barsModel;
+    NoteGrid& notesModel;
+    SectionGrid& sectionsModel;
 
     JUCE_DECLARE_NON_COPYABLE (TransportModel)
 };

@@ -9,8 +9,8 @@ namespace
     const juce::Range<double> defaultJumpZone { 0.1, 0.9 };
 }
 
-ViewAreaDataModel::ViewAreaDataModel (juce::ValueTree waveViewTree)
-    : tree (waveViewTree)
+ViewAreaDataModel::ViewAreaDataModel (juce::ValueTree waveViewTree, TransportModel& transportModel, Settings& viewSettings)
+    : tree (waveViewTree), transport (transportModel), settings (viewSettings), settingsTree (viewSettings.viewSettingsTree())
 {
     totalRange.referTo (tree, IDs::totalRange, nullptr, {});
     visibleRange.referTo (tree, IDs::visibleRange, nullptr, {});
@@ -21,10 +21,12 @@ ViewAreaDataModel::ViewAreaDataModel (juce::ValueTree waveViewTree)
     mouseWheelAction.referTo (tree, IDs::mouseWheelAction, nullptr, MouseWheelAction::zoom);
     visibleLength = juce::jmax (visibleRange.get().getLength(), 0.0001);
     tree.addListener (this);
+    settingsTree.addListener (this);
 }
 
 ViewAreaDataModel::~ViewAreaDataModel()
 {
+    settingsTree.removeListener (this);
     tree.removeListener (this);
     listeners.clear();
 }
@@ -93,9 +95,9 @@ void ViewAreaDataModel::GetAutoScrollRange (double t)
         const double a = view.getStart(), b = view.getEnd(), length = b - a;
         const auto zone = jumpScrollZone.get();
 
-        if (transport != nullptr && transport->isLooping.get())
+        if (transport.isLooping.get())
         {
-            const auto loop = transport->loopRegion.get();
+            const auto loop = transport.loopRegion.get();
             if (a <= (double) loop.getStart() && b >= (double) loop.getEnd())
                 return;
         }
@@ -114,8 +116,7 @@ void ViewAreaDataModel::GetAutoScrollRange (double t)
 void ViewAreaDataModel::scrollByFraction (double fraction)
 {
     // Continuous scrolling owns the view while playing.
-    if (autoScrollType.get() == AutoScrollType::continuousScroll && transport != nullptr
-        && transport->playState.get() == PlayState::playing)
+    if (autoScrollType.get() == AutoScrollType::continuousScroll && transport.playState.get() == PlayState::playing)
         return;
     const auto view = visibleRange.get();
     SetVisibleStart (view.getStart() + fraction * view.getLength());
@@ -124,8 +125,15 @@ void ViewAreaDataModel::scrollByFraction (double fraction)
 void ViewAreaDataModel::ScrollLeft() { scrollByFraction (-0.1); }
 void ViewAreaDataModel::ScrollRight() { scrollByFraction (0.1); }
 
-void ViewAreaDataModel::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void ViewAreaDataModel::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property)
 {
+    if (changed != tree)
+    {
+        // The user chose another auto-scroll type in the settings.
+        if (changed == settingsTree && property == SettingsKeys::AutoScroll)
+            autoScrollType = static_cast<AutoScrollType> (settings.GetAutoScroll());
+        return;
+    }
     if (loadingFromSong)
         return;
 
@@ -184,23 +192,14 @@ void ViewAreaDataModel::LoadFromSong (juce::ValueTree w)
         visibleRange = RangeD::fromVar (w.getProperty (IDs::visibleRange, juce::String()));
         visibleLength = juce::jmax (visibleRange.get().getLength(), 0.0001);
 
-        int autoScroll = 1, zoomRef = 3, wheel = 1;
+        const int autoScroll = settings.GetAutoScroll();
+        const int zoomRef = settings.GetZoomRefPt();
+        const int wheel = settings.GetMouseWheelAction();
+        // Both are fractions of the view; anything else in the file falls back.
         double constant = 0.5;
-        juce::String zoneText;
-        if (settings != nullptr)
-        {
-            autoScroll = settings->GetAutoScroll();
-            zoomRef = settings->GetZoomRefPt();
-            wheel = settings->GetMouseWheelAction();
-            if (auto* file = settings->getPropertiesFile())
-            {
-                // Both are fractions of the view; anything else in the file falls back.
-                const auto stored = SettingsNumbers::parse (file->getValue (IDs::playheadConstant.toString()));
-                if (stored && *stored >= 0.0 && *stored <= 1.0)
-                    constant = *stored;
-                zoneText = file->getValue (IDs::jumpScrollZone.toString());
-            }
-        }
+        if (const auto stored = settings.storedPlayheadConstant(); stored && *stored >= 0.0 && *stored <= 1.0)
+            constant = *stored;
+        const auto zoneText = settings.storedJumpScrollZone();
 
         autoScrollType = static_cast<AutoScrollType> (autoScroll);
         zoomRefPoint = static_cast<ZoomRefPoint> (zoomRef);

@@ -4,7 +4,8 @@
 
 #include "core/TreeValueConversions.h"
 
-class AppSettings;
+#include <optional>
+
 class TransportModel;
 
 class ViewAreaDataModel : public juce::ValueTree::Listener
@@ -24,7 +25,25 @@ public:
         virtual void playheadConstantChanged (float) {}
     };
 
-    explicit ViewAreaDataModel (juce::ValueTree waveViewTree);
+    // The view settings a song opens with, kept by the settings store, which
+    // implements this. The auto-scroll type also follows later changes of
+    // "AutoScroll" in the tree viewSettingsTree returns.
+    class Settings
+    {
+    public:
+        virtual ~Settings() = default;
+        virtual int GetAutoScroll() const = 0;
+        virtual int GetZoomRefPt() const = 0;
+        virtual int GetMouseWheelAction() const = 0;
+        // The stored "playheadConstant" (none when absent or not a number).
+        virtual std::optional<double> storedPlayheadConstant() const = 0;
+        // The stored "jumpScrollZone" text (empty when absent).
+        virtual juce::String storedJumpScrollZone() const = 0;
+        virtual juce::ValueTree viewSettingsTree() const = 0;
+    };
+
+    // The transport is the one page scrolling and the scroll commands consult.
+    ViewAreaDataModel (juce::ValueTree waveViewTree, TransportModel& transport, Settings& settings);
     ~ViewAreaDataModel() override;
 
     void SetVisibleStart (double start);
@@ -35,6 +54,8 @@ public:
     void LoadFromSong (juce::ValueTree songWaveView);
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    TransportModel& getTransport() const noexcept { return transport; }
 
     // Keeps a range inside 0 .. the end of the total range without shortening it.
     juce::Range<double> clampRange (juce::Range<double> r) const;
@@ -52,15 +73,13 @@ public:
     bool loadingFromSong = false;
     int mouseDownCount = 0;
 
-    // Wired by the application object: the transport ("Transport") that
-    // page scrolling and the scroll commands consult, and the settings store
-    // that song activation reads the view settings from.
-    TransportModel* transport = nullptr;
-    AppSettings* settings = nullptr;
-
 private:
     void writeVisibleRange (juce::Range<double> r, juce::UndoManager* undoManager);
     void scrollByFraction (double fraction);
+
+    TransportModel& transport;
+    Settings& settings;
+    juce::ValueTree settingsTree;
 
     JUCE_DECLARE_NON_COPYABLE (ViewAreaDataModel)
 };

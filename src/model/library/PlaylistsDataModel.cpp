@@ -11,10 +11,19 @@ namespace
     const juce::String activePlaylistKey { "ActivePlaylist" };
 }
 
+PlaylistsDataModel::PlaylistsDataModel (Host& appSide, AppSettings* appSettings, TransportModel* transportModel,
+                                        AudioDataModel* audio)
+    : host (appSide), settings (appSettings), transport (transportModel), audioModel (audio)
+{
+    if (audioModel != nullptr)
+        audioModel->addListener (this);
+}
+
 PlaylistsDataModel::~PlaylistsDataModel()
 {
     setPlayer (nullptr);
-    setAudioModel (nullptr);
+    if (audioModel != nullptr)
+        audioModel->removeListener (this);
     if (activePlaylist != nullptr)
         activePlaylist->removeListener (this);
     setTagReader (nullptr);
@@ -27,15 +36,6 @@ void PlaylistsDataModel::setPlayer (SongAudioPlayer* songPlayer)
     player = songPlayer;
     if (player != nullptr)
         player->addListener (this);
-}
-
-void PlaylistsDataModel::setAudioModel (AudioDataModel* audio)
-{
-    if (audioModel != nullptr)
-        audioModel->removeListener (this);
-    audioModel = audio;
-    if (audioModel != nullptr)
-        audioModel->addListener (this);
 }
 
 void PlaylistsDataModel::setTagReader (std::unique_ptr<MusicTrackInfoReader> reader)

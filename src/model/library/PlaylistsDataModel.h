@@ -56,15 +56,19 @@ public:
         virtual juce::File songFileForAudio (const juce::File& audio) = 0;
     };
 
-    explicit PlaylistsDataModel (Host& appSide) : host (appSide) {}
+    // settings: where the playlist folder, the recent playlists and the
+    // playback choices are kept; null keeps them for this run only.
+    // transport and audio: the playback the entries start and follow; null
+    // where a model works without playback (a browser or dialog on its
+    // own). All outlive the model.
+    PlaylistsDataModel (Host& appSide, AppSettings* settings, TransportModel* transport, AudioDataModel* audio);
     ~PlaylistsDataModel() override;
 
-    // Wiring done by the application; all may be left unset in tests.
-    void setSettings (AppSettings* appSettings) { settings = appSettings; }
     AppSettings* getSettings() const { return settings; }
-    void setTransport (TransportModel* transportModel) { transport = transportModel; }
+    // The song player, whose end of song advances the playlist: it starts
+    // after the models and stops before them (null before and after, and
+    // while there is no player).
     void setPlayer (SongAudioPlayer* songPlayer);
-    void setAudioModel (AudioDataModel* audio);
 
     std::shared_ptr<Playlist> getOrLoadPlaylist (const juce::File& file);
     bool openPlaylist (const juce::File& file);
@@ -149,10 +153,10 @@ private:
     juce::File playlistFolder;
     juce::ListenerList<Listener> listeners;
 
-    AppSettings* settings = nullptr;
-    TransportModel* transport = nullptr;
+    AppSettings* const settings;
+    TransportModel* const transport;
+    AudioDataModel* const audioModel;
     SongAudioPlayer* player = nullptr;
-    AudioDataModel* audioModel = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (PlaylistsDataModel)
 };

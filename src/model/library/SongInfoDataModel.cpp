@@ -5,13 +5,19 @@
 #include "library/PlaylistsDataModel.h"
 #include "library/CoverPaletteSink.h"
 
-SongInfoDataModel::SongInfoDataModel (Host& songHost) : host (songHost)
+SongInfoDataModel::SongInfoDataModel (Host& songHost, AudioDataModel* audioModel, PlaylistsDataModel* playlistsModel,
+                                      CoverPaletteSink* sink)
+    : host (songHost), audio (audioModel), playlists (playlistsModel), paletteSink (sink)
 {
     tree.addListener (this);
+    if (audio != nullptr)
+        audio->addListener (this);
 }
 
 SongInfoDataModel::~SongInfoDataModel()
 {
+    if (audio != nullptr)
+        audio->removeListener (this);
     tree.removeListener (this);
 }
 

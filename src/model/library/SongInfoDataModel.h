@@ -50,7 +50,12 @@ public:
                                          const juce::String& artist, DialogCallback callback) = 0;
     };
 
-    explicit SongInfoDataModel (Host& host);
+    // audio: the audio model whose file the information follows;
+    // playlists: where the tag records of playlist entries come from;
+    // paletteSink: where a cover's colours go. Each may be null where a
+    // model stands alone (told of files by audioFileChanged, no cached tags,
+    // no colours); all outlive it.
+    SongInfoDataModel (Host& host, AudioDataModel* audio, PlaylistsDataModel* playlists, CoverPaletteSink* paletteSink);
     ~SongInfoDataModel() override;
 
     std::shared_ptr<MusicTrackInfo> getTrackInfo() const { return info; }
@@ -72,10 +77,6 @@ public:
     // The current song document's names, empty when none is open.
     std::optional<DocumentNames> currentDocumentNames() { return host.currentDocumentNames(); }
 
-    // Where the playlists' tag records come from and where the colours go.
-    void setPlaylistsModel (PlaylistsDataModel* model) { playlists = model; }
-    void setPaletteSink (CoverPaletteSink* sink) { paletteSink = sink; }
-
     // The palette colour adjusted for use as a label: dark colours lighter,
     // near-white ones darker.
     static juce::Colour adjustPaletteColour (juce::Colour c);
@@ -94,8 +95,9 @@ private:
     juce::ListenerList<Listener> listeners;
     juce::String file;
     std::shared_ptr<MusicTrackInfo> info;
-    PlaylistsDataModel* playlists = nullptr;
-    CoverPaletteSink* paletteSink = nullptr;
+    AudioDataModel* const audio;
+    PlaylistsDataModel* const playlists;
+    CoverPaletteSink* const paletteSink;
 
     JUCE_DECLARE_NON_COPYABLE (SongInfoDataModel)
 };

@@ -147,9 +147,15 @@ namespace
 }
 
 //==============================================================================
-LyricDataModel::LyricDataModel (Host& h) : host (h)
+LyricDataModel::LyricDataModel (Host& h, TransportModel* transportModel, AudioDataModel* audioModel,
+                                SectionsDataModel* sectionsModel)
+    : host (h), transport (transportModel), audio (audioModel), sections (sectionsModel)
 {
     setLyricTree ({}, nullptr);
+    if (transport != nullptr)
+        transport->listeners.add (this);
+    if (audio != nullptr)
+        audio->addListener (this);
 }
 
 LyricDataModel::~LyricDataModel()
@@ -160,22 +166,6 @@ LyricDataModel::~LyricDataModel()
     if (audio != nullptr)
         audio->removeListener (this);
     listeners.clear();
-}
-
-void LyricDataModel::attachModels (TransportModel* transportModel, AudioDataModel* audioModel,
-                                   SectionsDataModel* sectionsModel)
-{
-    if (transport != nullptr)
-        transport->listeners.remove (this);
-    if (audio != nullptr)
-        audio->removeListener (this);
-    transport = transportModel;
-    audio = audioModel;
-    sections = sectionsModel;
-    if (transport != nullptr)
-        transport->listeners.add (this);
-    if (audio != nullptr)
-        audio->addListener (this);
 }
 
 void LyricDataModel::setLyricTree (juce::ValueTree songLyric, juce::UndoManager* um)

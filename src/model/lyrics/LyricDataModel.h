@@ -57,12 +57,12 @@ public:
         virtual ProgressMonitoredThreadPool* jobPool() = 0;
     };
 
-    explicit LyricDataModel (Host& host);
+    // The model follows the transport's playhead, takes the song length from
+    // the audio model and the text headings from the main sections. Each may
+    // be null where lyrics stand alone (no current line, the lyrics' own
+    // length, no headings); all outlive the model.
+    LyricDataModel (Host& host, TransportModel* transport, AudioDataModel* audio, SectionsDataModel* sections);
     ~LyricDataModel() override;
-
-    // Start-up: follows the transport's playhead, takes the song length from
-    // the audio model and the text headings from the main sections.
-    void attachModels (TransportModel* transport, AudioDataModel* audio, SectionsDataModel* sections);
 
     // Binds the model to a song's "Lyric" tree and the song's undo manager; an
     // invalid tree unbinds it (a fresh unattached tree, no undo).
@@ -135,9 +135,9 @@ private:
     double lastPlayheadTime = -1.0;
     // While every line is replaced, listeners hear of it once at the end, not line by line.
     bool replacingLines = false;
-    TransportModel* transport = nullptr;
-    AudioDataModel* audio = nullptr;
-    SectionsDataModel* sections = nullptr;
+    TransportModel* const transport;
+    AudioDataModel* const audio;
+    SectionsDataModel* const sections;
     juce::ListenerList<Listener> listeners;
     // Posted download results hold this, never the model itself.
     std::shared_ptr<LyricDataModel*> self = std::make_shared<LyricDataModel*> (this);

@@ -51,8 +51,8 @@ namespace
     }
 }
 
-KeyTrainerDataModel::KeyTrainerDataModel()
-    : tree (IDs::Trainers)
+KeyTrainerDataModel::KeyTrainerDataModel (DspDataModel& dspModel, TransportModel& transportModel, ChordsDataModel& chordsModel)
+    : tree (IDs::Trainers), dsp (dspModel), transport (transportModel), chords (chordsModel)
 {
     repeatKey.referTo (tree, IDs::KeyTrainerRepeatKey, nullptr, 1);
     repeatSequence.referTo (tree, IDs::KeyTrainerRepeatSequence, nullptr, 1);
@@ -61,23 +61,14 @@ KeyTrainerDataModel::KeyTrainerDataModel()
     enabled.referTo (tree, IDs::KeyTrainerEnabled, nullptr, false);
     keySequence.referTo (tree, IDs::KeyTrainerSequence, nullptr, {});
     tree.addListener (this);
+    chords.listeners.add (this);
 }
 
 KeyTrainerDataModel::~KeyTrainerDataModel()
 {
-    if (chords != nullptr)
-        chords->listeners.remove (this);
+    chords.listeners.remove (this);
     tree.removeListener (this);
     listeners.clear();
-}
-
-void KeyTrainerDataModel::attachToChords (ChordsDataModel* chordsModel)
-{
-    if (chords != nullptr)
-        chords->listeners.remove (this);
-    chords = chordsModel;
-    if (chords != nullptr)
-        chords->listeners.add (this);
 }
 
 int KeyTrainerDataModel::keyRoot (const juce::String& keyName)
@@ -162,10 +153,10 @@ void KeyTrainerDataModel::setKeySequence (const juce::String& text)
 
 void KeyTrainerDataModel::applyCurrentKey()
 {
-    if (! enabled.get() || dsp == nullptr)
+    if (! enabled.get())
         return;
     const int o = currentKeyIndex >= 0 && currentKeyIndex < (int) keyOffsets.size() ? keyOffsets[(size_t) currentKeyIndex] : 0;
-    dsp->semitones.setValue (o, nullptr);
+    dsp.semitones.setValue (o, nullptr);
 }
 
 void KeyTrainerDataModel::setEnabled (bool on)
@@ -174,7 +165,7 @@ void KeyTrainerDataModel::setEnabled (bool on)
         return;
     if (on)
     {
-        preSemitones.setValue (dsp != nullptr ? dsp->semitones.get() : 0, nullptr);
+        preSemitones.setValue (dsp.semitones.get(), nullptr);
         finished = false;
         keyRepeatCount = 1;
         sequenceCount = 1;
@@ -184,8 +175,7 @@ void KeyTrainerDataModel::setEnabled (bool on)
     }
     else
     {
-        if (dsp != nullptr)
-            dsp->setPitchShift (dsp->octaves.get(), preSemitones.get(), dsp->cents.get());
+        dsp.setPitchShift (dsp.octaves.get(), preSemitones.get(), dsp.cents.get());
         enabled.setValue (false, nullptr);
     }
 }
@@ -243,8 +233,7 @@ KeyTrainerDataModel::StepResult KeyTrainerDataModel::stepPass (int request)
         applyCurrentKey();
     }
 
-    if (transport != nullptr)
-        transport->looperCurrentLoop.setValue (currentKeyIndex + 1, nullptr);
+    transport.looperCurrentLoop.setValue (currentKeyIndex + 1, nullptr);
     return endOfPractice ? StepResult::finished : StepResult::progressed;
 }
 

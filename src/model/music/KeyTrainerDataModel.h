@@ -30,7 +30,10 @@ public:
         finished    // the last repetition of the sequence has been played out
     };
 
-    KeyTrainerDataModel();
+    // The trainer transposes through the playback pitch, follows the song key
+    // of the chords model and counts in the transport's loop counter; all
+    // three outlive it.
+    KeyTrainerDataModel (DspDataModel& dsp, TransportModel& transport, ChordsDataModel& chords);
     ~KeyTrainerDataModel() override;
 
     // Twelve key names from a start key (empty: the song key), each followed
@@ -44,8 +47,6 @@ public:
     void setEnabled (bool on);
     // The chords model reports the song's key and the key as shown transposed.
     void keyChanged (const juce::String& key, int transpose, const juce::String& realKey) override;
-    // Follows the song key of this chords model from now on.
-    void attachToChords (ChordsDataModel* chordsModel);
 
     // One loop pass; request 0 after an ordinary pass, +1 for the next key,
     // -1 for the previous one. Writes the transport's loop counter; the
@@ -71,9 +72,9 @@ public:
     juce::CachedValue<int> predefinedSeq;
     juce::CachedValue<bool> enabled;
     juce::CachedValue<juce::String> keySequence;
-    DspDataModel* dsp = nullptr;
-    TransportModel* transport = nullptr;
-    ChordsDataModel* chords = nullptr;
+    DspDataModel& dsp;
+    TransportModel& transport;
+    ChordsDataModel& chords;
     juce::String songKey;
     int currentKeyIndex = 0;
     juce::String realKey;

@@ -42,7 +42,7 @@ void MetronomeController::barTimingsChanged (BeatTimingsPtr list, bool, bool)
     if (post)
         post (DspCommand::makeMetronomeBars (std::move (list)));
     // New bars are a new tempo: the metronome's follows them, not only a playhead move.
-    metronome.updateLocalBpm (metronome.transport != nullptr ? metronome.transport->playheadTime.get() : 0.0);
+    metronome.updateLocalBpm (metronome.transport.playheadTime.get());
 }
 
 void MetronomeController::timeSignaturesChanged (juce::ValueTree&, juce::UndoManager*)

@@ -20,8 +20,13 @@ namespace
     }
 }
 
-MetronomeDataModel::MetronomeDataModel()
-    : tree (IDs::Metronome)
+MetronomeDataModel::MetronomeDataModel (juce::ValueTree appSettings, TransportModel& transportModel,
+                                        BeatsDataModel& barsModel, TimeSignatureDataModel& timeSignatureModel)
+    : tree (IDs::Metronome),
+      transport (transportModel),
+      bars (barsModel),
+      timeSignatures (timeSignatureModel),
+      settings (appSettings)
 {
     enabled.referTo (tree, IDs::MetronomeEnabled, nullptr, false);
     autoOnPlay.referTo (tree, IDs::MetronomeAutoOnPlay, nullptr, false);
@@ -31,39 +36,24 @@ MetronomeDataModel::MetronomeDataModel()
     // The volume fader reads the tree: the default before a song sets it.
     volume = volume.getDefault();
     tree.addListener (this);
+    loadSettings();
+    transport.listeners.add (this);
 }
 
 MetronomeDataModel::~MetronomeDataModel()
 {
-    if (transport != nullptr)
-        transport->listeners.remove (this);
+    transport.listeners.remove (this);
     tree.removeListener (this);
     listeners.clear();
 }
 
-void MetronomeDataModel::loadSettings (juce::ValueTree appSettings)
+void MetronomeDataModel::loadSettings()
 {
-    settings = appSettings;
     countInEnabled = settings.getProperty (countInKey, false);
     countInBars = settings.getProperty (IDs::CountInNumBars, 1);
     subdivisions = settingNumber (settings.getProperty (IDs::MetroSubdivisions, 1).toString(), 1, 8);
     const auto parsed = parseSounds (settings.getProperty (IDs::MetroSnds, defaultSounds).toString());
     sounds.assign (parsed.begin(), parsed.end());
-}
-
-void MetronomeDataModel::setTransport (TransportModel* transportModel)
-{
-    if (transport != nullptr)
-        transport->listeners.remove (this);
-    transport = transportModel;
-    if (transport != nullptr)
-        transport->listeners.add (this);
-}
-
-void MetronomeDataModel::setMusicalModels (BeatsDataModel* barsModel, TimeSignatureDataModel* timeSignatureModel)
-{
-    bars = barsModel;
-    timeSignatures = timeSignatureModel;
 }
 
 std::array<int, MetronomeDataModel::numSounds> MetronomeDataModel::parseSounds (const juce::String& text)
@@ -101,10 +91,9 @@ void MetronomeDataModel::setMetronomeEnabled (bool enable)
 
     if (lastPlayState != PlayState::playing)
     {
-        const double at = transport != nullptr ? transport->playheadTime.get() : 0.0;
+        const double at = transport.playheadTime.get();
         TimeSignature signature;
-        if (timeSignatures != nullptr)
-            signature = timeSignatures->getTimeSignatureAt (at);
+        signature = timeSignatures.getTimeSignatureAt (at);
         if (signature.numerator <= 0 || signature.denominator <= 0)
             signature = {};
         setBeatsPerBar (signature.numerator);
@@ -126,7 +115,7 @@ void MetronomeDataModel::setBeatsPerBar (int newBeatsPerBar)
 void MetronomeDataModel::setAutoOnPlay (bool on)
 {
     autoOnPlay.setValue (on, nullptr);
-    if (transport != nullptr && transport->playState.get() == PlayState::playing)
+    if (transport.playState.get() == PlayState::playing)
         setMetronomeEnabled (on);
 }
 
@@ -164,7 +153,7 @@ void MetronomeDataModel::setShowBpm (bool show)
 {
     showBpm = show;
     listeners.call ([show] (Listener& l) { l.metronomeShowBpmChanged (show); });
-    updateLocalBpm (transport != nullptr ? transport->playheadTime.get() : 0.0);
+    updateLocalBpm (transport.playheadTime.get());
 }
 
 void MetronomeDataModel::setSpeed (float newSpeed)
@@ -176,16 +165,16 @@ void MetronomeDataModel::setSpeed (float newSpeed)
 
 void MetronomeDataModel::updateLocalBpm (double time)
 {
-    if (bars == nullptr || bars->bars() == nullptr || bars->bars()->empty())
+    if (bars.bars() == nullptr || bars.bars()->empty())
         return;
     // One tempo with the control bar: the song's global tempo while it shows
     // that, else the tempo of the bar under the playhead.
     int bar = 0, beat = 1;
     float bpm = 0.0f;
     if (showBpm)
-        bpm = bars->getAvgBpm();
+        bpm = bars.getAvgBpm();
     else
-        bars->getBarBeatAt (time, bar, beat, bpm);
+        bars.getBarBeatAt (time, bar, beat, bpm);
     // No bars, no tempo: keep the last one rather than store a bad number.
     if (! std::isfinite (bpm) || bpm <= 0.0f)
         return;
@@ -196,7 +185,7 @@ void MetronomeDataModel::playStateChanged (PlayState state)
 {
     if (state == PlayState::playing)
     {
-        updateLocalBpm (transport != nullptr ? transport->playheadTime.get() : 0.0);
+        updateLocalBpm (transport.playheadTime.get());
         if (autoOnPlay.get())
             setMetronomeEnabled (true);
         if (enabled.get())

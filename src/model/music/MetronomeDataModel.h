@@ -37,17 +37,14 @@ public:
     static constexpr int numSounds = 4;
     static constexpr int maxSound = 20;
 
-    MetronomeDataModel();
+    // The user preferences come from the "AppSettings" tree, which also
+    // receives every later change of them (an invalid tree keeps them for
+    // this run only). The metronome follows the transport's play state and
+    // playhead; the local tempo comes from the bars, the bar length from the
+    // time signatures. All outlive the model.
+    MetronomeDataModel (juce::ValueTree appSettings, TransportModel& transport, BeatsDataModel& bars,
+                        TimeSignatureDataModel& timeSignatures);
     ~MetronomeDataModel() override;
-
-    // Start-up: the user preferences from the "AppSettings" tree, which also
-    // receives every later change of them.
-    void loadSettings (juce::ValueTree appSettings);
-    // Start-up: follows this transport's play state and playhead.
-    void setTransport (TransportModel* transportModel);
-    // Start-up: the local tempo comes from the bars, the bar length from the
-    // time signatures ("Bars" and "TimeSignatures").
-    void setMusicalModels (BeatsDataModel* barsModel, TimeSignatureDataModel* timeSignatureModel);
 
     void setMetronomeEnabled (bool enable);
     void setBeatsPerBar (int beatsPerBar);
@@ -88,9 +85,9 @@ public:
     juce::CachedValue<float> tempo;
     int beatsPerBar = 4;
     int beatUnit = 4;
-    TransportModel* transport = nullptr;
-    BeatsDataModel* bars = nullptr;
-    TimeSignatureDataModel* timeSignatures = nullptr;
+    TransportModel& transport;
+    BeatsDataModel& bars;
+    TimeSignatureDataModel& timeSignatures;
     PlayState lastPlayState = PlayState::stopped;
     int countInBars = 1;
     bool countInEnabled = false;
@@ -102,6 +99,7 @@ public:
     juce::ListenerList<Listener> listeners;
 
 private:
+    void loadSettings();
     void writeSetting (const juce::Identifier& key, const juce::var& value);
     void replay();
 

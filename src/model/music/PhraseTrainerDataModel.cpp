@@ -24,8 +24,9 @@ namespace
     }
 }
 
-PhraseTrainerDataModel::PhraseTrainerDataModel()
-    : tree (IDs::Trainers)
+PhraseTrainerDataModel::PhraseTrainerDataModel (DspDataModel& dspModel, BeatsDataModel& barsModel,
+                                                TransportModel& transportModel)
+    : dsp (dspModel), beats (barsModel), transport (transportModel), tree (IDs::Trainers)
 {
     startBpm.referTo (tree, IDs::PhraseStartBpm, nullptr, 0.0f);
     endBpm.referTo (tree, IDs::PhraseEndBpm, nullptr, 0.0f);
@@ -34,12 +35,13 @@ PhraseTrainerDataModel::PhraseTrainerDataModel()
     preTempo.referTo (tree, IDs::PhrasePreTempo, nullptr, 1.0f);
     enabled.referTo (tree, IDs::PhraseTrainerEnabled, nullptr, false);
     tree.addListener (this);
+    beats.addListener (this);
+    avgBpm = beats.getAvgBpm();
 }
 
 PhraseTrainerDataModel::~PhraseTrainerDataModel()
 {
-    if (beats != nullptr)
-        beats->removeListener (this);
+    beats.removeListener (this);
     tree.removeListener (this);
     listeners.clear();
 }
@@ -87,8 +89,7 @@ void PhraseTrainerDataModel::setNumRepeats (int count)
 
 void PhraseTrainerDataModel::addToLoopCounter (int delta)
 {
-    if (transport != nullptr)
-        transport->looperCurrentLoop.setValue (transport->looperCurrentLoop.get() + delta, nullptr);
+    transport.looperCurrentLoop.setValue (transport.looperCurrentLoop.get() + delta, nullptr);
 }
 
 void PhraseTrainerDataModel::resetToStartBpm()
@@ -96,22 +97,20 @@ void PhraseTrainerDataModel::resetToStartBpm()
     finished = false;
     currentBpm = startBpm.get();
     repeatCounter = 1;
-    if (transport != nullptr)
-        transport->looperCurrentLoop.setValue (0, nullptr);
+    transport.looperCurrentLoop.setValue (0, nullptr);
     applyTempoToSpeed();
 }
 
 void PhraseTrainerDataModel::writeSpeed (float speed)
 {
-    if (dsp != nullptr)
-        dsp->speed.setValue (speed, nullptr);
+    dsp.speed.setValue (speed, nullptr);
 }
 
 void PhraseTrainerDataModel::applyTempoToSpeed()
 {
     if (! enabled.get())
         return;
-    const float average = beats != nullptr ? beats->getAvgBpm() : 0.0f;
+    const float average = beats.getAvgBpm();
     // A song without a tempo gives no speed to aim for: leave playback as it is.
     if (! (average > 0.0f) || ! std::isfinite (average))
         return;
@@ -127,7 +126,7 @@ void PhraseTrainerDataModel::setEnabled (bool on)
         return;
     if (on)
     {
-        preTempo.setValue (dsp != nullptr ? dsp->speed.get() : 1.0f, nullptr);
+        preTempo.setValue (dsp.speed.get(), nullptr);
         resetToStartBpm();
         enabled.setValue (true, nullptr);
     }
@@ -135,18 +134,6 @@ void PhraseTrainerDataModel::setEnabled (bool on)
     {
         writeSpeed (limitSpeed (preTempo.get()));
         enabled.setValue (false, nullptr);
-    }
-}
-
-void PhraseTrainerDataModel::attachToBars (BeatsDataModel* barsModel)
-{
-    if (beats != nullptr)
-        beats->removeListener (this);
-    beats = barsModel;
-    if (beats != nullptr)
-    {
-        beats->addListener (this);
-        avgBpm = beats->getAvgBpm();
     }
 }
 

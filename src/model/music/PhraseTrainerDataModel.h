@@ -31,7 +31,10 @@ public:
         finished    // the end tempo has been played out
     };
 
-    PhraseTrainerDataModel();
+    // The trainer plays through the playback speed, measures tempos against
+    // the bars' average tempo and counts in the transport's loop counter;
+    // all three outlive it.
+    PhraseTrainerDataModel (DspDataModel& dsp, BeatsDataModel& bars, TransportModel& transport);
     ~PhraseTrainerDataModel() override;
 
     void setBpmRange (float a, float b);
@@ -46,8 +49,6 @@ public:
     // The song tempo that limits the range, given by a listener of the "Bars"
     // model that sets a range before this model has heard of the new tempo.
     void setSongBpm (float average) { avgBpm = average; }
-    // Start-up: the "Bars" model whose average tempo the speed is measured against.
-    void attachToBars (BeatsDataModel* barsModel);
 
     // One loop pass; request 0 after an ordinary pass, +1 for the next tempo,
     // -1 for the previous one. The practice controller runs its end-of-practice
@@ -63,9 +64,9 @@ public:
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
-    DspDataModel* dsp = nullptr;
-    BeatsDataModel* beats = nullptr;
-    TransportModel* transport = nullptr;
+    DspDataModel& dsp;
+    BeatsDataModel& beats;
+    TransportModel& transport;
 
     juce::ValueTree tree;
     juce::CachedValue<float> startBpm;

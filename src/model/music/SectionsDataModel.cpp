@@ -64,8 +64,9 @@ namespace
     }
 }
 
-SectionsDataModel::SectionsDataModel (Neighbours& neighbours, juce::ValueTree sectionsTree)
-    : m_neighbours (neighbours),
+SectionsDataModel::SectionsDataModel (Neighbours& neighbours, juce::ValueTree sectionsTree, BeatsDataModel* bars)
+    : m_bars (bars),
+      m_neighbours (neighbours),
       m_mainList (IDs::SectionTimings),
       m_subList (IDs::SubSectionTimings),
       m_sections (sectionsTree.isValid() ? sectionsTree : juce::ValueTree (IDs::Sections))
@@ -73,6 +74,8 @@ SectionsDataModel::SectionsDataModel (Neighbours& neighbours, juce::ValueTree se
     bindCachedValues();
     m_sections.addListener (this);
     m_sections.appendChild (m_mainList, nullptr);
+    if (m_bars != nullptr)
+        m_bars->addListener (this);
 }
 
 SectionsDataModel::~SectionsDataModel()
@@ -80,15 +83,6 @@ SectionsDataModel::~SectionsDataModel()
     if (m_bars != nullptr)
         m_bars->removeListener (this);
     m_sections.removeListener (this);
-}
-
-void SectionsDataModel::setBarsModel (BeatsDataModel* bars)
-{
-    if (m_bars != nullptr)
-        m_bars->removeListener (this);
-    m_bars = bars;
-    if (m_bars != nullptr)
-        m_bars->addListener (this);
 }
 
 void SectionsDataModel::bindCachedValues()

@@ -40,11 +40,11 @@ public:
         virtual void snapStartsToGrid (juce::ValueTree&) {}
     };
 
-    explicit SectionsDataModel (Neighbours& neighbours, juce::ValueTree sectionsTree = juce::ValueTree ("Sections"));
+    // Counts bars with the bars model and follows its changes; null for
+    // sections with no bars model of their own (they read the neighbours'
+    // bar timings instead). The bars model outlives this one.
+    SectionsDataModel (Neighbours& neighbours, juce::ValueTree sectionsTree, BeatsDataModel* bars);
     ~SectionsDataModel() override;
-
-    // Start-up: counts bars with this model and follows its changes.
-    void setBarsModel (BeatsDataModel* bars);
 
     // Song activation: points the model at the song's "Sections" tree.
     void LoadFromSong (juce::ValueTree sectionsTree, juce::UndoManager* undoManager);
@@ -119,7 +119,7 @@ private:
     static float previousStart (const juce::ValueTree& list, double time);
     float nextStart (const juce::ValueTree& list, double time) const;
 
-    BeatsDataModel* m_bars = nullptr;
+    BeatsDataModel* const m_bars;
     Neighbours& m_neighbours;
     juce::ValueTree m_hierarchy;
     juce::ValueTree m_mainList;

@@ -618,6 +618,10 @@ void SongDocument::stemDisplayNameChanged (int, const juce::String&, const juce:
 
 void SongDocument::stemVolumeChanged (int, float) { markChangedOnce(); }
 void SongDocument::stemPanChanged (int, float) { markChangedOnce(); }
+void SongDocument::stemMuteChanged (int, bool) { markChangedOnce(); }
+void SongDocument::stemSoloChanged (int, bool) { markChangedOnce(); }
+void SongDocument::stemIgnoreChanged (int, bool) { markChangedOnce(); }
+void SongDocument::stemGenerationChanged (bool) { markChangedOnce(); }
 
 //==============================================================================
 void SongDocument::Activate()

@@ -143,6 +143,10 @@ public:
     void stemDisplayNameChanged (int, const juce::String&, const juce::String&) override;
     void stemVolumeChanged (int, float) override;
     void stemPanChanged (int, float) override;
+    void stemMuteChanged (int, bool) override;
+    void stemSoloChanged (int, bool) override;
+    void stemIgnoreChanged (int, bool) override;
+    void stemGenerationChanged (bool) override;
     void handleAsyncUpdate() override;
 
     // Set on the outgoing document by the window that replaces it.

@@ -29,8 +29,10 @@ namespace
     };
 }
 
-StemsDataModel::StemsDataModel (Host& h) : host (h)
+StemsDataModel::StemsDataModel (Host& h, AppSettings* appSettings, SourceSeparation_Backend* backend)
+    : host (h), settings (appSettings)
 {
+    separationProcessor.backend = backend;
     stemsEnabled.referTo (tree, IDs::StemsEnabled, nullptr, false);
     m_deferredStemThumbnailRefresh.callback = [this] { refreshStemWaveforms(); };
 }

@@ -87,12 +87,14 @@ public:
 
     using StemResult = std::function<void (int status, std::shared_ptr<MultiMixer> mixer)>;
 
-    explicit StemsDataModel (Host& host);
+    // settings: the folders, format and quality stems are saved with; null
+    // uses the built-in defaults (a model without a settings store).
+    // backend: what generation separates with; null generates nothing and
+    // says so. Both outlive the model.
+    StemsDataModel (Host& host, AppSettings* settings, SourceSeparation_Backend* backend);
     ~StemsDataModel() override;
 
     Options options;
-    // The separation backend holder that generation hands to its job.
-    SourceSeparationProcessor separationProcessor;
 
     // Song activation: copies the song's stem tracks and their flag into the
     // model's tree and reports the saved flag as the availability.
@@ -177,7 +179,6 @@ public:
     juce::File currentSongFile;
     // The song's audio path when the song's audio is itself a stem set.
     juce::String externalStemPath;
-    AppSettings* settings = nullptr;
     std::shared_ptr<MarkerLabelSet> audioLabelSet;
     std::atomic<bool> savingStems { false };
 
@@ -216,6 +217,9 @@ private:
     double songSampleRate() const;
 
     Host& host;
+    AppSettings* const settings;
+    // The backend holder that generation hands to its job.
+    SourceSeparationProcessor separationProcessor;
     std::shared_ptr<MultiMixer> stemMixer;
     int numStems = 0;
     int soloStemIndex = -1;

@@ -430,7 +430,7 @@ TEST_F (MainComponentCommandsTest, SimplifyDialogSimplifiesAtOnceOrAsksFirst)
     ScriptedPrompt prompt;
     ScopedUserPrompt scoped (prompt);
     // The work area's chord track holds chords with extensions; the simplification
-    // reads the level from the application's settings (here none: the default, sevenths).
+    // reads the level from the application's settings, where the dialog stores the one chosen.
     ASSERT_NE (app->workArea, nullptr);
     auto* chordTrack = app->workArea->getMarkerTrack (WaveformWorkArea::chordTrack);
     ASSERT_NE (chordTrack, nullptr);
@@ -451,7 +451,7 @@ TEST_F (MainComponentCommandsTest, SimplifyDialogSimplifiesAtOnceOrAsksFirst)
     settings->settingsTree.setProperty (IDs::SimplifyChordsShowBass, false, nullptr);
     SimplifyChordOptions::nextAnswer = SimplifyChordOptions::Answer { 1, 1, false };
     invoke (simplifyChordsDialog);
-    EXPECT_EQ (labels(), "C:maj7 A:m7");
+    EXPECT_EQ (labels(), "C A:m");
     EXPECT_EQ (undo.getUndoDescription(), "simplify chords");
     EXPECT_TRUE (prompt.asked.empty());
     EXPECT_EQ (app->chordsModel.simplifyTo.get(), 1);
@@ -464,7 +464,7 @@ TEST_F (MainComponentCommandsTest, SimplifyDialogSimplifiesAtOnceOrAsksFirst)
     ASSERT_EQ (prompt.asked.size(), 1u);
     EXPECT_EQ (prompt.asked[0].title, "Simplify Chords");
     EXPECT_TRUE (prompt.asked[0].message.contains ("\n\nContinue?"));
-    EXPECT_EQ (labels(), "C:maj7(9) A:m7");
+    EXPECT_EQ (labels(), "C:maj7(9) A:m");
     EXPECT_EQ ((int) settings->settingsTree[IDs::SimplifyChords], 2);
     EXPECT_EQ (app->chordsModel.simplifyTo.get(), 2);
 

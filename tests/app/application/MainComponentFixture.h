@@ -22,12 +22,12 @@ protected:
     void SetUp() override
     {
         AppSettings::getDefaultFileOptions().getDefaultFile().deleteFile();
-        settings = std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
         app = std::make_unique<TheApp>();
+        settings = app->GetAppSettings();
         app->registerModels();
         wireModels();
 
-        songHost = std::make_unique<TestSongHost> (settings.get(), app->models, app->analyzers);
+        songHost = std::make_unique<TestSongHost> (settings, app->models, app->analyzers);
         song = std::make_unique<SongDocument> (*songHost, app->audioModel, nullptr, 0);
         song->BindTree();
         // A song whose analyses have run: nothing more is requested.
@@ -35,10 +35,10 @@ protected:
         for (auto* id : { &IDs::computeSections, &IDs::computeChords, &IDs::computeBeats, &IDs::computeKey })
             analyzers.setProperty (*id, false, nullptr);
 
-        // Made without settings, as the bare application has none; the commands use the fixture's.
+        // Made without the main window's settings argument; the commands use the application's.
         component = std::make_unique<MainComponent> (commands(), nullptr, nullptr, app->transportModel,
                                                      app->beatsModel, app->dspModel, app->viewAreaModel);
-        component->settings = settings.get();
+        component->settings = settings;
         component->currentSong = song.get();
         component->setBounds (0, 0, 1280, 720);
         commands().registerAllCommandsForTarget (component.get());
@@ -54,28 +54,19 @@ protected:
         song.reset();
         songHost.reset();
         app.reset();
-        settings.reset();
+        settings = nullptr;
     }
 
     juce::ApplicationCommandManager& commands() { return app->getCommandManager(); }
     TransportModel& transport() { return app->transportModel; }
 
+    // What start-up does beyond making the models; the models themselves
+    // come connected from the application object.
     void wireModels()
     {
-        auto& t = app->transportModel;
-        t.setSettingsTree (settings->settingsTree);
-        t.barsModel = &app->beatsModel;
-        t.notesModel = &app->notesModel;
-        t.sectionsModel = &app->sectionsModel;
-        t.audioDeviceAvailable = true;
-
+        app->transportModel.audioDeviceAvailable = true;
         app->timeSignatureModel.setBarsModel (&app->beatsModel);
         app->beatsModel.setTimeSignatureModel (&app->timeSignatureModel);
-        app->metronomeModel.setTransport (&t);
-        app->metronomeModel.setMusicalModels (&app->beatsModel, &app->timeSignatureModel);
-
-        app->sectionsModel.setBarsModel (&app->beatsModel);
-        app->viewAreaModel.transport = &t;
     }
 
     static juce::ValueTree markerList (const juce::Identifier& type, std::initializer_list<double> starts, double end)
@@ -147,7 +138,8 @@ protected:
     }
     juce::Range<float> innerLoop() { return transport().loopInnerRegion.get(); }
 
-    std::unique_ptr<AppSettings> settings;
+    // The application's own.
+    AppSettings* settings = nullptr;
     std::unique_ptr<TheApp> app;
     std::unique_ptr<TestSongHost> songHost;
     std::unique_ptr<SongDocument> song;

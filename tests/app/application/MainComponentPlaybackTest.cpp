@@ -83,7 +83,7 @@ TEST_F (MainComponentPlaybackTest, PlayCountsInOnTheDummyDeviceThenPlays)
         GTEST_SKIP() << "no JACK dummy server in this run";
 
     AudioEngine engine { nothingSavedEngineHost() };
-    engine.setDeviceManager (std::make_unique<TfAudioDeviceManager>());
+    engine.setDeviceManager (std::make_unique<TfAudioDeviceManager> (juce::ValueTree()));
     auto& dm = *engine.getDeviceManager();
     dm.setCurrentAudioDeviceType ("JACK", true);
     ASSERT_EQ (dm.InitialiseOutputs (2, nullptr, {}), "");

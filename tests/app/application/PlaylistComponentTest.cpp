@@ -73,8 +73,6 @@ protected:
             GTEST_SKIP() << "needs a display";
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
         transport.audioDeviceAvailable = true;
-        playlists.setSettings (appSettings.get());
-        playlists.setTransport (&transport);
         commands.registerAllCommandsForTarget (&commandTarget);
         commands.setFirstCommandTarget (&commandTarget);
         playlistsHost.onReadSongFileInfo = [this] (const juce::File& songFile, juce::StringArray& names)
@@ -96,7 +94,6 @@ protected:
         playlists.setActivePlaylist (nullptr);
         playlists.setTagReader (nullptr);
         thread.stopThread (2000);
-        playlists.setSettings (nullptr);
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         SongDocumentFixture::TearDown();
     }
@@ -147,7 +144,7 @@ protected:
     juce::ApplicationCommandManager commands;
     juce::TimeSliceThread thread { "tslice" };
     PlaylistsTestHost playlistsHost;
-    PlaylistsDataModel playlists { playlistsHost };
+    PlaylistsDataModel playlists { playlistsHost, appSettings.get(), &transport, nullptr };
     std::unique_ptr<PlaylistComponent> panel;
     juce::File openSong;
 };
@@ -309,8 +306,7 @@ TEST_F (PlaylistPanel, HeaderComposesACoverFromTheSongsAndWritesItBeside)
     ASSERT_TRUE (PlaylistHeader::writeCoverFile (coverFile, own));
     panel.reset();
     playlists.setActivePlaylist (nullptr);
-    PlaylistsDataModel fresh { playlistsHost };
-    fresh.setSettings (appSettings.get());
+    PlaylistsDataModel fresh { playlistsHost, appSettings.get(), nullptr, nullptr };
     auto again = fresh.getOrLoadPlaylist (playlistFile ({ red, red2, blue }, "Two covers"));
     ASSERT_NE (again, nullptr);
     EXPECT_FALSE (PlaylistHeader::updateCover (*again));

@@ -16,7 +16,6 @@ protected:
     void SetUp() override
     {
         SongDocumentFixture::SetUp();
-        playlists.setSettings (appSettings.get());
         playlistsHost.onReadSongFileInfo = [this] (const juce::File& songFile, juce::StringArray& names)
         {
             SongFileInfo info;
@@ -66,7 +65,6 @@ protected:
     {
         PlaylistMenuHelpers::showPropertiesDialog = nullptr;
         PlaylistMenuHelpers::showSelectDialog = nullptr;
-        playlists.setSettings (nullptr);
         SongDocumentFixture::TearDown();
     }
 
@@ -88,7 +86,7 @@ protected:
     }
 
     PlaylistsTestHost playlistsHost;
-    PlaylistsDataModel playlists { playlistsHost };
+    PlaylistsDataModel playlists { playlistsHost, appSettings.get(), nullptr, nullptr };
     juce::File playlistDir;
     std::vector<juce::String> dialogs;
     int dialogResult = 1;

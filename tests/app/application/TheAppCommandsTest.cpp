@@ -10,6 +10,7 @@
 #include "RunningAppFixture.h"
 
 #include "support/TestAudioEngineHost.h"
+#include "support/TestTransportHost.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnvironment.h"
@@ -35,22 +36,18 @@ namespace
 using Access = TheAppCommandsTestAccess;
 using Invocation = juce::ApplicationCommandTarget::InvocationInfo;
 
-// An application object as start-up leaves it: models registered and wired
-// enough for the commands, settings in a folder of its own.
+// An application object as start-up leaves it, before its window and
+// audio: models made and registered, on settings that start from defaults.
 struct AppHarness
 {
+    // Before the application object, which reads the settings when it is made.
+    bool freshSettings = AppSettings::getDefaultFileOptions().getDefaultFile().deleteFile();
     TheApp app;
-    juce::File settingsFolder;
+    juce::File settingsFolder = testenv::makeTempFolder ("appcmds");
 
     AppHarness()
     {
         app.registerModels();
-        app.metronomeModel.setTransport (&app.transportModel);
-        settingsFolder = testenv::makeTempFolder ("appcmds");
-        auto options = AppSettings::getDefaultFileOptions();
-        options.folderName = settingsFolder.getFullPathName();
-        Access::settings (app) = std::make_unique<AppSettings> (options);
-        app.metronomeModel.loadSettings (settings().settingsTree);
     }
 
     ~AppHarness()
@@ -318,9 +315,11 @@ TEST (MetronomeCountIn, SetCountInStoresTheSettingAndNotifiesEveryTime)
         std::vector<bool> calls;
         void countInEnabledChanged (bool on) override { calls.push_back (on); }
     };
-    MetronomeDataModel model;
     juce::ValueTree appSettings ("AppSettings");
-    model.loadSettings (appSettings);
+    TimeSignatureDataModel signatures;
+    BeatsDataModel bars;
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
+    MetronomeDataModel model { appSettings, transport, bars, signatures };
     Counter counter;
     model.addListener (&counter);
 
@@ -512,7 +511,7 @@ TEST_F (AppFixture, AudioSettingsDialogStoresTheChosenDeviceWhenDismissed)
 
     auto& engine = Access::audioEngine (app);
     engine = std::make_unique<AudioEngine> (nothingSavedEngineHost());
-    engine->setDeviceManager (std::make_unique<TfAudioDeviceManager>());
+    engine->setDeviceManager (std::make_unique<TfAudioDeviceManager> (juce::ValueTree()));
     auto& dm = *engine->getDeviceManager();
     dm.setCurrentAudioDeviceType ("JACK", true);
     ASSERT_EQ (dm.InitialiseOutputs (2, nullptr, {}), "");

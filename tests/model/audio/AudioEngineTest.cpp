@@ -79,9 +79,10 @@ namespace
         std::vector<juce::String> devices;
     };
 
-    std::unique_ptr<TfAudioDeviceManager> managerWith (FakeType*& type, juce::StringArray devices)
+    std::unique_ptr<TfAudioDeviceManager> managerWith (FakeType*& type, juce::StringArray devices,
+                                                       juce::ValueTree audioSettings = {})
     {
-        auto dm = std::make_unique<TfAudioDeviceManager>();
+        auto dm = std::make_unique<TfAudioDeviceManager> (audioSettings);
         auto t = std::make_unique<FakeType> (std::move (devices));
         type = t.get();
         dm->addAudioDeviceType (std::move (t));
@@ -106,11 +107,10 @@ TEST (AudioEngineHelpers, MasksAndQualityDefaults)
 TEST (TfAudioDeviceManager, RoutingMasksBecomeIndexListsAndAreStored)
 {
     FakeType* type = nullptr;
-    auto dm = managerWith (type, { "Speakers" });
     juce::ValueTree settings ("AudioSettings");
     settings.setProperty ("mainOutChannels", "c", nullptr);
     settings.setProperty ("metroOutChannels", "1", nullptr);
-    dm->setAudioSettingsTree (settings);
+    auto dm = managerWith (type, { "Speakers" }, settings);
     ASSERT_EQ (dm->InitialiseOutputs (4, nullptr, {}), "");
 
     dm->LoadOutputRouting();
@@ -228,7 +228,7 @@ TEST (AudioEngine, RealDeviceTypesOpenOrReportWithoutCrashing)
 TEST (DspProcessor, TakesItsOutputRoutingFromTheEngineAtEachStart)
 {
     AudioEngine engine { nothingSavedEngineHost() };
-    engine.setDeviceManager (std::make_unique<TfAudioDeviceManager>());
+    engine.setDeviceManager (std::make_unique<TfAudioDeviceManager> (juce::ValueTree()));
     engine.getDeviceManager()->mainOutIndices = { 2, 3 };
     engine.getDeviceManager()->metroOutIndices = {};
 

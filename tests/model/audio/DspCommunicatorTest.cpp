@@ -220,7 +220,7 @@ TEST (DspCommunicatorBridge, PlaybackParameterChangesBecomeValueCommandsWithUsab
 TEST (DspCommunicatorBridge, TransportChangesBecomeCommandsInSeconds)
 {
     DspProcessor processor (std::make_unique<audiotest::PassThroughStretcher>());
-    TransportModel transport (noTransportHost(), juce::ValueTree (IDs::Transport));
+    TransportModel transport (noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids());
     {
         DspCommunicator communicator (processor, nullptr, nullptr, &transport);
 

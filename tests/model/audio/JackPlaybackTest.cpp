@@ -63,7 +63,7 @@ TEST_F (JackPlaybackTest, LoadedSongPlaysOnTheDummyDeviceAsInTheFile)
     const auto expected = fixtures::readAll (file);
 
     AudioEngine engine { nothingSavedEngineHost() };
-    engine.setDeviceManager (std::make_unique<TfAudioDeviceManager>());
+    engine.setDeviceManager (std::make_unique<TfAudioDeviceManager> (juce::ValueTree()));
     auto& dm = *engine.getDeviceManager();
     dm.setCurrentAudioDeviceType ("JACK", true);
     ASSERT_EQ (dm.InitialiseOutputs (2, nullptr, {}), "");

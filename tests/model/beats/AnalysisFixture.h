@@ -5,6 +5,7 @@
 
 #include "core/ProgressMonitoredThreadPool.h"
 #include "beats/AnalysisSteps.h"
+#include "support/TestStemsLink.h"
 #include "support/TestTransportHost.h"
 #include "support/TestStemsHost.h"
 #include "support/TestModelNeighbours.h"
@@ -32,7 +33,6 @@ public:
     {
         bars.setTimeSignatureModel (&timeSigs);
         timeSigs.setBarsModel (&bars);
-        sections.setBarsModel (&bars);
         chords.neighbours.length = 8.0;
         models.Add ("Audio", audio);
         models.Add ("Bars", bars);
@@ -52,7 +52,6 @@ public:
 
     ~AnalysisFixture() override
     {
-        sections.setBarsModel (nullptr);
         bars.setTimeSignatureModel (nullptr);
     }
 
@@ -154,16 +153,16 @@ public:
     DataModelStore models;
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     ProgressMonitoredThreadPool audioLoadPool;
-    AudioDataModel audio { thumbnails, audioLoadPool };
+    AudioDataModel audio { thumbnails, audioLoadPool, noStemsLink() };
     TimeSignatureDataModel timeSigs;
     BeatsDataModel bars { juce::ValueTree (IDs::Beats) };
     TestChordsModel chords { juce::ValueTree (IDs::Tonal) };
-    TestSectionsModel sections { juce::ValueTree (IDs::Sections) };
+    TestSectionsModel sections { juce::ValueTree (IDs::Sections), &bars };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-    MetronomeDataModel metronome;
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    MetronomeDataModel metronome { juce::ValueTree (IDs::AppSettings), transport, bars, timeSigs };
     TestStemsHost stemsHost;
-    StemsDataModel stems { stemsHost };
+    StemsDataModel stems { stemsHost, nullptr, nullptr };
 
     juce::StringArray log;
     AnalysisSteps::TuningDone tuningDone;

@@ -115,19 +115,43 @@ TEST (ViewAreaDataModel, LoadFromSongReadsSettingsAndAnnouncesEveryProperty)
             settings.getPropertiesFile()->setValue ("jumpScrollZone", c.zoneEntry);
         settings.uiStateTree.setProperty ("AutoScroll", "2", nullptr);
 
-        Fixture f ({ 0, 0 }, { 0, 0 });
-        f.model.settings = &settings;
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+        ViewAreaDataModel model { juce::ValueTree (IDs::WaveView), transport, settings };
+        Recorder recorder;
+        model.listeners.add (&recorder);
         juce::ValueTree song (IDs::WaveView);
         song.setProperty (IDs::totalRange, "0.000000|120.000000", nullptr);
-        f.model.LoadFromSong (song);
+        model.LoadFromSong (song);
 
-        EXPECT_EQ (f.model.jumpScrollZone.get(), c.expected);
-        EXPECT_EQ (f.model.autoScrollType.get(), AutoScrollType::continuousScroll);
-        EXPECT_EQ (f.model.zoomRefPoint.get(), ZoomRefPoint::mouse);
-        EXPECT_EQ (f.model.totalRange.get(), RangeD (0, 120));
-        EXPECT_DOUBLE_EQ (f.model.visibleLength, 0.0001);
+        EXPECT_EQ (model.jumpScrollZone.get(), c.expected);
+        EXPECT_EQ (model.autoScrollType.get(), AutoScrollType::continuousScroll);
+        EXPECT_EQ (model.zoomRefPoint.get(), ZoomRefPoint::mouse);
+        EXPECT_EQ (model.totalRange.get(), RangeD (0, 120));
+        EXPECT_DOUBLE_EQ (model.visibleLength, 0.0001);
 
         for (auto* name : { "total", "visible", "autoScroll", "wheel", "zoomRef", "zone", "constant" })
-            EXPECT_EQ (std::count (f.recorder.calls.begin(), f.recorder.calls.end(), juce::String (name)), 1) << name;
+            EXPECT_EQ (std::count (recorder.calls.begin(), recorder.calls.end(), juce::String (name)), 1) << name;
     }
+}
+
+// The auto-scroll type chosen later in the settings reaches the view at once.
+TEST (ViewAreaDataModel, FollowsTheAutoScrollSetting)
+{
+    const auto folder = testenv::makeTempFolder ("viewarea");
+    auto options = AppSettings::getDefaultFileOptions();
+    options.folderName = folder.getFullPathName();
+    AppSettings settings (options);
+    Fixture f ({ 0, 100 }, { 0, 10 });
+    TransportModel& transport = f.transport;
+    ViewAreaDataModel model { juce::ValueTree (IDs::WaveView), transport, settings };
+    Recorder recorder;
+    model.listeners.add (&recorder);
+
+    for (auto [type, expected] : { std::pair { 2, AutoScrollType::continuousScroll }, std::pair { 0, AutoScrollType::noScroll },
+                                   std::pair { 1, AutoScrollType::minimumScroll } })
+    {
+        settings.SetAutoScroll (type);
+        EXPECT_EQ (model.autoScrollType.get(), expected) << type;
+    }
+    EXPECT_EQ (std::count (recorder.calls.begin(), recorder.calls.end(), juce::String ("autoScroll")), 3);
 }

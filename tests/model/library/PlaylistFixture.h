@@ -24,13 +24,9 @@ protected:
         root = testenv::makeTempFolder ("playlists");
         songDir = root.getChildFile ("Songs");
         songDir.createDirectory();
-        AppSettings::getDefaultFileOptions().getDefaultFile().deleteFile();
-        settings = std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
         settings->settingsTree.setProperty (IDs::SongDir, songDir.getFullPathName(), nullptr);
 
         transport.audioDeviceAvailable = true;
-        model.setSettings (settings.get());
-        model.setTransport (&transport);
         host.onReadSongFileInfo = [] (const juce::File& songFile, juce::StringArray& names)
         {
             juce::StringArray lines;
@@ -48,8 +44,6 @@ protected:
     {
         model.setTagReader (nullptr);
         thread.stopThread (2000);
-        model.setSettings (nullptr);
-        settings.reset();
     }
 
     // A fake song document under the song folder naming an audio file.
@@ -77,9 +71,13 @@ protected:
     }
 
     juce::File root, songDir;
-    std::unique_ptr<AppSettings> settings;
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
+    // From the defaults: made before the model that is made with them.
+    std::unique_ptr<AppSettings> settings = [] {
+        AppSettings::getDefaultFileOptions().getDefaultFile().deleteFile();
+        return std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
+    }();
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
     juce::TimeSliceThread thread { "tslice" };
     PlaylistsTestHost host;
-    PlaylistsDataModel model { host };
+    PlaylistsDataModel model { host, settings.get(), &transport, nullptr };
 };

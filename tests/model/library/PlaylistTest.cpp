@@ -35,8 +35,7 @@ TEST_F (PlaylistFile, IsWrittenByteExactWithCrLfAndTheBundledLineOnlyWhenBundled
 
     // Read back: the same fields and paths.
     PlaylistsTestHost freshHost;
-    PlaylistsDataModel fresh { freshHost };
-    fresh.setSettings (settings.get());
+    PlaylistsDataModel fresh { freshHost, settings.get(), nullptr, nullptr };
     auto again = Playlist::readFromFile (source, &fresh);
     ASSERT_NE (again, nullptr);
     EXPECT_EQ (again->name, "Mine");

@@ -43,14 +43,13 @@ namespace
         juce::File dir;
         PaletteRecorder lnf;
         TestSongInfoHost hooks;
-        SongInfoDataModel model { hooks };
+        SongInfoDataModel model { hooks, nullptr, nullptr, &lnf };
         CountingListener listener;
 
         void SetUp() override
         {
             dir = dirHolder.getFile();
             ASSERT_TRUE (dir.createDirectory());
-            model.setPaletteSink (&lnf);
             model.addListener (&listener);
         }
         void TearDown() override
@@ -134,9 +133,9 @@ TEST_F (SongInfoDataModelTest, ReusesThePlaylistsFinishedRecordButNotAnUnfinishe
     juce::TimeSliceThread thread ("tslice");
     thread.startThread();
     PlaylistsTestHost playlistsHost;
-    PlaylistsDataModel playlists { playlistsHost };
+    PlaylistsDataModel playlists { playlistsHost, nullptr, nullptr, nullptr };
     playlists.setTagReader (std::make_unique<MusicTrackInfoReader> (thread));
-    model.setPlaylistsModel (&playlists);
+    SongInfoDataModel withPlaylists { hooks, nullptr, &playlists, &lnf };
 
     bool read = false;
     auto shared = playlists.getTrackInfo (f.getFullPathName(), { "", "", "" }, [&read] (auto) { read = true; });
@@ -144,22 +143,23 @@ TEST_F (SongInfoDataModelTest, ReusesThePlaylistsFinishedRecordButNotAnUnfinishe
     ASSERT_TRUE (runUntil ([&] { return read; }));
     ASSERT_TRUE (shared->imagesLoaded);
 
-    model.audioFileChanged (f.getFullPathName());
-    EXPECT_EQ (model.getTrackInfo(), shared);
+    withPlaylists.audioFileChanged (f.getFullPathName());
+    EXPECT_EQ (withPlaylists.getTrackInfo(), shared);
 
     // A record the reader has not finished yet is replaced by a fresh read.
     juce::TimeSliceThread idle ("tslice");
     PlaylistsTestHost waitingHost;
-    PlaylistsDataModel waiting { waitingHost };
+    PlaylistsDataModel waiting { waitingHost, nullptr, nullptr, nullptr };
     waiting.setTagReader (std::make_unique<MusicTrackInfoReader> (idle));
-    model.setPlaylistsModel (&waiting);
-    const auto g = song ("q.flac", "Other");
-    auto unfinished = waiting.getTrackInfo (g.getFullPathName(), { "", "", "" }, {});
-    model.audioFileChanged (g.getFullPathName());
-    EXPECT_NE (model.getTrackInfo(), unfinished);
-    EXPECT_EQ (model.getTrackInfo()->tags.title, "Other");
+    {
+        SongInfoDataModel onWaiting { hooks, nullptr, &waiting, &lnf };
+        const auto g = song ("q.flac", "Other");
+        auto unfinished = waiting.getTrackInfo (g.getFullPathName(), { "", "", "" }, {});
+        onWaiting.audioFileChanged (g.getFullPathName());
+        EXPECT_NE (onWaiting.getTrackInfo(), unfinished);
+        EXPECT_EQ (onWaiting.getTrackInfo()->tags.title, "Other");
+    }
 
-    model.setPlaylistsModel (nullptr);
     playlists.setTagReader (nullptr);
     waiting.setTagReader (nullptr);
     thread.stopThread (2000);

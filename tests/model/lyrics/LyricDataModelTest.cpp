@@ -29,7 +29,8 @@ namespace
     // A model bound to a song's lyric tree with its own undo history.
     struct Song
     {
-        Song()
+        explicit Song (TransportModel* transport = nullptr, SectionsDataModel* sections = nullptr)
+            : model { host, transport, nullptr, sections }
         {
             model.setLyricTree (lyric, &undo);
             model.addListener (&recorder);
@@ -60,7 +61,7 @@ namespace
         juce::UndoManager undo;
         juce::ValueTree lyric { IDs::Lyric };
         TestLyricHost host;
-        LyricDataModel model { host };
+        LyricDataModel model;
         Recorder recorder;
     };
 }
@@ -183,7 +184,7 @@ TEST (LyricDataModel, AnImportIsOneUndoStepAndTellsTheListeners)
 TEST (LyricDataModel, WithoutASongImportsWorkWithoutUndo)
 {
     TestLyricHost host;
-    LyricDataModel model { host };
+    LyricDataModel model { host, nullptr, nullptr, nullptr };
     Recorder recorder;
     model.addListener (&recorder);
     EXPECT_TRUE (model.ImportLrcLyrics ("[00:01.00]line", 10.0f));
@@ -269,16 +270,15 @@ TEST (LyricDataModel, LrcExportRoundsToHundredthsAndReadsBack)
 
 TEST (LyricDataModel, TextExportPutsSectionHeadingsBesideTheirLines)
 {
-    Song song;
+    TestSectionsModel sections;
+    Song song { nullptr, &sections };
     song.model.ImportLrcLyrics ("[00:00.00]l0\n[00:10.00]l1\n[00:20.00]l2\n[00:30.00]l3\n[00:40.00]l4", 50.0f);
     EXPECT_EQ (song.model.ExportText (false), "l0\nl1\nl2\nl3\nl4");
 
-    TestSectionsModel sections;
     juce::ValueTree list (IDs::SectionTimings);
     for (const auto& [name, start] : { std::pair { "Intro", 2.0 }, std::pair { "Verse", 36.0 }, std::pair { "Outro", 41.0 } })
         list.appendChild (juce::ValueTree (IDs::Marker, { { IDs::markerText, name }, { IDs::startTime, start } }), nullptr);
     sections.setSectionTimings (list, nullptr);
-    song.model.attachModels (nullptr, nullptr, &sections);
 
     // Intro lies in the first half of l0: before it. Verse is in the second half of l3: after it.
     EXPECT_EQ (song.model.ExportText (true), "[Intro]\nl0\nl1\nl2\nl3\n\n[Verse]\n\n[Outro]\nl4");
@@ -286,9 +286,8 @@ TEST (LyricDataModel, TextExportPutsSectionHeadingsBesideTheirLines)
 
 TEST (LyricDataModel, TheCurrentLineFollowsThePlayhead)
 {
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-    Song song;
-    song.model.attachModels (&transport, nullptr, nullptr);
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    Song song { &transport };
     song.model.ImportLrcLyrics ("[00:02.00]a\n[00:04.00]b\n[00:06.00]c", 8.0f);   // lines: filler, a, b, c
 
     const std::pair<double, int> steps[] = { { 2.5, 1 }, { 4.0, 2 }, { 7.9, 3 }, { 9.0, 0 }, { 5.0, 2 }, { 0.5, 0 }, { 3.0, 1 } };
@@ -319,7 +318,6 @@ TEST (LyricDataModel, TheCurrentLineFollowsThePlayhead)
     EXPECT_EQ (song.recorder.lineChanges, std::vector<int> { 0 });
     song.model.playheadTimeChanged (3.0);
     EXPECT_EQ (song.model.getCurrentLineIndex(), 0);
-    song.model.attachModels (nullptr, nullptr, nullptr);
 }
 
 TEST (LyricDataModel, AnLrcFileThatCannotBeReadLeavesTheLyrics)

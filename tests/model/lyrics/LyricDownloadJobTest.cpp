@@ -22,7 +22,6 @@ namespace
             LyricServiceDownloader::lyricServiceBlockedUntilMs = 0;
             LyricDownloadJob::retryDelayMs = 20;
             model.setLyricTree (lyric, &undo);
-            model.attachModels (&transport, nullptr, nullptr);
             host.pool = &pool;
             host.tags = [this] { return tags; };
             host.onShowLyricTrack = [this] { ++trackShown; };
@@ -39,7 +38,6 @@ namespace
 
         ~LyricDownload() override
         {
-            model.attachModels (nullptr, nullptr, nullptr);
             LyricServiceDownloader::setServiceAddressForTests ({});
             LyricServiceDownloader::lyricServiceBlockedUntilMs = 0;
             LyricDownloadJob::retryDelayMs = 3000;
@@ -69,11 +67,11 @@ namespace
         ScriptedPrompt prompt;
         ScopedUserPrompt scopedPrompt { prompt };
         ProgressMonitoredThreadPool pool;
-        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
         juce::UndoManager undo;
         juce::ValueTree lyric { IDs::Lyric };
         TestLyricHost host;
-        LyricDataModel model { host };
+        LyricDataModel model { host, &transport, nullptr, nullptr };
         std::unique_ptr<LocalHttpServer> server;
 
         LyricDataModel::SongTags tags { "Song", "Album", "Band" };

@@ -24,9 +24,6 @@ namespace
                 list->push_back ({ 2.0f * (float) k, k, 1, 0 });
             bars.setBarTimings (list, false, nullptr, false);
 
-            model.barsModel = &bars;
-            model.notesModel = &notes;
-            model.sectionsModel = &sections;
             host.length = [] { return 100.0; };
             host.prepared = [] { return true; };
             sections.neighbours.audio = 100.0;
@@ -69,7 +66,7 @@ namespace
         NotesDataModel notes { juce::ValueTree (IDs::Markers) };
         TestSectionsModel sections;
         TestTransportHost host;
-        TransportModel model { host, juce::ValueTree (IDs::Transport) };
+        TransportModel model { host, juce::ValueTree (IDs::Transport), {}, bars, notes, sections };
     };
 
     void expectRange (RangeF actual, float start, float end, const char* what)

@@ -6,6 +6,9 @@
 #include "rt/MetronomeAudioSource.h"
 #include "core/Identifiers.h"
 #include "music/MetronomeController.h"
+#include "music/BeatsDataModel.h"
+#include "music/TimeSignatureDataModel.h"
+#include "support/TestTransportHost.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +36,11 @@ TEST (MetronomeClickTiming, ClicksLandOnTheBarListsBeatsAtHalfAndOneAndAHalfSpee
     {
         SCOPED_TRACE (speed);
         MetronomeAudioSource source;
-        MetronomeDataModel metronome;
-        juce::ValueTree settings (IDs::AppSettings);
-        metronome.loadSettings (settings);
         DspDataModel dsp { juce::ValueTree (IDs::DspData) };
         TimeSignatureDataModel timeSignatures;
         BeatsDataModel bars;
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
+        MetronomeDataModel metronome { juce::ValueTree (IDs::AppSettings), transport, bars, timeSignatures };
 
         std::vector<audiotest::TimedCommand> timeline;
         MetronomeController controller (source, [&] (DspCommand::Ptr c) { timeline.push_back ({ 0, c }); },

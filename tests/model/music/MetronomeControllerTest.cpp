@@ -12,10 +12,6 @@ namespace
     protected:
         ControllerFixture()
         {
-            settings.setProperty (IDs::MetroSnds, "9,3,4,5,", nullptr);
-            settings.setProperty (IDs::MetroSubdivisions, 3, nullptr);
-            metronome.loadSettings (settings);
-            metronome.setTransport (&transport);
             metronome.tree.setProperty (IDs::MetronomeVolume, 3.0f, nullptr);
             controller = std::make_unique<MetronomeController> (
                 source, [this] (DspCommand::Ptr c) { posted.push_back (c); }, metronome, dsp, timeSignatures, bars);
@@ -23,16 +19,20 @@ namespace
         ~ControllerFixture() override
         {
             controller.reset();
-            metronome.setTransport (nullptr);
         }
 
-        juce::ValueTree settings { IDs::AppSettings };
+        juce::ValueTree settings = [] {
+            juce::ValueTree s { IDs::AppSettings };
+            s.setProperty (IDs::MetroSnds, "9,3,4,5,", nullptr);
+            s.setProperty (IDs::MetroSubdivisions, 3, nullptr);
+            return s;
+        }();
         MetronomeAudioSource source;
-        MetronomeDataModel metronome;
         DspDataModel dsp { juce::ValueTree (IDs::DspData) };
         TimeSignatureDataModel timeSignatures;
         BeatsDataModel bars;
-        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+        MetronomeDataModel metronome { settings, transport, bars, timeSignatures };
         std::vector<DspCommand::Ptr> posted;
         std::unique_ptr<MetronomeController> controller;
     };

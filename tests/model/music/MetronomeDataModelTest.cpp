@@ -33,9 +33,6 @@ namespace
     protected:
         MetronomeFixture()
         {
-            settings.setProperty (IDs::MetroSnds, "0,1,2,5,", nullptr);
-            model.loadSettings (settings);
-            model.setTransport (&transport);
             // 4/4 bars of 2 s (120 bpm) up to 20 s, then bars of 8/3 s (90 bpm);
             // a 3/4 marker at 10 s (the bar list keeps its own lengths).
             bars.setTimeSignatureModel (&timeSignatures);
@@ -48,16 +45,19 @@ namespace
             for (int i = 0; i < 10; ++i)
                 list->push_back ({ 20.0f + 8.0f / 3.0f * (float) i, 10 + i, 1, 0 });
             bars.replaceBarTimings (list, false, nullptr, false);
-            model.setMusicalModels (&bars, &timeSignatures);
             model.addListener (&events);
         }
         ~MetronomeFixture() override { model.removeListener (&events); }
 
-        juce::ValueTree settings { IDs::AppSettings };
-        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
+        juce::ValueTree settings = [] {
+            juce::ValueTree s { IDs::AppSettings };
+            s.setProperty (IDs::MetroSnds, "0,1,2,5,", nullptr);
+            return s;
+        }();
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
         TimeSignatureDataModel timeSignatures;
         BeatsDataModel bars;
-        MetronomeDataModel model;
+        MetronomeDataModel model { settings, transport, bars, timeSignatures };
         Events events;
     };
 }
@@ -135,8 +135,7 @@ TEST_F (MetronomeFixture, PreferencesComeFromAndGoToTheSettings)
     s.setProperty (IDs::MetroSubdivisions, 12, nullptr);
     s.setProperty ("CountIn", true, nullptr);
     s.setProperty (IDs::CountInNumBars, 2, nullptr);
-    MetronomeDataModel m;
-    m.loadSettings (s);
+    MetronomeDataModel m { s, transport, bars, timeSignatures };
     EXPECT_EQ (m.subdivisions, 8);
     EXPECT_TRUE (m.countInEnabled);
     EXPECT_EQ (m.countInBars, 2);

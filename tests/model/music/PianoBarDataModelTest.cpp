@@ -203,7 +203,7 @@ TEST_F (PianoFixture, ChordsFollowThePlayheadDuringPlayback)
     autoPlay = true;
     model.neighbours.markers = chords;
     model.neighbours.transposition = 0;
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
     model.setTransport (&transport);
     model.active = true;  // as if the piano audio were running
     transport.playState = PlayState::playing;

@@ -411,9 +411,8 @@ TEST (SectionsWithBars, FollowsTheBarsModel)
 {
     BeatsDataModel bars;
     juce::ValueTree sections (IDs::Sections);
-    TestSectionsModel model (sections);
+    TestSectionsModel model (sections, &bars);
     model.neighbours.length = 20.0;
-    model.setBarsModel (&bars);
     model.setSectionTimings (makeList (IDs::SectionTimings, { { 0, 8 }, { 8, 20 } }), nullptr);
 
     auto list = std::make_shared<BeatTimings>();
@@ -422,7 +421,6 @@ TEST (SectionsWithBars, FollowsTheBarsModel)
     bars.replaceBarTimings (list, false, nullptr, true);
     EXPECT_EQ ((int) model.getSectionTimings().getChild (0)[IDs::numBars], 4);
     EXPECT_EQ ((int) model.getSectionTimings().getChild (1)[IDs::numBars], 6);
-    model.setBarsModel (nullptr);
 }
 
 // Section starts go onto the nearest bar lines; starts that meet on one make

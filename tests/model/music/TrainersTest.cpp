@@ -23,12 +23,7 @@ namespace
     class PhraseTrainerFixture : public ::testing::Test
     {
     protected:
-        PhraseTrainerFixture()
-        {
-            trainer.dsp = &dsp;
-            trainer.transport = &transport;
-            trainer.attachToBars (&bars);
-        }
+        PhraseTrainerFixture() = default;
 
         // Passes played until the practice finishes, with the tempo of each.
         std::vector<double> playUntilFinished (std::vector<int>* loopCounts = nullptr)
@@ -49,8 +44,8 @@ namespace
 
         BeatsDataModel bars;
         DspDataModel dsp { juce::ValueTree (IDs::DspData) };
-        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-        PhraseTrainerDataModel trainer;
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
+        PhraseTrainerDataModel trainer { dsp, bars, transport };
     };
 }
 
@@ -216,14 +211,10 @@ namespace
     class KeyTrainerFixture : public ::testing::Test
     {
     protected:
-        KeyTrainerFixture()
-        {
-            trainer.dsp = &dsp;
-            trainer.transport = &transport;
-        }
         DspDataModel dsp { juce::ValueTree (IDs::DspData) };
-        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-        KeyTrainerDataModel trainer;
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+        TestChordsModel chords;
+        KeyTrainerDataModel trainer { dsp, transport, chords };
     };
 }
 
@@ -391,12 +382,9 @@ TEST_F (KeyTrainerFixture, LoadingASongSettlesTheSequenceAndReplays)
 
 TEST_F (KeyTrainerFixture, FollowsTheRecordedKeyOfTheChordsModel)
 {
-    TestChordsModel chords;
-    trainer.attachToChords (&chords);
     chords.tonalTree.setProperty (IDs::RealKey, "E", nullptr);
     EXPECT_EQ (trainer.songKey, "E");
     EXPECT_EQ (trainer.keySequence.get(), "E B F# C# G# D# A# F C G D A ");
-    trainer.attachToChords (nullptr);
     chords.tonalTree.setProperty (IDs::RealKey, "F", nullptr);
-    EXPECT_EQ (trainer.songKey, "E");
+    EXPECT_EQ (trainer.songKey, "F");
 }

@@ -37,7 +37,6 @@ namespace
         explicit Fixture (float gridLength = 100.0f, double audioLength = 100.0, bool withDevice = true)
         {
             bars.audioLength = (double) gridLength;
-            model.barsModel = &bars;
             host.length = [this] { return audio; };
             host.prepared = [this] { return playerPrepared; };
             audio = audioLength;
@@ -51,7 +50,8 @@ namespace
         bool playerPrepared = true;
         int dummyDevice = 0;
         TestTransportHost host;
-        TransportModel model { host, juce::ValueTree (IDs::Transport) };
+        juce::ValueTree settings { IDs::AppSettings };
+        TransportModel model { host, juce::ValueTree (IDs::Transport), settings, bars, noLoopGrids(), noLoopGrids() };
         Recorder recorder;
     };
 }
@@ -295,9 +295,13 @@ TEST_F (TransportModelDeviceThread, ReportPostedForADestroyedModelDoesNothing)
 TEST (TransportModel, SpacebarSettingIsStoredInTheSettingsTree)
 {
     Fixture f;
-    juce::ValueTree settings ("AppSettings");
-    f.model.setSettingsTree (settings);
+    EXPECT_FALSE (f.model.spacebarPlaysFromLast);
     f.model.SetSpacebarPlaysFromLast (true);
     EXPECT_TRUE (f.model.spacebarPlaysFromLast);
-    EXPECT_TRUE ((bool) settings[IDs::SpacebarPlaysFromLast]);
+    EXPECT_TRUE ((bool) f.settings[IDs::SpacebarPlaysFromLast]);
+
+    // A transport made on those settings starts with the stored choice.
+    TestTransportHost host;
+    TransportModel again { host, juce::ValueTree (IDs::Transport), f.settings, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    EXPECT_TRUE (again.spacebarPlaysFromLast);
 }

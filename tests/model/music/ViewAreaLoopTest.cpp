@@ -3,6 +3,8 @@
 #include "document/TransportModel.h"
 #include "document/ViewAreaDataModel.h"
 #include "music/BeatsDataModel.h"
+#include "support/TestTransportHost.h"
+#include "support/TestViewSettings.h"
 #include "support/ViewAreaFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +18,19 @@ namespace
 
 TEST (ViewAreaDataModel, VisibleLoopHoldsTheViewWhileLooping)
 {
-    Fixture f ({ 0, 100 }, { 10, 20 });
     BeatsDataModel bars;
     bars.audioLength = 100.0;
-    f.transport.barsModel = &bars;
-    f.transport.SetLoopRegion ({ 12.0f, 15.0f }, nullptr);
-    f.transport.SetLooping (true);
-    f.model.GetAutoScrollRange (30.0);
-    EXPECT_EQ (f.model.visibleRange.get(), RangeD (10, 20));
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
+    TestViewSettings settings;
+    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, settings };
+    view.totalRange = RangeD (0, 100);
+    view.SetVisibleRange ({ 10, 20 }, nullptr);
+    transport.SetLoopRegion ({ 12.0f, 15.0f }, nullptr);
+    transport.SetLooping (true);
+    view.GetAutoScrollRange (30.0);
+    EXPECT_EQ (view.visibleRange.get(), RangeD (10, 20));
 
-    f.transport.SetLooping (false);
-    f.model.GetAutoScrollRange (30.0);
-    EXPECT_EQ (f.model.visibleRange.get(), RangeD (29, 39));
+    transport.SetLooping (false);
+    view.GetAutoScrollRange (30.0);
+    EXPECT_EQ (view.visibleRange.get(), RangeD (29, 39));
 }

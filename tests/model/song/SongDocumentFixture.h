@@ -54,14 +54,11 @@ protected:
         for (auto& d : { songDir, audioDir, otherDir, stemCacheDir })
             d.createDirectory();
 
-        AppSettings::getDefaultFileOptions().getDefaultFile().deleteFile(); // each test starts from defaults
-        appSettings = std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
         appSettings->settingsTree.setProperty (IDs::SongDir, songDir.getFullPathName(), nullptr);
         appSettings->settingsTree.setProperty (IDs::AudioDir, audioDir.getFullPathName(), nullptr);
         appSettings->settingsTree.setProperty (IDs::OtherDir, otherDir.getFullPathName(), nullptr);
         appSettings->settingsTree.setProperty (IDs::StemCacheDir, stemCacheDir.getFullPathName(), nullptr);
 
-        stems.settings = appSettings.get();
         stemsHost.pool = &pool;
 
         store.Add ("Dsp", dsp);
@@ -82,8 +79,7 @@ protected:
         store.Add ("Pitch", pitch);
         store.Add<PianoBarDataModel> ("PianoBar", pianoBar);
         store.Add ("Markers", notes);
-        audio = std::make_unique<AudioDataModel> (thumbnails, pool);
-        audio->setStemsLink (&stems);
+        audio = std::make_unique<AudioDataModel> (thumbnails, pool, stems);
         store.Add ("Audio", *audio);
         audio->addListener (&loads);
 
@@ -144,7 +140,11 @@ protected:
     }
 
     juce::File root, songDir, audioDir, otherDir, stemCacheDir;
-    std::unique_ptr<AppSettings> appSettings;
+    // Each test starts from defaults; made before the models made with them.
+    std::unique_ptr<AppSettings> appSettings = [] {
+        AppSettings::getDefaultFileOptions().getDefaultFile().deleteFile();
+        return std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
+    }();
     AudioEngine engine { nothingSavedEngineHost() };
     ProgressMonitoredThreadPool pool;
     DataModelStore store;
@@ -152,25 +152,25 @@ protected:
     TestAnalysisHost analysisHost { store };
     TestAnalysisCommands analysisCommands { analysisHost, {} };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-    ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView) };
-    MetronomeDataModel metronome;
-    NotesDataModel notes { juce::ValueTree (IDs::Markers) };
     TimeSignatureDataModel timeSigs;
     BeatsDataModel bars;
+    NotesDataModel notes { juce::ValueTree (IDs::Markers) };
+    TestSectionsModel sections { juce::ValueTree (IDs::Sections), &bars };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), appSettings->settingsTree, bars, notes, sections };
+    ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView), transport, *appSettings };
+    MetronomeDataModel metronome { appSettings->settingsTree, transport, bars, timeSigs };
     TestChordsModel chords { juce::ValueTree (IDs::Tonal), &dsp };
-    TestSectionsModel sections;
     TestLyricHost lyricHost;
-    LyricDataModel lyric { lyricHost };
-    PhraseTrainerDataModel phraseTrainer;
-    KeyTrainerDataModel keyTrainer;
+    LyricDataModel lyric { lyricHost, &transport, nullptr, &sections };
+    PhraseTrainerDataModel phraseTrainer { dsp, bars, transport };
+    KeyTrainerDataModel keyTrainer { dsp, transport, chords };
     TestPianoBarModel pianoBar;
     TestPitchNeighbours pitchNeighbours;
     PitchDataModel pitch { pitchNeighbours, dsp };
     TestStemsHost stemsHost;
-    StemsDataModel stems { stemsHost };
+    StemsDataModel stems { stemsHost, appSettings.get(), nullptr };
     TestSongInfoHost songInfoHost;
-    SongInfoDataModel songInfo { songInfoHost };
+    SongInfoDataModel songInfo { songInfoHost, nullptr, nullptr, nullptr };
     AudioThumbnailDataModel thumbnails { juce::ValueTree ("AudioThumbnails") };
     std::unique_ptr<AudioDataModel> audio;
 

@@ -44,8 +44,7 @@ class AudioDataModelTest : public MessageLoopTest
 protected:
     void SetUp() override
     {
-        model = std::make_unique<AudioDataModel> (thumbnails, pool);
-        model->setStemsLink (&stems);
+        model = std::make_unique<AudioDataModel> (thumbnails, pool, stems);
         model->addListener (&rec);
         folder = testenv::makeTempFolder ("model");
     }
@@ -60,7 +59,7 @@ protected:
 
     ProgressMonitoredThreadPool pool;
     TestStemsHost stemsHost;
-    StemsDataModel stems { stemsHost };
+    StemsDataModel stems { stemsHost, nullptr, nullptr };
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     std::unique_ptr<AudioDataModel> model;
     Recorder rec;

@@ -67,8 +67,7 @@ protected:
     void SetUp() override
     {
         transport.audioDeviceAvailable = true;  // the fake device stands for an open one
-        audioData = std::make_unique<AudioDataModel> (thumbnails, loadPool);
-        audioData->setStemsLink (&stems);
+        audioData = std::make_unique<AudioDataModel> (thumbnails, loadPool, stems);
         player = std::make_unique<SongAudioPlayer> (engine, *audioData, transport);
         communicator = std::make_unique<DspCommunicator> (player->getProcessor(), audioData.get(), nullptr, &transport);
         player->setCommunicator (communicator.get());
@@ -100,10 +99,10 @@ protected:
 
     AudioEngine engine { nothingSavedEngineHost() };
     TestStemsHost stemsHost;
-    StemsDataModel stems { stemsHost };
+    StemsDataModel stems { stemsHost, nullptr, nullptr };
     ProgressMonitoredThreadPool loadPool;
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
     std::unique_ptr<AudioDataModel> audioData;
     std::unique_ptr<SongAudioPlayer> player;
     std::unique_ptr<DspCommunicator> communicator;

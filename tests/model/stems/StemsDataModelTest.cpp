@@ -17,7 +17,9 @@
 #include "core/Identifiers.h"
 #include "core/PlatformTrash.h"
 #include "core/ProgressMonitoredThreadPool.h"
+#include "music/BeatsDataModel.h"
 #include "music/MetronomeDataModel.h"
+#include "music/TimeSignatureDataModel.h"
 #include "StemTestSupport.h"
 #include "support/TestTransportHost.h"
 #include "support/TestStemsHost.h"
@@ -94,14 +96,9 @@ protected:
             d.createDirectory();
         ASSERT_TRUE (stemtest::model ("gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
 
-        AppSettings::getDefaultFileOptions().getDefaultFile().deleteFile();
-        settings = std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
         settings->settingsTree.setProperty (IDs::SongDir, songDir.getFullPathName(), nullptr);
         settings->settingsTree.setProperty (IDs::StemCacheDir, cacheDir.getFullPathName(), nullptr);
 
-        audio.setStemsLink (&stems);
-        stems.settings = settings.get();
-        stems.separationProcessor.backend = &backend;
         stemsHost.audio = &audio;
         stemsHost.transport = &transport;
         stemsHost.metronome = &metronome;
@@ -158,15 +155,21 @@ protected:
     }
 
     juce::File root, songDir, cacheDir, resources;
-    std::unique_ptr<AppSettings> settings;
+    // From the defaults: made before the model that is made with them.
+    std::unique_ptr<AppSettings> settings = [] {
+        AppSettings::getDefaultFileOptions().getDefaultFile().deleteFile();
+        return std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
+    }();
     ProgressMonitoredThreadPool pool;
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
-    AudioDataModel audio { thumbnails, pool };
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-    MetronomeDataModel metronome;
+    TimeSignatureDataModel timeSignatures;
+    BeatsDataModel bars;
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
+    MetronomeDataModel metronome { settings->settingsTree, transport, bars, timeSignatures };
     Tessera_Backend backend;
     TestStemsHost stemsHost;
-    StemsDataModel stems { stemsHost };
+    StemsDataModel stems { stemsHost, settings.get(), &backend };
+    AudioDataModel audio { thumbnails, pool, stems };
     Recorder rec;
     ScriptedPrompt prompt;
     ScopedUserPrompt scopedPrompt { prompt };

@@ -1,6 +1,8 @@
 #include "core/ProgressMonitoredThreadPool.h"
 #include "analyzer/ReferenceTrackBuilder.h"
+#include "support/TestStemsLink.h"
 #include "support/TestTransportHost.h"
+#include "support/TestViewSettings.h"
 #include "support/TestMarkerTrackHost.h"
 #include "support/TestModelNeighbours.h"
 
@@ -38,7 +40,6 @@ public:
         if (! testenv::displayAvailable())
             GTEST_SKIP() << "no display";
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        view.transport = &transport;
         view.totalRange = juce::Range<double> (0.0, 40.0);
         view.visibleRange = juce::Range<double> (0.0, 40.0);
         view.visibleLength = 40.0;
@@ -94,11 +95,11 @@ public:
 
     AppLookAndFeel lookAndFeel;
     juce::ValueTree settingsTree { IDs::AppSettings };
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     ProgressMonitoredThreadPool audioLoadPool;
-    AudioDataModel audio { thumbnails, audioLoadPool };
+    AudioDataModel audio { thumbnails, audioLoadPool, noStemsLink() };
     BeatsDataModel bars;
     TestChordsModel songChords;
     DataModelStore models;

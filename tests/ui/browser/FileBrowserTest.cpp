@@ -85,21 +85,17 @@ namespace
             lists.getChildFile ("Gigs").createDirectory();
             lists.getChildFile ("Set.tfpl").replaceWithText (playlistHeader + "# Name=Set\r\n");
 
-            AppSettings::getDefaultFileOptions().getDefaultFile().deleteFile();
-            settings = std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
             auto& tree = settings->settingsTree;
             tree.setProperty (IDs::SongDir, songs.getFullPathName(), nullptr);
             tree.setProperty (IDs::AudioDir, music.getFullPathName(), nullptr);
             tree.setProperty (IDs::OtherDir, other.getFullPathName(), nullptr);
             tree.setProperty (IDs::PlaylistDir, lists.getFullPathName(), nullptr);
-            playlists.setSettings (settings.get());
             prompt = std::make_unique<ScopedUserPrompt> (scripted);
         }
         void TearDown() override
         {
             PlaylistMenuHelpers::showPropertiesDialog = nullptr;
             prompt.reset();
-            playlists.setSettings (nullptr);
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         }
 
@@ -122,9 +118,13 @@ namespace
         AppLookAndFeel lnf;
         ProgressMonitoredThreadPool pool;
         juce::File root, songs, music, other, lists;
-        std::unique_ptr<AppSettings> settings;
+        // From the defaults: made before the playlists made with them.
+        std::unique_ptr<AppSettings> settings = [] {
+            AppSettings::getDefaultFileOptions().getDefaultFile().deleteFile();
+            return std::make_unique<AppSettings> (AppSettings::getDefaultFileOptions());
+        }();
         PlaylistsTestHost playlistsHost;
-        PlaylistsDataModel playlists { playlistsHost };
+        PlaylistsDataModel playlists { playlistsHost, settings.get(), nullptr, nullptr };
         TestBrowserActions actions;
         ScriptedPrompt scripted;
         std::unique_ptr<ScopedUserPrompt> prompt;

@@ -50,7 +50,7 @@ namespace
         AppLookAndFeel lnf;
         ProgressMonitoredThreadPool pool;
         PlaylistsTestHost playlistsHost;
-        PlaylistsDataModel playlists { playlistsHost };
+        PlaylistsDataModel playlists { playlistsHost, nullptr, nullptr, nullptr };
         juce::File folder;
     };
 }

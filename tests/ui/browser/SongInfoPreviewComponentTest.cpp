@@ -52,7 +52,7 @@ protected:
     juce::TimeSliceThread thread { "tags" };
     juce::File root;
     PlaylistsTestHost playlistsHost;
-    PlaylistsDataModel playlists { playlistsHost };
+    PlaylistsDataModel playlists { playlistsHost, nullptr, nullptr, nullptr };
 };
 
 TEST_F (SongInfoPreviewTest, OnlySongsAudioAndFoldersHoldingThemGetARecord)

@@ -59,7 +59,7 @@ namespace
         ScriptedPrompt prompt;
         ScopedUserPrompt scopedPrompt { prompt };
         TestLyricHost lyricHost;
-        LyricDataModel model { lyricHost };
+        LyricDataModel model { lyricHost, nullptr, nullptr, nullptr };
     };
 }
 

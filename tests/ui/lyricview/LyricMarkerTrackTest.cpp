@@ -14,6 +14,7 @@
 #include "look/ProgressGaugeGuiAttachment.h"
 #include "music/BeatsDataModel.h"
 #include "support/TestTransportHost.h"
+#include "support/TestViewSettings.h"
 #include "support/TestMarkerTrackHost.h"
 #include "views/WorkAreaTrackFactory.h"
 
@@ -28,7 +29,6 @@ namespace
         {
             LyricViewsRig::SetUp();
             models.Add ("Transport", transport);
-            view.transport = &transport;
             view.totalRange = juce::Range<double> (0.0, 40.0);
             view.visibleRange = juce::Range<double> (0.0, 40.0);
             view.visibleLength = 40.0;
@@ -72,8 +72,8 @@ namespace
             return out;
         }
 
-        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-        ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+        ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
         juce::ValueTree beatsTree { IDs::Beats };
         BeatsDataModel bars { beatsTree };
         MarkerLabelSet labels { juce::ValueTree (IDs::LyricLabelSet) };

@@ -70,9 +70,9 @@ struct LyricViewsRig : MessageLoopTest
     DataModelStore models;
     TestSectionsModel sections { juce::ValueTree (IDs::Sections) };
     TestLyricHost lyricHost;
-    LyricDataModel lyrics { lyricHost };
+    LyricDataModel lyrics { lyricHost, nullptr, nullptr, nullptr };
     TestSongInfoHost songInfoHost;
-    SongInfoDataModel songInfo { songInfoHost };
+    SongInfoDataModel songInfo { songInfoHost, nullptr, nullptr, nullptr };
     juce::ValueTree settings { IDs::AppSettings };
     TestLyricDialogHost host;
 };

@@ -1,5 +1,6 @@
 #include "document/TransportModel.h"
 #include "support/TestTransportHost.h"
+#include "support/TestViewSettings.h"
 #include "support/TestModelNeighbours.h"
 #include "document/ViewAreaDataModel.h"
 #include "core/DataModelStore.h"
@@ -188,8 +189,8 @@ TEST_F (ChordLabelEditorTest, AutoPlaySoundsEditsAndReleasesThem)
 
 TEST_F (ChordLabelEditorTest, PlayChordSoundsTheSelectedChordWhileHeld)
 {
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
     BeatsDataModel bars;
     juce::ValueTree tree ("Chords");
     for (auto [start, text] : { std::pair<float, const char*> { 0.0f, "F:maj7" }, { 2.0f, "G" } })
@@ -236,9 +237,8 @@ TEST_F (ChordLabelEditorTest, OtherFieldReplacesTheExtensions)
 
 TEST_F (ChordLabelEditorTest, ChordTrackEditsItsChordsThroughTheEditor)
 {
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
-    view.transport = &transport;
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
     view.totalRange = juce::Range<double> (0.0, 8.0);
     view.visibleRange = juce::Range<double> (0.0, 8.0);
     BeatsDataModel bars;

@@ -1,5 +1,6 @@
 #include "document/TransportModel.h"
 #include "support/TestTransportHost.h"
+#include "support/TestViewSettings.h"
 #include "support/TestModelNeighbours.h"
 #include "document/ViewAreaDataModel.h"
 #include "core/DataModelStore.h"
@@ -38,7 +39,6 @@ class ChordMarkerTrackTest : public ::testing::Test
 protected:
     ChordMarkerTrackTest()
     {
-        view.transport = &transport;
         view.totalRange = juce::Range<double> (0.0, 20.0);
         view.visibleRange = juce::Range<double> (0.0, 20.0);
         view.visibleLength = 20.0;
@@ -95,8 +95,8 @@ protected:
 
     AppLookAndFeel lnf;
     juce::ValueTree settings { IDs::AppSettings };
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
     BeatsDataModel bars;
     TestChordsModel chords;
     DataModelStore models;

@@ -11,6 +11,7 @@
 #include "markers/PopupColorPicker.h"
 #include "music/BeatsDataModel.h"
 #include "support/TestTransportHost.h"
+#include "support/TestViewSettings.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
 #include "views/MarkerTrack.h"
@@ -66,7 +67,6 @@ protected:
     MarkerEditControlTest()
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
-        view.transport = &transport;
         view.totalRange = juce::Range<double> (0.0, 40.0);
         view.visibleRange = juce::Range<double> (0.0, 40.0);
         view.visibleLength = 40.0;
@@ -119,8 +119,8 @@ protected:
     juce::String colourOf (int index) const { return tree.getChild (index)[IDs::markerColor].toString(); }
 
     AppLookAndFeel lnf;
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
     BeatsDataModel bars;
     juce::UndoManager undo;
     juce::ValueTree tree { IDs::SectionTimings };

@@ -11,6 +11,7 @@
 #include "markers/PopupColorPicker.h"
 #include "music/BeatsDataModel.h"
 #include "support/TestTransportHost.h"
+#include "support/TestViewSettings.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
 #include "views/MarkerTrack.h"
@@ -316,7 +317,6 @@ class MarkerLabelSetDialogTest : public MarkerLabelSetEditorTest
 protected:
     MarkerLabelSetDialogTest()
     {
-        view.transport = &transport;
         view.totalRange = juce::Range<double> (0.0, 20.0);
         view.visibleRange = juce::Range<double> (0.0, 20.0);
         view.visibleLength = 20.0;
@@ -357,8 +357,8 @@ protected:
         ASSERT_TRUE (runUntil ([&] { return safe == nullptr; }));
     }
 
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
     BeatsDataModel bars;
     juce::UndoManager undo;
     juce::ValueTree markers { IDs::SectionTimings };

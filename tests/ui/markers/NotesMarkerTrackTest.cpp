@@ -7,6 +7,7 @@
 #include "markers/NotesMarkerTrack.h"
 #include "music/BeatsDataModel.h"
 #include "support/TestTransportHost.h"
+#include "support/TestViewSettings.h"
 #include "support/TestMarkerTrackHost.h"
 #include "support/Snapshot.h"
 
@@ -31,7 +32,6 @@ class NotesMarkerTrackTest : public ::testing::Test
 protected:
     NotesMarkerTrackTest()
     {
-        view.transport = &transport;
         view.totalRange = juce::Range<double> (0.0, 40.0);
         view.visibleRange = juce::Range<double> (0.0, 40.0);
         view.visibleLength = 40.0;
@@ -54,8 +54,8 @@ protected:
     }
 
     AppLookAndFeel lnf;
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
     BeatsDataModel bars;
     juce::UndoManager undo;
     juce::ValueTree tree { "Markers" };

@@ -8,6 +8,7 @@
 #include "markers/SectionMarkerTrack.h"
 #include "music/BeatsDataModel.h"
 #include "support/TestTransportHost.h"
+#include "support/TestViewSettings.h"
 #include "support/MessageLoop.h"
 #include "support/TestMarkerEditHost.h"
 #include "support/Snapshot.h"
@@ -48,7 +49,6 @@ class SectionMarkerTrackTest : public ::testing::Test
 protected:
     SectionMarkerTrackTest()
     {
-        view.transport = &transport;
         view.totalRange = juce::Range<double> (0.0, 50.0);
         view.visibleRange = juce::Range<double> (0.0, 50.0);
         view.visibleLength = 50.0;
@@ -86,8 +86,8 @@ protected:
     }
 
     AppLookAndFeel lnf;
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
     BeatsDataModel bars;
     juce::UndoManager undo;
     juce::ValueTree sectionTree { IDs::SectionTimings }, chordTree { IDs::Chords }, noteTree { IDs::Markers };

@@ -6,6 +6,7 @@
 #include "music/BeatsDataModel.h"
 #include "views/MarkerTrack.h"
 #include "support/TestTransportHost.h"
+#include "support/TestViewSettings.h"
 #include "support/TestMarkerTrackHost.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,6 @@ class SimplifyChordsTest : public ::testing::Test
 protected:
     SimplifyChordsTest()
     {
-        view.transport = &transport;
         view.totalRange = juce::Range<double> (0.0, 40.0);
         view.visibleRange = juce::Range<double> (0.0, 40.0);
         view.visibleLength = 40.0;
@@ -120,8 +120,8 @@ protected:
 
     AppLookAndFeel lnf;
     juce::ValueTree settings { IDs::AppSettings };
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
     BeatsDataModel bars;
     juce::UndoManager undo;
     juce::ValueTree tree { "Chords" };

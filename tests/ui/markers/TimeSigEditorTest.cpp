@@ -1,6 +1,8 @@
 #include "document/MarkerLabelSet.h"
 #include "document/TransportModel.h"
 #include "document/ViewAreaDataModel.h"
+#include "support/TestTransportHost.h"
+#include "support/TestViewSettings.h"
 #include "core/Identifiers.h"
 #include "look/AppLookAndFeel.h"
 #include "markers/EditMarkerDialogWindow.h"
@@ -96,8 +98,8 @@ protected:
     }
 
     AppLookAndFeel lnf;
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
     TimeSignatureDataModel timeSignatures;
     BeatsDataModel bars;
     juce::UndoManager undo;

@@ -8,6 +8,8 @@
 #include "audio/SongAudioPlayer.h"
 #include "document/TransportModel.h"
 #include "support/TestAudioEngineHost.h"
+#include "music/BeatsDataModel.h"
+#include "music/TimeSignatureDataModel.h"
 #include "support/TestTransportHost.h"
 #include "support/Snapshot.h"
 #include "support/TestMixPanelHost.h"
@@ -185,7 +187,7 @@ TEST_F (MixerTest, PanelShowsTheStemStateAndTheDialogHandsBackTheTicks)
 {
     TestMixPanelHost host;
     TestStemsHost stemsHost;
-    StemsDataModel stems { stemsHost };
+    StemsDataModel stems { stemsHost, nullptr, nullptr };
     juce::ValueTree settings (IDs::AppSettings);
     MixPanel panel { host, host, stems, settings };
     panel.setSize (900, 230);
@@ -250,19 +252,20 @@ protected:
     void SetUp() override
     {
         MixerTest::SetUp();
-        audio.setStemsLink (&stems);
         stemsHost.audio = &audio;
         panel.setSize (900, 230);
     }
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     ProgressMonitoredThreadPool audioLoadPool;
-    AudioDataModel audio { thumbnails, audioLoadPool };
-    DspDataModel dsp { juce::ValueTree (IDs::DspData) };
-    MetronomeDataModel metronome;
-    TestPianoBarModel pianoBar;
     TestStemsHost stemsHost;
-    StemsDataModel stems { stemsHost };
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
+    StemsDataModel stems { stemsHost, nullptr, nullptr };
+    AudioDataModel audio { thumbnails, audioLoadPool, stems };
+    DspDataModel dsp { juce::ValueTree (IDs::DspData) };
+    TimeSignatureDataModel timeSignatures;
+    BeatsDataModel bars;
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
+    MetronomeDataModel metronome { juce::ValueTree(), transport, bars, timeSignatures };
+    TestPianoBarModel pianoBar;
     AudioEngine engine { nothingSavedEngineHost() };
     SongAudioPlayer player { engine, audio, transport };
     TestMixPanelHost panelHost { &player };

@@ -17,7 +17,6 @@ namespace
             practicegui::Gui::SetUp();
             if (IsSkipped())
                 return;
-            metronome.setTransport (&transport);
             parent.setSize (400, 300);
             overlay = std::make_unique<CountInComponent> (transport, metronome);
             metronome.countInRunning = true;   // as the play command sets it
@@ -51,7 +50,6 @@ namespace
             return shown;
         }
 
-        MetronomeDataModel metronome;
         juce::Component parent;
         std::unique_ptr<CountInComponent> overlay;
     };
@@ -129,8 +127,8 @@ TEST_F (CountIn, TheMetronomeComesBackWhenItWasOn)
 TEST_F (CountIn, OptionsTakeWholeBarsFromOneToEight)
 {
     juce::ValueTree settings ("AppSettings");
-    metronome.loadSettings (settings);
-    CountInOptionsPopup options (metronome);
+    MetronomeDataModel stored { settings, transport, bars, timeSignatures };
+    CountInOptionsPopup options (stored);
     options.setSize (225, 60);
     int w = 0, h = 0;
     options.getIdealSize (w, h);
@@ -141,7 +139,7 @@ TEST_F (CountIn, OptionsTakeWholeBarsFromOneToEight)
     {
         SCOPED_TRACE (text);
         typeInto (options.numBars, text);
-        EXPECT_EQ (metronome.countInBars, expected);
+        EXPECT_EQ (stored.countInBars, expected);
         EXPECT_EQ ((int) settings.getProperty (IDs::CountInNumBars), expected);
     }
     practicegui::Gui::writePng (options, "count-in-options");

@@ -15,14 +15,12 @@ namespace
             practicegui::Gui::SetUp();
             if (IsSkipped())
                 return;
-            metronome.loadSettings (settings);
-            metronome.setTransport (&transport);
             transport.SetPlayState (PlayState::paused);
             panel = std::make_unique<MetronomeComponent> (host, metronome, transport);
         }
 
         juce::ValueTree settings { "AppSettings" };
-        MetronomeDataModel metronome;
+        MetronomeDataModel metronome { settings, transport, bars, timeSignatures };
         std::unique_ptr<MetronomeComponent> panel;
     };
 }

@@ -16,6 +16,7 @@
 #include "music/PhraseTrainerDataModel.h"
 #include "music/SectionsDataModel.h"
 #include "practice/TrainerSteps.h"
+#include "music/TimeSignatureDataModel.h"
 
 namespace practicefixture
 {
@@ -39,9 +40,6 @@ namespace practicefixture
             bars.setBarTimings (list, false, nullptr, false);
             bars.avgBpm = 100.0f;
 
-            transport.barsModel = &bars;
-            transport.notesModel = &notes;
-            transport.sectionsModel = &sections;
             transportHost.length = [] { return 100.0; };
             transportHost.prepared = [] { return true; };
             sections.neighbours.audio = 100.0;
@@ -49,12 +47,6 @@ namespace practicefixture
             transport.SetLoopInnerRegion ({ 10.0f, 14.0f }, nullptr);
             transport.SetLoopRegion ({ 10.0f, 14.0f }, nullptr);
 
-            phrase.dsp = &dsp;
-            phrase.transport = &transport;
-            phrase.attachToBars (&bars);
-            key.dsp = &dsp;
-            key.transport = &transport;
-            key.attachToChords (&chords);
             key.keyChanged ("C", 0, "C");
         }
 
@@ -62,15 +54,16 @@ namespace practicefixture
         void pass() { transport.listeners.call ([] (TransportModel::Listener& l) { l.loopPassFinished(); }); }
 
         int device = 0;
+        TimeSignatureDataModel timeSignatures;
         BeatsDataModel bars;
         NotesDataModel notes { juce::ValueTree (IDs::Markers) };
         TestSectionsModel sections;
         TestTransportHost transportHost;
-        TransportModel transport { transportHost, juce::ValueTree (IDs::Transport) };
+        TransportModel transport { transportHost, juce::ValueTree (IDs::Transport), {}, bars, notes, sections };
         DspDataModel dsp { juce::ValueTree (IDs::DspData) };
         TestChordsModel chords;
-        PhraseTrainerDataModel phrase;
-        KeyTrainerDataModel key;
-        MetronomeDataModel metronome;
+        PhraseTrainerDataModel phrase { dsp, bars, transport };
+        KeyTrainerDataModel key { dsp, transport, chords };
+        MetronomeDataModel metronome { juce::ValueTree(), transport, bars, timeSignatures };
     };
 }

@@ -7,6 +7,8 @@
 #include "audio/AudioEngine.h"
 #include "document/SettingsNumbers.h"
 #include "document/ViewAreaDataModel.h"
+#include "core/Identifiers.h"
+#include "support/TestTransportHost.h"
 #include "look/MarkerTracksScale.h"
 #include "music/ChordsDataModel.h"
 #include "settings/GeneralSettingsComponent.h"
@@ -62,15 +64,16 @@ protected:
     {
         SettingsPagesTest::SetUp();
         models.Add<ChordsDataModel> ("Chords", chords);
-        models.Add ("ViewArea", viewArea);
-        settings->viewArea = &viewArea;
+        // On the page's settings, as the application makes it.
+        viewAreaModel = std::make_unique<ViewAreaDataModel> (juce::ValueTree ("WaveView"), viewAreaTransport, *settings);
+        models.Add ("ViewArea", *viewAreaModel);
         ::markerTracksScaleFactor = 1.0f;
     }
 
     void TearDown() override
     {
-        settings->viewArea = nullptr;
         ::markerTracksScaleFactor = 1.0f;
+        viewAreaModel.reset();
         SettingsPagesTest::TearDown();
     }
 
@@ -83,7 +86,8 @@ protected:
 
     AudioEngine engine { nothingSavedEngineHost() }; // the stem quality options come from its formats
     TestChordsModel chords;
-    ViewAreaDataModel viewArea { juce::ValueTree ("WaveView") };
+    TransportModel viewAreaTransport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    std::unique_ptr<ViewAreaDataModel> viewAreaModel;
     int& trackLayouts = host.trackLayouts;
     int& bottomLayouts = host.bottomLayouts;
 };
@@ -160,9 +164,9 @@ TEST_F (GeneralSettingsTest, EditedRowsReachTheSettingsModelsAndPanels)
     EXPECT_EQ (trackLayouts, 1);
     EXPECT_EQ ((double) app[IDs::BottomPanelScaleFactor], 1.2000000476837158);
     EXPECT_EQ (bottomLayouts, 1);
-    EXPECT_EQ (viewArea.zoomRefPoint.get(), ZoomRefPoint (0));
-    EXPECT_EQ (viewArea.mouseWheelAction.get(), MouseWheelAction (0));
-    EXPECT_EQ (viewArea.autoScrollType.get(), AutoScrollType (2));
+    EXPECT_EQ (viewAreaModel->zoomRefPoint.get(), ZoomRefPoint (0));
+    EXPECT_EQ (viewAreaModel->mouseWheelAction.get(), MouseWheelAction (0));
+    EXPECT_EQ (viewAreaModel->autoScrollType.get(), AutoScrollType (2));
     EXPECT_EQ ((int) settings->uiStateTree[SettingsKeys::AutoScroll], 2);
     EXPECT_EQ (SettingsNumbers::getInt (app, IDs::PromptToSave), 0);
     EXPECT_EQ (SettingsNumbers::getInt (app, IDs::OnPlaylistLoadedShowTab), 0);

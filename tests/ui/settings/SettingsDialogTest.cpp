@@ -59,7 +59,7 @@ protected:
         piano.setSettingsTree (pianoSettings);
         models.Add<PianoBarDataModel> ("PianoBar", piano);
         engine = std::make_unique<AudioEngine> (nothingSavedEngineHost());
-        auto manager = std::make_unique<TfAudioDeviceManager>();
+        auto manager = std::make_unique<TfAudioDeviceManager> (juce::ValueTree());
         manager->addAudioDeviceType (std::make_unique<fakeaudio::Type> ("Fake", true));
         manager->setCurrentAudioDeviceType ("Fake", true);
         engine->setDeviceManager (std::move (manager));

@@ -64,7 +64,7 @@ protected:
     TfAudioDeviceManager& openEngine (std::vector<std::pair<juce::String, bool>> types = { { "Fake", true } })
     {
         engine = std::make_unique<AudioEngine> (nothingSavedEngineHost());
-        auto manager = std::make_unique<TfAudioDeviceManager>();
+        auto manager = std::make_unique<TfAudioDeviceManager> (juce::ValueTree());
         for (auto& [name, separate] : types)
             manager->addAudioDeviceType (std::make_unique<fakeaudio::Type> (name, separate));
         manager->setCurrentAudioDeviceType (types.front().first, true);
@@ -371,7 +371,7 @@ TEST_F (DevicePageTest, TheJackDeviceIsListedAndPlaysTheTestSound)
         GTEST_SKIP() << "no JACK dummy server in this run";
 
     engine = std::make_unique<AudioEngine> (nothingSavedEngineHost());
-    engine->setDeviceManager (std::make_unique<TfAudioDeviceManager>());
+    engine->setDeviceManager (std::make_unique<TfAudioDeviceManager> (juce::ValueTree()));
     auto& dm = *engine->getDeviceManager();
     dm.setCurrentAudioDeviceType ("JACK", true);
     ASSERT_EQ (dm.InitialiseOutputs (2, nullptr, {}), "");
@@ -430,7 +430,7 @@ TEST_F (DevicePageTest, EmptyListsShowTheirMessageOverTheirRows)
     EXPECT_GT (greyPixels (midi), 20) << "(No MIDI inputs available)";
     testenv::writeSnapshot (page, juce::File ("/tmp/device-page-no-midi.png"));
 
-    TfAudioDeviceManager idle;   // no device open
+    TfAudioDeviceManager idle { juce::ValueTree() };   // no device open
     myAudioDeviceSetupDetails noDevice { idle };
     Panel::ChannelSelectorListBox outputs (noDevice, "(no audio output channels found)");
     outputs.setSize (300, 46);

@@ -6,7 +6,10 @@
 #include "music/KeyTrainerDataModel.h"
 #include "music/PhraseTrainerDataModel.h"
 #include "music/TimeSignatureDataModel.h"
+#include "document/DspDataModel.h"
+#include "support/TestModelNeighbours.h"
 #include "support/TestTransportHost.h"
+#include "support/TestViewSettings.h"
 #include "support/ScriptedPrompt.h"
 #include "views/BarEditorInLoopRegion.h"
 #include "views/BarLineDrawer.h"
@@ -65,8 +68,6 @@ class BarTrackTest : public ::testing::Test
 protected:
     BarTrackTest()
     {
-        view.transport = &transport;
-        transport.barsModel = &bars;
         view.totalRange = juce::Range<double> (0.0, 100.0);
         setVisible (0.0, 10.0);
         transportHost.length = [] { return 100.0; };
@@ -115,13 +116,15 @@ protected:
                                  { downX, downY }, now, 1, x != downX);
     }
 
-    TestTransportHost transportHost;
-    TransportModel transport { transportHost, juce::ValueTree (IDs::Transport) };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
     juce::ValueTree beatsTree { IDs::Beats };
     BeatsDataModel bars { beatsTree };
-    PhraseTrainerDataModel phrase;
-    KeyTrainerDataModel key;
+    TestTransportHost transportHost;
+    TransportModel transport { transportHost, juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
+    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
+    DspDataModel dsp { juce::ValueTree (IDs::DspData) };
+    TestChordsModel chords;
+    PhraseTrainerDataModel phrase { dsp, bars, transport };
+    KeyTrainerDataModel key { dsp, transport, chords };
     TestBarTrackHost barHost;
     juce::UndoManager undo;
     AppLookAndFeel lnf;

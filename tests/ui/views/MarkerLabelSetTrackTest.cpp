@@ -8,6 +8,7 @@
 #include "support/MarkerLabelSetFixture.h"
 #include "support/TestMarkerTrackHost.h"
 #include "support/TestTransportHost.h"
+#include "support/TestViewSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,9 @@ namespace
     // The time line the tracks are shown on.
     struct Timeline
     {
-        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-        ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
         BeatsDataModel bars;
+        TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
+        ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
         operator MarkerTrack::Timeline() { return { view, bars, transport }; }
     };
 }

@@ -6,6 +6,7 @@
 #include "model/music/BarsFixture.h"
 #include "music/BeatsDataModel.h"
 #include "support/TestTransportHost.h"
+#include "support/TestViewSettings.h"
 #include "views/MarkerTrack.h"
 #include "support/TestMarkerTrackHost.h"
 #include "support/Snapshot.h"
@@ -86,7 +87,6 @@ class MarkerTrackTest : public ::testing::Test
 protected:
     MarkerTrackTest()
     {
-        view.transport = &transport;
         view.totalRange = juce::Range<double> (0.0, 100.0);
         view.visibleRange = juce::Range<double> (0.0, 10.0);
         view.visibleLength = 10.0;
@@ -170,8 +170,8 @@ protected:
         track->mouseUp (mouse (last, keys, from));
     }
 
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport) };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView) };
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
     juce::ValueTree beatsTree { IDs::Beats };
     BeatsDataModel bars { beatsTree };
     juce::UndoManager undo;

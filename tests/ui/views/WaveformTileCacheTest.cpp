@@ -1,4 +1,6 @@
 #include "document/ViewAreaDataModel.h"
+#include "support/TestTransportHost.h"
+#include "support/TestViewSettings.h"
 #include "core/Identifiers.h"
 #include "views/WaveformTileCache.h"
 
@@ -36,7 +38,8 @@ namespace
             }
             return drawn;
         }
-        ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView) };
+        TransportModel viewAreaTransport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+        ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView), viewAreaTransport, defaultViewSettings() };
         WaveformTileCache cache { viewArea };
         int renders = 0;
     };
@@ -137,7 +140,8 @@ TEST (WaveformTileCache, HeightRecreatesImagesWidthAndZoomOnlyMarkStale)
 
 TEST (WaveformTileCache, EmptyRangesAndZeroWidthAreSafe)
 {
-    ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView) };
+    TransportModel viewAreaTransport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView), viewAreaTransport, defaultViewSettings() };
     WaveformTileCache cache (viewArea);
     EXPECT_FALSE (cache.prepare (1000, 100, 0.0, 10.0)); // no song yet
     cache.setTotalRange (0.0, 100.0);

@@ -18,6 +18,7 @@
 #include "views/AudioTrackHeader.h"
 #include "views/WaveformView.h"
 #include "support/TestAudioEngineHost.h"
+#include "support/TestViewSettings.h"
 #include "support/TestTransportHost.h"
 #include "support/TestStemsHost.h"
 #include "support/TestMarkerTrackHost.h"
@@ -32,8 +33,6 @@ struct WaveformViewRig
 {
     WaveformViewRig (int width = 1200, int height = 300)
     {
-        audio.setStemsLink (&stems);
-        transport.barsModel = &bars;
         transportHost.length = [this] { return audio.audioLength.get(); };
         player = std::make_unique<SongAudioPlayer> (engine, audio, transport);
         host.songPlayer = player.get();
@@ -115,15 +114,15 @@ struct WaveformViewRig
     juce::Image snapshot() { return view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f); }
 
     AppLookAndFeel lookAndFeel;
-    ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView) };
-    TestTransportHost transportHost;
-    TransportModel transport { transportHost, juce::ValueTree (IDs::Transport) };
-    AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     BeatsDataModel bars;
+    TestTransportHost transportHost;
+    TransportModel transport { transportHost, juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
+    ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
+    AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     TestStemsHost stemsHost;
-    StemsDataModel stems { stemsHost };
+    StemsDataModel stems { stemsHost, nullptr, nullptr };
     ProgressMonitoredThreadPool audioLoadPool;
-    AudioDataModel audio { thumbnails, audioLoadPool };
+    AudioDataModel audio { thumbnails, audioLoadPool, stems };
     AudioEngine engine { nothingSavedEngineHost() };
     TestBarTrackHost host;
     std::unique_ptr<SongAudioPlayer> player;

@@ -4,7 +4,9 @@
 
 #include "core/ProgressMonitoredThreadPool.h"
 #include "audio/AudioDataModel.h"
+#include "document/DspDataModel.h"
 #include "support/TestAudioEngineHost.h"
+#include "support/TestViewSettings.h"
 #include "support/TestTransportHost.h"
 #include "support/TestStemsHost.h"
 #include "support/TestLyricHost.h"
@@ -46,13 +48,9 @@ struct WorkAreaRig
         host.maker = std::move (maker);
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         markerTracksScaleFactor = scale;
-        audio.setStemsLink (&stems);
-        transport.barsModel = &bars;
         transportHost.length = [this] { return audio.audioLength.get(); };
-        viewArea.transport = &transport;
         bars.setTimeSignatureModel (&timeSignatures);
         timeSignatures.setBarsModel (&bars);
-        sections.setBarsModel (&bars);
         player = std::make_unique<SongAudioPlayer> (engine, audio, transport);
         labelSets.bindTo (juce::ValueTree (IDs::MarkerLabelSets));
 
@@ -143,24 +141,25 @@ struct WorkAreaRig
     juce::ValueTree uiState { IDs::UiState };
     DataModelStore models;
     MarkerLabelSets labelSets;
-    ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView) };
-    TestTransportHost transportHost;
-    TransportModel transport { transportHost, juce::ValueTree (IDs::Transport) };
-    AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
-    BeatsDataModel bars;
-    PhraseTrainerDataModel phrase;
-    KeyTrainerDataModel key;
-    TestWorkAreaHost host;
     TimeSignatureDataModel timeSignatures;
-    TestSectionsModel sections;
-    TestChordsModel chords;
+    BeatsDataModel bars;
+    TestSectionsModel sections { juce::ValueTree (IDs::Sections), &bars };
     NotesDataModel notes { juce::ValueTree (IDs::Markers) };
+    TestTransportHost transportHost;
+    TransportModel transport { transportHost, juce::ValueTree (IDs::Transport), {}, bars, notes, sections };
+    ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
+    AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
+    DspDataModel dsp { juce::ValueTree (IDs::DspData) };
+    TestChordsModel chords;
+    PhraseTrainerDataModel phrase { dsp, bars, transport };
+    KeyTrainerDataModel key { dsp, transport, chords };
+    TestWorkAreaHost host;
     TestLyricHost lyricHost;
-    LyricDataModel lyric { lyricHost };
+    LyricDataModel lyric { lyricHost, &transport, nullptr, &sections };
     TestStemsHost stemsHost;
-    StemsDataModel stems { stemsHost };
+    StemsDataModel stems { stemsHost, nullptr, nullptr };
     ProgressMonitoredThreadPool audioLoadPool;
-    AudioDataModel audio { thumbnails, audioLoadPool };
+    AudioDataModel audio { thumbnails, audioLoadPool, stems };
     AudioEngine engine { nothingSavedEngineHost() };
     std::unique_ptr<SongAudioPlayer> player;
     std::shared_ptr<WaveformDisplay> summary;
