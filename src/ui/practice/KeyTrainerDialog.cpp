@@ -87,6 +87,10 @@ bool KeyTrainerDialog::canClose (bool ok)
 {
     if (! ok)
         return true;
+    // Ok can be clicked while the list is still being typed: the field hands
+    // its text to the combo box only later, so the check takes it now.
+    if (auto* field = sequenceField(); field != nullptr && field->isBeingEdited())
+        field->hideEditor (false);
     const auto problem = model.validateKeySequence (sequenceCombo.getText().toRawUTF8(), model.songKey);
     if (problem.isEmpty())
         return true;
@@ -95,7 +99,34 @@ bool KeyTrainerDialog::canClose (bool ok)
         "'" + problem + "' is NOT a valid Key.\n\nValid key names are 'A', 'B', 'C', 'D', 'E', 'F', and 'G' which may be "
         "followed by either '#' or 'b'.\n\nUse a space to separate multiple key names.",
         UserPrompt::Icon::warning);
+    // The list stays open for mending.
+    openSequenceForTyping();
     return false;
+}
+
+juce::Label* KeyTrainerDialog::sequenceField() const
+{
+    for (auto* child : sequenceCombo.getChildren())
+        if (auto* text = dynamic_cast<juce::Label*> (child); text != nullptr && text->isEditable())
+            return text;
+    return nullptr;
+}
+
+void KeyTrainerDialog::openSequenceForTyping()
+{
+    // The field does not hold the modal state an edit started by a click
+    // takes: the dialog stays the modal window, and its Ok takes the typed
+    // list on the first click.
+    if (! isShowing())
+        return;
+    if (auto* text = sequenceField())
+    {
+        text->showEditor();
+        if (text->isCurrentlyModal (false))
+            text->exitModalState (0);
+        if (auto* editor = text->getCurrentTextEditor())
+            KeyboardFocusOnOpen::give (*editor);
+    }
 }
 
 void KeyTrainerDialog::ShowDialog (KeyTrainerDataModel& model, juce::String title, int keyRepeats, int sequenceRepeats,
@@ -122,17 +153,6 @@ void KeyTrainerDialog::ShowDialog (KeyTrainerDataModel& model, juce::String titl
 
     // The key list is what a user comes to change: it opens for typing, its
     // text selected, so that keys typed go into it rather than nowhere (or
-    // Return closing the dialog unchanged). The field does not hold the modal
-    // state an edit started by a click takes: the dialog stays the modal
-    // window, and its Ok takes the typed list on the first click (the field
-    // hands its text over when the button takes the keyboard).
-    for (auto* child : content->sequenceCombo.getChildren())
-        if (auto* text = dynamic_cast<juce::Label*> (child); text != nullptr && text->isEditable())
-        {
-            text->showEditor();
-            if (text->isCurrentlyModal (false))
-                text->exitModalState (0);
-            if (auto* editor = text->getCurrentTextEditor())
-                KeyboardFocusOnOpen::give (*editor);
-        }
+    // Return closing the dialog unchanged).
+    content->openSequenceForTyping();
 }

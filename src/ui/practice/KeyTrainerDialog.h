@@ -36,5 +36,9 @@ public:
     juce::TextButton clearKeyRepeats { "Outlined" }, clearSequenceRepeats { "Outlined" };
 
 private:
+    // The combo box's own text field, where the list is typed.
+    juce::Label* sequenceField() const;
+    void openSequenceForTyping();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyTrainerDialog)
 };

@@ -76,6 +76,53 @@ protected:
 
     bool playing() { return app->transportModel.playState.get() == PlayState::playing; }
 
+    // The key trainer's settings, opened by its setup button on an analysed
+    // song with a loop, in front and its key list open for typing.
+    KeyTrainerDialog* openKeyTrainerSettings()
+    {
+        const auto wav = folder.getChildFile ("keys.wav");
+        if (! testenv::dataDir().getChildFile ("corpus/pop_c_120.wav").copyFileTo (wav) || ! app->openAudioFile (wav, false)
+            || ! waitForSwitch() || ! waitForAnalysis())
+            return nullptr;
+        auto* trainer = findChild<KeyTrainerComponent> (window());
+        if (trainer == nullptr)
+            return nullptr;
+        // The trainer works on a loop.
+        app->transportModel.loopRegion = juce::Range<float> (2.0f, 4.0f);
+        app->transportModel.SetLooping (true);
+        if (! runUntil ([trainer] { return trainer->isEnabled() && trainer->setupButton.isEnabled(); }, 10000))
+            return nullptr;
+        trainer->setupButton.triggerClick();
+        KeyTrainerDialog* settings = nullptr;
+        if (! runUntil ([&] {
+                for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows() && settings == nullptr; ++i)
+                    settings = findChild<KeyTrainerDialog> (*juce::TopLevelWindow::getTopLevelWindow (i));
+                return settings != nullptr && settings->isShowing();
+            }, 5000))
+            return nullptr;
+        auto* settingsWindow = dynamic_cast<juce::TopLevelWindow*> (settings->getTopLevelComponent());
+        if (! runUntil ([&] { return settingsWindow->isActiveWindow(); }, 5000))
+            return nullptr;
+        waitForCaret (settings);
+        return settings;
+    }
+
+    // The key list as it stands in the combo box's own field while being edited.
+    static juce::String typedKeys (KeyTrainerDialog& settings)
+    {
+        auto* field = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+        return field != nullptr && settings.sequenceCombo.isParentOf (field) ? field->getText() : juce::String ("(no field)");
+    }
+
+    // Ok clicked with the mouse.
+    void clickOk (juce::Component& dialogWindow)
+    {
+        auto* panel = findChild<DialogPanelWithOkClose> (dialogWindow);
+        ASSERT_NE (panel, nullptr);
+        const auto ok = panel->okButton.getScreenBounds().getCentre();
+        type ({ "mousemove", juce::String (ok.x), juce::String (ok.y), "click", "1" });
+    }
+
     void TearDown() override
     {
         // A dialog a failed step left open must not block the tests after this one.
@@ -139,8 +186,8 @@ TEST_F (DialogTyping, EachTextDialogGetsWhatIsTyped)
     typeText (" for Two");
     // The window system may hand the keys on a little later on a busy machine.
     EXPECT_TRUE (runUntil ([&] { return details->titleEditor.getText() == proposed + " for Two"; }, 5000)) << details->titleEditor.getText();
-    if (auto* panel = findChild<DialogPanelWithOkClose> (*details->getTopLevelComponent()))
-        panel->cancelButton.triggerClick();
+    if (auto* detailsPanel = findChild<DialogPanelWithOkClose> (*details->getTopLevelComponent()))
+        detailsPanel->cancelButton.triggerClick();
     ASSERT_TRUE (runUntil ([this] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
 
     // --- A section's name in its edit window, opened by a double-click on the section.
@@ -203,44 +250,46 @@ TEST_F (DialogTyping, EachTextDialogGetsWhatIsTyped)
 // The key trainer's settings open with the key list ready for typing.
 TEST_F (DialogTyping, KeyTrainerSettingsTakeTheKeyList)
 {
-    const auto wav = folder.getChildFile ("keys.wav");
-    ASSERT_TRUE (testenv::dataDir().getChildFile ("corpus/pop_c_120.wav").copyFileTo (wav));
-    ASSERT_TRUE (app->openAudioFile (wav, false));
-    ASSERT_TRUE (waitForSwitch());
-    ASSERT_TRUE (waitForAnalysis());
-
-    // --- Key trainer settings, opened by its setup button: the key list takes what is typed.
-    auto* trainer = findChild<KeyTrainerComponent> (window());
-    ASSERT_NE (trainer, nullptr);
-    // The trainer works on a loop.
-    app->transportModel.loopRegion = juce::Range<float> (2.0f, 4.0f);
-    app->transportModel.SetLooping (true);
-    ASSERT_TRUE (runUntil ([trainer] { return trainer->isEnabled() && trainer->setupButton.isEnabled(); }, 10000));
-    trainer->setupButton.triggerClick();
-    KeyTrainerDialog* settings = nullptr;
-    ASSERT_TRUE (runUntil ([&] {
-        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows() && settings == nullptr; ++i)
-            settings = findChild<KeyTrainerDialog> (*juce::TopLevelWindow::getTopLevelWindow (i));
-        return settings != nullptr && settings->isShowing();
-    }, 5000));
-    auto* settingsWindow = dynamic_cast<juce::TopLevelWindow*> (settings->getTopLevelComponent());
-    ASSERT_TRUE (runUntil ([&] { return settingsWindow->isActiveWindow(); }, 5000));
-    waitForCaret (settings);
+    auto* settings = openKeyTrainerSettings();
+    ASSERT_NE (settings, nullptr);
+    auto* settingsWindow = settings->getTopLevelComponent();
     journey::saveSnapshot (*settingsWindow, "typing-key-trainer");
     typeText ("D G A");
-    // The list is being edited in the combo box's own field.
-    auto typed = [settings] {
-        auto* field = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
-        return field != nullptr && settings->sequenceCombo.isParentOf (field) ? field->getText() : juce::String ("(no field)");
-    };
-    EXPECT_TRUE (runUntil ([&] { return typed() == "D G A"; }, 5000)) << typed();
+    EXPECT_TRUE (runUntil ([&] { return typedKeys (*settings) == "D G A"; }, 5000)) << typedKeys (*settings);
     journey::saveSnapshot (*settingsWindow, "typing-key-trainer-typed");
     EXPECT_FALSE (playing()) << "the space reached the main window's keys";
     // One click on Ok, with the mouse, takes the list as typed.
-    auto* panel = findChild<DialogPanelWithOkClose> (*settingsWindow);
-    ASSERT_NE (panel, nullptr);
-    const auto ok = panel->okButton.getScreenBounds().getCentre();
-    type ({ "mousemove", juce::String (ok.x), juce::String (ok.y), "click", "1" });
+    clickOk (*settingsWindow);
     ASSERT_TRUE (runUntil ([this] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
     EXPECT_EQ (app->keyTrainerModel.keySequence.get(), "D G A");
+}
+
+TEST_F (DialogTyping, KeyTrainerSettingsRefuseAMistypedKeyListStillBeingTyped)
+{
+    auto* settings = openKeyTrainerSettings();
+    ASSERT_NE (settings, nullptr);
+    const auto before = app->keyTrainerModel.keySequence.get();
+    const juce::Component::SafePointer<juce::Component> settingsWindow (settings->getTopLevelComponent());
+    typeText ("D H");
+    ASSERT_TRUE (runUntil ([&] { return typedKeys (*settings) == "D H"; }, 5000)) << typedKeys (*settings);
+    // Ok clicked with the list still in its field: the check sees the typed
+    // list, warns and keeps the dialog open.
+    prompt.asked.clear();
+    clickOk (*settingsWindow);
+    ASSERT_TRUE (runUntil ([this] { return ! prompt.asked.empty(); }, 5000)) << "no warning";
+    EXPECT_EQ (prompt.asked[0].title, "Invalid Key Entered");
+    EXPECT_TRUE (prompt.asked[0].message.startsWith ("'H' is NOT a valid Key.")) << prompt.asked[0].message;
+    runFor (300);
+    ASSERT_NE (settingsWindow, nullptr) << "the dialog closed";
+    EXPECT_TRUE (settingsWindow->isShowing());
+    EXPECT_EQ (app->keyTrainerModel.keySequence.get(), before);
+    journey::saveSnapshot (*settingsWindow, "typing-key-trainer-refused");
+
+    // The list is open again, selected, for the mended keys.
+    typeText ("E F");
+    ASSERT_TRUE (runUntil ([&] { return typedKeys (*settings) == "E F"; }, 5000)) << typedKeys (*settings);
+    clickOk (*settingsWindow);
+    ASSERT_TRUE (runUntil ([this] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
+    EXPECT_EQ (app->keyTrainerModel.keySequence.get(), "E F");
+    EXPECT_EQ (prompt.asked.size(), 1u);
 }
