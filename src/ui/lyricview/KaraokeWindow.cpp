@@ -224,7 +224,9 @@ void KaraokeWindow::lyricsReplaced (LyricDataModel& model, juce::ValueTree&, juc
 {
     cancelPendingUpdate();
     rebuildLines (model);
-    lyricView.setCurrentLine (0);
+    // The model has already chosen the line under the playhead among the new
+    // ones; it reports no change when that index stayed the same.
+    lyricView.setCurrentLine (juce::jmax (0, model.getCurrentLineIndex()));
     lyricsPresentChanged();
 }
 

@@ -267,3 +267,41 @@ TEST_F (LyricsPlaylistJourney, KaraokeFollowsThePlayheadAndAPlaylistFromTheBrows
     for (const auto& asked : prompt.asked)
         EXPECT_NE (asked.kind, "message") << asked.title << ": " << asked.message;
 }
+
+TEST_F (LyricsPlaylistJourney, ImportedLyricsShowTheLineUnderThePlayhead)
+{
+    auto& transport = app->transportModel;
+    auto song = openSong ("refrain", 5.0);
+    ASSERT_NE (song, nullptr);
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 4.9; }));
+    ASSERT_TRUE (invoke (CommandIDs::toggleKaraokeWindow));
+    KaraokeWindow* karaoke = nullptr;
+    ASSERT_TRUE (runUntil ([&] { return (karaoke = journey::findOnDesktop<KaraokeWindow>()) != nullptr && karaoke->isShowing(); }));
+    auto* side = sidePanel();
+    ASSERT_NE (side, nullptr);
+    showPage (*side, 1);
+    auto& songInfo = side->songInfoPage.lyricsView;
+
+    // Lyrics imported, and imported again, while the playhead stands inside a
+    // later line: both views show that line at once, before the playhead moves.
+    struct Case
+    {
+        double playhead;
+        const char* shown;
+    };
+    const Case cases[] = { { 2.0, "Second line" }, { 3.0, "Third line" }, { 0.7, "First line" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.playhead);
+        transport.SetPlayheadTime (true, c.playhead);
+        runFor (100);
+        ASSERT_TRUE (app->lyricModel.ImportLrcLyrics ("[00:00.50]First line\n[00:01.50]Second line\n[00:02.50]Third line\n"
+                                                      "[00:03.50]The last line\n",
+                                                      (float) app->audioModel.audioLength.get()));
+        runFor (100);
+        EXPECT_EQ (karaoke->getCurrentLineText(), c.shown);
+        EXPECT_EQ (songInfo.getCurrentLineText(), c.shown);
+    }
+    journey::saveSnapshot (*karaoke, "lyrics-karaoke-imported-mid-song");
+    ASSERT_TRUE (invoke (CommandIDs::toggleKaraokeWindow));
+}
