@@ -90,6 +90,7 @@ _keep_freed_memory()
 
 import numpy as np  # noqa: E402
 import torch  # noqa: E402
+import torch.utils.checkpoint  # noqa: E402
 from scipy.io import wavfile  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -458,13 +459,23 @@ def wiener(masks, mix):
     return torch.stack([s0, s1], dim=2)
 
 
-def refined_errors(net, spectra, rows):
-    """[B, 4] error energies of the stems through the Wiener step, "the rest" what the three leave."""
+def _refined_error(masks, spectra):
     mix = spectra.sum(dim=1)
-    est = wiener(net.bins_of(net.row_masks(rows)), mix)
+    est = wiener(masks, mix)
     est = torch.cat([est, (mix - est.sum(dim=1)).unsqueeze(1)], dim=1)
     d = est - spectra
     return (d.real.square() + d.imag.square()).sum(dim=(2, 3, 4))
+
+
+def refined_errors(net, spectra, rows):
+    """[B, 4] error energies of the stems through the Wiener step, "the rest" what the three leave.
+    One example at a time, worked out again for the gradient: the step's intermediates over every
+    bin of a whole batch took several GB."""
+    masks = net.bins_of(net.row_masks(rows))
+    if not torch.is_grad_enabled():
+        return torch.cat([_refined_error(masks[i:i + 1], spectra[i:i + 1]) for i in range(len(masks))])
+    return torch.cat([torch.utils.checkpoint.checkpoint(_refined_error, masks[i:i + 1], spectra[i:i + 1],
+                                                        use_reentrant=False) for i in range(len(masks))])
 
 
 def loss_of(net, spectra, refine=False):
