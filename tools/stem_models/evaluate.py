@@ -16,7 +16,9 @@ transform (4096 points, hop 1024): the ideal ratio mask (each stem's magnitude
 over the sum of all four: what a network that knew every stem's magnitudes
 would give), and the best mask between 0 and 1 in each bin (the stem's
 projection on the mix there, clipped), which a model that masks the mix's
-spectrum and keeps its phase is not expected to beat.
+spectrum and keeps its phase is not expected to beat; and, for the Bass and
+Drums of each model, its share of the ideal ratio mask's gain over the
+baseline, song by song and its mean over the songs.
 
 --real also separates the three recordings of Debian's asc-music package and
 reports, for each model: the share of the Bass stem's energy below 150 Hz, how
@@ -227,6 +229,25 @@ def markdown(rows, models, real_rows):
         if (s, 0) in means:
             out.append("| mean | | %s | %s |" % (s, " | ".join("%.1f" % np.mean(means[(s, i)])
                                                             for i in range(len(columns) + 1))))
+    if oracle:
+        # How much of the ideal ratio mask's gain over the baseline each model gets, song by song.
+        out += ["", "Share of the ideal ratio mask's gain over the baseline:", "",
+                "| song | " + " | ".join("%s %s" % (s, l) for s in ["Bass", "Drums"] for l in labels) + " |",
+                "|---|" + "---|" * (2 * len(labels))]
+        shares = {}
+        for r in rows:
+            cells = []
+            for s in ["Bass", "Drums"]:
+                for l in labels:
+                    if (s, "ideal ratio") in r and (s, l) in r:
+                        v = (r[(s, l)] - r[(s, "baseline")]) / max(r[(s, "ideal ratio")] - r[(s, "baseline")], 1e-9)
+                        shares.setdefault((s, l), []).append(v)
+                        cells.append("%.0f %%" % (100 * v))
+                    else:
+                        cells.append("-")
+            out.append("| %s | %s |" % (r["song"], " | ".join(cells)))
+        out.append("| mean | %s |" % " | ".join("%.0f %%" % (100 * np.mean(shares[(s, l)])) if (s, l) in shares else "-"
+                                               for s in ["Bass", "Drums"] for l in labels))
     out += ["", "Transient share (percussive share):", "",
             "| song | true Drums | true Bass | true Vocals | true rest | mix | " +
             " | ".join("%s Drums" % l for l in labels) + " | true Bass < 150 Hz |",
