@@ -6,7 +6,7 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
   nice -n 15 tools/stem_models/train_stems.py [--data DIR] [--more DIR] [--out FILE.pt] [--steps N]
                                              [--threads N] [--init EARLIER.pt[,OTHER.pt]] [--resume]
                                              [--channels C,C,C,C,C] [--hidden N] [--dilations D,D,...]
-                                             [--timbre P] [--bright P] [--dark P] [--low-parts P] [--floor F]
+                                             [--timbre P] [--bright P] [--dark P] [--low-parts P] [--shift P] [--floor F]
                                              [--bass-shut HZ] [--low WIDTH] [--low-dilations D,D,...]
                                              [--wiener] [--prefetch] [--select pooled|gain] [--keep]
   tools/stem_models/make_trained_model.py FILE.pt resources/runtime/assets4.dat
@@ -89,6 +89,7 @@ def _keep_freed_memory():
 _keep_freed_memory()
 
 import numpy as np  # noqa: E402
+import scipy.fft  # noqa: E402
 import torch  # noqa: E402
 import torch.utils.checkpoint  # noqa: E402
 from scipy.io import wavfile  # noqa: E402
@@ -289,12 +290,30 @@ def synthesised(rng, make, like, length):
 SYNTH_BASS, SYNTH_DRUMS = 0.25, 0.15    # how often an example's bass or drums are synthesised instead
 
 
-def example(songs, rng, length, low_parts=0.0):
+def resampled(x, n):
+    """[2, m] -> [2, n], band-limited (in one transform): played back at the same rate, every
+    frequency is m / n times higher."""
+    spec = np.fft.rfft(x, axis=-1)
+    bins = n // 2 + 1
+    spec = spec[:, :bins] if spec.shape[1] >= bins else np.pad(spec, ((0, 0), (0, bins - spec.shape[1])))
+    return (np.fft.irfft(spec, n, axis=-1) * (n / x.shape[1])).astype(np.float32)
+
+
+SHIFT = 4.0         # semitones either way
+
+
+def example(songs, rng, length, low_parts=0.0, shift=0.0):
     """One remixed segment: [4, 2, length] stems; with the chance low_parts "the rest" also has a
-    synthesised part in the bass's neighbourhood."""
+    synthesised part in the bass's neighbourhood, and with the chance shift every stem read from
+    the songs is played up to SHIFT semitones higher or lower (formants too, so the instruments
+    sound as other sample sets would, and basses sit in other registers)."""
     n = len(songs.stems)
     base = rng.randrange(n)
     start = rng.randrange(len(songs.stems[base][0]) - length)
+    # No draw when off, so earlier runs stay as they were.
+    read = length
+    if shift and rng.random() < shift:
+        read = scipy.fft.next_fast_len(int(length * 2 ** (rng.uniform(-SHIFT, SHIFT) / 12)))
     out = np.zeros((len(STEMS), 2, length), np.float32)
     for k in range(len(STEMS)):
         song, at = base, start
@@ -303,7 +322,11 @@ def example(songs, rng, length, low_parts=0.0):
             at = rng.randrange(len(songs.stems[song][0]) - length)
         if rng.random() < 0.1:
             continue
-        x = songs.cut(song, k, at, length)
+        total = len(songs.stems[song][0])
+        if read != length and read < total:
+            x = resampled(songs.cut(song, k, min(at, total - read), read), length)
+        else:
+            x = songs.cut(song, k, at, length)
         if k == 0 and rng.random() < SYNTH_BASS:
             x = synthesised(rng, synth_bass, x, length)
         elif k == 1 and rng.random() < SYNTH_DRUMS:
@@ -357,11 +380,11 @@ def spectrum(x):
     return s.reshape(*shape[:-1], *s.shape[-2:]).transpose(-1, -2)
 
 
-def examples(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0):
+def examples(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0):
     """A batch before the transform: [B, 4, 2, S] samples and [B, 4, F] tones."""
     xs, tones = [], []
     while len(xs) < size:
-        x = example(songs, rng, length, low_parts)
+        x = example(songs, rng, length, low_parts, shift)
         if np.mean(x.sum(axis=0) ** 2) > 1e-7:
             xs.append(x)
             tones.append(torch.stack([tone(rng, k, timbre, bright, dark) if rng.random() < 0.6 else torch.ones(BINS)
@@ -374,9 +397,9 @@ def toned(xs, tones):
     return spectrum(torch.from_numpy(xs)) * torch.from_numpy(tones)[:, :, None, None, :]
 
 
-def batch(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0):
+def batch(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0):
     """[B, 4, 2, T, F] complex stem spectra, toned."""
-    return toned(*examples(songs, rng, size, length, timbre, bright, low_parts, dark))
+    return toned(*examples(songs, rng, size, length, timbre, bright, low_parts, dark, shift))
 
 
 def _prefetch(songs, state, queue, args):
@@ -532,6 +555,15 @@ def validate(net, excerpts, gains=False, refine=False):
     return (pooled, (gain / counted.clamp(min=1)).tolist()) if gains else pooled
 
 
+def frozen(net):
+    """The normalisations outside the low network (those of the weights started from) normalise by
+    their running statistics in training too, as the model file does: each batch of eight then
+    no longer moves them, nor what the rest of the network computes, away from what was learned."""
+    for name, m in net.named_modules():
+        if isinstance(m, torch.nn.modules.batchnorm._BatchNorm) and not name.startswith("low."):
+            m.eval()
+
+
 def main():
     global FLOOR
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -560,6 +592,8 @@ def main():
                     help="chance that a toned bass also gets a gentle low-pass between 150 and 500 Hz")
     ap.add_argument("--low-parts", type=float, default=0.0,
                     help="chance that an example's rest also has a synthesised part in the bass's register")
+    ap.add_argument("--shift", type=float, default=0.0,
+                    help="chance that an example's stems are played up to %g semitones higher or lower" % SHIFT)
     ap.add_argument("--floor", type=float, default=FLOOR,
                     help="share of the mix's energy added to each stem's in the loss")
     ap.add_argument("--bass-shut", type=float, default=0.0,
@@ -571,6 +605,8 @@ def main():
                     help="width of a second network over the lowest %d rows refining all stems' logits there"
                          " (0: none)" % LOW_ROWS)
     ap.add_argument("--low-dilations", default="1,2,4,8,16,32", help="of the low network's layers, in time and rows")
+    ap.add_argument("--frozen-norm", action="store_true",
+                    help="the normalisations of the weights started from keep their statistics while training")
     ap.add_argument("--prefetch", action="store_true",
                     help="make the examples in another process while the network trains (the same batches)")
     ap.add_argument("--select", choices=["pooled", "gain"], default="pooled",
@@ -621,10 +657,12 @@ def main():
         avg, best, first = last["avg"], last["best"], last["step"] + 1
         begin -= last["seconds"]
         print("resumed after step %d" % last["step"], flush=True)
-    options = (a.batch, length, a.timbre, a.bright, a.low_parts, a.dark)
+    options = (a.batch, length, a.timbre, a.bright, a.low_parts, a.dark, a.shift)
     prefetch = Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(first, a.steps + 1):
         net.train()
+        if a.frozen_norm:
+            frozen(net)
         loss, per_stem = loss_of(net, prefetch() if prefetch else batch(train, rng, *options), a.wiener)
         opt.zero_grad()
         loss.backward()
