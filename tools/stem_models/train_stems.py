@@ -7,7 +7,7 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
                                              [--threads N] [--init EARLIER.pt[,OTHER.pt]] [--resume]
                                              [--channels C,C,C,C,C] [--hidden N] [--dilations D,D,...]
                                              [--timbre P] [--bright P] [--dark P] [--low-parts P] [--shift P] [--floor F]
-                                             [--bass-shut HZ] [--low WIDTH] [--low-dilations D,D,...]
+                                             [--bass-shut HZ] [--low WIDTH] [--low-dilations D,D,...] [--low-only]
                                              [--wiener] [--prefetch] [--select pooled|gain] [--keep]
   tools/stem_models/make_trained_model.py FILE.pt resources/runtime/assets4.dat
 
@@ -607,6 +607,9 @@ def main():
     ap.add_argument("--low-dilations", default="1,2,4,8,16,32", help="of the low network's layers, in time and rows")
     ap.add_argument("--frozen-norm", action="store_true",
                     help="the normalisations of the weights started from keep their statistics while training")
+    ap.add_argument("--low-only", action="store_true",
+                    help="only the low network learns: the weights started from, and their normalisations'"
+                         " statistics, stay as they were")
     ap.add_argument("--prefetch", action="store_true",
                     help="make the examples in another process while the network trains (the same batches)")
     ap.add_argument("--select", choices=["pooled", "gain"], default="pooled",
@@ -641,7 +644,14 @@ def main():
     if a.bass_shut:
         # The prior is a buffer, so the weights saved and the model file written from them keep it.
         net.prior[0, 0, 0] = bass_prior(a.bass_shut)
-    opt = torch.optim.Adam(net.parameters(), lr=a.lr)
+    if a.low_only and net.low is None:
+        sys.exit("--low-only needs --low WIDTH")
+    if a.low_only:
+        # The rest then computes exactly what the weights started from did; the low network starts as
+        # nothing, so no step can lose what they had learned before it has learned something itself.
+        for name, p in net.named_parameters():
+            p.requires_grad_(name.startswith("low."))
+    opt = torch.optim.Adam([p for p in net.parameters() if p.requires_grad], lr=a.lr)
     warm = 100
     sched = torch.optim.lr_scheduler.LambdaLR(
         opt, lambda s: min(1.0, (s + 1) / warm) * (0.02 + 0.98 * 0.5 * (1 + math.cos(math.pi * min(1.0, s / a.steps)))))
@@ -661,12 +671,12 @@ def main():
     prefetch = Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(first, a.steps + 1):
         net.train()
-        if a.frozen_norm:
+        if a.frozen_norm or a.low_only:
             frozen(net)
         loss, per_stem = loss_of(net, prefetch() if prefetch else batch(train, rng, *options), a.wiener)
         opt.zero_grad()
         loss.backward()
-        torch.nn.utils.clip_grad_norm_(net.parameters(), 5.0)
+        torch.nn.utils.clip_grad_norm_([p for p in net.parameters() if p.requires_grad], 5.0)
         opt.step()
         sched.step()
         avg = per_stem.detach() if avg is None else 0.95 * avg + 0.05 * per_stem.detach()
