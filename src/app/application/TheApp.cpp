@@ -1,4 +1,5 @@
 #include "application/TheApp.h"
+#include "core/BoundedFileReader.h"
 #include "core/SafeXmlReader.h"
 #include "document/SettingsNumbers.h"
 #include "views/WaveformViewHost.h"
@@ -477,6 +478,19 @@ void TheApp::reportUnreadableName (const juce::File& file)
                                    UserPrompt::Icon::warning);
 }
 
+bool TheApp::refuseIfNotARegularFile (const juce::File& file)
+{
+    const auto why = BoundedFileReader::whyNotARegularFile (file);
+    if (why.isEmpty())
+        return false;
+    logLine ("Not opened, " + why + ": " + file.getFullPathName());
+    UserPrompt::get().showMessage ("Cannot open file",
+                                   "Tune Forge cannot open this file:\n\n" + file.getFullPathName() + "\n\n"
+                                       + why.substring (0, 1).toUpperCase() + why.substring (1) + ".",
+                                   UserPrompt::Icon::warning);
+    return true;
+}
+
 void TheApp::reportUnrecognisedFile (const juce::File& file)
 {
     logLine ("File dropped '" + file.getFullPathName() + "' is not a recognized file.");
@@ -489,6 +503,8 @@ bool TheApp::openAudioFile (const juce::File& audioFile, bool lookForSongFile)
 {
     if (audioFile == juce::File() || ! audioFile.existsAsFile() || audioEngine == nullptr
         || audioEngine->findFormatForFile (audioFile) == nullptr)
+        return false;
+    if (refuseIfNotARegularFile (audioFile))
         return false;
 
     const auto songFile = lookForSongFile ? SongDocument::GetSongFileForAudioFile (audioFile, settings.get()) : juce::File();
@@ -510,6 +526,8 @@ std::shared_ptr<SongDocument> TheApp::openSongFile (const juce::File& songFile, 
         file = resolveSongPackageFile (file);
     if (file == juce::File() || ! file.existsAsFile() || ! file.hasFileExtension (".song"))
         return nullptr;
+    if (refuseIfNotARegularFile (file))
+        return nullptr;
     // A song is not switched in the middle of a count-in.
     if (metronomeModel.countInRunning || mainWindow == nullptr)
         return nullptr;
@@ -524,6 +542,8 @@ bool TheApp::openPlaylistFile (const juce::File& playlistFile)
 {
     if (playlistFile == juce::File() || ! playlistFile.existsAsFile() || ! playlistFile.hasFileExtension (".tfpl"))
         return false;
+    if (refuseIfNotARegularFile (playlistFile))
+        return false;
     if (playlistsModel.openPlaylist (playlistFile))
     {
         logLine ("Opened and activated playlist: '" + playlistFile.getFullPathName());
@@ -531,7 +551,11 @@ bool TheApp::openPlaylistFile (const juce::File& playlistFile)
         return true;
     }
     logLine ("Failed opening (corrupted) playlist: '" + playlistFile.getFullPathName());
-    UserPrompt::get().showMessage ("Playlist is not a valid Tune Forge Playlist file.", {}, UserPrompt::Icon::warning);
+    const auto why = playlistFile.getSize() > Playlist::maxFileBytes
+                         ? "\"" + playlistFile.getFileName() + "\" is larger than "
+                               + BoundedFileReader::describeSize (Playlist::maxFileBytes) + ", far more than a playlist holds."
+                         : juce::String();
+    UserPrompt::get().showMessage ("Playlist is not a valid Tune Forge Playlist file.", why, UserPrompt::Icon::warning);
     return false;
 }
 

@@ -145,6 +145,9 @@ private:
     bool startsPlayingOnLoad() const;
     void reportUnrecognisedFile (const juce::File& file);
     void reportUnreadableName (const juce::File& file);
+    // Tells the user and returns true when the path is not a regular file
+    // (a pipe would hold the window until something writes to it).
+    bool refuseIfNotARegularFile (const juce::File& file);
 
     friend class AppContext;
     // First: the models below receive it when they are made.

@@ -1,4 +1,5 @@
 #include "core/SafeXmlReader.h"
+#include "core/BoundedFileReader.h"
 
 #include <cstring>
 #include <vector>
@@ -319,12 +320,13 @@ std::unique_ptr<juce::XmlElement> SafeXmlReader::parse (const juce::String& text
     return juce::XmlDocument::parse (text);
 }
 
-std::unique_ptr<juce::XmlElement> SafeXmlReader::parse (const juce::File& file)
+std::unique_ptr<juce::XmlElement> SafeXmlReader::parse (const juce::File& file, juce::int64 maxBytes)
 {
-    if (! file.existsAsFile())
+    auto read = BoundedFileReader::readText (file, maxBytes);
+    if (! read.ok())
         return {};
     // Parsed from text, the document has no file to resolve external entities against.
-    return parse (file.loadFileAsString());
+    return parse (read.text);
 }
 
 std::unique_ptr<juce::XmlElement> SafeXmlReader::getXmlValue (const juce::PropertiesFile& props, const juce::String& key)
@@ -332,21 +334,12 @@ std::unique_ptr<juce::XmlElement> SafeXmlReader::getXmlValue (const juce::Proper
     return parse (props.getValue (key));
 }
 
-bool SafeXmlReader::isSafeToParse (const juce::File& file)
+juce::String SafeXmlReader::whyUnreadable (const juce::File& file, juce::int64 maxBytes)
 {
-    if (! file.existsAsFile())
-        return true;
-    return check (file.loadFileAsString()).ok();
-}
-
-juce::String SafeXmlReader::whyUnreadable (const juce::File& file)
-{
-    if (! file.existsAsFile())
-        return "the file does not exist.";
-    juce::FileInputStream in (file);
-    if (in.failedToOpen())
-        return "the file cannot be read.";
-    const auto text = in.readEntireStreamAsString();
+    const auto read = BoundedFileReader::readText (file, maxBytes);
+    if (! read.ok())
+        return read.error + ".";
+    const auto& text = read.text;
     if (text.isEmpty())
         return "the file is empty.";
     const auto verdict = check (text);

@@ -37,17 +37,14 @@ public:
 
     // The document element, or nullptr when the text fails check().
     static std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
-    static std::unique_ptr<juce::XmlElement> parse (const juce::File& file);
+    // A file is read through BoundedFileReader: nothing that is not a regular
+    // file, nor more than maxBytes, the most its kind of file holds.
+    static std::unique_ptr<juce::XmlElement> parse (const juce::File& file, juce::int64 maxBytes);
 
     // An XML value stored in a properties file, under the same rule.
     static std::unique_ptr<juce::XmlElement> getXmlValue (const juce::PropertiesFile& props, const juce::String& key);
 
-    // Why parse (file) gives nothing, in words for a message to the user; empty
-    // when the file parses.
-    static juce::String whyUnreadable (const juce::File& file);
-
-    // False when the file's text fails check(), so that not even the framework's
-    // own readers (the properties file) may parse it. A missing file counts as
-    // safe: the caller's own error path sees to it.
-    static bool isSafeToParse (const juce::File& file);
+    // Why parse (file, maxBytes) gives nothing, in words for a message to the
+    // user; empty when the file parses.
+    static juce::String whyUnreadable (const juce::File& file, juce::int64 maxBytes);
 };

@@ -2,6 +2,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/LoadAudioJob.h"
 #include "audio/MP3ReaderFast.h"
+#include "core/BoundedFileReader.h"
 #include "core/ProgressMonitoredThreadPool.h"
 
 #include <cmath>
@@ -113,6 +114,15 @@ juce::int64 AudioFileLoader::measureDecodedLength (juce::AudioFormatReader& read
 std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::CreateReaderFor (const juce::File& file, double targetRate,
                                                                            double* claimedSeconds, juce::String* refusal)
 {
+    // A named pipe would hold the opening until something writes to it, and a
+    // device may never end.
+    if (const auto why = BoundedFileReader::whyNotARegularFile (file); why.isNotEmpty())
+    {
+        juce::Logger::writeToLog ("Audio file " + file.getFullPathName() + " refused: " + why);
+        if (refusal != nullptr)
+            *refusal = why + ".";
+        return {};
+    }
     auto reader = openReader (file, targetRate, claimedSeconds);
     // The header's rate sizes every buffer of the load and of playback.
     if (reader != nullptr && ! (reader->sampleRate >= minSampleRate && reader->sampleRate <= maxSampleRate))

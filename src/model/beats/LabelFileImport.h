@@ -15,6 +15,9 @@
 class LabelFileImport
 {
 public:
+    // Far more lines than the markers or beats of the longest recording.
+    static constexpr juce::int64 maxFileBytes = 64 * 1024 * 1024;
+
     // Removes white space at both ends (also a carriage return).
     static void trimWhitespace (std::string& text);
 

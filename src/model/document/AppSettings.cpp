@@ -1,5 +1,6 @@
 #include "document/AppSettings.h"
 #include "core/AppFolders.h"
+#include "core/BoundedFileReader.h"
 #include "core/LogLine.h"
 #include "core/SafeXmlReader.h"
 #include "document/SettingsNumbers.h"
@@ -13,6 +14,23 @@
 
 namespace
 {
+    // Whether the framework's properties file may open the file: it parses with
+    // a recursive parser that reads on past errors, and a pipe or an endless
+    // device would hold the start for good.
+    bool propertiesFileCanRead (const juce::File& file)
+    {
+        if (! file.exists())
+            return true;
+        const auto read = BoundedFileReader::readText (file, AppSettings::maxSettingsFileBytes);
+        if (! read.ok())
+        {
+            logLine ("  The settings file cannot be read: " + read.error);
+            return false;
+        }
+        const auto xml = SafeXmlReader::parse (read.text);
+        return xml != nullptr;
+    }
+
     juce::ValueTree makeLabel (const juce::String& name, const juce::String& colour)
     {
         juce::ValueTree label (IDs::Label);
@@ -179,14 +197,12 @@ void AppSettings::LoadFromFile (const juce::PropertiesFile::Options& options)
     const auto file = options.getDefaultFile();
     file.getParentDirectory().createDirectory();
 
-    // The framework parses the file as it opens it, with a recursive parser
-    // that reads on past errors: a file that parser could choke on is
-    // unreadable before it gets that far.
-    const bool unsafe = ! SafeXmlReader::isSafeToParse (file);
+    // A file the framework could choke on is unreadable before it gets that far.
+    const bool unsafe = ! propertiesFileCanRead (file);
     if (! unsafe)
         propertiesFile = std::make_unique<juce::PropertiesFile> (options);
 
-    if ((unsafe || ! propertiesFile->isValidFile()) && file.existsAsFile())
+    if ((unsafe || ! propertiesFile->isValidFile()) && file.exists())
     {
         // Keep the user's unreadable file for inspection or repair, and start
         // from defaults; writing over it would lose it for good.
@@ -211,8 +227,16 @@ void AppSettings::LoadFromFile (const juce::PropertiesFile::Options& options)
 
         auto readOnly = options;
         if (file.exists())
-            readOnly.doNotSave = true;   // never overwrite a file we could not move
-        propertiesFile = std::make_unique<juce::PropertiesFile> (readOnly);
+        {
+            // Never overwrite a file we could not move, nor let the framework
+            // read it: it stands for a file beside it that is never written.
+            readOnly.doNotSave = true;
+            propertiesFile = std::make_unique<juce::PropertiesFile> (file.getNonexistentSibling (false), readOnly);
+        }
+        else
+        {
+            propertiesFile = std::make_unique<juce::PropertiesFile> (readOnly);
+        }
     }
 
     auto& props = *propertiesFile;

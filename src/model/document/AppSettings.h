@@ -148,6 +148,8 @@ public:
     // in $XDG_CONFIG_HOME/CorvaneSound/TuneForge (~/.config when unset), XML,
     // key names case-sensitive, written 3000 ms after the last change.
     static juce::PropertiesFile::Options getDefaultFileOptions();
+    // Settings with every label set and layout take well under a megabyte.
+    static constexpr juce::int64 maxSettingsFileBytes = 64 * 1024 * 1024;
     // The folder of the settings file for the default options.
     static juce::File getDefaultSettingsFolder();
 

@@ -283,11 +283,11 @@ void MarkerLabelSet::applyColourSchemeToTrack (ColourableTrack* track) const
 
 std::unique_ptr<juce::XmlElement> MarkerLabelSet::readSchemeFile (const juce::File& file)
 {
-    auto xml = SafeXmlReader::parse (file);
+    auto xml = SafeXmlReader::parse (file, maxSchemeFileBytes);
     if (xml == nullptr)
         UserPrompt::get().showMessage ("Error reading file",
                                        "The selected file could not be read as a Label-Color scheme file:\n"
-                                           + file.getFullPathName() + "\n\n" + SafeXmlReader::whyUnreadable (file),
+                                           + file.getFullPathName() + "\n\n" + SafeXmlReader::whyUnreadable (file, maxSchemeFileBytes),
                                        UserPrompt::Icon::warning);
     return xml;
 }

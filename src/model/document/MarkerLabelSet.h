@@ -76,6 +76,8 @@ public:
     // The XML of a ".mset" file (one set or all of them); null after telling
     // the user why the file could not be read.
     static std::unique_ptr<juce::XmlElement> readSchemeFile (const juce::File& file);
+    // A scheme lists a few hundred labels at most.
+    static constexpr juce::int64 maxSchemeFileBytes = 16 * 1024 * 1024;
 
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }

@@ -6,6 +6,9 @@
 
 namespace ThemeFiles
 {
+    // A theme is a few hundred colours.
+    inline constexpr juce::int64 maxFileBytes = 16 * 1024 * 1024;
+
     // The theme file that a name from the settings refers to, or an invalid
     // File when the name is not a plain file name.
     juce::File fileFor (const juce::File& folder, const juce::String& name);

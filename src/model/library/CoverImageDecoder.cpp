@@ -1,4 +1,5 @@
 #include "library/CoverImageDecoder.h"
+#include "core/BoundedFileReader.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -230,11 +231,8 @@ juce::Image CoverImageDecoder::decode (const void* data, size_t size)
 
 juce::Image CoverImageDecoder::decodeFile (const juce::File& file)
 {
-    const auto size = file.getSize();
-    if (size <= 0 || size > (juce::int64) maxBytes)
+    const auto read = BoundedFileReader::read (file, (juce::int64) maxBytes);
+    if (! read.ok())
         return {};
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return {};
-    return decode (bytes.getData(), bytes.getSize());
+    return decode (read.data.getData(), read.data.getSize());
 }

@@ -1,4 +1,5 @@
 #include "library/MusicTrackInfo.h"
+#include "core/BoundedFileReader.h"
 
 #include <taglib/apefile.h>
 #include <taglib/apetag.h>
@@ -126,6 +127,11 @@ bool readMusicTrackTags (const std::string& path, MusicTrackTags& tags)
 {
     tags.file = juce::String::fromUTF8 (path.c_str());
     tags.coverBytes.clear();
+
+    // The tag library would block on a named pipe and read a device without end.
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (tags.file);
+    if (BoundedFileReader::whyNotARegularFile (file).isNotEmpty())
+        return false;
 
     TagLib::FileRef ref (path.c_str(), true, TagLib::AudioProperties::Average);
     if (ref.isNull())

@@ -1,5 +1,6 @@
 #include "library/Playlist.h"
 
+#include "core/BoundedFileReader.h"
 #include "core/FileSync.h"
 #include "library/PlaylistsDataModel.h"
 
@@ -15,8 +16,11 @@ std::shared_ptr<Playlist> Playlist::readFromFile (const juce::File& source, Play
 
 bool Playlist::readFrom (const juce::File& source)
 {
+    const auto read = BoundedFileReader::readText (source, maxFileBytes);
+    if (! read.ok())
+        return false;
     juce::StringArray lines;
-    lines.addLines (source.loadFileAsString());
+    lines.addLines (read.text);
     if (lines.size() < 2 || ! lines[0].startsWith (headerText))
         return false;
 

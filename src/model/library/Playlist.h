@@ -37,6 +37,8 @@ public:
     };
 
     static constexpr const char* headerText = "# Tune Forge Playlist v";
+    // Room for far more songs than any collection holds.
+    static constexpr juce::int64 maxFileBytes = 64 * 1024 * 1024;
 
     explicit Playlist (PlaylistsDataModel* ownerModel = nullptr) : owner (ownerModel) {}
 

@@ -1,11 +1,13 @@
 #include "lyrics/LyricDataModel.h"
 
+#include "core/BoundedFileReader.h"
 #include "core/Identifiers.h"
 #include "document/MarkerLabelSet.h"
 #include "core/LogLine.h"
 #include "core/ProgressMonitoredThreadPool.h"
 #include "core/UserPrompt.h"
 #include "lyrics/LyricDownloadJob.h"
+#include "lyrics/LyricTextCheck.h"
 #include "music/SectionsDataModel.h"
 
 #include <charconv>
@@ -416,20 +418,19 @@ bool LyricDataModel::ImportLrcLyrics (const juce::String& text, float songLen)
 
 juce::String LyricDataModel::readLyricFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return {};
-    return file.loadFileAsString();
+    return BoundedFileReader::readText (file, LyricTextCheck::maxFileBytes).text;
 }
 
 bool LyricDataModel::ImportLrcFile (const juce::File& file, float songLen)
 {
     // A file that cannot be read must not clear the song's lyrics.
-    if (! file.existsAsFile() || ! file.hasReadAccess())
+    const auto read = BoundedFileReader::readText (file, LyricTextCheck::maxFileBytes);
+    if (! read.ok())
     {
-        logLine ("Cannot read lyric file: " + file.getFullPathName());
+        logLine ("Cannot read lyric file " + file.getFullPathName() + ": " + read.error);
         return false;
     }
-    return ImportLrcLyrics (readLyricFile (file), songLen);
+    return ImportLrcLyrics (read.text, songLen);
 }
 
 void LyricDataModel::ImportTextLyrics (const juce::String& text, float songLen)

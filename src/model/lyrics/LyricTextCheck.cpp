@@ -1,4 +1,5 @@
 #include "lyrics/LyricTextCheck.h"
+#include "core/BoundedFileReader.h"
 
 juce::String LyricTextCheck::reasonNotText (const void* data, size_t size)
 {
@@ -20,10 +21,10 @@ juce::String LyricTextCheck::reasonNotText (const void* data, size_t size)
 
 juce::String LyricTextCheck::refusalMessage (const juce::File& file)
 {
-    juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
-        return "The file \"" + file.getFileName() + "\" could not be read.";
-    const auto reason = reasonNotText (data.getData(), data.getSize());
+    const auto read = BoundedFileReader::read (file, maxFileBytes);
+    if (! read.ok())
+        return "The file \"" + file.getFileName() + "\" could not be read: " + read.error + ".";
+    const auto reason = reasonNotText (read.data.getData(), read.data.getSize());
     if (reason.isEmpty())
         return {};
     return "The file \"" + file.getFileName() + "\" was not imported: " + reason + ".";

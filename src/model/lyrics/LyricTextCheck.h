@@ -9,6 +9,8 @@ class LyricTextCheck
 public:
     // A line this long is no lyric line.
     static constexpr int maxLineLength = 65536;
+    // A lyric file of this size would be a book of lyrics many times over.
+    static constexpr juce::int64 maxFileBytes = 64 * 1024 * 1024;
 
     // Empty when the bytes read as text; otherwise the reason they do not.
     static juce::String reasonNotText (const void* data, size_t size);

@@ -1,6 +1,7 @@
 #include "song/SongDocument.h"
 #include "core/FileSync.h"
 #include "core/LogLine.h"
+#include "core/BoundedFileReader.h"
 #include "core/SafeXmlReader.h"
 #include "document/SongNumbers.h"
 #include "waveform/MarkerTree.h"
@@ -178,7 +179,10 @@ void SongDocument::setLastDocumentOpened (const juce::File& file)
 //==============================================================================
 juce::Result SongDocument::loadDocument (const juce::File& file)
 {
-    auto xml = SafeXmlReader::parse (file);
+    const auto read = BoundedFileReader::readText (file, maxSongFileBytes);
+    if (! read.ok())
+        return juce::Result::fail ("The song file cannot be read: " + read.error + ".");
+    auto xml = SafeXmlReader::parse (read.text);
     if (xml == nullptr || ! xml->hasTagName (IDs::SongData.toString()))
         return juce::Result::fail ("Not a valid song file");
 
@@ -297,7 +301,7 @@ juce::Result SongDocument::SaveTreeToFile()
 
 juce::File SongDocument::ReadSongFileInfo (const juce::File& songFile, SongFileInfo* info, const AppSettings* settings)
 {
-    auto xml = SafeXmlReader::parse (songFile);
+    auto xml = SafeXmlReader::parse (songFile, maxSongFileBytes);
     if (xml == nullptr || ! xml->hasTagName (IDs::SongData.toString()))
         return {};
     const auto audio = xml->getStringAttribute (IDs::audioFilename.toString());
@@ -1294,7 +1298,7 @@ void SongDocument::runPostLoadSteps (double length)
             const auto lrc = juce::File (audioPath).withFileExtension ("lrc");
             if (lrc.existsAsFile())
             {
-                const bool imported = model<LyricDataModel> ("Lyric").ImportLrcLyrics (lrc.loadFileAsString(), (float) length);
+                const bool imported = model<LyricDataModel> ("Lyric").ImportLrcFile (lrc, (float) length);
                 if (imported && ! m_host.isLyricTrackVisible())
                     m_host.showLyricTrack();
             }

@@ -58,6 +58,8 @@ public:
 
     static constexpr const char* currentVersion = "5.0.03";
     static constexpr const char* currentFormatVersion = "1.0";
+    // Far more than the markers, notes and lyrics of the longest song take.
+    static constexpr juce::int64 maxSongFileBytes = 128 * 1024 * 1024;
 
     SongDocument (SongDocumentHost& host, AudioDataModel& audioData, const juce::File* songFile, int startPlayingMode);
     ~SongDocument() override;

@@ -11,6 +11,7 @@
 #include "document/MarkerLabelSets.h"
 #include "document/TrackType.h"
 #include "document/TransportModel.h"
+#include "core/BoundedFileReader.h"
 #include "core/CommandIDs.h"
 #include "core/DataModelStore.h"
 #include "core/ExplicitCommandState.h"
@@ -602,19 +603,19 @@ namespace
 
     bool readImportText (const juce::String& title, const juce::File& file, juce::String& text)
     {
-        if (! file.existsAsFile())
+        const auto read = BoundedFileReader::read (file, LabelFileImport::maxFileBytes);
+        if (! read.ok())
         {
-            refuseImport (title, file, "cannot be read.");
+            refuseImport (title, file, "cannot be read: " + read.error + ".");
             return false;
         }
-        text = file.loadFileAsString();
         // Text only: a NUL byte means a binary file under a text name.
-        juce::MemoryBlock bytes;
-        if (file.loadFileAsData (bytes) && std::memchr (bytes.getData(), 0, bytes.getSize()) != nullptr)
+        if (! read.data.isEmpty() && std::memchr (read.data.getData(), 0, read.data.getSize()) != nullptr)
         {
             refuseImport (title, file, "is not a text file.");
             return false;
         }
+        text = juce::String::createStringFromData (read.data.getData(), (int) read.data.getSize());
         return true;
     }
 }

@@ -116,7 +116,7 @@ bool AppTheme::loadTheme (const String& name)
     if (file == File() || ! file.existsAsFile())
         return false;
 
-    auto xml = SafeXmlReader::parse (file);
+    auto xml = SafeXmlReader::parse (file, ThemeFiles::maxFileBytes);
     return xml != nullptr && loadFromXml (*xml);
 }
 
@@ -166,7 +166,7 @@ bool AppTheme::saveToFile (const File& file) const
         if (! xml->writeTo (temp, {}))
             return false;
         // Only a complete, readable copy replaces the old file.
-        auto check = SafeXmlReader::parse (temp);
+        auto check = SafeXmlReader::parse (temp, ThemeFiles::maxFileBytes);
         return check != nullptr && check->isEquivalentTo (xml.get(), false);
     });
 }

@@ -1,5 +1,6 @@
 #include "settings/ThemeSettings.h"
 #include "document/AppSettings.h"
+#include "document/ThemeFiles.h"
 #include "core/SafeXmlReader.h"
 #include "core/UserPrompt.h"
 #include "settings/AppThemeEditPanel.h"
@@ -10,9 +11,9 @@ namespace
     // Why a theme file could not be loaded, for the message the user gets.
     juce::String whyNotLoaded (const juce::File& file)
     {
-        if (auto why = SafeXmlReader::whyUnreadable (file); why.isNotEmpty())
+        if (auto why = SafeXmlReader::whyUnreadable (file, ThemeFiles::maxFileBytes); why.isNotEmpty())
             return why;
-        auto xml = SafeXmlReader::parse (file);
+        auto xml = SafeXmlReader::parse (file, ThemeFiles::maxFileBytes);
         if (xml == nullptr)
             return "it cannot be read.";
         return "it holds no colour theme (its document is <" + xml->getTagName() + ">, not <ColorTheme>).";

@@ -7,6 +7,7 @@
 
 #include "core/Identifiers.h"
 #include "core/SafeXmlReader.h"
+#include "document/ThemeFiles.h"
 #include "look/ThemeColourTable.h"
 #include "settings/KeystrokSettingsComponent.h"
 #include "settings/ThemeSettings.h"
@@ -19,7 +20,7 @@ namespace
     std::map<int, juce::uint32> coloursOf (const juce::File& themeFile)
     {
         std::map<int, juce::uint32> colours;
-        if (auto xml = SafeXmlReader::parse (themeFile))
+        if (auto xml = SafeXmlReader::parse (themeFile, ThemeFiles::maxFileBytes))
             for (auto* c : xml->getChildWithTagNameIterator ("COLOR"))
                 if (const int index = ThemeColourTable::indexOf (c->getStringAttribute ("name")); index >= 0)
                     colours[index] = ThemeColourTable::parseHex (c->getStringAttribute ("color"));

@@ -306,7 +306,7 @@ namespace
     std::vector<Section> savedSections (const juce::File& songFile, juce::String& meter)
     {
         std::vector<Section> out;
-        auto xml = SafeXmlReader::parse (songFile);
+        auto xml = SafeXmlReader::parse (songFile, SongDocument::maxSongFileBytes);
         if (xml == nullptr)
             return out;
         const auto song = juce::ValueTree::fromXml (*xml);

@@ -4,6 +4,7 @@
 #include "RunningAppFixture.h"
 
 #include "application/ShutdownSignals.h"
+#include "core/BoundedFileReader.h"
 #include "core/CommandIDs.h"
 #include "core/Identifiers.h"
 #include "core/PlatformTrash.h"
@@ -24,6 +25,9 @@
 #include <csignal>
 #include <mutex>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -279,9 +283,29 @@ TEST (HostileSettings, UnreadableSettingsFilesAreMovedAsideAndDefaultsUsed)
         const auto backups = unreadableBackups();
         ASSERT_EQ (backups.size(), 1);
         EXPECT_EQ (sha256 (backups[0]), original);
-        auto fresh = SafeXmlReader::parse (file);
+        auto fresh = SafeXmlReader::parse (file, AppSettings::maxSettingsFileBytes);
         ASSERT_NE (fresh, nullptr);
         EXPECT_TRUE (fresh->hasTagName ("PROPERTIES"));
+        backups[0].deleteFile();
+    }
+
+    // A pipe or an endless device in the settings file's place would hold the start for good.
+    for (const auto* target : { "pipe", "/dev/zero" })
+    {
+        SCOPED_TRACE (target);
+        file.deleteFile();
+        if (juce::String (target) == "pipe")
+            ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+        else
+            ASSERT_EQ (::symlink (target, file.getFullPathName().toRawUTF8()), 0);
+        {
+            AppSettings settings (AppSettings::getDefaultFileOptions());
+            EXPECT_EQ ((int) settings.settingsTree.getProperty (IDs::PromptToSave, 1), 1) << "defaults are in use";
+        }
+        const auto backups = unreadableBackups();
+        ASSERT_EQ (backups.size(), 1);
+        EXPECT_FALSE (BoundedFileReader::whyNotARegularFile (backups[0]).isEmpty()) << "what stood there was moved aside as it was";
+        EXPECT_NE (SafeXmlReader::parse (file, AppSettings::maxSettingsFileBytes), nullptr);
         backups[0].deleteFile();
     }
     file.deleteFile();
@@ -737,4 +761,137 @@ TEST_F (HostileFiles, FailuresThatUsedToBeSilentAreTold)
     EXPECT_TRUE (std::any_of (prompt.asked.begin(), prompt.asked.end(), [] (const auto& a) {
         return a.title == "Settings" && a.message.contains ("cannot write its settings folder");
     }));
+}
+
+namespace
+{
+    // Paths that are no regular file, or far too large for their kind: a named
+    // pipe, whose read waits for a writer that never comes; a link to the
+    // endless /dev/zero; a sparse file of a terabyte.
+    enum class Hostile { pipe, endlessDevice, terabyte };
+
+    void makeHostile (const juce::File& file, Hostile kind)
+    {
+        file.deleteFile();
+        const auto path = file.getFullPathName().toRawUTF8();
+        switch (kind)
+        {
+            case Hostile::pipe: ASSERT_EQ (::mkfifo (path, 0600), 0); break;
+            case Hostile::endlessDevice: ASSERT_EQ (::symlink ("/dev/zero", path), 0); break;
+            case Hostile::terabyte:
+                ASSERT_TRUE (file.create().wasOk());
+                ASSERT_EQ (::truncate (path, (off_t) 1 << 40), 0);
+                break;
+        }
+    }
+
+    const char* whatIsSaid (Hostile kind)
+    {
+        switch (kind)
+        {
+            case Hostile::pipe: return "named pipe, not a regular file";
+            case Hostile::endlessDevice: return "device, not a regular file";
+            case Hostile::terabyte: return "larger than";
+        }
+        return "";
+    }
+}
+
+// Each of these held the window for good or ran it out of memory: the readers
+// opened a pipe and waited in read(), or read a device or a huge file whole.
+// Opened every way a user names a file, each is refused with a message that
+// names it and says why, or (where the application reads it on the way) left
+// unread, and the window stays responsive.
+TEST_F (HostileFiles, PipesEndlessDevicesAndHugeFilesAreRefusedWithoutHoldingTheWindow)
+{
+    using K = Hostile;
+    const std::vector<K> all { K::pipe, K::endlessDevice, K::terabyte };
+    const std::vector<K> notRegular { K::pipe, K::endlessDevice };
+    const double hang = 60.0 * testenv::timeoutFactor();
+    const auto goodWav = writeTestWav (folder.getChildFile ("good.wav"), 1.0);
+
+    auto openDirectly = [this] (const juce::File& f) {
+        app->openFiles (f);
+        waitForSwitch();
+    };
+    struct Way
+    {
+        const char* how;
+        const char* fileName;
+        std::vector<K> kinds;
+        std::function<void (const juce::File&)> open;
+        bool told;   // a message names the file and says why
+    };
+    const Way ways[] {
+        { "opened as WAV audio", "pipe.wav", notRegular, openDirectly, true },
+        { "opened as MP3 audio", "pipe.mp3", notRegular, openDirectly, true },
+        { "opened as a song", "pipe.song", all, openDirectly, true },
+        { "opened as a playlist", "pipe.tfpl", all, openDirectly, true },
+        { "opened as lyrics", "pipe.lrc", all, openDirectly, true },
+        { "opened as chord labels", "pipe.lab", all, openDirectly, true },
+        { "opened as beats", "pipe.beats", all, openDirectly, true },
+        { "named as a song's audio", "pipe.wav", notRegular,
+          [this] (const juce::File& f) {
+              const auto song = folder.getChildFile ("Named.song");
+              ASSERT_TRUE (song.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SongData audioFilename=\""
+                                                 + f.getFullPathName() + "\" songName=\"Named\"/>\n"));
+              app->openFiles (song);
+              waitForSwitch();
+              runUntil ([this] { return ! prompt.asked.empty(); }, 10000);
+          }, true },
+        { "listed in a playlist", "pipe.song", all,
+          [this] (const juce::File& f) {
+              const auto list = folder.getChildFile ("Listing.tfpl");
+              ASSERT_TRUE (list.replaceWithText ("# Tune Forge Playlist v1.00\r\n# Name=Listing\r\n" + f.getFullPathName() + "\r\n"));
+              ASSERT_TRUE (app->openPlaylistFile (list));
+              auto playlist = app->playlistsModel.getActivePlaylist();
+              ASSERT_NE (playlist, nullptr);
+              ASSERT_EQ (playlist->getNumSongs(), 1);
+              runFor (300);
+              EXPECT_EQ (playlist->getTrackInfo (0), nullptr);
+          }, false },
+        { "the lyric file beside a song's audio", "good.lrc", all,
+          [this, goodWav] (const juce::File&) {
+              ASSERT_TRUE (app->openAudioFile (goodWav, false));
+              ASSERT_TRUE (waitForSwitch());
+              EXPECT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 0.9; }));
+              runFor (300);
+              EXPECT_LE (app->lyricModel.getNumLines(), 1);
+          }, false },
+        { "in a folder of stems", "stems/pipe.wav", notRegular,
+          [this, goodWav] (const juce::File& f) {
+              ASSERT_TRUE (goodWav.copyFileTo (f.getSiblingFile ("drums.wav")));
+              app->openFiles (f.getParentDirectory());
+              waitForSwitch();
+              runFor (500);
+          }, false },
+    };
+
+    prompt.yesNoCancelAnswers.assign (200, UserPrompt::Answer::no);
+    for (const auto& way : ways)
+    {
+        for (const auto kind : way.kinds)
+        {
+            const auto file = folder.getChildFile (way.fileName);
+            SCOPED_TRACE (juce::String (way.how) + ", " + whatIsSaid (kind));
+            file.getParentDirectory().createDirectory();
+            makeHostile (file, kind);
+            prompt.asked.clear();
+            {
+                HangWatchdog watchdog (juce::String (way.how) + " (" + whatIsSaid (kind) + ")", hang);
+                way.open (file);
+            }
+            if (way.told)
+            {
+                EXPECT_TRUE (std::any_of (prompt.asked.begin(), prompt.asked.end(), [&] (const auto& a) {
+                    const auto text = a.title + "\n" + a.message;
+                    return text.contains (file.getFileName()) && text.contains (whatIsSaid (kind));
+                })) << (prompt.asked.empty() ? juce::String ("no message") : prompt.asked.back().title + ": " + prompt.asked.back().message);
+            }
+            file.deleteFile();
+        }
+    }
+    prompt.asked.clear();
+    EXPECT_NE (openSong ("after"), nullptr);
+    EXPECT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 0.9; }));
 }

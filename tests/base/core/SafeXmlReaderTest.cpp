@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
     juce::String nested (int levels)
@@ -71,36 +73,44 @@ TEST (SafeXmlReader, RefusesOnlyTextNestedBeyondTheLimit)
     EXPECT_EQ (SafeXmlReader::parse (nested (200000)), nullptr);
     EXPECT_EQ (SafeXmlReader::parse ("<SongData><x'>" + nested (200000) + "</SongData>"), nullptr);
     EXPECT_EQ (SafeXmlReader::parse (juce::String ("not xml")), nullptr);
-    EXPECT_EQ (SafeXmlReader::parse (juce::File ("/nonexistent/file.xml")), nullptr);
+    EXPECT_EQ (SafeXmlReader::parse (juce::File ("/nonexistent/file.xml"), 1 << 20), nullptr);
 }
 
 TEST (SafeXmlReader, SaysWhyAFileGivesNoDocument)
 {
     const auto dir = juce::File::createTempFile ("why-unreadable");
     ASSERT_TRUE (dir.createDirectory());
+    enum Make { none, text, pipe };
     struct Case
     {
         const char* name;
-        juce::String text;   // no file when null
-        bool write;
+        juce::String text;
+        Make make;
         const char* why;     // empty when the file parses
     };
+    constexpr juce::int64 bound = 4096;
     const Case cases[] {
-        { "missing", {}, false, "does not exist" },
-        { "empty", {}, true, "is empty" },
-        { "nested", nested (SafeXmlReader::maxNestingDepth + 1), true, "nested far too deeply" },
-        { "garbage", "\x01 <<< not xml", true, "not well-formed XML" },
-        { "cut short", "<r><s a=\"1\"", true, "not well-formed XML" },
-        { "fine", "<r><s/></r>", true, "" },
+        { "missing", {}, none, "does not exist" },
+        { "empty", {}, text, "is empty" },
+        { "nested", nested (SafeXmlReader::maxNestingDepth + 1), text, "nested far too deeply" },
+        { "garbage", "\x01 <<< not xml", text, "not well-formed XML" },
+        { "cut short", "<r><s a=\"1\"", text, "not well-formed XML" },
+        { "larger than its kind holds", "<r>" + juce::String::repeatedString ("<s/>", 1024) + "</r>", text, "larger than 4096 bytes" },
+        { "named pipe", {}, pipe, "named pipe, not a regular file" },
+        { "fine", "<r><s/></r>", text, "" },
     };
     for (const auto& c : cases)
     {
         const auto file = dir.getChildFile (c.name);
-        if (c.write)
+        if (c.make == text)
         {
             ASSERT_TRUE (file.replaceWithText (c.text));
         }
-        const auto why = SafeXmlReader::whyUnreadable (file);
+        if (c.make == pipe)
+        {
+            ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+        }
+        const auto why = SafeXmlReader::whyUnreadable (file, bound);
         if (juce::String (c.why).isEmpty())
         {
             EXPECT_TRUE (why.isEmpty()) << c.name << ": " << why;
@@ -109,7 +119,7 @@ TEST (SafeXmlReader, SaysWhyAFileGivesNoDocument)
         {
             EXPECT_TRUE (why.contains (c.why)) << c.name << ": " << why;
         }
-        EXPECT_EQ (why.isEmpty(), SafeXmlReader::parse (file) != nullptr) << c.name;
+        EXPECT_EQ (why.isEmpty(), SafeXmlReader::parse (file, bound) != nullptr) << c.name;
     }
     dir.deleteRecursively();
 }

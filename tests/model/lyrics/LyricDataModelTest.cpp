@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
     struct Recorder : LyricDataModel::Listener
@@ -326,6 +329,21 @@ TEST (LyricDataModel, AnLrcFileThatCannotBeReadLeavesTheLyrics)
     song.model.ImportLrcLyrics ("[00:00.00]kept", 10.0f);
     EXPECT_FALSE (song.model.ImportLrcFile (juce::File ("/nonexistent/song.lrc"), 10.0f));
     EXPECT_EQ (song.texts(), juce::StringArray ({ "kept" }));
+
+    // A pipe would hold the window, a device or a huge file fill its memory.
+    const auto dir = juce::File::createTempFile ("lrc-paths");
+    ASSERT_TRUE (dir.createDirectory());
+    const auto pipe = dir.getChildFile ("pipe.lrc"), zero = dir.getChildFile ("zero.lrc"), huge = dir.getChildFile ("huge.lrc");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (huge.create().wasOk());
+    ASSERT_EQ (::truncate (huge.getFullPathName().toRawUTF8(), (off_t) 1 << 40), 0);
+    for (const auto& f : { pipe, zero, huge })
+    {
+        EXPECT_FALSE (song.model.ImportLrcFile (f, 10.0f)) << f.getFileName();
+        EXPECT_EQ (song.texts(), juce::StringArray ({ "kept" })) << f.getFileName();
+    }
+    dir.deleteRecursively();
 
     const auto file = juce::File::createTempFile (".lrc");
     file.replaceWithText ("[00:01.00]from file\r\n");

@@ -3,6 +3,7 @@
 // folder, a failed save, and what Ok records and asks.
 #include "SettingsPagesFixture.h"
 #include "core/SafeXmlReader.h"
+#include "document/ThemeFiles.h"
 #include "settings/ThemeSettings.h"
 
 namespace
@@ -64,7 +65,7 @@ TEST_F (ThemeSettingsTest, LoadingTakesTheSelectedRowsThemeAndAnEmptyFolderDoesN
     page.loadSelectedTheme();
     EXPECT_EQ (page.currentThemeFile, "Orange Crush.theme");
     EXPECT_TRUE (page.unsavedChanges) << "loading leaves the question of unsaved edits open";
-    auto loaded = SafeXmlReader::parse (themes().getChildFile ("Orange Crush.theme"));
+    auto loaded = SafeXmlReader::parse (themes().getChildFile ("Orange Crush.theme"), ThemeFiles::maxFileBytes);
     ASSERT_NE (loaded, nullptr);
     for (auto* c : loaded->getChildIterator())
         EXPECT_EQ (colourOf (theme(), c->getStringAttribute ("name")), c->getStringAttribute ("color"));
