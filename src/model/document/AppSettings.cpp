@@ -14,6 +14,34 @@
 
 namespace
 {
+    // True when some element holds text beside child elements, which no
+    // settings file of ours does. The properties file writes each value's
+    // element back out with the framework's single-line writer, and that
+    // writer follows a null line break on such an element.
+    bool holdsTextBesideElements (const juce::XmlElement& root)
+    {
+        std::vector<const juce::XmlElement*> pending { &root };
+        while (! pending.empty())
+        {
+            const auto* element = pending.back();
+            pending.pop_back();
+            bool text = false, elements = false;
+            for (const auto* child = element->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+            {
+                if (child->isTextElement())
+                    text = true;
+                else
+                {
+                    elements = true;
+                    pending.push_back (child);
+                }
+            }
+            if (text && elements)
+                return true;
+        }
+        return false;
+    }
+
     // Whether the framework's properties file may open the file: it parses with
     // a recursive parser that reads on past errors, and a pipe or an endless
     // device would hold the start for good.
@@ -28,7 +56,7 @@ namespace
             return false;
         }
         const auto xml = SafeXmlReader::parse (read.text);
-        return xml != nullptr;
+        return xml != nullptr && ! holdsTextBesideElements (*xml);
     }
 
     juce::ValueTree makeLabel (const juce::String& name, const juce::String& colour)

@@ -264,6 +264,14 @@ TEST (HostileSettings, UnreadableSettingsFilesAreMovedAsideAndDefaultsUsed)
           text (nestedXml ("<PROPERTIES><VALUE name=\"AppSettings\"><AppSettings PromptToSave=\"0\"/></VALUE><VALUE name=\"UiState\">",
                            "</VALUE></PROPERTIES>", 40000)) },
         { "binary garbage", binaryGarbage (20000, true) },
+        // The framework's writer of each value's element follows a null line break on this.
+        { "text beside a nested element",
+          text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                "  <VALUE name=\"AppSettings\"><AppSettings PromptToSave=\"0\"/></VALUE>\n"
+                "  <VALUE name=\"UiState\"><UiState>x<A><B/></A></UiState></VALUE>\n</PROPERTIES>\n") },
+        { "text beside an element of long attributes",
+          text ("<PROPERTIES><VALUE name=\"UiState\"><UiState>x<A first=\"" + juce::String::repeatedString ("a", 80)
+                + "\" second=\"b\"/></UiState></VALUE></PROPERTIES>") },
     };
 
     for (const auto& c : cases)
@@ -333,6 +341,9 @@ TEST (HostileStartup, CustomisedThemeAndPresetSurviveBadSettings)
         { "garbage settings", "\x01\x02 this is not XML <<<", true },
         { "settings nested behind an apostrophe",
           nestedXmlBehindApostrophe ("<PROPERTIES><VALUE name=\"AppSettings\">", "</VALUE></PROPERTIES>"), true },
+        { "settings holding text beside a nested element",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+          "  <VALUE name=\"UiState\"><UiState>x<A><B/></A></UiState></VALUE>\n</PROPERTIES>\n", true },
         { "settings of the wrong types",
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
           "  <VALUE name=\"AppSettings\"><AppSettings SettingsVersion=\"abc\" MarkerTracksScaleFactor=\"nan\""
@@ -895,3 +906,4 @@ TEST_F (HostileFiles, PipesEndlessDevicesAndHugeFilesAreRefusedWithoutHoldingThe
     EXPECT_NE (openSong ("after"), nullptr);
     EXPECT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 0.9; }));
 }
+
