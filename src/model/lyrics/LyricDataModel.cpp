@@ -318,6 +318,12 @@ float LyricDataModel::songLength() const
     return audio != nullptr ? (float) audio->audioLength.get() : 0.0f;
 }
 
+float LyricDataModel::latestLineTime (float songLength)
+{
+    constexpr float hour = 3600.0f;
+    return std::isfinite (songLength) && songLength > 0.0f ? songLength + hour : 24.0f * hour;
+}
+
 //==============================================================================
 bool LyricDataModel::ImportLrcLyrics (const juce::String& text, float songLen)
 {
@@ -366,6 +372,11 @@ bool LyricDataModel::ImportLrcLyrics (const juce::String& text, float songLen)
                 }
             }
 
+            float time = 0.0f;
+            const bool timed = error.isEmpty() && parseTimeTag (tag, time) && time >= 0.0f;
+            if (timed && time > latestLineTime (songLen))
+                error = "Time " + tag + " lies far beyond the song";
+
             if (error.isNotEmpty())
             {
                 logLine ("Error parsing LRC: " + error);
@@ -375,8 +386,7 @@ bool LyricDataModel::ImportLrcLyrics (const juce::String& text, float songLen)
                 continue;
             }
 
-            float time = 0.0f;
-            if (parseTimeTag (tag, time) && time >= 0.0f)
+            if (timed)
             {
                 const auto words = rest.isEmpty() ? filler : rest;
                 if (previousTime < 0.0f && time > 0.0f)

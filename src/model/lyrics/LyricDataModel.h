@@ -78,6 +78,9 @@ public:
     // Line i-1 ends where line i starts; the last line ends at the song length.
     static void setLineEndTimes (juce::ValueTree lyricTree, float songLength);
 
+    // The latest time an LRC line may give: an hour past the song's end, or a
+    // day when its length is not known. A later line is refused as an error.
+    static float latestLineTime (float songLength);
     // LRC text in, one undoable step "Import Lyrics"; true when lines exist afterwards.
     bool ImportLrcLyrics (const juce::String& text, float songLength);
     bool ImportLrcFile (const juce::File& file, float songLength);

@@ -26,11 +26,15 @@ void LyricMarker::paintBackground (juce::Graphics& g, int trackWidth, int colour
     }
     const int outlineId = colourIdBase + (selected ? 3 : 2);
     g.setColour (owner != nullptr ? owner->getTrackLookAndFeel().findColour (outlineId) : juce::Colours::black);
-    g.drawRect (bounds, std::trunc (selected ? 2.0f * lineThickness : lineThickness));
+    if (const auto body = nearView (g, bounds); ! body.isEmpty())
+        g.drawRect (body, std::trunc (selected ? 2.0f * lineThickness : lineThickness));
 }
 
 void LyricMarker::paintText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification justification)
 {
+    area = nearView (g, area);
+    if (area.isEmpty())
+        return;
     const auto whole = juce::Rectangle<int>::leftTopRightBottom (juce::roundToInt (area.getX()), juce::roundToInt (area.getY()),
                                                                  juce::roundToInt (area.getRight()), juce::roundToInt (area.getBottom()));
     g.drawFittedText (text, whole, justification, 3, 0.5f);

@@ -10,16 +10,22 @@ namespace
     constexpr float cornerSize = 8.0f;
     constexpr juce::uint8 highlightAlpha = 0x4c;
 
-    // The part of r near the view: the rasteriser's fixed-point coordinates
-    // overflow for a marker millions of pixels wide (a song of hours zoomed
-    // in, or a damaged time), and nothing that far out is seen.
-    juce::Rectangle<float> nearView (juce::Graphics& g, juce::Rectangle<float> r)
+    // No layout position lies further out: a time far beyond the song (or not
+    // a number) must not become a pixel position that no float or int holds.
+    constexpr double farthestLayoutX = 1.0e9;
+
+    float layoutX (double x)
     {
-        if (! std::isfinite (r.getX()) || ! std::isfinite (r.getWidth()) || ! std::isfinite (r.getY())
-            || ! std::isfinite (r.getHeight()))
-            return {};
-        return r.getIntersection (g.getClipBounds().toFloat().expanded (100000.0f));
+        return std::isfinite (x) ? (float) juce::jlimit (-farthestLayoutX, farthestLayoutX, x) : 0.0f;
     }
+}
+
+juce::Rectangle<float> GenericMarker::nearView (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    if (! std::isfinite (r.getX()) || ! std::isfinite (r.getWidth()) || ! std::isfinite (r.getY())
+        || ! std::isfinite (r.getHeight()))
+        return {};
+    return r.getIntersection (g.getClipBounds().toFloat().expanded (100000.0f));
 }
 
 juce::Colour getContrastingMarkerTextColour (juce::Colour fill)
@@ -213,7 +219,7 @@ void GenericMarker::updateBounds (juce::Rectangle<int> trackArea, bool, bool tex
 {
     if (owner == nullptr)
         return;
-    float x = (float) owner->timeToLayoutX (startTime.get());
+    float x = layoutX (owner->timeToLayoutX (startTime.get()));
     bounds.setY ((float) trackArea.getY());
     bounds.setHeight ((float) trackArea.getHeight());
 
@@ -228,7 +234,7 @@ void GenericMarker::updateBounds (juce::Rectangle<int> trackArea, bool, bool tex
         width = (float) (juce::jmax (labelTextWidth, -10) + 12);
     else
     {
-        const float xEnd = (float) owner->timeToLayoutX (endTime.get());
+        const float xEnd = layoutX (owner->timeToLayoutX (endTime.get()));
         x = juce::jmin (x, xEnd);
         width = xEnd - x;
     }

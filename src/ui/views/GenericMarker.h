@@ -80,6 +80,11 @@ public:
     bool stickyLabel = true;
 
 protected:
+    // The part of r near the view, empty when r is not finite: the rasteriser's
+    // fixed-point coordinates overflow for a marker millions of pixels wide (a
+    // song of hours zoomed in, or a damaged time), and nothing that far out is seen.
+    static juce::Rectangle<float> nearView (juce::Graphics& g, juce::Rectangle<float> r);
+
     void paintOutline (juce::Graphics& g, juce::Colour fill, int colourIdBase);
     void paintLabelText (juce::Graphics& g, juce::Colour fill, int trackWidth, float visibleLeft);
 

@@ -20,6 +20,7 @@
 #include "support/HostilePictures.h"
 #include "support/HostileMp3.h"
 #include "support/NestedXml.h"
+#include "support/Snapshot.h"
 
 #include <condition_variable>
 #include <csignal>
@@ -907,3 +908,41 @@ TEST_F (HostileFiles, PipesEndlessDevicesAndHugeFilesAreRefusedWithoutHoldingThe
     EXPECT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 0.9; }));
 }
 
+// An LRC time of 2^64 minutes became a lyric line at a pixel position no
+// integer holds, which the drawing overflowed on. Such a time is refused (a
+// file of nothing else is not imported, and says so); a line an hour past the
+// song's end is still a time, and every line draws with the view zoomed in as
+// far as it goes.
+TEST_F (HostileFiles, LyricTimesFarBeyondTheSongAreRefusedAndFarLinesDrawZoomedIn)
+{
+    ASSERT_NE (openSong ("short", 2.0), nullptr);
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 1.9; }));
+
+    const auto far = folder.getChildFile ("Far.lrc");
+    ASSERT_TRUE (far.replaceWithText ("[18446744073709551616:14.75]\n"));
+    prompt.asked.clear();
+    app->openFiles (far);
+    ASSERT_FALSE (prompt.asked.empty());
+    EXPECT_TRUE (prompt.asked.back().message.contains ("holds no timed lyric lines")) << prompt.asked.back().message;
+    EXPECT_EQ (app->lyricModel.getNumLines(), 0);
+
+    const auto mixed = folder.getChildFile ("Mixed.lrc");
+    ASSERT_TRUE (mixed.replaceWithText ("[00:00.50]first\n[18446744073709551616:14.75]\n[60:01.00]\n"));
+    prompt.asked.clear();
+    app->openFiles (mixed);
+    EXPECT_TRUE (prompt.asked.empty()) << prompt.asked.back().message;
+    ASSERT_EQ (app->lyricModel.getNumLines(), 3);
+    EXPECT_FLOAT_EQ ((float) (double) app->lyricModel.tree.getChild (2)[IDs::startTime], 3601.0f);
+    ASSERT_NE (app->workArea, nullptr);
+    EXPECT_TRUE (app->workArea->isTrackVisible (WaveformWorkArea::lyricTrack));
+
+    for (const double length : { 2.0, 0.001 })
+    {
+        app->viewAreaModel.SetVisibleRange ({ 0.0, length }, nullptr);
+        runFor (200);
+        const auto shot = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("tuneforge-hostile/far-lyrics-" + juce::String (length) + ".png");
+        testenv::writeSnapshot (window(), shot);
+    }
+    EXPECT_NE (openSong ("after"), nullptr);
+}

@@ -86,6 +86,9 @@ TEST (LyricDataModel, LrcLinesAndTagsAreReadAsWritten)
         { "[01:23]no time\n[a[b]c]\n[xx:yy]\n[02:00.00]   words  ", { { 0.0f, "..." }, { 120.0f, "words" } } },
         { "[00:20.00]B\r[00:10.00]A\r\n[-1:00.00]neg", { { 0.0f, "..." }, { 20.0f, "B" }, { 10.0f, "A" } } },
         { "  \n\t\n", {} },
+        // A time far beyond the song is an error line; an hour past its end is still a time.
+        { "[18446744073709551616:14.75]\n[00:02.00]ok", { { 0.0f, "..." }, { 2.0f, "ok" } } },
+        { "[99999:00.00]far\n[00:01.00]a\n[61:39.00]late", { { 0.0f, "..." }, { 1.0f, "a" }, { 3699.0f, "late" } } },
     };
     for (const auto& c : cases)
     {
@@ -98,6 +101,34 @@ TEST (LyricDataModel, LrcLinesAndTagsAreReadAsWritten)
             EXPECT_FLOAT_EQ (lines[i].start, c.lines[i].first) << c.lrc << " line " << i;
             EXPECT_EQ (lines[i].text, c.lines[i].second) << c.lrc << " line " << i;
         }
+    }
+}
+
+// Only times that are nowhere near the song are refused: with the song's
+// length unknown, lines of up to a day are taken.
+TEST (LyricDataModel, TimesFarBeyondTheSongAreRefused)
+{
+    const struct
+    {
+        float songLength;
+        const char* lrc;
+        bool taken;
+    } cases[] {
+        { 100.0f, "[61:40.00]at an hour past the end", true },
+        { 100.0f, "[61:40.01]just over", false },
+        { 100.0f, "[18446744073709551616:14.75]", false },
+        { 0.0f, "[1439:59.00]a day without a song", true },
+        { 0.0f, "[1440:01.00]over a day", false },
+    };
+    for (const auto& c : cases)
+    {
+        Song song;
+        song.model.ImportLrcLyrics ("[00:00.00]kept", 10.0f);
+        EXPECT_EQ (song.model.ImportLrcLyrics (c.lrc, c.songLength), c.taken) << c.lrc;
+        if (c.taken)
+            EXPECT_EQ (song.texts().size(), 2) << c.lrc;
+        else
+            EXPECT_EQ (song.texts(), juce::StringArray ({ "kept" })) << c.lrc;
     }
 }
 
