@@ -4,6 +4,7 @@
 #include "core/Identifiers.h"
 #include "core/UserPrompt.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace
@@ -333,6 +334,18 @@ bool MarkerLabelSet::importFromFile (const juce::File& file)
             xml->setTagName (ownType);
             return loadFromXml (*xml);
         }
+
+        // Refused, and said so: a scheme of a kind this track cannot take, or no scheme at all.
+        const auto tag = xml->getTagName();
+        const juce::Identifier* kinds[] { &IDs::LyricLabelSet, &IDs::ExtControllersLabelSet, &IDs::WaveformLabelSet };
+        const bool scheme = std::any_of (std::begin (kinds), std::end (kinds),
+                                         [&tag] (const juce::Identifier* kind) { return tag == kind->toString(); });
+        prompt.showMessage ("Invalid data file",
+                            scheme ? "The selected file holds the Label-Color scheme of another kind of track (" + tag
+                                         + "), which this track cannot use:\n" + file.getFullPathName()
+                                   : "The selected file is not a Label-Color scheme file (its document is <" + tag + ">):\n"
+                                         + file.getFullPathName(),
+                            UserPrompt::Icon::warning);
         return false;
     }
     catch (const std::exception& e)

@@ -232,6 +232,8 @@ TEST_F (BadInput, BrokenSchemesAndThemesAreRefusedWhereTheUserImportsThem)
     const Case cases[] {
         { "garbage label-colour scheme", user.getChildFile ("Noise.mset"), garbage (3000), importScheme },
         { "deeply nested label-colour scheme", user.getChildFile ("Deep.mset"), textBytes (nestedXml ("<ChordLabelSet>", "</ChordLabelSet>\n")), importScheme },
+        { "label-colour scheme of another kind of track", user.getChildFile ("Waves.mset"),
+          textBytes ("<WaveformLabelSet><Label name=\"x\" color=\"FF010203\"/></WaveformLabelSet>\n"), importScheme },
         { "garbage theme", themes.getChildFile ("Noise.theme"), garbage (3000), loadTheme },
         { "deeply nested theme", themes.getChildFile ("Deep.theme"), textBytes (nestedXml ("<ColorTheme>", "</ColorTheme>\n")), loadTheme },
     };

@@ -98,13 +98,14 @@ TEST (LabelSchemeFile, ImportDecisionTable)
         { "same type", "SectionLabelSet", sectionFile, {}, true, "", "Verse*" },
         { "other track, yes", "ChordLabelSet", sectionFile, true, true, "This file contains the Label-Color scheme for a DIFFERENT track ", "Verse*" },
         { "other track, no", "ChordLabelSet", sectionFile, false, false, "This file contains the Label-Color scheme for a DIFFERENT track ", nullptr },
-        { "waveform preset into sections", "SectionLabelSet", "<WaveformLabelSet><Label name='x' color='1'/></WaveformLabelSet>", {}, false, "", nullptr },
+        { "waveform preset into sections", "SectionLabelSet", "<WaveformLabelSet><Label name='x' color='1'/></WaveformLabelSet>", {}, false,
+          "Invalid data file", nullptr },
         { "chord preset into waveform", "WaveformLabelSet", "<ChordLabelSet><Label name='&lt;default&gt;' color='1'/></ChordLabelSet>", false, false,
           "This file contains the Label-Color scheme for a DIFFERENT track ", nullptr },
         { "all sets, yes, first match", "LyricLabelSet", allWithLyric, true, true, "This file contains the Label-Color schemes for ALL tracks", "first" },
         { "all sets, no", "LyricLabelSet", allWithLyric, false, false, "This file contains the Label-Color schemes for ALL tracks", nullptr },
         { "all sets without this set", "LyricLabelSet", allWithoutLyric, {}, false, "Invalid data file", nullptr },
-        { "unknown root", "SectionLabelSet", "<Song/>", {}, false, "", nullptr },
+        { "unknown root", "SectionLabelSet", "<Song/>", {}, false, "Invalid data file", nullptr },
         { "malformed", "SectionLabelSet", "<SectionLabelSet><Label", {}, false, "Error reading file", nullptr },
         { "missing file", "SectionLabelSet", nullptr, {}, false, "Error reading file", nullptr },
     };
@@ -152,6 +153,22 @@ TEST (LabelSchemeFile, MessagesOfTheImportQuestions)
     ASSERT_EQ (g.prompt.asked.size(), 1u);
     EXPECT_EQ (g.prompt.asked[0].kind, "message");
     EXPECT_EQ (g.prompt.asked[0].message, "The selected file doesn't contain an individual Label-Color scheme for this track.");
+
+    // A scheme this track cannot take, and a file that is no scheme, are refused with why.
+    const std::pair<const char*, const char*> refused[] {
+        { "<LyricLabelSet><Label name='x' color='ff01'/></LyricLabelSet>", "of another kind of track (LyricLabelSet)" },
+        { "<SongData/>", "not a Label-Color scheme file (its document is <SongData>)" },
+    };
+    for (const auto& [text, says] : refused)
+    {
+        Fixture h;
+        const auto file = h.write ("other.mset", text);
+        EXPECT_FALSE (h.sets.chordLabelSet->importFromFile (file));
+        ASSERT_EQ (h.prompt.asked.size(), 1u) << text;
+        EXPECT_EQ (h.prompt.asked[0].kind, "message");
+        EXPECT_TRUE (h.prompt.asked[0].message.contains (says)) << h.prompt.asked[0].message;
+        EXPECT_TRUE (h.prompt.asked[0].message.contains (file.getFullPathName())) << h.prompt.asked[0].message;
+    }
 }
 
 TEST (LabelSchemeFile, ErrorsWhileLoadingAreReportedAndLeaveTheSetListening)
