@@ -6,6 +6,7 @@
 #include "core/ProgressMonitoredThreadPool.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -147,7 +148,13 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::openReader (const juce
         auto stream = std::make_unique<juce::FileInputStream> (file);
         if (stream->openedOk())
             if (auto fast = MP3ReaderFast::createFor (stream.release(), true); fast != nullptr && fast->lengthInSamples > 0)
+            {
+                const auto* mp3 = dynamic_cast<const MP3ReaderFast*> (fast.get());
+                if (claimedSeconds != nullptr && mp3 != nullptr && mp3->isCutShort())
+                    *claimedSeconds = mp3->getAnnouncedLength() > 0 ? (double) mp3->getAnnouncedLength() / fast->sampleRate
+                                                                   : std::numeric_limits<double>::infinity();
                 return fast;
+            }
     }
 
     auto* format = findFormat (file);

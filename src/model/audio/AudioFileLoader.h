@@ -30,7 +30,8 @@ public:
     static constexpr double minSampleRate = 4000.0, maxSampleRate = 768000.0;
 
     // claimedSeconds, when given, receives the length the header claims if the
-    // file holds less (a truncated or lying file), else stays as it was;
+    // file holds less (a truncated or lying file), infinity for a file that is
+    // cut short where nothing says how long it was, else stays as it was;
     // refusal, when given, receives why a readable file was refused.
     static std::unique_ptr<juce::AudioFormatReader> CreateReaderFor (const juce::File& file, double targetSampleRate,
                                                                      double* claimedSeconds = nullptr,

@@ -26,6 +26,33 @@ namespace
             return 0;
         return 144000 * bitrate / rate + ((h[2] >> 1) & 1);
     }
+
+    // Bytes of any MPEG audio frame from its four header bytes; 0 for what is
+    // no frame header, free format included.
+    int mpegFrameBytes (const unsigned char* h)
+    {
+        if (h[0] != 0xff || (h[1] & 0xe0) != 0xe0)
+            return 0;
+        const int version = (h[1] >> 3) & 3;   // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+        const int layer = 4 - ((h[1] >> 1) & 3);
+        const int bitrateIndex = (h[2] >> 4) & 15, rateIndex = (h[2] >> 2) & 3, padding = (h[2] >> 1) & 1;
+        if (version == 1 || layer == 4 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+            return 0;
+        static constexpr int kbps[2][3][15] = {
+            { { 0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448 },
+              { 0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384 },
+              { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 } },
+            { { 0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256 },
+              { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 },
+              { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 } } };
+        static constexpr int rates[3] = { 44100, 48000, 32000 };
+        const bool mpeg1 = version == 3;
+        const int rate = rates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+        const int bitrate = kbps[mpeg1 ? 0 : 1][layer - 1][bitrateIndex] * 1000;
+        if (layer == 1)
+            return (12 * bitrate / rate + padding) * 4;
+        return (layer == 3 && ! mpeg1 ? 72 : 144) * bitrate / rate + padding;
+    }
 }
 
 MP3ReaderFast::MP3ReaderFast (juce::InputStream* stream)
@@ -129,6 +156,12 @@ bool MP3ReaderFast::open()
     bitsPerSample = 32;
     usesFloatingPointData = true;
 
+    // An encoder's info frame (known by the delay it records) announces the
+    // length before the frames are counted; otherwise the library only guesses.
+    long delay = -1;
+    const bool announces = mpg123_getstate (decoder, MPG123_ENC_DELAY, &delay, nullptr) == MPG123_OK && delay >= 0;
+    const off_t announced = announces ? mpg123_length (decoder) : 0;
+
     // Counts every frame without decoding, then returns to the start.
     if (mpg123_scan (decoder) != MPG123_OK)
         return false;
@@ -136,12 +169,42 @@ bool MP3ReaderFast::open()
     if (length <= 0)
         return false;
     lengthInSamples = (juce::int64) length;
+    if (announced > length)
+        announcedLength = (juce::int64) announced;
+    cutShort = announcedLength > lengthInSamples + (juce::int64) mpg123_spf (decoder) || endsInsideAFrame();
 
     decoded.resize ((size_t) channels * framesPerRead);
     channelPointers.resize ((size_t) channels);
     pcm.resize (pcmSamplesPerCall);
     planSpans();
     return true;
+}
+
+bool MP3ReaderFast::endsInsideAFrame()
+{
+    off_t* offsets = nullptr;
+    off_t step = 0;
+    size_t fill = 0;
+    if (mpg123_index (decoder, &offsets, &step, &fill) != MPG123_OK || step != 1 || fill == 0)
+        return false;
+    const auto resume = buffered->getPosition();
+    const auto total = buffered->getTotalLength();
+    unsigned char header[4] {};
+    bool cut = false;
+    const auto last = (juce::int64) offsets[fill - 1];
+    if (buffered->setPosition (last) && buffered->read (header, 4) == 4)
+    {
+        const int bytes = mpegFrameBytes (header);
+        const auto end = last + bytes;
+        // The last whole frame is followed by the start of another, where a
+        // complete file ends or holds a tag.
+        cut = bytes > 0
+              && (end > total
+                  || (total - end >= 2 && buffered->setPosition (end) && buffered->read (header, 2) == 2
+                      && header[0] == 0xff && (header[1] & 0xe0) == 0xe0));
+    }
+    buffered->setPosition (resume);
+    return cut;
 }
 
 void MP3ReaderFast::planSpans()

@@ -34,6 +34,12 @@ public:
     bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
                       juce::int64 startSampleInFile, int numSamples) override;
 
+    // Whether the file was cut short (an interrupted copy or download): it ends
+    // inside a frame, or before the length its encoder's info frame announces.
+    bool isCutShort() const noexcept { return cutShort; }
+    // That announced length, in samples, when it is longer than the file; else 0.
+    juce::int64 getAnnouncedLength() const noexcept { return announcedLength; }
+
     // Song positions where the spans begin: 0 first, one entry for a song
     // read in one span.
     const std::vector<juce::int64>& getSpanStarts() const { return spanStarts; }
@@ -47,6 +53,7 @@ public:
 private:
     explicit MP3ReaderFast (juce::InputStream* stream);
     bool open();
+    bool endsInsideAFrame();
     void planSpans();
     mpg123_handle_struct* newDecoder();
     mpg123_handle_struct* openSpan (int index);
@@ -69,4 +76,6 @@ private:
     std::vector<long> frameOffsets;            // byte offset of every frame
     juce::int64 position = 0;                  // song position of the next sample decoded
     int nextSpan = 1;
+    bool cutShort = false;
+    juce::int64 announcedLength = 0;
 };

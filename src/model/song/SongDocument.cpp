@@ -23,6 +23,8 @@
 #include "music/PhraseTrainerDataModel.h"
 #include "music/PianoBarDataModel.h"
 
+#include <cmath>
+
 namespace
 {
     const juce::Identifier AttDwnLyrics { "AttDwnLyrics" };
@@ -862,11 +864,14 @@ void SongDocument::audioLoadFinished (int status, std::shared_ptr<juce::Position
             const auto whole = (int) std::floor (seconds + 0.5);
             return juce::String (whole / 60) + ":" + juce::String (whole % 60).paddedLeft ('0', 2);
         };
+        // Infinite: cut short where nothing in the file says how long it was.
+        const auto what = std::isinf (claimed) ? "\n\nends in the middle of its last piece of audio: it was cut short (an interrupted copy or download), and only "
+                                                     + clock (length) + " could be read."
+                                               : "\n\nends before its header says it should: only " + clock (length) + " of "
+                                                     + clock (claimed) + " could be read.";
         UserPrompt::get().showMessageAsync ("Audio file ends early",
-                                            "The audio file:\n\n" + m_audioFilename.get().toString()
-                                                + "\n\nends before its header says it should: only " + clock (length)
-                                                + " of " + clock (claimed)
-                                                + " could be read. The song plays what was read.",
+                                            "The audio file:\n\n" + m_audioFilename.get().toString() + what
+                                                + " The song plays what was read.",
                                             UserPrompt::Icon::warning);
     }
 

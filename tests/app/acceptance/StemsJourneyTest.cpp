@@ -576,3 +576,42 @@ TEST_F (StemsJourney, EachSongKeepsItsOwnMixVolumeAndPanAcrossSongSwitches)
     EXPECT_NEAR (dsp->getDoubleAttribute ("songVolume"), 0.7, 1e-6);
     EXPECT_NEAR (dsp->getDoubleAttribute ("isoPan"), -0.4, 1e-6);
 }
+
+// An MP3 whose stems were saved is cut short afterwards (an interrupted copy;
+// this one has no info frame that would give its length). Opening its song
+// again says the audio file ends early, not only that the stems no longer match.
+TEST_F (StemsJourney, AnMp3CutShortAfterItsStemsWereSavedIsToldAsCutShort)
+{
+    ASSERT_NO_FATAL_FAILURE (useTestModel());
+    const auto wav = writeTestWav (folder.getChildFile ("whole.wav"), 3.0);
+    const auto mp3 = folder.getChildFile ("cut.mp3");
+    juce::ChildProcess lame;
+    ASSERT_TRUE (lame.start (juce::StringArray { TF_LAME_EXECUTABLE, "--quiet", "-t", wav.getFullPathName(), mp3.getFullPathName() }));
+    lame.waitForProcessToFinish (60000);
+    ASSERT_TRUE (mp3.existsAsFile());
+
+    ASSERT_TRUE (app->openAudioFile (mp3, false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 2.9; }));
+    app->stemsModel.GenerateStems ({ "Drums", "Bass", "the rest", "Vocals" }, 4);
+    ASSERT_TRUE (runUntil ([this] { return ! app->stemsModel.isGeneratingStems(); }, 30000));
+    ASSERT_EQ (current()->save (false, false), juce::FileBasedDocument::savedOk);
+    ASSERT_TRUE (runUntil ([this] { return ! app->stemsModel.isSavingStems(); }, 30000));
+    const auto song = current()->getFile();
+
+    restart ([&] {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (mp3.loadFileAsData (bytes));
+        // Cut where a copy stops, not where a frame ends.
+        ASSERT_TRUE (mp3.replaceWithData (bytes.getData(), bytes.getSize() / 2 + 111));
+    });
+    prompt.asked.clear();
+    ASSERT_NE (app->openSongFile (song, 0), nullptr);
+    ASSERT_TRUE (waitForSwitch());
+    const auto told = [this] {
+        return std::find_if (prompt.asked.begin(), prompt.asked.end(), [] (const auto& a) { return a.title == "Audio file ends early"; });
+    };
+    ASSERT_TRUE (runUntil ([&] { return told() != prompt.asked.end(); }, 30000));
+    EXPECT_TRUE (told()->message.contains ("cut short") && told()->message.contains (mp3.getFullPathName())) << told()->message;
+    EXPECT_LT (app->audioModel.audioLength.get(), 2.0);
+}

@@ -282,6 +282,67 @@ TEST_F (MP3ReaderFastTest, TruncatedFileReadsItsFramesAndThenSilence)
     EXPECT_LE (b.getMagnitude (0, b.getNumSamples()), 1.0f);
 }
 
+// A file cut short (an interrupted copy or download) is known as such: it ends
+// inside a frame or, cut where a frame ends, before the length its encoder's
+// info frame announces. A whole file is not, also with a tag after its frames;
+// nor is a file without an info frame cut where a frame ends, as nothing tells.
+TEST_F (MP3ReaderFastTest, KnowsAFileCutShort)
+{
+    // Where the frame halfway through a file begins, as the library finds it.
+    const auto middleFrame = [] (const juce::File& f) -> size_t {
+        mpg123_init();
+        int err = 0;
+        auto* d = mpg123_new (nullptr, &err);
+        mpg123_param (d, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+        mpg123_param (d, MPG123_INDEX_SIZE, -1000, 0);
+        off_t* offsets = nullptr;
+        off_t step = 0;
+        size_t fill = 0, at = 0;
+        if (mpg123_open (d, f.getFullPathName().toRawUTF8()) == MPG123_OK && mpg123_scan (d) == MPG123_OK
+            && mpg123_index (d, &offsets, &step, &fill) == MPG123_OK && step == 1 && fill > 2)
+            at = (size_t) offsets[fill / 2];
+        mpg123_delete (d);
+        return at;
+    };
+    const auto lame = folder.getChildFile ("impulses.mp3");                          // with an info frame
+    const auto plain = testenv::dataDir().getChildFile ("acceptance/pop_c_120.mp3"); // without one
+    const juce::String tag = "TAG" + juce::String::repeatedString (" ", 125);
+
+    struct Case
+    {
+        const char* name;
+        juce::File source;
+        std::function<void (juce::MemoryBlock&)> change;
+        bool cutShort, announced;
+    };
+    const Case cases[] {
+        { "whole, with an info frame", lame, [] (juce::MemoryBlock&) {}, false, false },
+        { "whole, without one", plain, [] (juce::MemoryBlock&) {}, false, false },
+        { "whole, a tag after its frames", plain, [&] (juce::MemoryBlock& b) { b.append (tag.toRawUTF8(), 128); }, false, false },
+        { "half, with an info frame", lame, [] (juce::MemoryBlock& b) { b.setSize (b.getSize() / 2); }, true, true },
+        { "half, without one", plain, [] (juce::MemoryBlock& b) { b.setSize (b.getSize() / 2); }, true, false },
+        { "cut two bytes into a frame header", plain, [&] (juce::MemoryBlock& b) { b.setSize (middleFrame (plain) + 2); }, true, false },
+        { "cut where a frame ends, with an info frame", lame, [&] (juce::MemoryBlock& b) { b.setSize (middleFrame (lame)); }, true, true },
+        { "cut where a frame ends, without one", plain, [&] (juce::MemoryBlock& b) { b.setSize (middleFrame (plain)); }, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (c.source.loadFileAsData (bytes));
+        c.change (bytes);
+        const auto f = folder.getChildFile ("cut.mp3");
+        fixtures::writeBytes (f, bytes.getData(), bytes.getSize());
+        auto reader = openFast (f);
+        ASSERT_NE (reader, nullptr);
+        const auto& mp3 = dynamic_cast<const MP3ReaderFast&> (*reader);
+        EXPECT_EQ (mp3.isCutShort(), c.cutShort);
+        EXPECT_EQ (mp3.getAnnouncedLength() > reader->lengthInSamples, c.announced) << mp3.getAnnouncedLength();
+        if (! c.announced)
+            EXPECT_EQ (mp3.getAnnouncedLength(), 0);
+    }
+}
+
 // A long MPEG-1 song is read in spans, each by a decoder that starts a few
 // frames early; read through, they give what one decoder gives decoding the
 // whole file, sample for sample, whatever the encoder's settings.
