@@ -255,6 +255,13 @@ TEST_F (BadInput, BrokenSchemesAndThemesAreRefusedWhereTheUserImportsThem)
             return a.kind == "message" && a.message.contains (c.file.getFileName());
         });
         EXPECT_NE (named, prompt.asked.end()) << "no message names " << c.file.getFileName();
+        if (named != prompt.asked.end())
+        {
+            // As the real dialog shows it, to be looked at.
+            juce::AlertWindow box (named->title, named->message, juce::MessageBoxIconType::WarningIcon);
+            box.addButton ("OK", 1);
+            journey::saveSnapshot (box, "bad-input-refused-" + c.file.getFileNameWithoutExtension());
+        }
         EXPECT_EQ (hashFolders ({ user, themes, presets }), before);
         EXPECT_TRUE (settings.markerLabelSetsTree.isEquivalentTo (labelSets));
         EXPECT_TRUE (theme.themeTree.isEquivalentTo (colours));

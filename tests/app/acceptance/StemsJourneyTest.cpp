@@ -613,5 +613,6 @@ TEST_F (StemsJourney, AnMp3CutShortAfterItsStemsWereSavedIsToldAsCutShort)
     };
     ASSERT_TRUE (runUntil ([&] { return told() != prompt.asked.end(); }, 30000));
     EXPECT_TRUE (told()->message.contains ("cut short") && told()->message.contains (mp3.getFullPathName())) << told()->message;
+    snapshotMessage ("Audio file ends early", "mp3-cut-short");
     EXPECT_LT (app->audioModel.audioLength.get(), 2.0);
 }

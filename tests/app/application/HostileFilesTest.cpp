@@ -899,6 +899,14 @@ TEST_F (HostileFiles, PipesEndlessDevicesAndHugeFilesAreRefusedWithoutHoldingThe
                     const auto text = a.title + "\n" + a.message;
                     return text.contains (file.getFileName()) && text.contains (whatIsSaid (kind));
                 })) << (prompt.asked.empty() ? juce::String ("no message") : prompt.asked.back().title + ": " + prompt.asked.back().message);
+                if (! prompt.asked.empty() && kind == K::pipe && juce::String (way.fileName) == "pipe.wav")
+                {
+                    // As the real dialog shows it, to be looked at.
+                    juce::AlertWindow box (prompt.asked.back().title, prompt.asked.back().message, juce::MessageBoxIconType::WarningIcon);
+                    box.addButton ("OK", 1);
+                    testenv::writeSnapshot (box, juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                                     .getChildFile ("tuneforge-hostile/refused-" + juce::String (way.how).replaceCharacter (' ', '-') + ".png"));
+                }
             }
             file.deleteFile();
         }
