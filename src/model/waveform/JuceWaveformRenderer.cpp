@@ -51,9 +51,9 @@ bool JuceWaveformRenderer::refillCache (int numPixels, double startTime, double 
         c.cells.resize (needed);
     std::fill (c.cells.begin(), c.cells.begin() + (std::ptrdiff_t) needed, (int8_t) 0);
 
-    // Only what has been summarised so far is drawn; pixels after it stay empty.
+    // Pixels past the audio summarised so far (still loading, or past the
+    // song's end) keep the pair (0, 0): a flat line at 0.
     const int64_t stored = std::min (d.samplesAdded, d.numSamples);
-    int valid = 0;
 
     if (exactSource != nullptr && secondsPerPixel * rate <= d.samplesPerCell)
     {
@@ -74,7 +74,6 @@ bool JuceWaveformRenderer::refillCache (int numPixels, double startTime, double 
                     p[0] = WaveformDisplayData::quantise (mn);
                     p[1] = WaveformDisplayData::quantise (mx);
                 }
-                valid = i + 1;
             }
             s = std::max (s, stop);
         }
@@ -91,7 +90,8 @@ bool JuceWaveformRenderer::refillCache (int numPixels, double startTime, double 
             for (int i = 0; i < numPixels; ++i)
             {
                 t += secondsPerPixel;
-                const int64_t k1 = std::min (lastCell, roundEven (t * cellsPerSecond));
+                const int64_t next = roundEven (t * cellsPerSecond);
+                const int64_t k1 = std::min (lastCell, next);
                 const int64_t from = std::max<int64_t> (0, k0);
                 if (k1 >= from)
                 {
@@ -105,15 +105,12 @@ bool JuceWaveformRenderer::refillCache (int numPixels, double startTime, double 
                     p[0] = mn;
                     p[1] = mx;
                 }
-                k0 = k1;
+                // Neighbours share their boundary cell; past the last filled
+                // cell nothing is shared, so the pixels there stay at 0.
+                k0 = next;
             }
         }
-        // A pixel shows audio when its first sample has been summarised.
-        const double firstMissing = (double) stored / rate;
-        if (firstMissing > startTime)
-            valid = (int) std::min<double> (numPixels, std::ceil ((firstMissing - startTime) / secondsPerPixel));
     }
-    c.validPixels = valid;
     return true;
 }
 
@@ -145,7 +142,6 @@ void JuceWaveformRenderer::drawOutline (juce::Graphics& g, const juce::Rectangle
     // One pixel past the clip so that the outline runs on into the next paint.
     int right = std::min (area.getX() + std::max (std::min (area.getWidth(), c.numPixels), 0),
                           clip.getX() + std::max (clip.getWidth(), -1) + 1);
-    right = std::min (right, area.getX() + c.validPixels);
     const int clipTop = std::max (clip.getY(), area.getY());
     const int clipBottom = std::min (area.getBottom(), clip.getBottom());
     if (right <= left || clipBottom <= clipTop)

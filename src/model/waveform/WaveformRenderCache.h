@@ -14,8 +14,6 @@ struct WaveformRenderCache
     double secondsPerPixel = 0.0;
     int numChannels = 0;
     int numPixels = 0;
-    // Pixels from the left that show loaded audio; those after it draw nothing.
-    int validPixels = 0;
     bool needsRefill = true;
 
     int8_t* pair (int channel, int pixel) noexcept { return cells.data() + ((std::size_t) channel * (std::size_t) numPixels + (std::size_t) pixel) * 2; }

@@ -45,8 +45,9 @@ namespace
     }
 }
 
-ChordLabelEditor::ChordLabelEditor (MarkerTrackHost& host, std::shared_ptr<MarkerLabelSet> labelSet)
-    : LabelTextEditor (std::move (labelSet), 1), m_host (host), m_chords (host.models().Get<ChordsDataModel> ("Chords"))
+ChordLabelEditor::ChordLabelEditor (MarkerTrack& track, std::shared_ptr<MarkerLabelSet> labelSet)
+    : LabelTextEditor (std::move (labelSet), 1), m_track (track), m_host (track.getHost()),
+      m_chords (m_host.models().Get<ChordsDataModel> ("Chords"))
 {
     playChord = [this] (const juce::String& label, int transpose)
     {
@@ -132,11 +133,8 @@ ChordLabelEditor::ChordLabelEditor (MarkerTrackHost& host, std::shared_ptr<Marke
     };
     m_playButton.onStateChange = [this] { playButtonStateChanged(); };
 
-    // A row below the buttons for the refusal message (the Play Chord row needs room too).
-    addAndMakeVisible (m_message);
-    m_message.setBounds (10, R + S + 48, total + 45, 20);
-    m_message.setColour (juce::Label::textColourId, juce::Colours::red.brighter (0.4f));
-    setSize (total + 65, R + S + 72);
+    m_ownHeight = R + S + 32;
+    setSize (total + 65, m_ownHeight);
 
     keyChanged ({}, 0, {});
     getTextValue().addListener (this);
@@ -149,7 +147,6 @@ ChordLabelEditor::~ChordLabelEditor()
     m_chords.listeners.remove (this);
     m_otherField.removeListener (this);
     getTextValue().removeListener (this);
-    m_message.setVisible (false);
     m_bassGroup.reset();
     m_extensionGroup.reset();
     m_extendedGroup.reset();
@@ -178,7 +175,9 @@ void ChordLabelEditor::selectAllText (bool grabFocus)
         m_chordField.grabKeyboardFocus();
 }
 
-juce::Point<int> ChordLabelEditor::getPreferredSize() { return { getWidth(), getHeight() + 10 }; }
+// From the height it was made with: the edit dialog lays the editor out at
+// this size, and a margin added to the current height would grow each time.
+juce::Point<int> ChordLabelEditor::getPreferredSize() { return { getWidth(), m_ownHeight + 10 }; }
 
 int ChordLabelEditor::getPreferredHeight() { return getHeight(); }
 
@@ -241,12 +240,9 @@ void ChordLabelEditor::valueChanged (juce::Value&)
     const auto text = getTextValue().toString();
     const auto sel = readLabelText (text);
     applySelection (sel);
+    // An unusable label stays as typed: the root shows "none" and the other groups are off.
     if (! sel.mayRewrite)
-    {
-        m_message.setText ("\"" + text + "\" is not a chord label: the chord keeps its label.", juce::dontSendNotification);
         return;
-    }
-    m_message.setText ({}, juce::dontSendNotification);
     writeLabelText();
     if (sel.kind == ChordLabelParts::Kind::note)
         respellNoteButtons();
@@ -314,10 +310,9 @@ void ChordLabelEditor::textEditorTextChanged (juce::TextEditor& field)
 void ChordLabelEditor::playButtonStateChanged()
 {
     stopTimer();
-    auto* track = m_host.siblingTrack (MarkerTrackHost::Sibling::chord);
-    if (track == nullptr || ! playChord)
+    if (! playChord)
         return;
-    const auto& selected = track->getSelectedMarkers();
+    const auto& selected = m_track.getSelectedMarkers();
     if (selected.empty())
         return;
     playChord (m_playButton.getState() == juce::Button::buttonDown ? selected.front()->markerText.get() : juce::String(),

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class MarkerTrack;
 class MarkerTrackHost;
 
 class ChordLabelEditor : public LabelTextEditor,
@@ -22,8 +23,9 @@ class ChordLabelEditor : public LabelTextEditor,
                          public juce::Timer
 {
 public:
-    // host: where the chord track whose selection the play button sounds is found.
-    ChordLabelEditor (MarkerTrackHost& host, std::shared_ptr<MarkerLabelSet> labelSet);
+    // track: the chord track whose markers the editor edits; "Play Chord"
+    // sounds its selection.
+    ChordLabelEditor (MarkerTrack& track, std::shared_ptr<MarkerLabelSet> labelSet);
     ~ChordLabelEditor() override;
 
     void resized() override {}
@@ -60,8 +62,6 @@ public:
     std::unique_ptr<GroupToggleButtons> m_rootGroup, m_bassGroup, m_qualityGroup, m_extendedGroup, m_extensionGroup;
     juce::ToggleButton m_autoPlayToggle { "Play Chord when edited" };
     juce::TextButton m_playButton { "Play Chord" };
-    // Says why a label was refused; empty while the label is a chord.
-    juce::Label m_message;
 
     static constexpr int autoPlayReleaseMs = 1200;
 
@@ -73,9 +73,11 @@ private:
     void respellNoteButtons();
     void playButtonStateChanged();
 
+    MarkerTrack& m_track;
     MarkerTrackHost& m_host;
     ChordsDataModel& m_chords;   // the song's "Chords": key and transposition of the spelling
     juce::String m_lastWritten;
+    int m_ownHeight = 0;   // the height its layout needs
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordLabelEditor)
 };

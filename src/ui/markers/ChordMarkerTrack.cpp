@@ -241,7 +241,7 @@ MarkerEditControl* ChordMarkerTrack::CreateMarkerEditor (MarkerTrack* track)
 {
     auto* target = track != nullptr ? track : this;
     return new MarkerEditControl (*target, 1, true, false, true, target->getLabelSet(),
-                                  new ChordLabelEditor (target->getHost(), target->getLabelSet()));
+                                  new ChordLabelEditor (*target, target->getLabelSet()));
 }
 
 void ChordMarkerTrack::applyLabel (const juce::String&, const juce::String& colour, juce::ValueTree& marker)

@@ -21,6 +21,13 @@ bool SectionMarker::showsBarCount (bool settingOn, float height, int numBars, fl
     return settingOn && height >= 30.0f && numBars > 0 && width > (float) textWidth;
 }
 
+juce::Font SectionMarker::barCountFont() const
+{
+    // The marker's font height at the track scale, taken as a track height
+    // (the label font is 0.9 of that again).
+    return makeMarkerLabelFont (juce::roundToInt (fontHeightFactor * 19.2f * markerTracksScaleFactor));
+}
+
 void SectionMarker::paintBackground (juce::Graphics& g, int W, int colourIdBase, float L)
 {
     if (! visible)
@@ -49,7 +56,7 @@ void SectionMarker::paintBackground (juce::Graphics& g, int W, int colourIdBase,
         if (avail > (float) (labelTextWidth / 2) + 10.0f)
         {
             const auto saved = g.getCurrentFont();
-            g.setFont (makeMarkerLabelFont (juce::roundToInt (19.2f * markerTracksScaleFactor)));
+            g.setFont (barCountFont());
             g.setColour (getContrastingMarkerTextColour (fill));
             const auto area = juce::Rectangle<float> (xs, y + 2.0f, avail, juce::jmax (height - 4.0f, 0.0f)).toNearestInt();
             g.drawFittedText (juce::String (numBars), area, juce::Justification::topLeft, 3, 0.2f);

@@ -18,6 +18,9 @@ public:
     // Whether the bar count is drawn for a box of this size and text width.
     static bool showsBarCount (bool settingOn, float height, int numBars, float width, int textWidth);
 
+    // The font of the bar count, at the current marker-track scale.
+    juce::Font barCountFont() const;
+
     // The section marker factory of every section track.
     static std::unique_ptr<GenericMarker> make (const juce::ValueTree& tree, MarkerTrack* track);
 };

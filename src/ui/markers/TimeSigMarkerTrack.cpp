@@ -141,7 +141,8 @@ bool TimeSigMarkerTrack::canMoveMarker (GenericMarker* marker, double t)
 {
     if (t < lowerLimit (marker))
         return false;
-    // Past the last bar line a new bar line would close a bar of zero length.
+    // Past the last bar line no bar line can be inserted (the bar list ends
+    // there), so a time signature there would start inside the last bar.
     if (auto* bars = &getBarsModel(); ! bars->bars()->empty() && t > bars->bars()->back().time)
         return false;
     for (auto* m : objects)

@@ -339,33 +339,60 @@ TEST (JuceWaveformRenderer, RedrawingTheSameRangeReadsNothingUntilInvalidated)
     EXPECT_FALSE (noRate.refillCache (100, 0.0, 1.0));
 }
 
-TEST (JuceWaveformRenderer, ASongStillLoadingDrawsWhatHasArrivedAndNothingPastIt)
+TEST (JuceWaveformRenderer, PastTheSummarisedAudioTheOutlineRunsFlatAtZero)
 {
+    // A song still loading (a second of four in), and a range past the song's
+    // end: there the outline is a hairline on the centre row, nothing else.
     const int total = 44100 * 4;
     juce::AudioBuffer<float> loud (1, total);
     for (int i = 0; i < total; ++i)
         loud.setSample (0, i, i % 2 == 0 ? 0.9f : -0.9f);
-    for (bool withExact : { false, true })
+    struct Case { bool exact; int width; double start, end; int loadedSamples; const char* what; };
+    const Case cases[] = {
+        { false, 200, 0.0, 4.0, total / 4, "loading, from the summary (882 samples a pixel)" },
+        { true, 400, 0.0, 2.0, total / 4, "loading, exact (220 samples a pixel)" },
+        { false, 200, 2.0, 6.0, total, "past the end, from the summary" },
+        { true, 400, 3.0, 5.0, total, "past the end, exact" },
+    };
+    for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.what);
         auto data = std::make_shared<WaveformDisplayData> (1024, total, 44100, 1);
         WaveformDisplay display (data, false);
-        display.addBlock (loud, 0, total / 4); // the first second
+        display.addBlock (loud, 0, c.loadedSamples);
         BufferSupplier exact (loud);           // the source itself may be further on
-        if (withExact)
+        if (c.exact)
             display.setExactSource (&exact);
-        const int width = withExact ? 400 : 200;
-        const double end = withExact ? 2.0 : 4.0; // 220 or 882 samples a pixel
-        juce::Image img (juce::Image::ARGB, width, 100, true);
+        juce::Image img (juce::Image::ARGB, c.width, 100, true);
         {
             juce::Graphics g (img);
             g.setColour (juce::Colours::white);
-            display.drawChannel (g, { 0, 0, width, 100 }, 0, 0.0, end, 1.0f);
+            display.drawChannel (g, { 0, 0, c.width, 100 }, 0, c.start, c.end, 1.0f);
         }
-        const int loadedPixels = (int) std::ceil (1.0 / (end / width));
-        EXPECT_GT (img.getPixelAt (loadedPixels / 2, 20).getAlpha(), 200) << withExact;
-        for (int x = loadedPixels + 2; x < width; x += 7)
-            for (int y = 0; y < 100; y += 3)
-                ASSERT_EQ (img.getPixelAt (x, y).getAlpha(), 0) << "x " << x << " y " << y << " exact " << withExact;
+        const double audioEnd = (double) c.loadedSamples / 44100.0;
+        const int audioPixels = (int) std::ceil ((audioEnd - c.start) / ((c.end - c.start) / c.width));
+        EXPECT_GT (img.getPixelAt (audioPixels / 2, 20).getAlpha(), 200);
+        for (int x = audioPixels + 2; x < c.width; x += 7)
+        {
+            int inkRows = 0;
+            for (int y = 0; y < 100; ++y)
+            {
+                const auto alpha = img.getPixelAt (x, y).getAlpha();
+                if (y < 48 || y > 51)
+                {
+                    ASSERT_EQ (alpha, 0) << "x " << x << " y " << y;
+                }
+                inkRows += alpha > 0;
+            }
+            ASSERT_GT (inkRows, 0) << "x " << x << ": the flat line is missing";
+        }
+        if (c.exact)
+        {
+            const juce::File png ("/tmp/waveform-flat-past-the-audio.png");
+            png.deleteFile();
+            juce::FileOutputStream out (png);
+            juce::PNGImageFormat().writeImageToStream (img, out);
+        }
     }
 }
 

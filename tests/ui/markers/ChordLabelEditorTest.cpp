@@ -21,6 +21,28 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+    juce::ValueTree chordMarkers (std::initializer_list<std::pair<float, const char*>> chords)
+    {
+        juce::ValueTree tree ("Chords");
+        for (auto [start, text] : chords)
+        {
+            juce::ValueTree m (IDs::Marker);
+            m.setProperty (IDs::startTime, start, nullptr);
+            m.setProperty (IDs::endTime, start + 2.0f, nullptr);
+            m.setProperty (IDs::markerText, text, nullptr);
+            tree.appendChild (m, nullptr);
+        }
+        return tree;
+    }
+
+    std::unique_ptr<GenericMarker> plainMarker (const juce::ValueTree& v, MarkerTrack* o)
+    {
+        return std::make_unique<GenericMarker> (v, o);
+    }
+}
+
 class ChordLabelEditorTest : public MessageLoopTest
 {
 protected:
@@ -30,7 +52,11 @@ protected:
         models.Add<ChordsDataModel> ("Chords", chords);
         host.store = &models;
         host.appTree = settings;
-        editor = std::make_unique<ChordLabelEditor> (host, nullptr);
+        ownTrack = std::make_unique<MarkerTrack> (host, chordMarkers ({ { 0.0f, "F:maj7" }, { 2.0f, "G" } }), "Chords",
+                                               MarkerTrack::Timeline { viewArea, barsModel, transportModel }, plainMarker, 0x2310013,
+                                               "Chord", true);
+        ownTrack->initialiseTrack();
+        editor = std::make_unique<ChordLabelEditor> (*ownTrack, nullptr);
         editor->playChord = [this] (const juce::String& label, int transpose)
         {
             played.push_back (label + (transpose != 0 ? "@" + juce::String (transpose) : juce::String()));
@@ -40,6 +66,7 @@ protected:
     ~ChordLabelEditorTest() override
     {
         editor.reset();
+        ownTrack.reset();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
@@ -80,6 +107,10 @@ protected:
     TestChordsModel chords;
     DataModelStore models;
     TestMarkerTrackHost host;
+    TransportModel transportModel { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView), transportModel, defaultViewSettings() };
+    BeatsDataModel barsModel;
+    std::unique_ptr<MarkerTrack> ownTrack;   // the chord track whose markers the editor edits
     std::unique_ptr<ChordLabelEditor> editor;
     std::vector<juce::String> played;
 };
@@ -92,7 +123,9 @@ TEST_F (ChordLabelEditorTest, LaysItsGroupsOutAndSnapshot)
     EXPECT_EQ (editor->m_extensionGroup->getBounds(), juce::Rectangle<int> (194, 166, 192, 121));
     EXPECT_EQ (editor->m_bassGroup->getBounds(), juce::Rectangle<int> (401, 10, 84, 277));
     EXPECT_EQ (editor->getWidth(), 495);
+    EXPECT_EQ (editor->getHeight(), 319);
     EXPECT_EQ (editor->m_playButton.getBounds(), juce::Rectangle<int> (50, 303, 200, 28));
+    EXPECT_EQ (editor->m_autoPlayToggle.getBounds(), juce::Rectangle<int> (287, 307, 200, 20));
     EXPECT_EQ (editor->getPreferredSize(), juce::Point<int> (495, editor->getHeight() + 10));
     EXPECT_EQ (editor->getLabelWidth(), 40);
     // Buttons keep the case of their texts.
@@ -121,16 +154,16 @@ TEST_F (ChordLabelEditorTest, ButtonsShowTheLabel)
     EXPECT_TRUE (isOn (*editor->m_rootGroup, ""));
     EXPECT_FALSE (editor->m_qualityGroup->isEnabled());
     EXPECT_FALSE (editor->m_bassGroup->isEnabled());
-    EXPECT_TRUE (editor->m_message.getText().isEmpty());
 
-    // An unreadable label is left as typed, refused with a message.
+    // An unreadable label is left as typed: the root shows "none", the other groups are off.
     show ("hello");
     EXPECT_EQ (label(), "hello");
     EXPECT_TRUE (isOn (*editor->m_rootGroup, ""));
-    EXPECT_TRUE (editor->m_message.getText().contains ("not a chord label"));
+    for (auto* group : { editor->m_qualityGroup.get(), editor->m_extendedGroup.get(), editor->m_extensionGroup.get(),
+                         editor->m_bassGroup.get() })
+        EXPECT_FALSE (group->isEnabled()) << group->getText();
     show ("%");
     EXPECT_TRUE (isOn (*editor->m_rootGroup, "%"));
-    EXPECT_TRUE (editor->m_message.getText().isEmpty());
 }
 
 TEST_F (ChordLabelEditorTest, ClicksRewriteTheLabel)
@@ -187,30 +220,20 @@ TEST_F (ChordLabelEditorTest, AutoPlaySoundsEditsAndReleasesThem)
     EXPECT_EQ (played.back(), "");
 }
 
-TEST_F (ChordLabelEditorTest, PlayChordSoundsTheSelectedChordWhileHeld)
+TEST_F (ChordLabelEditorTest, PlayChordSoundsTheSelectedChordOfItsOwnTrackWhileHeld)
 {
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
-    BeatsDataModel bars;
-    juce::ValueTree tree ("Chords");
-    for (auto [start, text] : { std::pair<float, const char*> { 0.0f, "F:maj7" }, { 2.0f, "G" } })
-    {
-        juce::ValueTree m (IDs::Marker);
-        m.setProperty (IDs::startTime, start, nullptr);
-        m.setProperty (IDs::endTime, start + 2.0f, nullptr);
-        m.setProperty (IDs::markerText, text, nullptr);
-        tree.appendChild (m, nullptr);
-    }
-    MarkerTrack track (host, tree, "Chords", { view, bars, transport },
-                       [] (const juce::ValueTree& v, MarkerTrack* o) { return std::make_unique<GenericMarker> (v, o); },
-                       0x2310013, "Chord", true);
-    track.initialiseTrack();
-    host.setSibling (TestMarkerTrackHost::Sibling::chord, &track);
+    // Another chord track (the work area's, say) with a chord selected: the
+    // editor of this track never plays that one.
+    MarkerTrack songChords (host, chordMarkers ({ { 0.0f, "A:min" } }), "Chords", { viewArea, barsModel, transportModel },
+                            plainMarker, 0x2310013, "Chord", true);
+    songChords.initialiseTrack();
+    songChords.getMarker (0)->selected = true;
+    host.setSibling (TestMarkerTrackHost::Sibling::chord, &songChords);
 
     editor->m_playButton.setState (juce::Button::buttonDown);
-    EXPECT_TRUE (played.empty());  // nothing selected
+    EXPECT_TRUE (played.empty());  // nothing selected on its own track
     editor->m_playButton.setState (juce::Button::buttonNormal);
-    track.getMarker (0)->selected = true;
+    ownTrack->getMarker (0)->selected = true;
     editor->m_playButton.setState (juce::Button::buttonDown);
     editor->m_playButton.setState (juce::Button::buttonNormal);
     EXPECT_EQ (played, (std::vector<juce::String> { "F:maj7", "" }));
@@ -268,6 +291,12 @@ TEST_F (ChordLabelEditorTest, ChordTrackEditsItsChordsThroughTheEditor)
     std::vector<GenericMarker*> markers { track.getMarker (0) };
     control->setMarkers (markers, 0);
     EditMarkerDialogWindow::layoutEditControl (*control);
+    // Laid out again (as every resize does), the editor keeps its preferred
+    // size, its own height and a margin.
+    EditMarkerDialogWindow::layoutEditControl (*control);
+    EXPECT_EQ (chordEditor->getBounds().getWidth(), 495);
+    EXPECT_EQ (chordEditor->getBounds().getHeight(), 329);
+    EXPECT_EQ (chordEditor->getPreferredSize(), juce::Point<int> (495, 329));
     runFor (50);
     EXPECT_TRUE (isOn (*chordEditor->m_extendedGroup, "maj7"));
     EXPECT_TRUE (isOn (*chordEditor->m_rootGroup, "F"));
@@ -278,5 +307,13 @@ TEST_F (ChordLabelEditorTest, ChordTrackEditsItsChordsThroughTheEditor)
     chordEditor->m_qualityGroup->findButton ("min")->triggerClick();
     ASSERT_TRUE (runUntil ([&] { return tree.getChild (0)[IDs::markerText].toString() == "F:mmaj7"; }, 3000));
     EXPECT_EQ (tree.getChild (1)[IDs::markerText].toString(), "G");
+
+    // "Play Chord" sounds the selection of the track that made the editor.
+    std::vector<juce::String> sounded;
+    chordEditor->playChord = [&sounded] (const juce::String& chord, int) { sounded.push_back (chord); };
+    track.selectMarker (track.getMarker (1));
+    chordEditor->m_playButton.setState (juce::Button::buttonDown);
+    chordEditor->m_playButton.setState (juce::Button::buttonNormal);
+    EXPECT_EQ (sounded, (std::vector<juce::String> { "G", "" }));
     control.reset();
 }

@@ -3,6 +3,7 @@
 #include "document/ViewAreaDataModel.h"
 #include "core/Identifiers.h"
 #include "look/AppLookAndFeel.h"
+#include "look/MarkerTracksScale.h"
 #include "markers/MarkerEditControl.h"
 #include "markers/SectionMarker.h"
 #include "markers/SectionMarkerTrack.h"
@@ -191,6 +192,18 @@ TEST_F (SectionMarkerTrackTest, BarCountsShowOnlyWithRoom)
     sections->setSize (1000, 34);
     auto image = sections->createComponentSnapshot (sections->getLocalBounds(), true, 1.0f);
     testenv::writePng (image, juce::File ("/tmp/sectiontrack.png"));
+
+    // The count is drawn at the marker's font height (0.9 x 19.2 x the track
+    // scale, as a whole track height), so 0.9 x 17 at scale 1 and 0.9 x 35 at 2.
+    auto* marker = dynamic_cast<SectionMarker*> (sections->getMarker (0));
+    ASSERT_NE (marker, nullptr);
+    const float savedScale = markerTracksScaleFactor;
+    for (auto [scale, height] : { std::pair { 1.0f, 15.3f }, { 2.0f, 31.5f }, { 0.5f, 12.0f } })
+    {
+        markerTracksScaleFactor = scale;
+        EXPECT_NEAR (marker->barCountFont().getHeight(), height, 1e-4f) << scale;
+    }
+    markerTracksScaleFactor = savedScale;
 }
 
 TEST_F (SectionMarkerTrackTest, TheEditPanelStartsWithChangeAllUntickedAndClosesItsWindow)

@@ -112,7 +112,7 @@ TEST_F (TimeSigMarkerTrackTest, PlacementLimits)
         { nullptr, 1.0, true, "on bar 1" },
         { nullptr, 9.05, false, "less than 0.1 s from another signature" },
         { nullptr, 9.2, true, "0.2 s from another signature" },
-        { nullptr, 23.5, false, "past the last bar line: a bar of zero length" },
+        { nullptr, 23.5, false, "past the last bar line, where no bar line can be inserted" },
         { nullptr, 23.0, true, "on the last bar line" },
         { &barOne, 0.1, false, "closer than 0.2 s to the pickup's start" },
         { &barOne, 0.3, true, "in the pickup, 0.2 s after its start" },

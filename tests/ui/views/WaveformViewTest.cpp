@@ -258,7 +258,7 @@ TEST_F (WaveformViewTest, PromptsWithoutAudioAndWhileLoading)
     EXPECT_TRUE (white);
 }
 
-TEST_F (WaveformViewTest, ALoadingSongDrawsOnlyWhatHasArrived)
+TEST_F (WaveformViewTest, ALoadingSongDrawsWhatHasArrivedAndAFlatLinePastIt)
 {
     WaveformViewRig rig (800, 200);
     juce::AudioBuffer<float> square (1, 8000 * 8);
@@ -268,6 +268,15 @@ TEST_F (WaveformViewTest, ALoadingSongDrawsOnlyWhatHasArrived)
     const auto img = rig.snapshot();
     const auto bg = rig.view->findColour (WaveformView::backgroundColourId);
     EXPECT_NE (img.getPixelAt (100, 100), bg);
+    EXPECT_NE (img.getPixelAt (100, 40), bg);
+    // Past the summarised audio: the outline at 0 on the centre row, nothing above or below it.
     for (int x = 210; x < 800; x += 13)
-        ASSERT_EQ (img.getPixelAt (x, 100), bg) << x;
+    {
+        bool onCentre = false;
+        for (int y = 97; y <= 103; ++y)
+            onCentre |= img.getPixelAt (x, y) != bg;
+        EXPECT_TRUE (onCentre) << x;
+        for (int y : { 10, 40, 70, 90, 110, 130, 160, 190 })
+            ASSERT_EQ (img.getPixelAt (x, y), bg) << x << ", " << y;
+    }
 }
