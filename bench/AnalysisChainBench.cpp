@@ -49,6 +49,7 @@ namespace
         void deleteSelectedTimeSignatures() override {}
         void addTrack (std::shared_ptr<ExtraMarkerTrack>, const juce::String&) override {}
         void removeTrack (ExtraMarkerTrack*) override {}
+        juce::String songTrackJobName (SongTrack) override { return {}; }
         BarTrackState barTrackState() override { return {}; }
         void toggleEditBarTimes() override {}
         void toggleEditFixedBpm() override {}
@@ -122,13 +123,16 @@ int main (int argc, char** argv)
     const auto application = AnalysisSteps::application (pool, models);
     AnalysisSteps steps = application;
     steps.startTuning = [&] (AnalysisSteps::Audio, AnalysisSteps::TuningDone done) { return application.startTuning (audio, done); };
-    steps.startBeats = [&] (AnalysisSteps::Audio, AnalysisSteps::BeatsDone done) { return application.startBeats (audio, done); };
+    steps.startBeats = [&] (AnalysisSteps::Audio, const juce::String& name, AnalysisSteps::BeatsDone done)
+    { return application.startBeats (audio, name, done); };
     if (application.startChords)
-        steps.startChords = [&] (AnalysisSteps::Audio, AnalysisSteps::BeatTimes b, float hz, float off, AnalysisSteps::ChordsDone done)
-        { return application.startChords (audio, b, hz, off, done); };
+        steps.startChords = [&] (AnalysisSteps::Audio, const juce::String& name, AnalysisSteps::BeatTimes b, float hz, float off,
+                                 AnalysisSteps::ChordsDone done)
+        { return application.startChords (audio, name, b, hz, off, done); };
     if (application.startSections)
-        steps.startSections = [&] (AnalysisSteps::Audio, const SectionAnalysisInput& input, int algorithm, AnalysisSteps::SectionsDone done)
-        { return application.startSections (audio, input, algorithm, done); };
+        steps.startSections = [&] (AnalysisSteps::Audio, const juce::String& name, const SectionAnalysisInput& input, int algorithm,
+                                   AnalysisSteps::SectionsDone done)
+        { return application.startSections (audio, name, input, algorithm, done); };
 
     TestAnalysisCommands analyzers { host, steps };
     BeatDetector::instance().loadModel();

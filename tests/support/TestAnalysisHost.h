@@ -44,6 +44,16 @@ struct TestAnalysisHost : AnalysisHost
         if (onRemoveTrack)
             onRemoveTrack (track);
     }
+    juce::String songTrackJobName (SongTrack track) override
+    {
+        switch (track)
+        {
+            case SongTrack::bars:     return songBarsJob;
+            case SongTrack::chords:   return songChordsJob;
+            case SongTrack::sections: return songSectionsJob;
+        }
+        return {};
+    }
     BarTrackState barTrackState() override { return onBarTrackState ? onBarTrackState() : BarTrackState(); }
     void toggleEditBarTimes() override { call (onToggleEditBarTimes); }
     void toggleEditFixedBpm() override { call (onToggleEditFixedBpm); }
@@ -82,6 +92,8 @@ struct TestAnalysisHost : AnalysisHost
     juce::ApplicationCommandManager* commands = nullptr;
     juce::ApplicationCommandManager ownCommands;
     juce::UndoManager* undo = nullptr;
+    // The names of the song's own tracks' jobs (empty: the jobs' defaults).
+    juce::String songBarsJob, songChordsJob, songSectionsJob;
 
     std::function<void()> onRunAllAlgorithms, onUpdateAnalyzerControls, onDeleteSelectedTimeSignatures,
         onToggleEditBarTimes, onToggleEditFixedBpm, onShowGenerateStemsDialog, onRevealStemFolder;

@@ -191,7 +191,7 @@ namespace
         std::optional<AnalysisSteps::StepStatus> status;
         juce::ValueTree tree;
         std::shared_ptr<std::vector<double>> beats;
-        song.models->steps.startBeats (song.mono11k, [&] (juce::ValueTree t, std::shared_ptr<std::vector<double>> b, float,
+        song.models->steps.startBeats (song.mono11k, {}, [&] (juce::ValueTree t, std::shared_ptr<std::vector<double>> b, float,
                                                           AnalysisSteps::StepStatus s) {
             tree = t;
             beats = b;
@@ -250,7 +250,7 @@ namespace
             return false;
         std::optional<AnalysisSteps::StepStatus> status;
         juce::ValueTree tree;
-        song.models->steps.startChords (song.mono11k, song.models->bars.getBeatTimes(), (float) song.tuningHz,
+        song.models->steps.startChords (song.mono11k, {}, song.models->bars.getBeatTimes(), (float) song.tuningHz,
                                         song.tuningOffset, [&] (const juce::ValueTree& t, AnalysisSteps::StepStatus s) {
                                             tree = t;
                                             status = s;
@@ -350,7 +350,7 @@ namespace
         const int algorithm = song.sectionMethod == SectionMethod::chroma ? 2 : song.sectionMethod == SectionMethod::reindex ? 1 : 0;
         std::optional<AnalysisSteps::StepStatus> status;
         juce::ValueTree result;
-        models.steps.startSections (song.mono11k, SectionAnalysisInput::of (models.bars, models.chords), algorithm,
+        models.steps.startSections (song.mono11k, {}, SectionAnalysisInput::of (models.bars, models.chords), algorithm,
                                     [&] (juce::ValueTree& tree, AnalysisSteps::StepStatus s) {
                                         result = tree;
                                         status = s;

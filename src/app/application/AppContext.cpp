@@ -168,6 +168,21 @@ void AppContext::updateAnalyzerControls()
         song->UpdateAnalyzerControls();
 }
 
+juce::String AppContext::songTrackJobName (SongTrack track)
+{
+    auto* area = app.workArea;
+    if (area == nullptr)
+        return {};
+    const ProgressMonitorSite* site = nullptr;
+    switch (track)
+    {
+        case SongTrack::bars:     site = area->getBarTrack(); break;
+        case SongTrack::chords:   site = area->getMarkerTrack (WaveformWorkArea::chordTrack); break;
+        case SongTrack::sections: site = area->getMarkerTrack (WaveformWorkArea::sectionTrack); break;
+    }
+    return site != nullptr ? juce::String (site->getTaskNameFilter()) : juce::String();
+}
+
 bool AppContext::isTrackVisible (int trackType)
 {
     return app.workArea != nullptr && app.workArea->isTrackVisible (trackType);

@@ -77,6 +77,7 @@ public:
     juce::UndoManager* currentUndoManager() override;
     void runAllAlgorithms() override;
     void updateAnalyzerControls() override;
+    juce::String songTrackJobName (SongTrack track) override;
     bool isTrackVisible (int trackType) override;
     void tidyUpTimings (int trackType, int resolution, bool undoable) override;
     void simplifyChords (bool undoable, bool allChords) override;

@@ -120,8 +120,9 @@ void AlgoController::runPendingAlgorithms()
     {
         started |= beats;
         if (steps.startBeats
-            && steps.startBeats (audio, [weak] (juce::ValueTree t, std::shared_ptr<std::vector<double>> b, float,
-                                                AnalysisSteps::StepStatus s)
+            && steps.startBeats (audio, analyzers.host().songTrackJobName (AnalysisHost::SongTrack::bars),
+                                 [weak] (juce::ValueTree t, std::shared_ptr<std::vector<double>> b, float,
+                                         AnalysisSteps::StepStatus s)
                                  {
                                      if (auto p = weak.lock())
                                          (*p)->beatsDone (t, std::move (b), s);
@@ -137,7 +138,8 @@ void AlgoController::runPendingAlgorithms()
         started |= chords;
         auto* um = undoManager;
         if (! (steps.startChords
-               && steps.startChords (audio, beatTimes, (float) tuningFrequency, tuningOffset,
+               && steps.startChords (audio, analyzers.host().songTrackJobName (AnalysisHost::SongTrack::chords), beatTimes,
+                                     (float) tuningFrequency, tuningOffset,
                                      [weak, um] (const juce::ValueTree& t, AnalysisSteps::StepStatus s)
                                      {
                                          if (auto p = weak.lock())
@@ -169,7 +171,8 @@ void AlgoController::runPendingAlgorithms()
         started |= sections;
         auto* um = undoManager;
         if (! (steps.startSections
-               && steps.startSections (audio, SectionAnalysisInput::of (barsModel, chordsModel), 0,
+               && steps.startSections (audio, analyzers.host().songTrackJobName (AnalysisHost::SongTrack::sections),
+                                       SectionAnalysisInput::of (barsModel, chordsModel), 0,
                                        [weak, um] (juce::ValueTree& h, AnalysisSteps::StepStatus s)
                                        {
                                            if (auto p = weak.lock())

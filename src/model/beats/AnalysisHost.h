@@ -39,6 +39,11 @@ public:
     virtual void deleteSelectedTimeSignatures() = 0;
     virtual void addTrack (std::shared_ptr<ExtraMarkerTrack> track, const juce::String& title) = 0;
     virtual void removeTrack (ExtraMarkerTrack* track) = 0;
+    // The job name whose progress the work area's own bar, chord or section
+    // track shows: a job that fills the song's own data is named so. Empty
+    // when there is no such track (the job then takes its default name).
+    enum class SongTrack { bars, chords, sections };
+    virtual juce::String songTrackJobName (SongTrack track) = 0;
 
     // The work area's bar track: whether it exists and its two edit modes,
     // switching them as the commands say, and its bar editor for the loop.

@@ -63,9 +63,9 @@ AnalysisSteps AnalysisSteps::application (ProgressMonitoredThreadPool& pool, Dat
         return true;
     };
 
-    steps.startBeats = [&pool] (Audio audio, BeatsDone done)
+    steps.startBeats = [&pool] (Audio audio, const juce::String& trackName, BeatsDone done)
     {
-        std::string name;
+        std::string name = trackName.toStdString();
         BarDetectorJob::startJob (pool, std::move (audio), name,
                                   [done = std::move (done)] (juce::ValueTree tree, std::shared_ptr<std::vector<double>> beats,
                                                              float zero, BarDetectorTask::CallbackStatus s)
@@ -77,9 +77,10 @@ AnalysisSteps AnalysisSteps::application (ProgressMonitoredThreadPool& pool, Dat
         return true;
     };
 
-    steps.startChords = [&pool] (Audio audio, BeatTimes beats, float tuningHz, float offset, ChordsDone done)
+    steps.startChords = [&pool] (Audio audio, const juce::String& trackName, BeatTimes beats, float tuningHz, float offset,
+                                 ChordsDone done)
     {
-        std::string name;
+        std::string name = trackName.toStdString();
         auto beatList = std::make_shared<std::vector<double>> (beats != nullptr ? *beats : std::vector<double>());
         ChordEstimatorJob::startJob (pool, std::move (audio), std::move (beatList), name,
                                      [done = std::move (done)] (const juce::ValueTree& tree, ChordEstimatorTask::CallbackStatus s)
@@ -88,7 +89,8 @@ AnalysisSteps AnalysisSteps::application (ProgressMonitoredThreadPool& pool, Dat
         return true;
     };
 
-    steps.startSections = [&pool] (Audio audio, const SectionAnalysisInput& input, int algorithm, SectionsDone done)
+    steps.startSections = [&pool] (Audio audio, const juce::String& trackName, const SectionAnalysisInput& input,
+                                   int algorithm, SectionsDone done)
     {
         const auto& beats = input.beats;
         const double tuningHz = input.tuningHz;
@@ -99,7 +101,7 @@ AnalysisSteps AnalysisSteps::application (ProgressMonitoredThreadPool& pool, Dat
             if (audio == nullptr)
                 return false;
             const double duration = (double) audio->size() / 11025.0;
-            pool.addJob (new SectionDetectJob ("Section 1", std::move (audio), std::move (beatList), duration, tuningHz,
+            pool.addJob (new SectionDetectJob (trackName, std::move (audio), std::move (beatList), duration, tuningHz,
                                                 offset,
                                                 [done = std::move (done)] (juce::ValueTree& t, SectionDetectTask::CallbackStatus s)
                                                 { done (t, statusOf (s, SectionDetectTask::Result, SectionDetectTask::Aborted, SectionDetectTask::Failed)); }));
@@ -107,7 +109,8 @@ AnalysisSteps AnalysisSteps::application (ProgressMonitoredThreadPool& pool, Dat
         }
         SectionLsdParams params;
         params.fuseLevels = algorithm == 0;
-        SectionLsdJob::startJob (pool, std::move (audio), std::move (beatList), input.beatsPerBar, 0.0f, -1.0f, params, {}, {},
+        SectionLsdJob::startJob (pool, std::move (audio), std::move (beatList), input.beatsPerBar, 0.0f, -1.0f, params, {},
+                                 trackName,
                                  [done = std::move (done)] (juce::ValueTree& hierarchy, SectionLsdDetectTask::CallbackStatus s)
                                  { done (hierarchy, statusOf (s, SectionLsdDetectTask::Completed, SectionLsdDetectTask::Aborted,
                                                               SectionLsdDetectTask::Failed)); },

@@ -41,13 +41,17 @@ struct AnalysisSteps
     using ChordsDone = std::function<void (const juce::ValueTree& chords, StepStatus status)>;
     using SectionsDone = std::function<void (juce::ValueTree& hierarchy, StepStatus status)>;
 
-    // Each returns false when it could not start (the completion is then never called).
+    // Each returns false when it could not start (the completion is then never
+    // called). trackName names the job after the track it fills, whose
+    // progress gauge shows it; empty gives the job's default name ("Bars 1",
+    // "Chord 1" or "Section 1").
     std::function<bool (Audio, TuningDone)> startTuning;
-    std::function<bool (Audio, BeatsDone)> startBeats;
-    std::function<bool (Audio, BeatTimes, float tuningHz, float offset, ChordsDone)> startChords;
+    std::function<bool (Audio, const juce::String& trackName, BeatsDone)> startBeats;
+    std::function<bool (Audio, const juce::String& trackName, BeatTimes, float tuningHz, float offset, ChordsDone)> startChords;
     // algorithm: 0 levels fused and aligned, 1 unfused levels (a hierarchy of
     // levels), 2 the chroma section detector (a "SectionTimings" marker list).
-    std::function<bool (Audio, const SectionAnalysisInput&, int algorithm, SectionsDone)> startSections;
+    std::function<bool (Audio, const juce::String& trackName, const SectionAnalysisInput&, int algorithm, SectionsDone)>
+        startSections;
 
     // Bars and meter chosen from the chord changes among the given meters,
     // written into the song's bars and first time signature. False (nothing

@@ -173,6 +173,14 @@ namespace
                 ++pos;
                 continue;
             }
+            // "maj" alone is the major triad, which needs no sign: the major
+            // sign stands for the major seventh ("maj7", "maj9", "maj13").
+            if (startsWithAt (quality, pos, "maj") && ! startsWithAt (quality, pos, "maj6")
+                && ! (pos + 3 < quality.size() && quality[pos + 3] >= '0' && quality[pos + 3] <= '9'))
+            {
+                pos += 3;
+                continue;
+            }
             bool matched = false;
             for (const auto& [text, code] : words)
             {

@@ -2,6 +2,7 @@
 #include "music/ChordNames.h"
 #include "core/Identifiers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -118,6 +119,11 @@ int estimateKeyFromChords (const juce::ValueTree& chords)
             if (row->second[(size_t) i])
                 histogram[(size_t) ((i + p) % 12)] += weight;
     }
+
+    // No chord tone at all (no chords, or only "N"): there is no key to find;
+    // the flat histogram would score every key 0 and vote C minor.
+    if (std::all_of (histogram.begin(), histogram.end(), [] (float w) { return ! (w > 0.0f); }))
+        return -1;
 
     normalise (histogram);
 

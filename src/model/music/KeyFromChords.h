@@ -6,7 +6,8 @@
 #include <JuceHeader.h>
 #include <array>
 
-// Key number 0-23 (0-11 major, 12-23 minor) for a "Chords" tree of markers.
+// Key number 0-23 (0-11 major, 12-23 minor) for a "Chords" tree of markers;
+// -1 (no key) when the chords hold no tone at all (none, or only "N").
 int estimateKeyFromChords (const juce::ValueTree& chords);
 
 // Score of each tonic 0-11: the square root of the profile (rotated to the

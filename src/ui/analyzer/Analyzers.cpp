@@ -46,9 +46,13 @@ namespace
     }
 
 
-    juce::String trackName (const std::shared_ptr<ExtraMarkerTrack>& track)
+    // A job is named after the track it fills: the reference track's name,
+    // or the song's own track's.
+    juce::String jobName (const std::shared_ptr<ExtraMarkerTrack>& track, AnalysisHost& host, AnalysisHost::SongTrack songTrack)
     {
-        auto* component = track != nullptr ? track->getTrackComponent() : nullptr;
+        if (track == nullptr)
+            return host.songTrackJobName (songTrack);
+        auto* component = track->getTrackComponent();
         return component != nullptr ? component->getName() : juce::String();
     }
 
@@ -155,6 +159,13 @@ void Analyzers::removeReferenceTrack (const std::shared_ptr<ExtraMarkerTrack>& t
 {
     if (track != nullptr)
         m_host.removeTrack (track.get());
+}
+
+void Analyzers::enableTracksAfterAnalysis (const std::shared_ptr<ExtraMarkerTrack>& track)
+{
+    if (auto* component = track != nullptr ? track->getTrackComponent() : nullptr)
+        component->setEnabled (true);
+    m_host.updateAnalyzerControls();
 }
 
 // A reference track's own model ends its markers where the song ends.
@@ -408,8 +419,9 @@ void Analyzers::computeBeats (int, bool toNewTrack)
     }
 
     const std::weak_ptr<Analyzers*> weak = self;
-    const bool started = s.startBeats (audio, [weak, extra, um] (juce::ValueTree result, std::shared_ptr<std::vector<double>> beats,
-                                                                 float, AnalysisSteps::StepStatus status)
+    const bool started = s.startBeats (audio, jobName (extra, m_host, AnalysisHost::SongTrack::bars),
+                                       [weak, extra, um] (juce::ValueTree result, std::shared_ptr<std::vector<double>> beats,
+                                                          float, AnalysisSteps::StepStatus status)
     {
         const auto alive = weak.lock();
         if (alive == nullptr || ! knownStatus (status))
@@ -436,6 +448,7 @@ void Analyzers::computeBeats (int, bool toNewTrack)
         {
             a.removeReferenceTrack (extra);
         }
+        a.enableTracksAfterAnalysis (extra);
         a.beatsRunning = false;
         a.commandStatusChanged();
     });
@@ -502,11 +515,14 @@ void Analyzers::computeChords (int, bool toNewTrack)
         {
             a.removeReferenceTrack (extra);
         }
+        a.enableTracksAfterAnalysis (extra);
         a.chordsRunning = false;
         a.commandStatusChanged();
     };
 
-    const bool started = s.startChords (audioModel->GetMonoAudio11k(), bars->getBeatTimes(), chords->estimatedTuning.get(),
+    const bool started = s.startChords (audioModel->GetMonoAudio11k(), jobName (extra, m_host, AnalysisHost::SongTrack::chords),
+                                        bars->getBeatTimes(),
+                                        chords->estimatedTuning.get(),
                                         chords->estimatedCentsOff.get(),
                                         [finish, um] (const juce::ValueTree& tree, StepStatus status) { finish (tree, status, um); });
     if (! started)
@@ -564,11 +580,13 @@ void Analyzers::computeSections (bool toNewTrack)
         {
             a.removeReferenceTrack (extra);
         }
+        a.enableTracksAfterAnalysis (extra);
         a.sectionsRunning = false;
         a.commandStatusChanged();
     };
 
-    const bool started = s.startSections (audioModel->GetMonoAudio11k(), SectionAnalysisInput::of (*bars, *chords),
+    const bool started = s.startSections (audioModel->GetMonoAudio11k(), jobName (extra, m_host, AnalysisHost::SongTrack::sections),
+                                          SectionAnalysisInput::of (*bars, *chords),
                                           sectionAlgorithm,
                                           [finish, um] (juce::ValueTree& h, StepStatus status) { finish (h, status, um); });
     if (! started)
@@ -697,6 +715,11 @@ bool Analyzers::importBeatsFile (const juce::File& file)
     track->timeSignatures.restoreTree (timeSigs, nullptr);
 
     auto list = std::make_shared<BeatTimings> (LabelFileImport::barLines (beats, track->timeSignatures.getAllTimeSignatures()));
+    // The bars model puts a bar 0 before a first bar line that lies after 0 s;
+    // one at 0 s or before would itself become bar 0. The file's first bar is
+    // bar 1 wherever it starts, so it gets its bar 0 here, a bar earlier.
+    if (list->size() > 1 && ! (list->front().time > 0.0f))
+        list->insert (list->begin(), BarBeat { 2.0f * list->front().time - (*list)[1].time, 0, 1, 0 });
     track->bars.setSampleRate (44100.0f);
     if (auto* audio = findModel<AudioDataModel> ("Audio"))
         track->bars.audioLength = audio->audioLength.get();

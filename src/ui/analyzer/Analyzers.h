@@ -68,6 +68,10 @@ private:
     int settingInt (const juce::Identifier& key, int fallback);
     void addReferenceTrack (std::shared_ptr<ExtraMarkerTrack> track, const juce::String& title);
     void removeReferenceTrack (const std::shared_ptr<ExtraMarkerTrack>& track);
+    // A track showing an analysis's gauge is disabled while it runs: when the
+    // analysis ends, the reference track it filled and the song's own tracks
+    // (as the song's state says) are enabled again.
+    void enableTracksAfterAnalysis (const std::shared_ptr<ExtraMarkerTrack>& track);
     void runBarTrackEdit (const char* name, const std::function<void (juce::UndoManager*)>& edit);
     // Tells the user when the song's audio holds nothing to analyse (silence, noise).
     static bool saidNothingToAnalyse (AudioDataModel& audio);

@@ -19,9 +19,8 @@ namespace
     {
     public:
         ReferenceChordTrack (MarkerTrackHost& trackHost, ChordsDataModel& model, AnalysisHost& analysisHost,
-                             const juce::String& name, ViewAreaDataModel& viewArea, BeatsDataModel& songBars,
-                             TransportModel& transport)
-            : ChordMarkerTrack (trackHost, model.chordsTree, name, { viewArea, songBars, transport }, createChordMarker, "Chord"),
+                             ViewAreaDataModel& viewArea, BeatsDataModel& songBars, TransportModel& transport)
+            : ChordMarkerTrack (trackHost, model.chordsTree, "Chords", { viewArea, songBars, transport }, createChordMarker, "Chord"),
               follower (model, *this, analysisHost)
         {
         }
@@ -49,10 +48,9 @@ namespace
     {
     public:
         ReferenceSectionTrack (MarkerTrackHost& trackHost, SectionsDataModel& model, AnalysisHost& analysisHost,
-                               const juce::String& name, ViewAreaDataModel& viewArea, BeatsDataModel& songBars,
-                               TransportModel& transport)
-            : SectionMarkerTrack (trackHost, model.getSectionTimings(), name, { viewArea, songBars, transport }, SectionMarker::make,
-                                  "Section"),
+                               ViewAreaDataModel& viewArea, BeatsDataModel& songBars, TransportModel& transport)
+            : SectionMarkerTrack (trackHost, model.getSectionTimings(), "Sections", { viewArea, songBars, transport },
+                                  SectionMarker::make, "Section"),
               follower (model, *this, analysisHost)
         {
         }
@@ -76,19 +74,20 @@ namespace
     };
 }
 
+// Each track is named after its progress site ("Bars 2", "Chord 3"): an
+// analysis into the track names its job so, and the gauge shows there.
 void ReferenceTrackBuilder::makeBarTrack (BarReferenceMarkerTrack& reference)
 {
     // Edits of the reference bars go into the song's history, as the host's.
     auto track = std::make_unique<BarTrack> (barTrackHost, viewArea, transport, reference.bars);
-    track->setName ("Bars " + juce::String (++barTracks));
+    track->setName (juce::String (track->getTaskNameFilter()));
     reference.trackComponent = std::move (track);
 }
 
 void ReferenceTrackBuilder::makeChordTrack (ChordReferenceMarkerTrack& reference)
 {
-    const auto name = "Chord " + juce::String (++chordTracks);
-    auto track = std::make_unique<ReferenceChordTrack> (barTrackHost, reference.chords, host, name, viewArea, songBars, transport);
-    track->setName (name);
+    auto track = std::make_unique<ReferenceChordTrack> (barTrackHost, reference.chords, host, viewArea, songBars, transport);
+    track->setName (juce::String (track->getTaskNameFilter()));
     track->initialiseTrack();
     track->setMarkerParentTree (reference.chords.chordsTree, host.currentUndoManager());
     reference.trackComponent = std::move (track);
@@ -96,9 +95,8 @@ void ReferenceTrackBuilder::makeChordTrack (ChordReferenceMarkerTrack& reference
 
 void ReferenceTrackBuilder::makeSectionTrack (ExtraSectionMarkerTrack& reference)
 {
-    const auto name = "Section " + juce::String (++sectionTracks);
-    auto track = std::make_unique<ReferenceSectionTrack> (barTrackHost, reference.sections, host, name, viewArea, songBars, transport);
-    track->setName (name);
+    auto track = std::make_unique<ReferenceSectionTrack> (barTrackHost, reference.sections, host, viewArea, songBars, transport);
+    track->setName (juce::String (track->getTaskNameFilter()));
     track->initialiseTrack();
     track->setMarkerParentTree (reference.sections.getSectionTimings(), host.currentUndoManager());
     reference.trackComponent = std::move (track);

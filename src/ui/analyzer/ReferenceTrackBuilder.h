@@ -35,5 +35,4 @@ private:
     BeatsDataModel& songBars;
     AnalysisHost& host;
     BarTrackHost& barTrackHost;
-    int barTracks = 1, chordTracks = 1, sectionTracks = 1;
 };

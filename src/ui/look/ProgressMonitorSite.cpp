@@ -3,8 +3,8 @@
 #include "look/ProgressGaugeGuiAttachment.h"
 
 ProgressMonitorSite::ProgressMonitorSite (std::string filter, std::string title, juce::Component& parent,
-                                          ProgressMonitoredThreadPool* p)
-    : taskNameFilter (std::move (filter)), gaugeTitle (std::move (title)), parentComponent (parent), pool (p)
+                                          ProgressMonitoredThreadPool* p, bool whole)
+    : taskNameFilter (std::move (filter)), gaugeTitle (std::move (title)), parentComponent (parent), pool (p), wholeName (whole)
 {
     if (pool != nullptr)
         pool->addListener (this);
@@ -19,7 +19,9 @@ ProgressMonitorSite::~ProgressMonitorSite()
 
 bool ProgressMonitorSite::matchesTask (const ProgressMonitorTask& task) const
 {
-    return taskNameFilter.empty() || task.name.find (taskNameFilter) != std::string::npos;
+    if (taskNameFilter.empty())
+        return true;
+    return wholeName ? task.name == taskNameFilter : task.name.find (taskNameFilter) != std::string::npos;
 }
 
 void ProgressMonitorSite::jobAdded (std::shared_ptr<ProgressMonitorTask> task)

@@ -10,7 +10,9 @@
 
 namespace
 {
-    std::atomic<int> instanceCounter { 0 };
+    // Bar tracks number their progress sites from 1, as the marker tracks do:
+    // the first one (the work area's) shows the song's beat job, "Bars 1".
+    std::atomic<int> instanceCounter { 1 };
 
     juce::Colour lightened (juce::Colour c)
     {
@@ -28,7 +30,7 @@ namespace
 juce::File BarTrack::lastBeatsFile;
 
 BarTrack::BarTrack (BarTrackHost& barTrackHost, ViewAreaDataModel& view, TransportModel& transportModel, BeatsDataModel& beatsModel)
-    : ProgressMonitorSite ("Bars " + std::to_string (instanceCounter++), "Analyzing Beats:", *this, barTrackHost.jobPool()),
+    : ProgressMonitorSite ("Bars " + std::to_string (instanceCounter++), "Analyzing Beats:", *this, barTrackHost.jobPool(), true),
       viewArea (view), transport (transportModel), beats (beatsModel), host (barTrackHost), playheadMarker (transportModel, *this)
 {
     loopHandles = std::make_unique<LoopPointsMarker> (transport, beats, findColour (0x2310005), findColour (0x2310009), viewArea,

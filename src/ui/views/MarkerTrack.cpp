@@ -22,7 +22,7 @@ MarkerTrack::MarkerTrack (MarkerTrackHost& host, const juce::ValueTree& markerPa
                           bool contiguous, const std::string& progressTaskFilter, const juce::String& progressTitle)
     : arbo::ValueTreeObjectList<GenericMarker, juce::DummyCriticalSection> (markerParent),
       ProgressMonitorSite (progressTaskFilter, progressTitle.toStdString(), *this,
-                           progressTaskFilter.empty() && progressTitle.isEmpty() ? nullptr : host.jobPool()),
+                           progressTaskFilter.empty() && progressTitle.isEmpty() ? nullptr : host.jobPool(), true),
       m_host (host),
       m_viewArea (timeline.viewArea),
       m_bars (timeline.bars),

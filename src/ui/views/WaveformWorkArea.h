@@ -100,6 +100,11 @@ public:
     ViewAreaDataModel& getViewAreaModel() { return viewArea; }
     int getNumNotesTextLines() const;
     int getNumReferenceTracks() const { return (int) addedTracks.size(); }
+    // The reference track at index (in the order they were added), null past the end.
+    ExtraMarkerTrack* getReferenceTrack (int index) const
+    {
+        return index >= 0 && index < (int) addedTracks.size() ? addedTracks[(size_t) index].get() : nullptr;
+    }
     // The type of the active track, -1 when it is none of the built-in marker tracks.
     int getActiveTrackType() const;
     TrackBaseComponent* getActiveTrack() const noexcept { return activeTrack; }

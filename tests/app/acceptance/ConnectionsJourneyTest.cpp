@@ -8,6 +8,7 @@
 #include "application/RightSidebarContent.h"
 #include "application/WorkspaceComponent.h"
 #include "analyzer/AnalyzersPanel.h"
+#include "beats/ExtraMarkerTrack.h"
 #include "rt/TfSynth.h"
 #include "markers/ChordMarker.h"
 #include "markers/ChordMarkerTrack.h"
@@ -222,8 +223,20 @@ TEST_F (AppConnections, AnalysesIntoNewReferenceTracksShowTheirMarkers)
 
     ASSERT_TRUE (runUntil ([&] { return analyzers.analyzeChords.isEnabled(); }, 5000));
     analyzers.analyzeChords.triggerClick();
+    // The newest reference track, once the window shows it: its name is its
+    // job's, a chord or section track's numbered name.
+    const auto newReference = [&] (int before) -> MarkerTrack*
+    {
+        auto* area = app->workArea;
+        if (area == nullptr || area->getNumReferenceTracks() <= before)
+            return nullptr;
+        auto* component = area->getReferenceTrack (area->getNumReferenceTracks() - 1)->getTrackComponent();
+        return component != nullptr ? trackNamed (window(), component->getName()) : nullptr;
+    };
     MarkerTrack* chords = nullptr;
-    ASSERT_TRUE (runUntil ([&] { return (chords = trackNamed (window(), "Chord 2")) != nullptr; }, 5000));
+    ASSERT_TRUE (runUntil ([&] { return (chords = newReference (0)) != nullptr; }, 5000));
+    EXPECT_TRUE (chords->getName().startsWith ("Chord ")) << chords->getName();
+    EXPECT_NE (chords->getName(), app->workArea->getMarkerTrack (WaveformWorkArea::chordTrack)->getName());
     ASSERT_TRUE (runUntil ([&] { return ! app->analyzers.isChordAnalysisRunning(); }, 60000));
     runFor (200);
     EXPECT_GT (chords->getNumMarkers(), 6) << "the reference chord track shows no markers";
@@ -231,15 +244,15 @@ TEST_F (AppConnections, AnalysesIntoNewReferenceTracksShowTheirMarkers)
 
     // Sections by both methods: the Laplacian one ("Fusion") and the chroma one ("Tune Forge orig").
     ASSERT_NE (analyzers.sectionAlgorithm, nullptr);
-    int trackNumber = 2;
     for (const int method : { 1, 3 })
     {
-        const auto name = "Section " + juce::String (trackNumber++);
+        const int before = app->workArea->getNumReferenceTracks();
         analyzers.sectionAlgorithm->setSelectedId (method, juce::sendNotificationSync);
         ASSERT_TRUE (runUntil ([&] { return analyzers.analyzeSections.isEnabled(); }, 5000));
         analyzers.analyzeSections.triggerClick();
         MarkerTrack* sections = nullptr;
-        ASSERT_TRUE (runUntil ([&] { return (sections = trackNamed (window(), name)) != nullptr; }, 5000)) << name;
+        ASSERT_TRUE (runUntil ([&] { return (sections = newReference (before)) != nullptr; }, 5000)) << method;
+        EXPECT_TRUE (sections->getName().startsWith ("Section ")) << sections->getName();
         ASSERT_TRUE (runUntil ([&] { return ! app->analyzers.isSectionAnalysisRunning(); }, 60000));
         runFor (200);
         EXPECT_GT (sections->getNumMarkers(), 1) << "the reference section track shows no markers, method " << method;

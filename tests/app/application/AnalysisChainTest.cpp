@@ -6,7 +6,12 @@
 #include "RunningAppFixture.h"
 
 #include "beats/AlgoController.h"
+#include "beats/BarReferenceMarkerTrack.h"
 #include "analyzer/Analyzers.h"
+#include "markers/ChordLabelEditor.h"
+#include "markers/ChordMarkerTrack.h"
+#include "markers/MarkerEditControl.h"
+#include "views/WaveformWorkArea.h"
 #include "core/CommandIDs.h"
 #include "core/SafeXmlReader.h"
 #include "support/SyntheticForm.h"
@@ -236,8 +241,10 @@ TEST_F (AnalysisChain, AnAbortedJobEndsTheRunAndLeavesTheSongsData)
     ASSERT_TRUE (runUntil ([&] { return (controller->started & AlgoController::chords) != 0; }, 60000));
     const auto chordsBefore = app->chordsModel.chordsTree.createCopy();
     const auto keyBefore = app->chordsModel.key.get();
+    // The chain's chord job is named after the song's chord track, whose gauge shows it.
+    const auto chordJob = app->workArea->getMarkerTrack (WaveformWorkArea::chordTrack)->getTaskNameFilter();
     for (auto& task : app->getThreadPool().getTasks())
-        if (task->name == "Chord 1")
+        if (task->name == chordJob)
             task->cancel();
     ASSERT_TRUE (runUntil ([&] { return ! controller->running; }, 60000));
     EXPECT_TRUE (app->analyzers.areCommandsEnabled());
@@ -464,4 +471,166 @@ TEST_F (AnalysisChain, SilenceOrNoiseGetsNothingToAnalyseAndTheSongKeepsNothing)
         const auto text = song->getFile().loadFileAsString();
         EXPECT_FALSE (text.contains ("EstimatedTuning")) << text.substring (0, 2000);
     }
+}
+
+// Re-analyses into new tracks and into the song: each job is named after the
+// track it fills, so its gauge shows on that track alone, and once it ends
+// every track is enabled again.
+TEST_F (AnalysisChain, EachReAnalysisShowsItsGaugeOnTheTrackItFillsAndLeavesTheTracksEnabled)
+{
+    auto song = openAndAnalyse (writeFormWav (folder.getChildFile ("form.wav"), "ABAB", 4));
+    ASSERT_NE (song, nullptr);
+    auto* area = app->workArea;
+    ASSERT_NE (area, nullptr);
+    auto* songBars = area->getBarTrack();
+    auto* songChords = area->getMarkerTrack (WaveformWorkArea::chordTrack);
+    auto* songSections = area->getMarkerTrack (WaveformWorkArea::sectionTrack);
+    ASSERT_TRUE (songBars != nullptr && songChords != nullptr && songSections != nullptr);
+    const std::vector<ProgressMonitorSite*> songSites { songBars, songChords, songSections };
+    const auto gauges = [&songSites]
+    {
+        juce::StringArray shown;
+        for (auto* site : songSites)
+            if (site->getGauge() != nullptr)
+                shown.add (juce::String (site->getTaskNameFilter()));
+        return shown.joinIntoString (",");
+    };
+    const auto tracksEnabled = [&] { return songBars->isEnabled() && songChords->isEnabled() && songSections->isEnabled(); };
+    const auto idle = [this]
+    {
+        return ! app->analyzers.isBeatAnalysisRunning() && ! app->analyzers.isChordAnalysisRunning()
+               && ! app->analyzers.isSectionAnalysisRunning();
+    };
+    // The chain's own jobs showed on the song's tracks; their gauges go when they end.
+    ASSERT_TRUE (runUntil ([&] { return gauges().isEmpty(); }, 3000)) << gauges();
+    ASSERT_TRUE (tracksEnabled());
+
+    struct Case
+    {
+        const char* what;
+        juce::CommandID command;
+        bool* newTrackFlag;
+        ProgressMonitorSite* songSite;
+    };
+    const Case cases[] = {
+        { "beats", CommandIDs::reAnalyzeBeats, &app->beatsModel.analyzeIntoNewTrack, songBars },
+        { "chords", CommandIDs::reAnalyzeChords, &app->chordsModel.analyzeIntoNewTrack, songChords },
+        { "sections", CommandIDs::reAnalyzeSections, &app->sectionsModel.analyzeIntoNewTrack, songSections },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // On a new track: the gauge is on the new track, none on the song's.
+        *c.newTrackFlag = true;
+        const int before = area->getNumReferenceTracks();
+        ASSERT_TRUE (invoke (c.command));
+        ASSERT_EQ (area->getNumReferenceTracks(), before + 1);
+        auto* reference = area->getReferenceTrack (before)->getTrackComponent();
+        auto* referenceSite = dynamic_cast<ProgressMonitorSite*> (reference);
+        ASSERT_NE (referenceSite, nullptr);
+        EXPECT_EQ (reference->getName(), juce::String (referenceSite->getTaskNameFilter()));
+        EXPECT_NE (referenceSite->getGauge(), nullptr);
+        EXPECT_FALSE (reference->isEnabled());
+        EXPECT_EQ (gauges(), "");
+        ASSERT_TRUE (runUntil (idle, 60000));
+        EXPECT_TRUE (runUntil ([&] { return referenceSite->getGauge() == nullptr; }, 3000));
+        EXPECT_TRUE (reference->isEnabled());
+        EXPECT_TRUE (tracksEnabled());
+
+        // Into the song: the gauge is on the song's own track, which is
+        // enabled again when the analysis is done.
+        *c.newTrackFlag = false;
+        ASSERT_TRUE (invoke (c.command));
+        EXPECT_EQ (gauges(), juce::String (c.songSite->getTaskNameFilter()));
+        EXPECT_NE (c.songSite->getGauge(), nullptr);
+        ASSERT_TRUE (runUntil (idle, 60000));
+        EXPECT_TRUE (runUntil ([&] { return gauges().isEmpty(); }, 3000));
+        EXPECT_TRUE (tracksEnabled());
+    }
+    window().setSize (1400, 1000);
+    runFor (300);
+    testenv::writePng (window().createComponentSnapshot (window().getLocalBounds(), true, 1.0f),
+                       juce::File ("/tmp/tuneforge-reference-tracks-window.png"));
+}
+
+// Label and beat files dropped on a song: chords in the Harte form draw a
+// major triad without the major-seventh sign, the editor of a reference
+// chord plays that chord, and a beat file whose first beat lies at 0 s
+// starts with bar 1.
+TEST_F (AnalysisChain, ImportedChordsAndBeatsShowAsWrittenOnTheirReferenceTracks)
+{
+    auto song = openAndAnalyse (writeDrumWav (folder.getChildFile ("drums.wav"), 12.0));
+    ASSERT_NE (song, nullptr);
+    auto* area = app->workArea;
+    ASSERT_NE (area, nullptr);
+
+    const auto lab = folder.getChildFile ("truth.lab");
+    ASSERT_TRUE (lab.replaceWithText ("0 2 C:maj\n2 4 G:maj7\n4 6 A:min\n6 8 F:maj/3\n"));
+    app->openFiles (lab);
+    ASSERT_EQ (area->getNumReferenceTracks(), 1);
+    auto* chords = dynamic_cast<ChordMarkerTrack*> (area->getReferenceTrack (0)->getTrackComponent());
+    ASSERT_NE (chords, nullptr);
+    ASSERT_EQ (chords->getNumMarkers(), 4);
+    const auto codes = [] (const juce::String& text)
+    {
+        juce::StringArray out;
+        for (auto c : text)
+            out.add (juce::String ((int) c));
+        return out.joinIntoString (" ");
+    };
+    EXPECT_EQ (codes (chords->getMarker (0)->getDisplayText()), codes ("C"));
+    EXPECT_EQ (codes (chords->getMarker (1)->getDisplayText()), codes (juce::String::charToString ('G') + juce::String::charToString (44) + "7"));
+
+    // Its edit window plays its own chords, whatever the song's chord track has selected.
+    auto* songChords = area->getMarkerTrack (WaveformWorkArea::chordTrack);
+    ASSERT_NE (songChords, nullptr);
+    if (songChords->getNumMarkers() > 0)
+        songChords->selectMarker (songChords->getMarker (0));
+    chords->clearSelection();
+    chords->selectMarker (chords->getMarker (2));
+    auto* control = chords->editMarkerInDialog (chords->getSelectedMarkers(), 0);
+    ASSERT_NE (control, nullptr);
+    auto* editor = dynamic_cast<ChordLabelEditor*> (control->getLabelEditor());
+    ASSERT_NE (editor, nullptr);
+    // The buttons and the Play Chord row, nothing below them: its own
+    // 495 x 319 and a margin of 10, however often the dialog is laid out.
+    EXPECT_EQ (editor->getPreferredSize(), juce::Point<int> (495, 329));
+    EXPECT_EQ (editor->getWidth(), 495);
+    EXPECT_EQ (editor->getHeight(), 329);
+    std::vector<juce::String> played;
+    editor->playChord = [&played] (const juce::String& label, int) { played.push_back (label); };
+    editor->m_playButton.setState (juce::Button::buttonDown);
+    editor->m_playButton.setState (juce::Button::buttonNormal);
+    EXPECT_EQ (played, (std::vector<juce::String> { "A:min", "" }));
+    if (auto* dialog = chords->getEditDialog())
+        testenv::writePng (dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f),
+                           juce::File ("/tmp/tuneforge-reference-chord-editor.png"));
+    control->closeEditor (false);
+    ASSERT_TRUE (runUntil ([chords] { return chords->getEditDialog() == nullptr; }));
+
+    // A numbered beat file starting on a downbeat at 0 s: bar 1 there, a bar 0 before it.
+    const auto beats = folder.getChildFile ("truth.beats");
+    juce::String text;
+    for (int i = 0; i < 16; ++i)
+        text << juce::String (i * 0.5, 1) << " " << (i % 4 + 1) << "\n";
+    ASSERT_TRUE (beats.replaceWithText (text));
+    app->openFiles (beats);
+    ASSERT_EQ (area->getNumReferenceTracks(), 2);
+    auto* reference = dynamic_cast<BarReferenceMarkerTrack*> (area->getReferenceTrack (1));
+    ASSERT_NE (reference, nullptr);
+    EXPECT_NE (dynamic_cast<BarTrack*> (reference->getTrackComponent()), nullptr);
+    const auto list = reference->bars.bars();
+    ASSERT_NE (list, nullptr);
+    ASSERT_GE (list->size(), 5u);
+    EXPECT_EQ ((*list)[0].bar, 0);
+    EXPECT_FLOAT_EQ ((*list)[1].time, 0.0f);
+    EXPECT_EQ ((*list)[1].bar, 1);
+    EXPECT_FLOAT_EQ ((*list)[2].time, 2.0f);
+    EXPECT_EQ ((*list)[2].bar, 2);
+
+    app->viewAreaModel.SetVisibleRange ({ 0.0, 8.0 }, nullptr);
+    window().setSize (1400, 1000);
+    runFor (300);
+    testenv::writePng (window().createComponentSnapshot (window().getLocalBounds(), true, 1.0f),
+                       juce::File ("/tmp/tuneforge-imported-reference-tracks.png"));
 }

@@ -55,6 +55,10 @@ public:
 
 TEST_F (AlgoControllerTest, RunsTheAnalysesInTheOrderTheirInputsAllow)
 {
+    // Each job takes the name of the song's track it fills, whose gauge shows it.
+    host.songBarsJob = "Bars 4";
+    host.songChordsJob = "Chord 5";
+    host.songSectionsJob = "Section 6";
     start();
     EXPECT_EQ (log, juce::StringArray ({ "start tuning" }));
     EXPECT_FALSE (analyzers.areCommandsEnabled());
@@ -90,6 +94,7 @@ TEST_F (AlgoControllerTest, RunsTheAnalysesInTheOrderTheirInputsAllow)
     EXPECT_TRUE (controller->running);
 
     deliverSections (hierarchy (3), Step::result);
+    EXPECT_EQ (jobNames, juce::StringArray ({ "Bars 4", "Chord 5", "Section 6" }));
     EXPECT_EQ (sections.getHierarchy().getNumChildren(), 3);
     EXPECT_GE (sections.getMainIndex(), 0);
     EXPECT_EQ (log.joinIntoString ("; ", 7), "tidy 1 2 1; tidy 5 2 1");

@@ -65,23 +65,27 @@ public:
             tuningDone = std::move (done);
             return true;
         };
-        s.startBeats = [this] (AnalysisSteps::Audio, AnalysisSteps::BeatsDone done)
+        s.startBeats = [this] (AnalysisSteps::Audio, const juce::String& name, AnalysisSteps::BeatsDone done)
         {
             log.add ("start beats");
+            jobNames.add (name);
             beatsDone = std::move (done);
             return true;
         };
-        s.startChords = [this] (AnalysisSteps::Audio, AnalysisSteps::BeatTimes beats, float hz, float, AnalysisSteps::ChordsDone done)
+        s.startChords = [this] (AnalysisSteps::Audio, const juce::String& name, AnalysisSteps::BeatTimes beats, float hz, float,
+                                AnalysisSteps::ChordsDone done)
         {
+            jobNames.add (name);
             log.add ("start chords " + juce::String (beats != nullptr ? (int) beats->size() : -1) + " beats at "
                      + juce::String (hz, 1) + " Hz");
             chordsDone = std::move (done);
             return true;
         };
-        s.startSections = [this] (AnalysisSteps::Audio, const SectionAnalysisInput& input, int algorithm,
+        s.startSections = [this] (AnalysisSteps::Audio, const juce::String& name, const SectionAnalysisInput& input, int algorithm,
                                   AnalysisSteps::SectionsDone done)
         {
             log.add ("start sections");
+            jobNames.add (name);
             sectionInput = input;
             sectionAlgorithm = algorithm;
             sectionsDone = std::move (done);
@@ -165,6 +169,7 @@ public:
     StemsDataModel stems { stemsHost, nullptr, nullptr };
 
     juce::StringArray log;
+    juce::StringArray jobNames;   // the names the analyses were started under, in order
     AnalysisSteps::TuningDone tuningDone;
     AnalysisSteps::BeatsDone beatsDone;
     AnalysisSteps::ChordsDone chordsDone;

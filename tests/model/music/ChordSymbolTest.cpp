@@ -46,10 +46,10 @@ INSTANTIATE_TEST_SUITE_P (Labels, FormatChordSymbol, ::testing::Values (
     SymbolCase { "D:maj7/3", 0, N, false, { 'D', 44, '7', 63, 'F', 169 } },
     SymbolCase { "D:maj7/3", 0, N, true, { 'D', 10, 44, '7', 10, 63, 'F', 169 } },
     SymbolCase { "G:min/b3", 0, N, false, { 'G', 109, 63, 'B', 168 } },
-    SymbolCase { "G:maj/3", 0, N, false, { 'G', 44, 63, 'B' } },
+    SymbolCase { "G:maj/3", 0, N, false, { 'G', 63, 'B' } },
     SymbolCase { "A:min", 0, NV, false, { 221, 338 } },
     SymbolCase { "A:min", 0, RO, false, { 'v', 'i' } },
-    SymbolCase { "Bb:maj", 0, RO, false, { 168, 'V', 'I', 'I', 44 } },
+    SymbolCase { "Bb:maj", 0, RO, false, { 168, 'V', 'I', 'I' } },
     SymbolCase { "C:hdim7", 0, N, false, { 'C', 'h', 'd', 'i', 'm', '7' } },
     SymbolCase { "G:sus4", 0, N, false, { 'G', 8220, '4' } },
     SymbolCase { "G:sus47", 0, N, false, { 'G', '7', 8220, '4' } },
@@ -68,19 +68,24 @@ INSTANTIATE_TEST_SUITE_P (Labels, FormatChordSymbol, ::testing::Values (
     SymbolCase { "X", 0, N, false, { 181 } },
     SymbolCase { "N", 0, RO, false, { 181 } },
     SymbolCase { "%", 0, N, false, { 163 } },
-    SymbolCase { "c:maj", 0, N, false, { 'C', 44 } },
+    // "maj" alone is the triad: no major-seventh sign (Harte labels write C:maj).
+    SymbolCase { "c:maj", 0, N, false, { 'C' } },
+    SymbolCase { "C:maj(9)", 0, N, false, { 'C', '(', '9', ')' } },
+    SymbolCase { "C:maj9", 0, N, false, { 'C', 44, '9' } },
+    SymbolCase { "C:maj13", 0, NV, false, { 185, 94, '1', '3' } },
+    SymbolCase { "C:minmaj7", 0, N, false, { 'C', 109, 44, '7' } },
     SymbolCase { "C:dim", 0, N, false, { 'C', 186 } },
     SymbolCase { "C:aug", 0, NV, false, { 185, 38 } },
-    SymbolCase { "C:maj~x", 0, N, false, { 'C', 44, 120 } },
+    SymbolCase { "C:maj~x", 0, N, false, { 'C', 120 } },
     // The root follows the key's spelling.
-    SymbolCase { "F#:maj", 5, N, false, { 'G', 168, 44 } },
-    SymbolCase { "F#:maj", 2, N, false, { 'F', 169, 44 } },
-    SymbolCase { "B:maj", 1, N, false, { 'C', 168, 44 } },
-    SymbolCase { "B:maj", 24, N, false, { 'B', 44 } },
-    SymbolCase { "B:maj", 4000000000u, N, false, { 'B', 44 } },
+    SymbolCase { "F#:maj", 5, N, false, { 'G', 168 } },
+    SymbolCase { "F#:maj", 2, N, false, { 'F', 169 } },
+    SymbolCase { "B:maj", 1, N, false, { 'C', 168 } },
+    SymbolCase { "B:maj", 24, N, false, { 'B' } },
+    SymbolCase { "B:maj", 4000000000u, N, false, { 'B' } },
     // Degrees count from the key's root, in major and minor keys alike.
     SymbolCase { "D:min7", 2, NV, false, { 185, 338, '7' } },
-    SymbolCase { "F:maj", 21, NV, false, { 168, 221, 94 } },
+    SymbolCase { "F:maj", 21, NV, false, { 168, 221 } },
     SymbolCase { "E:7/b7", 9, NV, false, { 220, '7', 63, 219 } },
     SymbolCase { "F#:min", 0, RO, false, { 169, 'i', 'v' } },
     SymbolCase { "G:7/3", 0, RO, false, { 'V', '7', 63, 'V', 'I', 'I' } },
@@ -88,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P (Labels, FormatChordSymbol, ::testing::Values (
     // Other notation numbers draw as letters.
     SymbolCase { "A:min", 0, 7, false, { 'A', 109 } },
     // A bass degree out of range is shown as written.
-    SymbolCase { "C:maj/15", 0, N, false, { 'C', 44, 63, '1' } }));
+    SymbolCase { "C:maj/15", 0, N, false, { 'C', 63, '1' } }));
 
 TEST (ChordSymbol, UnreadableLabelsComeBackUnchanged)
 {

@@ -41,9 +41,10 @@ TEST (KeyFromChords, VoteExamples)
         // Transposed by a whole tone, the same progressions move with it.
         { chordsTree ({ { "D:maj", 4 }, { "A:maj", 2 } }), 2 },
         { chordsTree ({ { "B:min", 2 }, { "E:min", 2 }, { "F#:min", 2 } }), 23 },
-        // No chords at all: every score is 0 and every pair votes C minor.
-        { chordsTree ({}), 12 },
-        { chordsTree ({ { "N", 3 }, { "X", 2 }, { "%", 2 } }), 12 },
+        // No chord tone at all: no key (not C minor, which a flat histogram would vote for).
+        { chordsTree ({}), -1 },
+        { chordsTree ({ { "N", 3 }, { "X", 2 }, { "%", 2 } }), -1 },
+        { chordsTree ({ { "C:maj", 0 }, { "N", 2 } }), -1 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (estimateKeyFromChords (c.chords), c.key) << c.chords.toXmlString();

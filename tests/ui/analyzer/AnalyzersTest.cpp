@@ -188,22 +188,31 @@ TEST_F (AnalyzersTest, BeatReAnalysis)
         std::erase_if (added, [t] (auto& a) { return a.get() == t; });
     };
     host.onMakeBarTrack = [] (BarReferenceMarkerTrack& t) { t.trackComponent = std::make_unique<juce::Component> ("Bars 2"); };
+    int controlsUpdated = 0;
+    host.onUpdateAnalyzerControls = [&controlsUpdated] { ++controlsUpdated; };
+    host.songBarsJob = "Bars 1";
     const auto songBars = bars.bars();
 
-    // On a new track: the reference track takes the result, the song's bars stay.
+    // On a new track: the job is named after it (its gauge shows there), the
+    // reference track takes the result, the song's bars stay.
     bars.analyzeIntoNewTrack = true;
     EXPECT_TRUE (perform (CommandIDs::reAnalyzeBeats));
     ASSERT_EQ (added.size(), 1u);
+    EXPECT_EQ (jobNames.joinIntoString ("|"), "Bars 2");
     auto reference = std::dynamic_pointer_cast<BarReferenceMarkerTrack> (added[0]);
     ASSERT_NE (reference, nullptr);
     EXPECT_EQ (reference->timeSignatures.getAllTimeSignatures().size(), 1u);
     EXPECT_TRUE (analyzers.isBeatAnalysisRunning());
+    reference->getTrackComponent()->setEnabled (false);   // as its gauge leaves it
     auto done = beatsDone;
     deliver ([done] { done (beatResult (4, 0), beatList (17), 0.0f, AnalysisSteps::StepStatus::result); });
     EXPECT_EQ (bars.bars(), songBars);
     ASSERT_NE (reference->bars.bars(), nullptr);
     EXPECT_GE (reference->bars.bars()->size(), 5u);
     EXPECT_FALSE (analyzers.isBeatAnalysisRunning());
+    // The gauge has gone: the track and the song's own tracks are enabled again.
+    EXPECT_TRUE (reference->getTrackComponent()->isEnabled());
+    EXPECT_EQ (controlsUpdated, 1);
 
     // Cancelled: the new track goes again.
     EXPECT_TRUE (perform (CommandIDs::reAnalyzeBeats));
@@ -213,9 +222,11 @@ TEST_F (AnalyzersTest, BeatReAnalysis)
     EXPECT_EQ (added.size(), 1u);
     EXPECT_EQ (bars.bars(), songBars);
 
-    // Into the song: one undo step, bars on the song's meter.
+    // Into the song: the job named after the song's bar track, one undo
+    // step, bars on the song's meter.
     bars.analyzeIntoNewTrack = false;
     EXPECT_TRUE (perform (CommandIDs::reAnalyzeBeats));
+    EXPECT_EQ (jobNames.joinIntoString ("|"), "Bars 2|Bars 2|Bars 1");
     done = beatsDone;
     analyzers.steps().barsFromChordChanges = {};
     deliver ([done] { done (beatResult (4, 1), beatList (17), 0.0f, AnalysisSteps::StepStatus::result); });
@@ -404,6 +415,12 @@ TEST_F (AnalyzersTest, ImportsCheckTheWholeFileAndAddOneReferenceTrack)
     EXPECT_EQ (imported.getProperty ("LabFilename").toString(), folder.getChildFile ("song.lab").getFullPathName());
     EXPECT_EQ (undo.getUndoDescription(), "Import Labels");
     EXPECT_EQ (chords.chordsTree.getNumChildren(), 0) << "the song's own chords stay";
+    // A step of its own: undoing it leaves the edit before it alone.
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ ((int) chords.tonalTree["earlier"], 1);
+    EXPECT_EQ (chordTrack->chords.chordsTree.getNumChildren(), 0);
+    ASSERT_TRUE (undo.redo());
+    EXPECT_EQ (chordTrack->chords.chordsTree.getNumChildren(), 2);
 
     // A section file goes to a section track.
     EXPECT_TRUE (analyzers.importLabFile (write ("song.sections", "0 10 Verse\n10 20 Verse\n")));
