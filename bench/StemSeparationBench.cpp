@@ -168,8 +168,7 @@ namespace
         ProgressMonitoredThreadPool pool;
         TestStemsHost host;
         host.pool = &pool;
-        StemsDataModel model { host };
-        model.separationProcessor.backend = &backend;
+        StemsDataModel model { host, nullptr, &backend };
         std::atomic<bool> done { false };
         Outcome o;
         model.GenerateStemsFromAudioSource (source, { "Drums", "Bass", "the rest", "Vocals" }, 4, true,
