@@ -110,7 +110,7 @@ int main (int argc, char** argv)
     } sectionNeighbours;
     chordNeighbours.length = sectionNeighbours.length = seconds;
     ChordsDataModel chords { chordNeighbours, &dsp, juce::ValueTree (IDs::Tonal) };
-    SectionsDataModel sections { sectionNeighbours, juce::ValueTree (IDs::Sections) };
+    SectionsDataModel sections { sectionNeighbours, juce::ValueTree (IDs::Sections), &bars };
     bars.setTimeSignatureModel (&timeSigs);
     timeSigs.setBarsModel (&bars);
     bars.audioLength = seconds;
