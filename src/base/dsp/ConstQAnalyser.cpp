@@ -18,7 +18,7 @@ namespace
     // Where the Gaussian has fallen to 1e-5 of its peak, in standard deviations.
     constexpr double gaussianCut = 4.8;
 
-    // The signal's FFT length is a multiple of this, so every power-of-two
+    // A block's FFT length is a multiple of this, so every power-of-two
     // decimation up to it lands exactly on hop positions.
     constexpr int maxDecimation = 1024;
 
@@ -68,9 +68,11 @@ struct ConstQAnalyser::Plans
         const std::lock_guard<std::mutex> g (plannerLock);
         for (auto& [size, plan] : inverse)
             fftwf_destroy_plan (plan);
+        for (auto& [size, plan] : forward)
+            fftwf_destroy_plan (plan);
     }
 
-    fftwf_plan get (int size, fftwf_complex* buffer)
+    fftwf_plan inverseOf (int size, fftwf_complex* buffer)
     {
         auto it = inverse.find (size);
         if (it != inverse.end())
@@ -83,7 +85,20 @@ struct ConstQAnalyser::Plans
         return plan;
     }
 
-    std::map<int, fftwf_plan> inverse;
+    fftwf_plan forwardOf (int size, float* in, fftwf_complex* out)
+    {
+        auto it = forward.find (size);
+        if (it != forward.end())
+            return it->second;
+        const std::lock_guard<std::mutex> g (plannerLock);
+        auto plan = fftwf_plan_dft_r2c_1d (size, in, out, FFTW_ESTIMATE);
+        if (plan == nullptr)
+            throw std::runtime_error ("FFT plan failed");
+        forward[size] = plan;
+        return plan;
+    }
+
+    std::map<int, fftwf_plan> inverse, forward;
 };
 
 ConstQAnalyser::ConstQAnalyser (double B, double fmin, double ref, double rate, double width)
@@ -118,122 +133,158 @@ double ConstQAnalyser::getBandWidth (int band) const
 
 void ConstQAnalyser::analyse (const float* samples, int n)
 {
-    numSamples = std::max (0, n);
-    spectrum.clear();
-    fftLength = 0;
-    if (numSamples == 0)
-        return;
+    if (samples == nullptr || n <= 0)
+        signal.clear();
+    else
+        signal.assign (samples, samples + n);
+}
 
-    // Zero padding as long as the widest band's kernel, so no band wraps the
-    // end of the song onto its start.
-    const double lowestSigmaT = 1.0 / (2.0 * M_PI * getBandWidth (numBands - 1));
-    const double pad = std::ceil (gaussianCut * lowestSigmaT * sampleRate) + maxDecimation;
-    const double wanted = std::ceil (((double) numSamples + pad) / maxDecimation);
-    if (wanted * maxDecimation > 2.0e9)
-        throw std::length_error ("signal too long for the constant-Q analysis");
-    fftLength = nextSmooth ((int) wanted) * maxDecimation;
-
-    FloatBuffer in ((size_t) fftLength);
-    ComplexBuffer out ((size_t) fftLength / 2 + 1);
-    fftwf_plan plan;
-    {
-        const std::lock_guard<std::mutex> g (plannerLock);
-        plan = fftwf_plan_dft_r2c_1d (fftLength, in.data, out.data, FFTW_ESTIMATE);
-    }
-    if (plan == nullptr)
-        throw std::runtime_error ("FFT plan failed");
-    std::memcpy (in.data, samples, sizeof (float) * (size_t) numSamples);
-    std::fill (in.data + numSamples, in.data + fftLength, 0.0f);
-    fftwf_execute (plan);
-    {
-        const std::lock_guard<std::mutex> g (plannerLock);
-        fftwf_destroy_plan (plan);
-    }
-    spectrum.resize ((size_t) fftLength / 2 + 1);
-    for (size_t k = 0; k < spectrum.size(); ++k)
-        spectrum[k] = { out.data[k][0], out.data[k][1] };
+ConstQAnalyser::BlockSink ConstQAnalyser::into (float* out, int rowStride, int count)
+{
+    return [out, rowStride, count] (int firstFrame, int frames, const float* rows) {
+        for (int r = 0; r < count; ++r)
+            std::copy_n (rows + (size_t) r * (size_t) frames, frames, out + (size_t) r * (size_t) rowStride + firstFrame);
+        return true;
+    };
 }
 
 bool ConstQAnalyser::render (int hop, int numFrames, int firstBand, int count, float* out, int rowStride,
                              const std::function<bool (int)>& progress) const
 {
+    return render (signal.data(), (int) signal.size(), hop, numFrames, firstBand, count, out, rowStride, progress);
+}
+
+bool ConstQAnalyser::render (const float* samples, int n, int hop, int numFrames, int firstBand, int count, float* out,
+                             int rowStride, const std::function<bool (int)>& progress) const
+{
+    return renderBlocks (samples, n, hop, numFrames, firstBand, count, into (out, rowStride, count), progress);
+}
+
+bool ConstQAnalyser::render (const double* samples, int n, int hop, int numFrames, int firstBand, int count, float* out,
+                             int rowStride, const std::function<bool (int)>& progress) const
+{
+    return renderBlocks (samples, n, hop, numFrames, firstBand, count, into (out, rowStride, count), progress);
+}
+
+bool ConstQAnalyser::renderInBlocks (const float* samples, int n, int hop, int numFrames, int firstBand, int count,
+                                     const BlockSink& take, const std::function<bool (int)>& progress) const
+{
+    return renderBlocks (samples, n, hop, numFrames, firstBand, count, take, progress);
+}
+
+bool ConstQAnalyser::renderInBlocks (const double* samples, int n, int hop, int numFrames, int firstBand, int count,
+                                     const BlockSink& take, const std::function<bool (int)>& progress) const
+{
+    return renderBlocks (samples, n, hop, numFrames, firstBand, count, take, progress);
+}
+
+template <typename Sample>
+bool ConstQAnalyser::renderBlocks (const Sample* samples, int n, int hop, int numFrames, int firstBand, int count,
+                                   const BlockSink& take, const std::function<bool (int)>& progress) const
+{
     if (hop <= 0 || numFrames <= 0 || count <= 0)
         return true;
+    const bool silent = samples == nullptr || n <= 0;
 
-    // Frames past the analysed signal see only the zero padding.
-    const int framesInSignal = fftLength > 0 ? std::min (numFrames, (fftLength - 1) / hop + 1) : 0;
     int hopDecimation = 1;
     while (hopDecimation < maxDecimation && hop % (hopDecimation * 2) == 0)
         hopDecimation *= 2;
 
-    const double binHz = fftLength > 0 ? sampleRate / fftLength : 0.0;
-    // The spectrum bins a band covers, and the decimation its signal allows: it is
-    // band-limited to span bins, so it can be sampled every d samples (M = L / d
-    // points) without aliasing; folding its spectrum modulo M and inverting gives
-    // it exactly at multiples of d.
-    struct BandPlan
-    {
-        int lo = 0, hi = -1, d = 1;
+    // Each block renders frames [t0, t0 + F) from the samples of the frames
+    // reach before t0 to reach after its last, zeros beyond the signal: as
+    // far as the widest band's kernel reaches, so no block's edge shows. The
+    // reach is the whole scale's, so a band renders alike in any subset.
+    const double lowestSigmaT = 1.0 / (2.0 * M_PI * getBandWidth (numBands - 1));
+    const int reach = (int) std::ceil ((std::ceil (gaussianCut * lowestSigmaT * sampleRate) + maxDecimation) / hop);
+    auto lengthFor = [&] (int frames) {
+        const double wanted = std::ceil ((double) (frames + 2 * reach) * hop / maxDecimation);
+        if (wanted * maxDecimation > 2.0e9)
+            throw std::length_error ("signal too long for the constant-Q analysis");
+        return nextSmooth ((int) wanted) * maxDecimation;
     };
-    auto planFor = [&] (int band) {
-        BandPlan p;
-        if (band < 0 || band >= numBands || framesInSignal <= 0)
-            return p;
-        const double fc = getBandCentre (band);
-        const double sigma = getBandWidth (band);
-        p.lo = std::max (1, (int) std::ceil ((fc - gaussianCut * sigma) / binHz));
-        p.hi = std::min (fftLength / 2, (int) std::floor ((fc + gaussianCut * sigma) / binHz));
-        p.d = hopDecimation;
-        while (p.d > 1 && fftLength / p.d < p.hi - p.lo + 1)
-            p.d /= 2;
-        return p;
-    };
-    int largest = 0;
-    for (int r = 0; r < count; ++r)
-        if (const auto p = planFor (firstBand + r); p.hi >= p.lo)
-            largest = std::max (largest, fftLength / p.d);
+    // Frames past the signal and its reach see only zeros: no transform.
+    const int lastFrame = silent ? 0 : (int) std::min<long long> (numFrames, (long long) n / hop + reach + 1);
+    const int framesPerBlock = std::max (1, std::max (blockSamples, lengthFor (1)) / hop - 2 * reach);
+    const int blocks = (numFrames + framesPerBlock - 1) / framesPerBlock;
+    const int longest = lengthFor (std::min (framesPerBlock, numFrames));
 
+    FloatBuffer in ((size_t) longest);
+    ComplexBuffer spectrum ((size_t) longest / 2 + 1);
+    ComplexBuffer band ((size_t) longest);
+    std::vector<float> rows ((size_t) count * (size_t) std::min (framesPerBlock, numFrames));
     Plans plans;
-    std::unique_ptr<ComplexBuffer> buffer;
-    if (largest > 0)
-        buffer = std::make_unique<ComplexBuffer> ((size_t) largest);
+    const long long steps = (long long) blocks * count;
+    long long step = 0;
 
-    for (int r = 0; r < count; ++r)
+    for (int b = 0; b < blocks; ++b)
     {
-        float* row = out + (size_t) r * (size_t) rowStride;
-        std::fill (row, row + numFrames, 0.0f);
-        const int band = firstBand + r;
-        const auto plan = planFor (band);
+        const int t0 = b * framesPerBlock;
+        const int frames = std::min (framesPerBlock, numFrames - t0);
+        std::fill (rows.begin(), rows.end(), 0.0f);
+        if (t0 >= lastFrame)
         {
-            const int lo = plan.lo, hi = plan.hi;
-            if (hi >= lo)
+            step += count;
+            if (! take (t0, frames, rows.data()))
+                return false;
+            if (progress && progress ((int) (step * 100 / steps)))
+                return false;
+            continue;
+        }
+        const int L = lengthFor (frames);
+        const long long s0 = (long long) (t0 - reach) * hop;
+        for (int i = 0; i < L; ++i)
+        {
+            const long long at = s0 + i;
+            in.data[i] = at >= 0 && at < n ? (float) samples[at] : 0.0f;
+        }
+        fftwf_execute_dft_r2c (plans.forwardOf (L, in.data, spectrum.data), in.data, spectrum.data);
+
+        const double binHz = sampleRate / L;
+        for (int r = 0; r < count; ++r, ++step)
+        {
+            const int k = firstBand + r;
+            if (k >= 0 && k < numBands)
             {
-                const double fc = getBandCentre (band);
-                const double sigma = getBandWidth (band);
-                const int d = plan.d;
-                const int M = fftLength / d;
-                auto* z = buffer->data;
-                std::memset (z, 0, sizeof (fftwf_complex) * (size_t) M);
-                // Factor 2 for the analytic signal: a unit sine renders as 1.
-                const double scale = 2.0 / fftLength;
-                for (int k = lo; k <= hi; ++k)
+                // The band's bins, and the decimation its signal allows: it is
+                // band-limited to them, so it can be sampled every d samples
+                // (M = L / d points) without aliasing; folding its spectrum
+                // modulo M and inverting gives it exactly at multiples of d.
+                const double fc = getBandCentre (k);
+                const double sigma = getBandWidth (k);
+                const int lo = std::max (1, (int) std::ceil ((fc - gaussianCut * sigma) / binHz));
+                const int hi = std::min (L / 2, (int) std::floor ((fc + gaussianCut * sigma) / binHz));
+                if (hi >= lo)
                 {
-                    const double x = (k * binHz - fc) / sigma;
-                    const auto g = (float) (scale * std::exp (-0.5 * x * x));
-                    const int j = k % M;
-                    z[j][0] += spectrum[(size_t) k].real() * g;
-                    z[j][1] += spectrum[(size_t) k].imag() * g;
-                }
-                fftwf_execute_dft (plans.get (M, z), z, z);
-                const int step = hop / d;
-                for (int t = 0; t < framesInSignal; ++t)
-                {
-                    const auto& c = z[(size_t) t * (size_t) step];
-                    row[t] = std::sqrt (c[0] * c[0] + c[1] * c[1]);
+                    int d = hopDecimation;
+                    while (d > 1 && L / d < hi - lo + 1)
+                        d /= 2;
+                    const int M = L / d;
+                    auto* z = band.data;
+                    std::memset (z, 0, sizeof (fftwf_complex) * (size_t) M);
+                    // Factor 2 for the analytic signal: a unit sine renders as 1.
+                    const double scale = 2.0 / L;
+                    for (int j = lo; j <= hi; ++j)
+                    {
+                        const double x = (j * binHz - fc) / sigma;
+                        const auto g = (float) (scale * std::exp (-0.5 * x * x));
+                        const int m = j % M;
+                        z[m][0] += spectrum.data[j][0] * g;
+                        z[m][1] += spectrum.data[j][1] * g;
+                    }
+                    fftwf_execute_dft (plans.inverseOf (M, z), z, z);
+                    const int stride = hop / d;
+                    float* row = rows.data() + (size_t) r * (size_t) frames;
+                    for (int t = 0; t < frames; ++t)
+                    {
+                        const auto& c = z[(size_t) (t + reach) * (size_t) stride];
+                        row[t] = std::sqrt (c[0] * c[0] + c[1] * c[1]);
+                    }
                 }
             }
+            if (progress && progress ((int) ((step + 1) * 100 / steps)))
+                return false;
         }
-        if (progress && progress ((int) ((r + 1) * 100LL / count)))
+        if (! take (t0, frames, rows.data()))
             return false;
     }
     return true;

@@ -44,21 +44,30 @@ namespace
 
     // A track's audio as one mono signal (mean of its first two channels), read
     // from its buffer without touching the playing source.
-    bool addTrackMono (juce::PositionableAudioSource* source, std::vector<float>& mix)
+    // Whether a stem track's audio is all there (a silent track adds nothing).
+    bool canAddTrackMono (juce::PositionableAudioSource* source)
     {
         const auto held = heldChannelsOf (source);
         const ReferenceCountedBuffer* b = held.buffer.get();
         if (b == nullptr)
-            return source == nullptr; // a silent track adds nothing
+            return source == nullptr;
+        const int channels = juce::jmin (2, held.numChannels);
+        return b->isFullyLoaded() && channels > 0 && held.firstChannel + channels <= b->getNumChannels();
+    }
+
+    // Adds a track's samples [start, start + count), mixed to mono, to mix.
+    void addTrackMono (juce::PositionableAudioSource* source, float* mix, juce::int64 start, int count)
+    {
+        const auto held = heldChannelsOf (source);
+        const ReferenceCountedBuffer* b = held.buffer.get();
+        if (b == nullptr)
+            return;
         const int first = held.firstChannel;
         const int channels = juce::jmin (2, held.numChannels);
-        if (! b->isFullyLoaded() || channels == 0 || first + channels > b->getNumChannels())
-            return false;
-        const int n = (int) juce::jmin ((size_t) b->getLength(), mix.size());
+        const int n = (int) juce::jlimit ((juce::int64) 0, (juce::int64) count, (juce::int64) b->getLength() - start);
         const float scale = channels == 2 ? 0.5f : 1.0f;
-        for (int ch = first; ch < first + channels; ++ch)
-            juce::FloatVectorOperations::addWithMultiply (mix.data(), b->buffer.getReadPointer (ch), scale, n);
-        return true;
+        for (int ch = first; ch < first + channels && n > 0; ++ch)
+            juce::FloatVectorOperations::addWithMultiply (mix, b->buffer.getReadPointer (ch, (int) start), scale, n);
     }
 
     int outputLength11k (int n, double rate)
@@ -523,6 +532,8 @@ std::shared_ptr<std::vector<double>> AudioDataModel::GetMonoAudio11k()
 std::shared_ptr<std::vector<double>> AudioDataModel::computeMono11k (std::shared_ptr<ProgressableMemoryAudioSource> primary,
                                                                      std::shared_ptr<MultiMixer> stems) const
 {
+    // Mixed to mono a block at a time as the resampling takes it: the song is
+    // held once already, at its own rate, for playing.
     if (primary != nullptr && primary->getBuffer() != nullptr)
     {
         const auto& b = *primary->getBuffer();
@@ -530,15 +541,21 @@ std::shared_ptr<std::vector<double>> AudioDataModel::computeMono11k (std::shared
         if (! b.isFullyLoaded())
             return {};
         const int n = b.getLength();
-        std::vector<float> mono ((size_t) n, 0.0f);
-        if (b.getNumChannels() == 1)
-            juce::FloatVectorOperations::copy (mono.data(), b.buffer.getReadPointer (0), n);
-        else if (b.getNumChannels() >= 2)
+        const double rate = primary->getSampleRate() > 0 ? primary->getSampleRate() : sampleRate.get();
+        return makeMonoAudio11kFromBlocks (n, rate, [&b] (float* dest, juce::int64 start, int count)
         {
-            juce::FloatVectorOperations::copyWithMultiply (mono.data(), b.buffer.getReadPointer (0), 0.5f, n);
-            juce::FloatVectorOperations::addWithMultiply (mono.data(), b.buffer.getReadPointer (1), 0.5f, n);
-        }
-        return makeMonoAudio11k (mono.data(), n, primary->getSampleRate() > 0 ? primary->getSampleRate() : sampleRate.get());
+            const auto from = (int) start;
+            if (b.getNumChannels() == 1)
+                juce::FloatVectorOperations::copy (dest, b.buffer.getReadPointer (0, from), count);
+            else if (b.getNumChannels() >= 2)
+            {
+                juce::FloatVectorOperations::copyWithMultiply (dest, b.buffer.getReadPointer (0, from), 0.5f, count);
+                juce::FloatVectorOperations::addWithMultiply (dest, b.buffer.getReadPointer (1, from), 0.5f, count);
+            }
+            else
+                juce::FloatVectorOperations::clear (dest, count);
+            return true;
+        });
     }
     else if (stems != nullptr)
     {
@@ -547,12 +564,17 @@ std::shared_ptr<std::vector<double>> AudioDataModel::computeMono11k (std::shared
             const juce::ScopedLock sl (stems->lock);
             tracks = stems->sources;
         }
-        const auto n = (size_t) juce::jmax ((juce::int64) 0, stems->getTotalLength());
-        std::vector<float> mono (n, 0.0f);
+        const auto n = juce::jmax ((juce::int64) 0, stems->getTotalLength());
         for (auto& t : tracks)
-            if (! addTrackMono (t.get(), mono))
+            if (! canAddTrackMono (t.get()))
                 return {};
-        return makeMonoAudio11k (mono.data(), (int) n, sampleRate.get());
+        return makeMonoAudio11kFromBlocks (n, sampleRate.get(), [&tracks] (float* dest, juce::int64 start, int count)
+        {
+            juce::FloatVectorOperations::clear (dest, count);
+            for (auto& t : tracks)
+                addTrackMono (t.get(), dest, start, count);
+            return true;
+        });
     }
     return {};
 }
@@ -572,36 +594,96 @@ std::shared_ptr<std::vector<double>> AudioDataModel::makeMonoAudio11k (const flo
 }
 
 std::shared_ptr<std::vector<double>> AudioDataModel::makeMonoAudio11kFromBlocks (
-    juce::int64 n, double rate, const std::function<bool (float*, juce::int64, int)>& read)
+    juce::int64 n, double rate, const std::function<bool (float*, juce::int64, int)>& read,
+    const std::vector<juce::int64>& blockEnds)
 {
-    constexpr int blockSize = 1 << 16;
-    const auto* whole = WholeRatioResampler::forRate (rate);
-    if (whole == nullptr || n > std::numeric_limits<int>::max())
-    {
-        std::vector<float> mono ((size_t) juce::jmax ((juce::int64) 0, n));
-        for (juce::int64 start = 0; start < n; start += blockSize)
-            if (! read (mono.data() + start, start, (int) juce::jmin ((juce::int64) blockSize, n - start)))
-                return {};
-        return makeMonoAudio11k (mono.data(), (int) mono.size(), rate);
-    }
+    n = juce::jmax ((juce::int64) 0, n);
+    if (n > std::numeric_limits<int>::max())
+        return {};
+    std::vector<juce::int64> ends (blockEnds);
+    if (ends.empty())
+        for (juce::int64 end = 0; end < n;)
+            ends.push_back (end = juce::jmin (n, end + 65536));
+    juce::int64 longest = 0;
+    for (size_t i = 0; i < ends.size(); ++i)
+        longest = juce::jmax (longest, ends[i] - (i > 0 ? ends[i - 1] : 0));
+
     auto out = std::make_shared<std::vector<double>> ((size_t) outputLength11k ((int) n, rate), 0.0);
     const int total = (int) out->size();
-    const int reach = whole->reach();
-    // The samples before the block that the next outputs read, then the block.
-    std::vector<float> window ((size_t) (reach + blockSize), 0.0f);
-    int next = 0;
-    for (juce::int64 start = 0; start < n; start += blockSize)
+
+    if (const auto* whole = WholeRatioResampler::forRate (rate))
     {
-        if (start > 0)
-            std::memmove (window.data(), window.data() + blockSize, sizeof (float) * (size_t) reach);
-        const int count = (int) juce::jmin ((juce::int64) blockSize, n - start);
-        if (! read (window.data() + reach, start, count))
-            return {};
-        const int end = juce::jmin (total, whole->outputsFor (start + count));
-        if (end > next)
-            whole->process (window.data(), start - reach, n, next, end, out->data() + next);
-        next = juce::jmax (next, end);
+        const int reach = whole->reach();
+        // The samples before the block that the next outputs read, then the block.
+        std::vector<float> window ((size_t) (reach + longest), 0.0f);
+        int next = 0;
+        juce::int64 start = 0, previous = 0;
+        for (const auto end : ends)
+        {
+            if (start > 0)
+                std::memmove (window.data(), window.data() + previous, sizeof (float) * (size_t) reach);
+            const int count = (int) (end - start);
+            if (count > 0 && ! read (window.data() + reach, start, count))
+                return {};
+            const int last = juce::jmin (total, whole->outputsFor (end));
+            if (last > next)
+                whole->process (window.data(), start - reach, n, next, last, out->data() + next);
+            next = juce::jmax (next, last);
+            previous = count;
+            start = end;
+        }
+        scaleToPeak (*out);
+        return out;
     }
+
+    // Any other rate: the general resampler in one run, as over the whole
+    // song, its input taken from the blocks as it goes.
+    int err = 0;
+    auto* st = speex_resampler_init (1, (spx_uint32_t) rate, 11025, 4, &err);
+    if (st == nullptr)
+        return out;
+    constexpr int piece = 32768;
+    std::vector<float> held;   // samples [heldStart, heldStart + held.size())
+    juce::int64 heldStart = 0, nextRead = 0;
+    size_t block = 0;
+    std::vector<float> produced (piece);
+    int done = 0, consumed = 0;
+    bool failed = false;
+    while (done < total && ! failed)
+    {
+        const int want = (int) juce::jmin ((juce::int64) piece, n - consumed);
+        // What the next call reads must be held: drop what is behind, read on.
+        while (nextRead < consumed + want && block < ends.size())
+        {
+            const auto from = (size_t) (consumed - heldStart);
+            held.erase (held.begin(), held.begin() + (std::ptrdiff_t) juce::jmin (from, held.size()));
+            heldStart = consumed;
+            const int count = (int) (ends[block] - nextRead);
+            const auto at = held.size();
+            held.resize (at + (size_t) count);
+            if (count > 0 && ! read (held.data() + at, nextRead, count))
+            {
+                failed = true;
+                break;
+            }
+            nextRead = ends[block++];
+        }
+        if (failed)
+            break;
+        spx_uint32_t inLen = (spx_uint32_t) juce::jmax (0, want);
+        spx_uint32_t outLen = (spx_uint32_t) juce::jmin (piece, total - done);
+        speex_resampler_process_float (st, 0, want > 0 ? held.data() + (consumed - heldStart) : nullptr, &inLen,
+                                       produced.data(), &outLen);
+        if (outLen == 0)
+            break;
+        for (spx_uint32_t i = 0; i < outLen; ++i)
+            (*out)[(size_t) done + i] = produced[i];
+        done += (int) outLen;
+        consumed += (int) inLen;
+    }
+    speex_resampler_destroy (st);
+    if (failed)
+        return {};
     scaleToPeak (*out);
     return out;
 }

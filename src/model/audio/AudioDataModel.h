@@ -76,12 +76,15 @@ public:
     // sample k it calls waitFor (k), which returns once the first k are there.
     static std::shared_ptr<std::vector<double>> makeMonoAudio11k (const float* mono, int n, double sampleRate,
                                                                   const std::function<void (int)>& waitFor);
-    // The same from audio read a block at a time: read (dest, start, count)
-    // puts mono samples [start, start + count) at dest and says whether it
-    // could. At a whole multiple of 11025 Hz the song is never held whole.
-    // Null when a read fails.
+    // The same from audio read in order a block at a time: read (dest, start,
+    // count) puts mono samples [start, start + count) at dest and says whether
+    // it could. Blocks end at blockEnds (ascending, the last at n), or every
+    // 65536 samples when it is empty. Only a block and what the resampler
+    // reads back from it are held, never the song at its own rate. Null when
+    // a read fails.
     static std::shared_ptr<std::vector<double>> makeMonoAudio11kFromBlocks (
-        juce::int64 n, double sampleRate, const std::function<bool (float* dest, juce::int64 start, int count)>& read);
+        juce::int64 n, double sampleRate, const std::function<bool (float* dest, juce::int64 start, int count)>& read,
+        const std::vector<juce::int64>& blockEnds = {});
     // The same from complete audio, stretches of it resampled side by side on
     // up to `threads` threads: the same to the bit.
     static std::shared_ptr<std::vector<double>> makeMonoAudio11kInParallel (const float* mono, int n, double sampleRate,

@@ -1,8 +1,10 @@
 // The analysis audio of an audio file, as the application makes it from a
 // loaded song (decoded, mixed to mono, resampled to 11025 Hz and scaled), for
-// tools that analyse files without loading them into the application. An MP3
-// read in spans is decoded a span a thread and resampled in stretches side by
-// side, which gives the same audio to the bit as reading it through.
+// tools that analyse files without loading them into the application. The
+// file is read a block at a time and resampled as it comes, never held whole
+// at its own rate: an MP3 read in spans a group of spans at a time, a span a
+// thread, any other file a few blocks ahead on a thread of its own. Either
+// gives the same audio to the bit as reading it through.
 #pragma once
 
 #include <JuceHeader.h>

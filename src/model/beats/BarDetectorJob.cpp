@@ -34,11 +34,8 @@ BarDetectorJob::Result BarDetectorJob::analyse (const std::vector<double>& audio
         std::vector<float> features;
         int frames = 0;
         bool complete = false;
-        {
-            const std::vector<float> samples (audio.begin(), audio.end());
-            complete = BeatDetector::computeFeatures (samples.data(), (int) samples.size(), features, frames,
-                                                      [&] (int percent) { return stop (percent * 0.006); });
-        }
+        complete = BeatDetector::computeFeatures (audio.data(), (int) audio.size(), features, frames,
+                                                  [&] (int percent) { return stop (percent * 0.006); });
         if (! complete || stop (0.6))
         {
             result.status = BarDetectorTask::Aborted;
@@ -84,7 +81,9 @@ juce::ThreadPoolJob::JobStatus BarDetectorJob::runJob()
 {
     if (task != nullptr)
         task->beginTiming();
-    auto result = analyse (audio != nullptr ? *audio : std::vector<double>(), [this] (double p) {
+    // A named empty list, so the song's audio is read in place and not copied.
+    static const std::vector<double> none;
+    auto result = analyse (audio != nullptr ? *audio : none, [this] (double p) {
         if (task != nullptr)
             task->setProgress (std::min (p, 0.99));
         return shouldStopWork();

@@ -6,6 +6,8 @@
 #include <BinaryData.h>
 #include <onnxruntime_cxx_api.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 BeatDetector& BeatDetector::instance()
@@ -73,20 +75,20 @@ void BeatDetector::release()
     env.reset();
 }
 
-bool BeatDetector::computeFeatures (const float* audio, int n, std::vector<float>& features, int& numFrames,
-                                    const std::function<bool (int)>& progress)
+template <typename Sample>
+bool BeatDetector::featuresOf (const Sample* audio, int n, std::vector<float>& features, int& numFrames,
+                               const std::function<bool (int)>& progress)
 {
     numFrames = ConstQAnalyser::framesFor (n, featureHop);
     features.assign ((size_t) numFrames * numFeatures, 0.0f);
     if (numFrames == 0)
         return true;
 
-    ConstQAnalyser cq (12.0, 30.0, 440.0, sampleRate);
-    cq.analyse (audio, n);
+    const ConstQAnalyser cq (12.0, 30.0, 440.0, sampleRate);
     // Bands 90 … 10 (lowest first) are features 0 … 80.
     const int firstBand = cq.getNumBands() - numFeatures;
     std::vector<float> rows ((size_t) numFeatures * (size_t) numFrames);
-    if (! cq.render (featureHop, numFrames, firstBand, numFeatures, rows.data(), numFrames, progress))
+    if (! cq.render (audio, n, featureHop, numFrames, firstBand, numFeatures, rows.data(), numFrames, progress))
         return false;
 
     for (int r = 0; r < numFeatures; ++r)
@@ -102,20 +104,52 @@ bool BeatDetector::computeFeatures (const float* audio, int n, std::vector<float
     return true;
 }
 
+bool BeatDetector::computeFeatures (const float* audio, int n, std::vector<float>& features, int& numFrames,
+                                    const std::function<bool (int)>& progress)
+{
+    return featuresOf (audio, n, features, numFrames, progress);
+}
+
+bool BeatDetector::computeFeatures (const double* audio, int n, std::vector<float>& features, int& numFrames,
+                                    const std::function<bool (int)>& progress)
+{
+    return featuresOf (audio, n, features, numFrames, progress);
+}
+
 std::vector<float> BeatDetector::runNetwork (std::vector<float>& features, int numFrames)
+{
+    if (numFrames <= networkStretch + 2 * networkContext)
+        return runOnce (features.data(), numFrames);
+
+    std::vector<float> activations ((size_t) numFrames);
+    for (int first = 0; first < numFrames; first += networkStretch)
+    {
+        const int from = std::max (0, first - networkContext);
+        const int to = std::min (numFrames, first + networkStretch + networkContext);
+        const auto part = runOnce (features.data() + (size_t) from * numFeatures, to - from);
+        const int count = std::min (networkStretch, numFrames - first);
+        std::copy_n (part.begin() + (first - from), count, activations.begin() + first);
+    }
+    return activations;
+}
+
+std::vector<float> BeatDetector::runOnce (float* features, int numFrames)
 {
     std::vector<float> activations;
     if (numFrames <= 0)
         return activations;
     const std::array<int64_t, 4> shape { 1, numFrames, numFeatures, 1 };
     auto memory = Ort::MemoryInfo::CreateCpu (OrtDeviceAllocator, OrtMemTypeCPU);
-    auto input = Ort::Value::CreateTensor<float> (memory, features.data(), features.size(), shape.data(), shape.size());
+    auto input = Ort::Value::CreateTensor<float> (memory, features, (size_t) numFrames * numFeatures, shape.data(), shape.size());
     const char* inputNames[] = { "input" };
     const char* outputNames[] = { "beats" };
     auto outputs = session->Run (*runOptions, inputNames, &input, 1, outputNames, 1);
     if (outputs.empty() || ! outputs[0].IsTensor())
         throw std::runtime_error ("the beat network gave no beat activations");
     const auto count = outputs[0].GetTensorTypeAndShapeInfo().GetElementCount();
+    if ((int) count != numFrames)
+        throw std::runtime_error ("the beat network gave " + std::to_string (count) + " activations for "
+                                  + std::to_string (numFrames) + " frames");
     const float* data = outputs[0].GetTensorData<float>();
     activations.assign (data, data + count);
     return activations;

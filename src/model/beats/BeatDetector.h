@@ -45,9 +45,17 @@ public:
     // The progress function (percent, true = stop) may stop it: then false.
     static bool computeFeatures (const float* audio, int numSamples, std::vector<float>& features, int& numFrames,
                                  const std::function<bool (int)>& progress = {});
+    static bool computeFeatures (const double* audio, int numSamples, std::vector<float>& features, int& numFrames,
+                                 const std::function<bool (int)>& progress = {});
 
     // Runs the network over the features (frames × 81); throws on a runtime error.
+    // A long song runs in stretches that overlap by far more than the
+    // network sees either side, so it gives the same activations with
+    // memory that does not grow with the song.
     std::vector<float> runNetwork (std::vector<float>& features, int numFrames);
+
+    static constexpr int networkStretch = 16384; // frames a run gives (3 min 10 s)
+    static constexpr int networkContext = 2048;  // frames it reads either side of them (24 s)
 
     const DbnBeatDecoder& getDecoder() const { return *decoder; }
 
@@ -56,6 +64,10 @@ public:
     void release();
 
 private:
+    std::vector<float> runOnce (float* features, int numFrames);
+    template <typename Sample>
+    static bool featuresOf (const Sample* audio, int numSamples, std::vector<float>& features, int& numFrames,
+                            const std::function<bool (int)>& progress);
     BeatDetector();
     ~BeatDetector();
 

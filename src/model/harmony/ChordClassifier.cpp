@@ -7,6 +7,8 @@
 #include <JuceHeader.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -143,7 +145,21 @@ std::vector<int> ChordClassifier::viterbi (const ScoreMatrix& scores, const Chor
         return path;
 
     std::vector<double> delta ((size_t) C), next ((size_t) C);
-    std::vector<int> psi ((size_t) T * (size_t) C, 0);
+    // The predecessors take two bytes each where the classes allow (the
+    // built-in vocabulary has 409), the bulk of the search's memory.
+    std::vector<std::int16_t> narrow;
+    std::vector<int> wide;
+    if (C <= std::numeric_limits<std::int16_t>::max())
+        narrow.assign ((size_t) T * (size_t) C, 0);
+    else
+        wide.assign ((size_t) T * (size_t) C, 0);
+    auto setBack = [&] (size_t at, int from) {
+        if (narrow.empty())
+            wide[at] = from;
+        else
+            narrow[at] = (std::int16_t) from;
+    };
+    auto backAt = [&] (size_t at) { return narrow.empty() ? wide[at] : (int) narrow[at]; };
     for (int c = 0; c < C; ++c)
         delta[(size_t) c] = std::log (scores.values[(size_t) c] + tiny) + tm.logInitial[(size_t) c];
 
@@ -157,7 +173,7 @@ std::vector<int> ChordClassifier::viterbi (const ScoreMatrix& scores, const Chor
     for (int t = 1; t < T; ++t)
     {
         const double* obs = scores.values.data() + (size_t) t * (size_t) C;
-        int* back = psi.data() + (size_t) t * (size_t) C;
+        const size_t back = (size_t) t * (size_t) C;
         if (uniformOffDiagonal)
         {
             int best = 0, second = -1;
@@ -183,7 +199,7 @@ std::vector<int> ChordClassifier::viterbi (const ScoreMatrix& scores, const Chor
                     from = other;
                 else
                     from = std::min (c, other);
-                back[c] = from;
+                setBack (back + (size_t) c, from);
                 next[(size_t) c] = std::log (obs[c] + tiny) + (from == c ? viaSelf : viaOther);
             }
         }
@@ -202,7 +218,7 @@ std::vector<int> ChordClassifier::viterbi (const ScoreMatrix& scores, const Chor
                         from = i;
                     }
                 }
-                back[c] = from;
+                setBack (back + (size_t) c, from);
                 next[(size_t) c] = std::log (obs[c] + tiny) + bestValue;
             }
         }
@@ -218,7 +234,7 @@ std::vector<int> ChordClassifier::viterbi (const ScoreMatrix& scores, const Chor
             last = c;
     path[(size_t) T - 1] = last;
     for (int t = T - 2; t >= 0; --t)
-        path[(size_t) t] = psi[(size_t) (t + 1) * (size_t) C + (size_t) path[(size_t) t + 1]];
+        path[(size_t) t] = backAt ((size_t) (t + 1) * (size_t) C + (size_t) path[(size_t) t + 1]);
     return path;
 }
 
@@ -250,18 +266,31 @@ void ChordClassifier::classify (const std::vector<const FeatureMatrix*>& feature
     // Each set scores its own matrix; extra matrices or sets are left out.
     const int N = (int) std::min ({ features.size(), gmmClassifiers.size(), setWeights.size() });
     const bool timed = ! features.front()->frameTimes.empty();
+    // The sets' own scores are kept only to be written out; otherwise each
+    // frame's rows go straight into the combined scores, so memory does not
+    // hold one matrix per set.
+    const bool keepSets = settings.writeScoreMatrices && juce::File::isAbsolutePath (settings.scoreMatrixDir);
     for (int j = 0; j < N; ++j)
     {
+        auto& gmm = *gmmClassifiers[(size_t) j];
+        if (! keepSets)
+        {
+            if (timed)
+                gmm.setTiming (features[(size_t) j]->frameTimes);
+            else
+                gmm.setTiming ((double) features.front()->framePeriod);
+            continue;
+        }
         if (timed)
-            gmmClassifiers[(size_t) j]->classify (*features[(size_t) j], features[(size_t) j]->frameTimes);
+            gmm.classify (*features[(size_t) j], features[(size_t) j]->frameTimes);
         else
-            gmmClassifiers[(size_t) j]->classify (*features[(size_t) j], (double) features.front()->framePeriod);
+            gmm.classify (*features[(size_t) j], (double) features.front()->framePeriod);
         const int percent = timed ? (int) (40 + 30.0 * (j + 1) / (features.size() + 1))
                                   : (int) (40 + 30.0 * (j + 1) / features.size());
         if (stop (percent))
             return;
     }
-    if (stop (70))
+    if (keepSets && stop (70))
         return;
 
     framePath.clear();
@@ -272,8 +301,7 @@ void ChordClassifier::classify (const std::vector<const FeatureMatrix*>& feature
     int rows = -1, columns = -1;
     for (int j = 0; j < N; ++j)
     {
-        const auto& sj = gmmClassifiers[(size_t) j]->getScores();
-        const int r = (int) sj.size(), c = sj.empty() ? 0 : (int) sj.front().size();
+        const int r = std::max (0, features[(size_t) j]->rows), c = gmmClassifiers[(size_t) j]->getNumClasses();
         rows = rows < 0 ? r : std::min (rows, r);
         columns = columns < 0 ? c : std::min (columns, c);
     }
@@ -284,17 +312,48 @@ void ChordClassifier::classify (const std::vector<const FeatureMatrix*>& feature
     combinedScores.values.assign ((size_t) rows * (size_t) columns, 1.0);
     const bool equalWeights = std::all_of (setWeights.begin(), setWeights.begin() + N,
                                            [&] (double w) { return w == setWeights.front(); });
-    for (int j = 0; j < N; ++j)
-    {
-        const auto& sj = gmmClassifiers[(size_t) j]->getScores();
+    auto combine = [&] (int j, int r, const double* in) {
         const double w = setWeights[(size_t) j];
+        double* out = combinedScores.values.data() + (size_t) r * (size_t) columns;
+        for (int c = 0; c < columns; ++c)
+            out[c] *= equalWeights ? in[c] : std::pow (in[c], w);
+    };
+    if (keepSets)
+    {
+        for (int j = 0; j < N; ++j)
+        {
+            const auto& sj = gmmClassifiers[(size_t) j]->getScores();
+            for (int r = 0; r < rows; ++r)
+                combine (j, r, sj[(size_t) r].data());
+        }
+    }
+    else
+    {
+        // Progress as if the sets were scored one after the other: set j's
+        // percentage once its share of the frames is done.
+        int reported = 0;
+        auto report = [&] (long long done) {
+            for (; reported < N && (long long) rows * (reported + 1) / N <= done; ++reported)
+                if (stop (timed ? (int) (40 + 30.0 * (reported + 1) / (features.size() + 1))
+                                : (int) (40 + 30.0 * (reported + 1) / features.size())))
+                    return true;
+            return false;
+        };
+        std::vector<double> row;
+        if (report (0))
+            return;
         for (int r = 0; r < rows; ++r)
         {
-            const double* in = sj[(size_t) r].data();
-            double* out = combinedScores.values.data() + (size_t) r * (size_t) columns;
-            for (int c = 0; c < columns; ++c)
-                out[c] *= equalWeights ? in[c] : std::pow (in[c], w);
+            for (int j = 0; j < N; ++j)
+            {
+                gmmClassifiers[(size_t) j]->scoreFrame (*features[(size_t) j], r, row);
+                combine (j, r, row.data());
+            }
+            if (report (r + 1))
+                return;
         }
+        if (stop (70))
+            return;
     }
     if (equalWeights)
         for (double& v : combinedScores.values)
@@ -308,7 +367,7 @@ void ChordClassifier::classify (const std::vector<const FeatureMatrix*>& feature
     if (stop (95))
         return;
 
-    if (settings.writeScoreMatrices && juce::File::isAbsolutePath (settings.scoreMatrixDir))
+    if (keepSets)
     {
         const juce::File scoreDir (settings.scoreMatrixDir);
         scoreDir.createDirectory();
@@ -318,7 +377,7 @@ void ChordClassifier::classify (const std::vector<const FeatureMatrix*>& feature
             const auto& sj = gmmClassifiers[(size_t) j]->getScores();
             ScoreMatrix dense { (int) sj.size(), sj.empty() ? 0 : (int) sj.front().size(), {} };
             for (const auto& row : sj)
-                dense.values.insert (dense.values.end(), row.begin(), row.begin() + std::min<size_t> (row.size(), (size_t) dense.columns));
+                dense.values.insert (dense.values.end(), row.begin(), row.begin() + (std::ptrdiff_t) std::min<size_t> (row.size(), (size_t) dense.columns));
             if (file != juce::File())
                 writeBlokFile (file.getFullPathName().toStdString(), dense);
         }

@@ -26,10 +26,6 @@ double GaborConstQSpectrogram::getRowFrequency (int row) const
 
 void GaborConstQSpectrogram::compute (const std::vector<double>& signal, float shiftSemitones)
 {
-    std::vector<float> samples (signal.begin(), signal.end());
-    analyser.analyse (samples.data(), (int) samples.size());
-    samples = {};
-
     const double rowsPerSemitone = getBinsPerOctave() / 12.0;
     const int rows = (int) std::round (rowsPerSemitone * std::abs ((double) shiftSemitones)); // halves away from zero
     rowToBand = shiftSemitones > 0 ? rows : (shiftSemitones < 0 ? -rows : 0);
@@ -37,9 +33,10 @@ void GaborConstQSpectrogram::compute (const std::vector<double>& signal, float s
     std::fill (magnitudes.begin(), magnitudes.end(), 0.0f);
     if (numFrames == 0 || numBins == 0)
         return;
+    const int n = (int) std::min<size_t> (signal.size(), (size_t) std::numeric_limits<int>::max());
     if (rowToBand >= 0)
-        analyser.render (hopSize, numFrames, rowToBand, numBins, magnitudes.data(), numFrames);
+        analyser.render (signal.data(), n, hopSize, numFrames, rowToBand, numBins, magnitudes.data(), numFrames);
     else if (rows < numBins)
-        analyser.render (hopSize, numFrames, 0, numBins - rows, magnitudes.data() + (size_t) rows * (size_t) numFrames,
-                         numFrames);
+        analyser.render (signal.data(), n, hopSize, numFrames, 0, numBins - rows,
+                         magnitudes.data() + (size_t) rows * (size_t) numFrames, numFrames);
 }

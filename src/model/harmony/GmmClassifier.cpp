@@ -155,75 +155,75 @@ bool GmmClassifier::loadModels (const std::string& path)
 
 bool GmmClassifier::classify (const FeatureMatrix& features, double period)
 {
-    framePeriod = period;
-    frameTimes.clear();
+    setTiming (period);
     computeScores (features);
     return true;
 }
 
 bool GmmClassifier::classify (const FeatureMatrix& features, const std::vector<double>& times)
 {
-    framePeriod = 0.0;
-    frameTimes = times;
+    setTiming (times);
     computeScores (features);
     return true;
 }
 
+void GmmClassifier::setTiming (double period)
+{
+    framePeriod = period;
+    frameTimes.clear();
+}
+
+void GmmClassifier::setTiming (const std::vector<double>& times)
+{
+    framePeriod = 0.0;
+    frameTimes = times;
+}
+
 void GmmClassifier::computeScores (const FeatureMatrix& features)
 {
-    constexpr int D = ChordModelLimits::dimension;
-    const int frames = std::max (features.rows, 0), n = std::max (features.columns, 0);
-    const size_t classes = labels.size();
+    const int frames = std::max (features.rows, 0);
     scores.assign ((size_t) frames, {});
+    std::vector<double> plain;
+    for (int t = 0; t < frames; ++t)
+        scoreRow (features, t, scores[(size_t) t], plain);
+}
+
+void GmmClassifier::scoreFrame (const FeatureMatrix& features, int t, std::vector<double>& row) const
+{
+    std::vector<double> plain;
+    scoreRow (features, t, row, plain);
+}
+
+void GmmClassifier::scoreRow (const FeatureMatrix& features, int t, std::vector<double>& row, std::vector<double>& plain) const
+{
+    constexpr int D = ChordModelLimits::dimension;
+    const int n = std::max (features.columns, 0);
+    const size_t classes = labels.size();
     const int nBase = modelBaseIndex.at ("N");
     // The frame twice over (and its squares), so that x[d + r] is the value
     // that rotation r puts at d; a matrix narrower than the models is padded.
     double x[2 * D] {}, x2[2 * D] {};
-    std::vector<double> plain ((size_t) std::max (n, D), 0.0);
+    plain.assign ((size_t) std::max (n, D), 0.0);
 
-    for (int t = 0; t < frames; ++t)
+    double sum = 0.0;
+    for (int d = 0; d < n; ++d)
     {
-        auto& row = scores[(size_t) t];
-        double sum = 0.0;
-        for (int d = 0; d < n; ++d)
-        {
-            plain[(size_t) d] = features.at (t, d);
-            sum += plain[(size_t) d];
-        }
-        if (sum * 0.08333333333333333 < 0.1 || classes < 2)
-        {
-            row.assign (classes, (1.0 - silenceScore) / (double) std::max<size_t> (classes - 1, 1));
-            row[(size_t) nBase] = silenceScore;
-            continue;
-        }
-        row.assign (classes, 0.0);
-        row[(size_t) nBase] = 1e-40;
-        if (n != D)
-        {
-            // Not chroma: rotate within the matrix's own width, model by model.
-            std::vector<double> rotated (plain.size(), 0.0);
-            for (const auto& p : packed)
-            {
-                if (p.model->name == "N")
-                {
-                    row[(size_t) p.base] = p.model->likelihood (plain.data());
-                    continue;
-                }
-                for (int r = 0; r < 12; ++r)
-                {
-                    for (int k = 0; k < n; ++k)
-                        rotated[(size_t) k] = plain[(size_t) ((k + r) % n)];
-                    row[(size_t) (p.base + r)] = p.model->likelihood (rotated.data());
-                }
-            }
-            continue;
-        }
-        for (int k = 0; k < 2 * D; ++k)
-        {
-            x[k] = plain[(size_t) (k % D)];
-            x2[k] = x[k] * x[k];
-        }
-
+        plain[(size_t) d] = features.at (t, d);
+        sum += plain[(size_t) d];
+    }
+    if (sum * 0.08333333333333333 < 0.1 || classes < 2)
+    {
+        row.assign (classes, (1.0 - silenceScore) / (double) std::max<size_t> (classes - 1, 1));
+        row[(size_t) nBase] = silenceScore;
+        normaliseRow (row, settings.normalisation);
+        return;
+    }
+    row.assign (classes, 0.0);
+    row[(size_t) nBase] = 1e-40;
+    if (n != D)
+    {
+        // Not chroma: rotate within the matrix's own width, model by model.
+        std::vector<double> rotated (plain.size(), 0.0);
         for (const auto& p : packed)
         {
             if (p.model->name == "N")
@@ -231,24 +231,45 @@ void GmmClassifier::computeScores (const FeatureMatrix& features)
                 row[(size_t) p.base] = p.model->likelihood (plain.data());
                 continue;
             }
-            double density[D] {};
-            for (size_t k = 0; k < p.constant.size(); ++k)
-            {
-                const double* iv = p.inverseVariance.data() + k * D;
-                const double* sm = p.scaledMean.data() + k * D;
-                double q[D];
-                for (int r = 0; r < D; ++r)
-                    q[r] = p.constant[k];
-                for (int d = 0; d < D; ++d)
-                    for (int r = 0; r < D; ++r)
-                        q[r] += iv[d] * x2[d + r] + sm[d] * x[d + r];
-                for (int r = 0; r < D; ++r)
-                    density[r] += p.coefficient[k] * GaussianMixtureDiagonal::tableExp (-0.5 * q[r]);
-            }
             for (int r = 0; r < 12; ++r)
-                row[(size_t) (p.base + r)] = density[r];
+            {
+                for (int k = 0; k < n; ++k)
+                    rotated[(size_t) k] = plain[(size_t) ((k + r) % n)];
+                row[(size_t) (p.base + r)] = p.model->likelihood (rotated.data());
+            }
         }
-    }
-    for (auto& row : scores)
         normaliseRow (row, settings.normalisation);
+        return;
+    }
+    for (int k = 0; k < 2 * D; ++k)
+    {
+        x[k] = plain[(size_t) (k % D)];
+        x2[k] = x[k] * x[k];
+    }
+
+    for (const auto& p : packed)
+    {
+        if (p.model->name == "N")
+        {
+            row[(size_t) p.base] = p.model->likelihood (plain.data());
+            continue;
+        }
+        double density[D] {};
+        for (size_t k = 0; k < p.constant.size(); ++k)
+        {
+            const double* iv = p.inverseVariance.data() + k * D;
+            const double* sm = p.scaledMean.data() + k * D;
+            double q[D];
+            for (int r = 0; r < D; ++r)
+                q[r] = p.constant[k];
+            for (int d = 0; d < D; ++d)
+                for (int r = 0; r < D; ++r)
+                    q[r] += iv[d] * x2[d + r] + sm[d] * x[d + r];
+            for (int r = 0; r < D; ++r)
+                density[r] += p.coefficient[k] * GaussianMixtureDiagonal::tableExp (-0.5 * q[r]);
+        }
+        for (int r = 0; r < 12; ++r)
+            row[(size_t) (p.base + r)] = density[r];
+    }
+    normaliseRow (row, settings.normalisation);
 }

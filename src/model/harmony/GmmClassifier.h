@@ -23,6 +23,14 @@ public:
     virtual bool classify (const FeatureMatrix& features, double framePeriod);
     virtual bool classify (const FeatureMatrix& features, const std::vector<double>& frameTimes);
 
+    // The timing of classify without its scores, for a caller that takes the
+    // rows one frame at a time instead of keeping all of them.
+    void setTiming (double framePeriod);
+    void setTiming (const std::vector<double>& frameTimes);
+    // Row t of the scores classify would keep: the same values.
+    void scoreFrame (const FeatureMatrix& features, int t, std::vector<double>& row) const;
+    int getNumClasses() const { return (int) labels.size(); }
+
     const std::vector<std::string>& getLabels() const { return labels; }
     const std::vector<std::vector<double>>& getScores() const { return scores; }
     double getFramePeriod() const { return framePeriod; }
@@ -33,6 +41,7 @@ public:
 
 private:
     void computeScores (const FeatureMatrix& features);
+    void scoreRow (const FeatureMatrix& features, int t, std::vector<double>& row, std::vector<double>& plain) const;
 
     // A chord model laid out for scoring all twelve roots of a frame at once:
     // per component the inverse variances, the means times them and the

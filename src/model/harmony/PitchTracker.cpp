@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <mutex>
 
@@ -21,14 +22,11 @@ namespace
         void* data;
     };
 
-    // Instantaneous frequency (Hz) and magnitude of bins 0 ... B-1 for every frame.
-    struct Ifgram
-    {
-        int frames = 0, bins = 0;
-        std::vector<double> freq, mag; // frames x bins, row-major
-    };
+    // Instantaneous frequency (Hz) and magnitude of bins 0 ... B-1 of one frame.
+    using FrameSink = std::function<void (const double* freq, const double* mag, int bins)>;
 
-    bool ifgram (const double* x, int count, std::uint32_t sr, const EstimateTuningParams& p, Ifgram& out)
+    // Hands every frame's row to take as it is made: the rows are not kept.
+    bool ifgram (const double* x, int count, std::uint32_t sr, const EstimateTuningParams& p, const FrameSink& take)
     {
         const auto N = (std::int64_t) p.fftLength;
         const std::int64_t W = N / 2, H = N / 4;
@@ -48,12 +46,9 @@ namespace
             std::cerr << "Warning in function ifgram: the fft length is not 2^{K}, pad silence at the end!";
 
         const std::int64_t F = count >= W ? (count - W) / H + 1 : 0;
-        out.frames = (int) F;
-        out.bins = (int) B;
-        out.freq.assign ((size_t) (F * B), 0.0);
-        out.mag.assign ((size_t) (F * B), 0.0);
         if (F == 0)
             return true;
+        std::vector<double> freq ((size_t) B), mag ((size_t) B);
 
         std::vector<double> win ((size_t) W), dwin ((size_t) W), w ((size_t) B);
         double winSum = 0.0;
@@ -106,8 +101,8 @@ namespace
             fftw_execute_dft_r2c (plan, b1, t1);
             fftw_execute_dft_r2c (plan, b2, t2);
 
-            double* freqRow = out.freq.data() + f * B;
-            double* magRow = out.mag.data() + f * B;
+            double* freqRow = freq.data();
+            double* magRow = mag.data();
             for (std::int64_t k = 0; k < B; ++k)
             {
                 const double a = t2[k][0], b = t2[k][1];
@@ -118,6 +113,7 @@ namespace
                 const double e = (a == 0.0 && b == 0.0) ? 1.0 : 0.0;
                 freqRow[k] = (a * d - b * c) / (2.0 * M_PI * (a * a + b * b + e));
             }
+            take (freqRow, magRow, (int) B);
         }
         {
             const std::lock_guard<std::mutex> g (plannerLock);
@@ -126,18 +122,24 @@ namespace
         return true;
     }
 
-    void ifptrack (const Ifgram& g, std::uint32_t sr, const EstimateTuningParams& p, std::vector<PitchTracker::Pitch>& pitches)
+    // The pitches of one frame: runs of bins whose instantaneous frequency is
+    // steady, each at its magnitude-weighted frequency.
+    class FrameTracker
     {
-        const int B = g.bins;
-        std::int64_t L = 1;
-        while (L < (std::int64_t) p.fftLength)
-            L <<= 1;
-        const double maxDiff = 0.75 * sr / (double) L;
-        std::vector<char> good ((size_t) B), kept ((size_t) B);
-        for (int f = 0; f < g.frames; ++f)
+    public:
+        FrameTracker (std::uint32_t sr, const EstimateTuningParams& params, std::vector<PitchTracker::Pitch>& found)
+            : p (params), pitches (found)
         {
-            const double* I = g.freq.data() + (size_t) f * (size_t) B;
-            const double* A = g.mag.data() + (size_t) f * (size_t) B;
+            std::int64_t L = 1;
+            while (L < (std::int64_t) p.fftLength)
+                L <<= 1;
+            maxDiff = 0.75 * sr / (double) L;
+        }
+
+        void operator() (const double* I, const double* A, int B)
+        {
+            good.resize ((size_t) B);
+            kept.resize ((size_t) B);
             for (int k = 0; k < B; ++k)
             {
                 double diff;
@@ -184,7 +186,13 @@ namespace
                 pitches.push_back ({ fr, m });
             }
         }
-    }
+
+    private:
+        const EstimateTuningParams& p;
+        std::vector<PitchTracker::Pitch>& pitches;
+        double maxDiff = 0.0;
+        std::vector<char> good, kept;
+    };
 }
 
 bool PitchTracker::trackPitches (const double* samples, int count, std::uint32_t sampleRate,
@@ -201,11 +209,10 @@ bool PitchTracker::trackPitches (const double* samples, int count, std::uint32_t
         std::cerr << "Error in ifptrack: the parameters are not correct." << std::endl;
         return false;
     }
-    Ifgram g;
-    if (! ifgram (samples, count, sampleRate, params, g))
-        return false;
-    ifptrack (g, sampleRate, params, pitches);
-    return true;
+    FrameTracker track (sampleRate, params, pitches);
+    return ifgram (samples, count, sampleRate, params, [&track] (const double* freq, const double* mag, int bins) {
+        track (freq, mag, bins);
+    });
 }
 
 PitchTracker::Estimate PitchTracker::estimate (const double* samples, int count, std::uint32_t sampleRate,

@@ -9,7 +9,7 @@
 
 namespace
 {
-    constexpr int timeWindow = 9;
+    constexpr int timeWindow = 2 * hpssTimeReach + 1;
     constexpr int frequencyWindow = 41;
     constexpr double harmonicMarginSquared = 64.0;
     constexpr double percussiveMarginSquared = 1.0;

@@ -8,6 +8,11 @@
 #include <memory>
 #include <string>
 
+// Frames the time median reads either side of its own (its window is twice
+// that and one): a stretch of the spectrogram that holds them gives a frame
+// the same result as the whole.
+inline constexpr int hpssTimeReach = 4;
+
 // spectrogram: one row per frame, one column per band, non-negative. Returns
 // the spectrogram times the harmonic mask, of the same shape; the input is
 // not changed. With a debug folder set, writes "/origPower.mat",

@@ -117,83 +117,135 @@ std::vector<std::vector<float>> melFilterbank (int sampleRate, int fftSize, int 
     return weights;
 }
 
-std::vector<std::vector<float>> computeMfcc (const float* samplesBegin, const float* samplesEnd,
-                                             int sampleRate, int fftSize, int hop, const std::string& padMode,
-                                             int numMelBands, int maxFrequency, int numCoefficients)
+namespace
 {
-    if (sampleRate <= 0 || fftSize < 2 || hop < 1 || numMelBands < 1 || numCoefficients < 1 || maxFrequency < 1)
-        throw std::invalid_argument ("computeMfcc: invalid analysis parameters");
-
-    const long long length = samplesEnd - samplesBegin;
-    if (length <= 0)
-        return {};
-
-    const int coefficients = std::min (numCoefficients, numMelBands);
-    const int n = fftSize;
-    const int bins = n / 2 + 1;
-    const int padding = n / 2;
-
-    const auto padded = padSignal (samplesBegin, samplesEnd, padding, padMode);
-    const long long frames = 1 + ((long long) padded.size() - n) / hop;
-
-    std::vector<float> window ((size_t) n);
-    for (int i = 0; i < n; ++i)
-        window[(size_t) i] = 0.5f - 0.5f * std::cos (twoPi * (float) i / (float) n);
-
-    RowMatrix power ((Eigen::Index) frames, bins);
+    enum class Pad
     {
-        Eigen::FFT<float> fft;
-        fft.SetFlag (Eigen::FFT<float>::HalfSpectrum);
-        std::vector<float> frame ((size_t) n);
-        std::vector<std::complex<float>> spectrum;
-        for (long long t = 0; t < frames; ++t)
+        reflect,
+        symmetric,
+        edge,
+        zeros
+    };
+
+    Pad padOf (const std::string& mode)
+    {
+        return mode == "reflect" ? Pad::reflect : mode == "symmetric" ? Pad::symmetric : mode == "edge" ? Pad::edge : Pad::zeros;
+    }
+
+    // Sample i of the signal padded on each side as padSignal pads it.
+    template <typename Sample>
+    float paddedSample (const Sample* x, long long n, long long i, Pad pad)
+    {
+        if (i >= 0 && i < n)
+            return (float) x[i];
+        switch (pad)
         {
-            const float* start = padded.data() + t * hop;
-            for (int i = 0; i < n; ++i)
-                frame[(size_t) i] = start[i] * window[(size_t) i];
-            fft.fwd (spectrum, frame);
+            case Pad::reflect: return (float) x[reflectIndex (i, n)];
+            case Pad::symmetric: return (float) x[symmetricIndex (i, n)];
+            case Pad::edge: return (float) x[i < 0 ? 0 : n - 1];
+            case Pad::zeros: break;
+        }
+        return 0.0f;
+    }
+
+    // The frames are read from the signal as they are needed, padded on the
+    // fly, and each frame's power goes straight onto the mel bands: neither
+    // a padded copy of the song nor its whole power spectrogram is held.
+    template <typename Sample>
+    std::vector<std::vector<float>> mfccOf (const Sample* samplesBegin, const Sample* samplesEnd, int sampleRate, int fftSize,
+                                            int hop, const std::string& padMode, int numMelBands, int maxFrequency,
+                                            int numCoefficients)
+    {
+        if (sampleRate <= 0 || fftSize < 2 || hop < 1 || numMelBands < 1 || numCoefficients < 1 || maxFrequency < 1)
+            throw std::invalid_argument ("computeMfcc: invalid analysis parameters");
+
+        const long long length = samplesEnd - samplesBegin;
+        if (length <= 0)
+            return {};
+
+        const int coefficients = std::min (numCoefficients, numMelBands);
+        const int n = fftSize;
+        const int bins = n / 2 + 1;
+        const int padding = n / 2;
+        const Pad pad = padOf (padMode);
+        const long long frames = 1 + (length + 2LL * padding - n) / hop;
+
+        std::vector<float> window ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            window[(size_t) i] = 0.5f - 0.5f * std::cos (twoPi * (float) i / (float) n);
+
+        const auto bank = melFilterbank (sampleRate, n, numMelBands, maxFrequency);
+        RowMatrix weights (numMelBands, bins);
+        for (int i = 0; i < numMelBands; ++i)
             for (int k = 0; k < bins; ++k)
+                weights (i, k) = bank[(size_t) i][(size_t) k];
+
+        RowMatrix decibels ((Eigen::Index) frames, numMelBands);
+        {
+            Eigen::FFT<float> fft;
+            fft.SetFlag (Eigen::FFT<float>::HalfSpectrum);
+            std::vector<float> frame ((size_t) n);
+            std::vector<std::complex<float>> spectrum;
+            Eigen::RowVectorXf power (bins);
+            for (long long t = 0; t < frames; ++t)
             {
-                const float magnitude = std::hypot (spectrum[(size_t) k].real(), spectrum[(size_t) k].imag());
-                power ((Eigen::Index) t, k) = magnitude * magnitude;
+                const long long first = t * hop - padding;
+                if (first >= 0 && first + n <= length)
+                    for (int i = 0; i < n; ++i)
+                        frame[(size_t) i] = (float) samplesBegin[first + i] * window[(size_t) i];
+                else
+                    for (int i = 0; i < n; ++i)
+                        frame[(size_t) i] = paddedSample (samplesBegin, length, first + i, pad) * window[(size_t) i];
+                fft.fwd (spectrum, frame);
+                for (int k = 0; k < bins; ++k)
+                {
+                    const float magnitude = std::hypot (spectrum[(size_t) k].real(), spectrum[(size_t) k].imag());
+                    power (k) = magnitude * magnitude;
+                }
+                decibels.row ((Eigen::Index) t).noalias() = power * weights.transpose();
             }
         }
+
+        float peak = -std::numeric_limits<float>::infinity();
+        for (Eigen::Index i = 0; i < decibels.size(); ++i)
+        {
+            float& d = decibels.data()[i];
+            d = 10.0f * std::log10 (std::fmax (d, 1e-10f));
+            peak = std::fmax (peak, d);
+        }
+        const float floor = peak - 80.0f;
+        for (Eigen::Index i = 0; i < decibels.size(); ++i)
+            decibels.data()[i] = std::fmax (decibels.data()[i], floor);
+
+        // Only the returned coefficients are computed; each is one dot product
+        // over the bands, so its value does not depend on how many are asked for.
+        RowMatrix cosines (coefficients, numMelBands);
+        const float inverseBands = 1.0f / (float) numMelBands;
+        for (int j = 0; j < coefficients; ++j)
+            for (int m = 0; m < numMelBands; ++m)
+                cosines (j, m) = 2.0f * std::cos ((float) j * pi * ((float) m + 0.5f) * inverseBands);
+
+        std::vector<std::vector<float>> result ((size_t) frames, std::vector<float> ((size_t) coefficients));
+        for (int j = 0; j < coefficients; ++j)
+        {
+            const float scale = std::sqrt ((j == 0 ? 0.25f : 0.5f) / (float) numMelBands);
+            for (long long t = 0; t < frames; ++t)
+                result[(size_t) t][(size_t) j] = scale * decibels.row ((Eigen::Index) t).dot (cosines.row (j));
+        }
+        return result;
     }
+}
 
-    const auto bank = melFilterbank (sampleRate, n, numMelBands, maxFrequency);
-    RowMatrix weights (numMelBands, bins);
-    for (int i = 0; i < numMelBands; ++i)
-        for (int k = 0; k < bins; ++k)
-            weights (i, k) = bank[(size_t) i][(size_t) k];
+std::vector<std::vector<float>> computeMfcc (const float* samplesBegin, const float* samplesEnd, int sampleRate, int fftSize,
+                                             int hop, const std::string& padMode, int numMelBands, int maxFrequency,
+                                             int numCoefficients)
+{
+    return mfccOf (samplesBegin, samplesEnd, sampleRate, fftSize, hop, padMode, numMelBands, maxFrequency, numCoefficients);
+}
 
-    RowMatrix decibels = power * weights.transpose();
-    power.resize (0, 0);
-
-    float peak = -std::numeric_limits<float>::infinity();
-    for (Eigen::Index i = 0; i < decibels.size(); ++i)
-    {
-        float& d = decibels.data()[i];
-        d = 10.0f * std::log10 (std::fmax (d, 1e-10f));
-        peak = std::fmax (peak, d);
-    }
-    const float floor = peak - 80.0f;
-    for (Eigen::Index i = 0; i < decibels.size(); ++i)
-        decibels.data()[i] = std::fmax (decibels.data()[i], floor);
-
-    // Only the returned coefficients are computed; each is one dot product
-    // over the bands, so its value does not depend on how many are asked for.
-    RowMatrix cosines (coefficients, numMelBands);
-    const float inverseBands = 1.0f / (float) numMelBands;
-    for (int j = 0; j < coefficients; ++j)
-        for (int m = 0; m < numMelBands; ++m)
-            cosines (j, m) = 2.0f * std::cos ((float) j * pi * ((float) m + 0.5f) * inverseBands);
-
-    std::vector<std::vector<float>> result ((size_t) frames, std::vector<float> ((size_t) coefficients));
-    for (int j = 0; j < coefficients; ++j)
-    {
-        const float scale = std::sqrt ((j == 0 ? 0.25f : 0.5f) / (float) numMelBands);
-        for (long long t = 0; t < frames; ++t)
-            result[(size_t) t][(size_t) j] = scale * decibels.row ((Eigen::Index) t).dot (cosines.row (j));
-    }
-    return result;
+std::vector<std::vector<float>> computeMfcc (const double* samplesBegin, const double* samplesEnd, int sampleRate, int fftSize,
+                                             int hop, const std::string& padMode, int numMelBands, int maxFrequency,
+                                             int numCoefficients)
+{
+    return mfccOf (samplesBegin, samplesEnd, sampleRate, fftSize, hop, padMode, numMelBands, maxFrequency, numCoefficients);
 }

@@ -18,6 +18,9 @@
 std::vector<std::vector<float>> computeMfcc (const float* samplesBegin, const float* samplesEnd,
                                              int sampleRate, int fftSize, int hop, const std::string& padMode,
                                              int numMelBands, int maxFrequency, int numCoefficients);
+std::vector<std::vector<float>> computeMfcc (const double* samplesBegin, const double* samplesEnd,
+                                             int sampleRate, int fftSize, int hop, const std::string& padMode,
+                                             int numMelBands, int maxFrequency, int numCoefficients);
 
 // The steps of computeMfcc that tests and other stages look at on their own.
 // The mel scale, in single precision, with its break at 1000 Hz.

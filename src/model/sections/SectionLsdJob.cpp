@@ -123,8 +123,7 @@ SectionLsdJob::Result SectionLsdJob::analyse (const std::vector<double>& mono11k
     std::vector<SectionLevel> levels;
     {
         SongSections_LSD analyser;
-        const std::vector<float> audio (mono11k.begin(), mono11k.end());
-        const bool ok = analyser.run (audio, 11025, &beatTimes, beatsPerBar, minClusters, maxClusters, &params, tempo,
+        const bool ok = analyser.run (mono11k, 11025, &beatTimes, beatsPerBar, minClusters, maxClusters, &params, tempo,
                                       watch, debugFolder, dumps);
         if (ok && ! stopped)
         {
@@ -152,8 +151,10 @@ juce::ThreadPoolJob::JobStatus SectionLsdJob::runJob()
     Result result;
     try
     {
-        result = analyse (mono != nullptr ? *mono : std::vector<double>(),
-                          beats != nullptr ? *beats : std::vector<double>(), beatsPerBar, params, tempo,
+        // Named empty lists, so the song's audio is read in place and not copied.
+        static const std::vector<double> none;
+        result = analyse (mono != nullptr ? *mono : none,
+                          beats != nullptr ? *beats : none, beatsPerBar, params, tempo,
                           [this] (int percent) {
                               if (task != nullptr)
                                   task->setProgress (std::min (percent * 0.01, 0.99));

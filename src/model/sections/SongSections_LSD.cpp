@@ -16,11 +16,137 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <map>
 #include <system_error>
 
 namespace
 {
     constexpr int analysisRate = 11025;
+
+    // The frames [start, end) of each beat interval, as the beat
+    // synchronisation of the whole matrix takes them (all of it, coverage 1).
+    std::vector<std::pair<int, int>> intervalFrames (const std::vector<int32_t>& b, int rows)
+    {
+        std::vector<std::pair<int, int>> spans;
+        for (size_t i = 0; i + 1 < b.size(); ++i)
+        {
+            const int f = b[i], g = b[i + 1];
+            int start = f, end = f == g ? f + 1 : std::max (f, g);
+            start = std::max (0, start);
+            end = std::min (end, rows);
+            spans.emplace_back (start, std::max (start, end));
+        }
+        return spans;
+    }
+
+    // The harmonic constant-Q part in decibels, synchronised to the beat
+    // intervals by its median, as from the whole matrix but a block of
+    // frames at a time: the spectrogram, its harmonic part and their
+    // decibels are never held for the whole song. Rows of empty intervals
+    // stay 0; the others are relative to the loudest value, as the whole
+    // matrix makes them.
+    template <typename Sample>
+    bool streamedBeatChroma (const ConstQAnalyser& analyser, const Sample* audio, long long count, int hop, int frames,
+                             int firstBand, int bands, const std::vector<int32_t>& beatFrames, Block2d<float>& beatChroma,
+                             const std::function<bool (int)>& stop)
+    {
+        const auto spans = intervalFrames (beatFrames, frames);
+        beatChroma = Block2d<float> ((int32_t) spans.size(), bands);
+        std::vector<char> filled (spans.size(), 0);
+        std::map<size_t, std::vector<float>> open; // frames so far of intervals still open, frame-major
+        size_t nextSpan = 0;
+        float largest = -std::numeric_limits<float>::infinity();
+
+        auto take = [&] (int t, const float* harmonic) {
+            std::vector<float> db ((size_t) bands);
+            for (int c = 0; c < bands; ++c)
+            {
+                const float v = harmonic[c];
+                db[(size_t) c] = (float) (10.0 * std::log10 ((double) (v * v) + 1e-10));
+                largest = std::max (largest, db[(size_t) c]);
+            }
+            while (nextSpan < spans.size() && spans[nextSpan].first <= t)
+                open[nextSpan++];
+            for (auto it = open.begin(); it != open.end();)
+            {
+                const auto [start, end] = spans[it->first];
+                if (t >= start && t < end)
+                    it->second.insert (it->second.end(), db.begin(), db.end());
+                if (t + 1 >= end)
+                {
+                    // The upper median of the interval's frames, band by band.
+                    const auto& values = it->second;
+                    const int n = end - start;
+                    if (n > 0 && (int) values.size() == n * bands)
+                    {
+                        std::vector<float> column ((size_t) n);
+                        for (int c = 0; c < bands; ++c)
+                        {
+                            for (int r = 0; r < n; ++r)
+                                column[(size_t) r] = values[(size_t) r * (size_t) bands + (size_t) c];
+                            std::nth_element (column.begin(), column.begin() + n / 2, column.end());
+                            beatChroma.at ((int) it->first, c) = column[(size_t) (n / 2)];
+                        }
+                        filled[it->first] = 1;
+                    }
+                    it = open.erase (it);
+                }
+                else
+                    ++it;
+            }
+        };
+
+        // The time median reaches this many frames either side: a frame is
+        // separated once they are in, from a stretch that holds them.
+        const int reach = hpssTimeReach;
+        Block2d<float> pending (0, bands);
+        int pendingStart = 0, done = 0;
+        const bool rendered = analyser.renderInBlocks (
+            audio, (int) count, hop, frames, firstBand, bands,
+            [&] (int firstFrame, int blockFrames, const float* rows) {
+                const int kept = pending.rows;
+                Block2d<float> grown (kept + blockFrames, bands);
+                std::copy (pending.data.begin(), pending.data.end(), grown.data.begin());
+                for (int r = 0; r < bands; ++r)
+                {
+                    const float* row = rows + (size_t) r * (size_t) blockFrames;
+                    for (int t = 0; t < blockFrames; ++t)
+                        grown.at (kept + t, bands - 1 - r) = row[t];
+                }
+                pending = std::move (grown);
+                const int pendingEnd = firstFrame + blockFrames;
+                const int ready = pendingEnd >= frames ? frames : pendingEnd - reach;
+                if (ready > done)
+                {
+                    const auto harmonic = separateHarmonicPercussive (pending, {});
+                    if (harmonic == nullptr)
+                        return false;
+                    for (int t = done; t < ready; ++t)
+                        take (t, harmonic->row (t - pendingStart));
+                    done = ready;
+                }
+                // Keep only what the next frames' medians read.
+                const int keepFrom = std::max (pendingStart, done - reach);
+                if (keepFrom > pendingStart)
+                {
+                    Block2d<float> rest (pendingEnd - keepFrom, bands);
+                    std::copy (pending.data.begin() + (std::ptrdiff_t) ((size_t) (keepFrom - pendingStart) * (size_t) bands),
+                               pending.data.end(), rest.data.begin());
+                    pending = std::move (rest);
+                    pendingStart = keepFrom;
+                }
+                return true;
+            },
+            [&stop] (int percent) { return stop (21 + percent * 8 / 100); });
+        if (! rendered || stop (30) || stop (50))
+            return false;
+        for (int i = 0; i < beatChroma.rows; ++i)
+            if (filled[(size_t) i] != 0)
+                for (int c = 0; c < bands; ++c)
+                    beatChroma.at (i, c) -= largest;
+        return true;
+    }
 
     float medianBeatTempo (const std::vector<double>& beats)
     {
@@ -33,6 +159,25 @@ namespace
         std::nth_element (intervals.begin(), intervals.begin() + (long) intervals.size() / 2, intervals.end());
         return (float) (60.0 / intervals[intervals.size() / 2]);
     }
+}
+
+void SongSections_LSD::coarsenBeatGrid (std::vector<int32_t>& frames, std::vector<double>& times, int most)
+{
+    const int intervals = (int) frames.size() - 1;
+    if (intervals <= most || most < 1 || times.size() != frames.size())
+        return;
+    const int group = (intervals + most - 1) / most;
+    std::vector<int32_t> keptFrames;
+    std::vector<double> keptTimes;
+    for (int i = 0; i < intervals; i += group)
+    {
+        keptFrames.push_back (frames[(size_t) i]);
+        keptTimes.push_back (times[(size_t) i]);
+    }
+    keptFrames.push_back (frames.back());
+    keptTimes.push_back (times.back());
+    frames = std::move (keptFrames);
+    times = std::move (keptTimes);
 }
 
 int SongSections_LSD::neighbourCount (int n, int w, int numNeighbours)
@@ -63,6 +208,25 @@ bool SongSections_LSD::run (const std::vector<float>& audio, int sampleRate, con
                             float tempo, const std::function<bool (int)>& progress, const std::string& debugFolder,
                             bool dumpSwitch)
 {
+    return runOn (audio.data(), (long long) audio.size(), sampleRate, beatTimesIn, beatsPerBar, minClustersIn, maxClustersIn,
+                  params, tempo, progress, debugFolder, dumpSwitch);
+}
+
+bool SongSections_LSD::run (const std::vector<double>& audio, int sampleRate, const std::vector<double>* beatTimesIn,
+                            int beatsPerBar, int minClustersIn, int maxClustersIn, const SectionLsdParams* params,
+                            float tempo, const std::function<bool (int)>& progress, const std::string& debugFolder,
+                            bool dumpSwitch)
+{
+    return runOn (audio.data(), (long long) audio.size(), sampleRate, beatTimesIn, beatsPerBar, minClustersIn, maxClustersIn,
+                  params, tempo, progress, debugFolder, dumpSwitch);
+}
+
+template <typename Sample>
+bool SongSections_LSD::runOn (const Sample* audio, long long count, int sampleRate, const std::vector<double>* beatTimesIn,
+                              int beatsPerBar, int minClustersIn, int maxClustersIn, const SectionLsdParams* params,
+                              float tempo, const std::function<bool (int)>& progress, const std::string& debugFolder,
+                              bool dumpSwitch)
+{
     if (beatTimesIn == nullptr || beatTimesIn->empty() || beatTimesIn->back() < 10.0)
         return false;
     // Only the analysis rate has matching feature and beat grids.
@@ -73,7 +237,7 @@ bool SongSections_LSD::run (const std::vector<float>& audio, int sampleRate, con
         settings = *params;
     minClusters = minClustersIn;
     maxClusters = maxClustersIn;
-    duration = (double) ((long long) audio.size() / sampleRate);
+    duration = (double) (count / sampleRate);
     if (settings.sizeDivisor != 1)
     {
         auto rescale = [d = settings.sizeDivisor] (int32_t& v) { v = d == 0 ? 1 : (v / d) | 1; };
@@ -98,14 +262,42 @@ bool SongSections_LSD::run (const std::vector<float>& audio, int sampleRate, con
         return AnalysisDebugWriter::fileInside (juce::File (juce::String (folder)), juce::String (name));
     };
 
-    // Constant-Q magnitudes, one row per hop, column 0 at C1.
-    const int frames = (int) (audio.size() >> 8);
-    Block2d<float> chroma; // the harmonic part in decibels
+    // Beat intervals on the feature grid, from frame 0 to the song's end
+    // (the last frame both feature grids have).
+    const int frames = (int) (count >> 8);
+    auto makeBeatGrid = [&] (int lastFrame) {
+        beatTimesToFrames (*beatTimesIn, beatFrames, beatTimes, (double) analysisRate / hop);
+        if (! beatFrames.empty() && beatFrames.front() != 0)
+        {
+            beatFrames.insert (beatFrames.begin(), 0);
+            beatTimes.insert (beatTimes.begin(), 0.0);
+        }
+        if (! beatTimes.empty() && beatTimes.back() < duration)
+        {
+            beatTimes.push_back (duration);
+            beatFrames.push_back (lastFrame);
+        }
+        coarsenBeatGrid (beatFrames, beatTimes, maxIntervals);
+    };
+
+    // Constant-Q magnitudes, one row per hop, column 0 at C1. Unless the
+    // whole matrices go into the dumps (or the beats take their mean), they
+    // are synchronised to the beats a block of frames at a time.
+    const bool streamed = ! dumps && ! settings.meanSyncConstQ;
+    Block2d<float> chroma; // the harmonic part in decibels (whole, when not streamed)
+    Block2d<float> beatChroma;
+    if (streamed)
+    {
+        const int mfccFrames = count > 0 ? (int) (1 + count / hop) : 0;
+        makeBeatGrid (std::min (frames, mfccFrames));
+        // Fewer than two intervals have no neighbour to link.
+        if ((int) beatFrames.size() - 1 < 2)
+            return false;
+    }
     {
         Block2d<float> spectrum;
         {
-            ConstQAnalyser analyser (bandsPerOctave, lowestFrequency * 0.999, 440.0, sampleRate);
-            analyser.analyse (audio.data(), (int) audio.size());
+            const ConstQAnalyser analyser (bandsPerOctave, lowestFrequency * 0.999, 440.0, sampleRate);
             if (stop (20))
                 return false;
             // The band on the grid nearest to C1, and the 251 above it.
@@ -113,41 +305,55 @@ bool SongSections_LSD::run (const std::vector<float>& audio, int sampleRate, con
             while (lowest > 0 && std::abs (analyser.getBandCentre (lowest) / lowestFrequency - 1.0) > 1e-3)
                 --lowest;
             const int first = lowest - (numBands - 1);
-            Block2d<float> rendered (numBands, frames);
-            if (! analyser.render (hop, frames, first, numBands, rendered.data.data(), frames,
-                                   [&stop] (int percent) { return stop (21 + percent * 8 / 100); }))
-                return false;
-            spectrum = Block2d<float> (frames, numBands);
-            for (int k = 0; k < numBands; ++k)
+            if (streamed)
             {
-                const float* row = rendered.row (numBands - 1 - k);
-                for (int t = 0; t < frames; ++t)
-                    spectrum.at (t, k) = row[t];
+                if (! streamedBeatChroma (analyser, audio, count, hop, frames, first, numBands, beatFrames, beatChroma, stop))
+                    return false;
+            }
+            else
+            {
+                // A block at a time straight into frame rows, lowest band first.
+                spectrum = Block2d<float> (frames, numBands);
+                if (! analyser.renderInBlocks (audio, (int) count, hop, frames, first, numBands,
+                                               [&spectrum] (int firstFrame, int blockFrames, const float* rows) {
+                                                   for (int r = 0; r < numBands; ++r)
+                                                   {
+                                                       const float* row = rows + (size_t) r * (size_t) blockFrames;
+                                                       for (int t = 0; t < blockFrames; ++t)
+                                                           spectrum.at (firstFrame + t, numBands - 1 - r) = row[t];
+                                                   }
+                                                   return true;
+                                               },
+                                               [&stop] (int percent) { return stop (21 + percent * 8 / 100); }))
+                    return false;
             }
         }
-        if (dumps)
-            WriteBlock (dumpPath ("/power.mat"), spectrum);
-        if (stop (30))
-            return false;
+        if (! streamed)
+        {
+            if (dumps)
+                WriteBlock (dumpPath ("/power.mat"), spectrum);
+            if (stop (30))
+                return false;
 
-        auto harmonic = separateHarmonicPercussive (spectrum, folder);
-        spectrum = {};
-        if (stop (50) || harmonic == nullptr)
-            return false;
-        chroma = std::move (*harmonic);
+            auto harmonic = separateHarmonicPercussive (spectrum, folder);
+            spectrum = {};
+            if (stop (50) || harmonic == nullptr)
+                return false;
+            chroma = std::move (*harmonic);
+            float largest = -std::numeric_limits<float>::infinity();
+            for (auto& v : chroma.data)
+            {
+                v = (float) (10.0 * std::log10 ((double) (v * v) + 1e-10));
+                largest = std::max (largest, v);
+            }
+            for (auto& v : chroma.data)
+                v -= largest;
+        }
     }
-    float largest = -std::numeric_limits<float>::infinity();
-    for (auto& v : chroma.data)
-    {
-        v = (float) (10.0 * std::log10 ((double) (v * v) + 1e-10));
-        largest = std::max (largest, v);
-    }
-    for (auto& v : chroma.data)
-        v -= largest;
 
     Block2d<float> mfcc;
     {
-        const auto vectors = computeMfcc (audio.data(), audio.data() + audio.size(), sampleRate, 1024, hop, "reflect",
+        const auto vectors = computeMfcc (audio, audio + count, sampleRate, 1024, hop, "reflect",
                                           settings.numMelBands, sampleRate / 2, settings.numMfcc);
         const int columns = vectors.empty() ? 0 : (int) vectors.front().size();
         mfcc = Block2d<float> ((int32_t) vectors.size(), columns);
@@ -163,26 +369,17 @@ bool SongSections_LSD::run (const std::vector<float>& audio, int sampleRate, con
         WriteBlock (dumpPath ("/mfcc.mat"), mfcc);
     }
 
-    // Beat intervals on the feature grid, from frame 0 to the song's end.
-    beatTimesToFrames (*beatTimesIn, beatFrames, beatTimes, (double) analysisRate / hop);
-    if (! beatFrames.empty() && beatFrames.front() != 0)
-    {
-        beatFrames.insert (beatFrames.begin(), 0);
-        beatTimes.insert (beatTimes.begin(), 0.0);
-    }
-    if (! beatTimes.empty() && beatTimes.back() < duration)
-    {
-        beatTimes.push_back (duration);
-        beatFrames.push_back (std::min (chroma.rows, mfcc.rows));
-    }
+    if (! streamed)
+        makeBeatGrid (std::min (chroma.rows, mfcc.rows));
     const int n = (int) beatFrames.size() - 1;
     // Fewer than two intervals have no neighbour to link.
     if (n < 2)
         return false;
 
     // The whole of every interval (coverage 1), no normalisation.
-    Block2d<float> beatChroma, beatMfcc;
-    syncFramesToBeats (chroma, beatChroma, beatFrames, settings.meanSyncConstQ ? 1 : 0, 0, 1.0f);
+    Block2d<float> beatMfcc;
+    if (! streamed)
+        syncFramesToBeats (chroma, beatChroma, beatFrames, settings.meanSyncConstQ ? 1 : 0, 0, 1.0f);
     syncFramesToBeats (mfcc, beatMfcc, beatFrames, 1, 0, 1.0f);
     chroma = {};
     mfcc = {};

@@ -24,10 +24,19 @@ public:
     bool run (const std::vector<float>& audio, int sampleRate, const std::vector<double>* beatTimes, int beatsPerBar,
               int minClusters, int maxClusters, const SectionLsdParams* params, float tempo,
               const std::function<bool (int)>& progress, const std::string& debugFolder, bool dumpSwitch);
+    bool run (const std::vector<double>& audio, int sampleRate, const std::vector<double>* beatTimes, int beatsPerBar,
+              int minClusters, int maxClusters, const SectionLsdParams* params, float tempo,
+              const std::function<bool (int)>& progress, const std::string& debugFolder, bool dumpSwitch);
 
     // Seconds each fused level keeps at least: 8, 4 (three levels), 2 (three
     // levels) and then 1 bar, less one beat.
     static std::vector<float> minSectionDurations (int levels, int beatsPerBar, float tempo);
+
+    // A grid of more than `most` beat intervals taken `g` beats at a time, the
+    // fewest that keep it within `most`; its first and last boundary stay.
+    // A very long song's matrices grow with the square of its intervals and
+    // their decomposition with the cube.
+    static void coarsenBeatGrid (std::vector<int32_t>& frames, std::vector<double>& times, int most);
 
     // The neighbour count of the recurrence for n beat intervals, before the cap at n - 1.
     static int neighbourCount (int n, int neighbourWidth, int numNeighbours);
@@ -42,7 +51,16 @@ public:
     std::vector<SectionLevel> levels;
 
     static constexpr int hop = 256;
+    // Beat intervals the recurrence is built on at most (4096 are some 34
+    // minutes at 120 BPM): a longer song's are taken a few beats at a time.
+    static constexpr int maxIntervals = 4096;
     static constexpr int numBands = 252;
     static constexpr int bandsPerOctave = 36;
     static constexpr double lowestFrequency = 32.703; // C1
+
+private:
+    template <typename Sample>
+    bool runOn (const Sample* audio, long long count, int sampleRate, const std::vector<double>* beatTimes, int beatsPerBar,
+                int minClusters, int maxClusters, const SectionLsdParams* params, float tempo,
+                const std::function<bool (int)>& progress, const std::string& debugFolder, bool dumpSwitch);
 };

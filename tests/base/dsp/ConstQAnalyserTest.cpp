@@ -164,3 +164,45 @@ TEST (ConstQAnalyser, FramesSubsetsAndStopping)
 
     EXPECT_THROW (ConstQAnalyser (12, 6000.0, 440.0, rate), std::invalid_argument);
 }
+
+// A song longer than one block renders without seams: a steady tone keeps
+// its magnitude across every block's edge, and the blocks handed out in
+// turn are what the whole matrix holds.
+TEST (ConstQAnalyser, ALongSignalRendersWithoutSeamsAtTheBlockEdges)
+{
+    const int n = 3 * ConstQAnalyser::blockSamples + 12345;
+    ConstQAnalyser cq (12, 30.0, 440.0, rate);
+    const int band = 90 - 47; // 440 Hz
+    const auto x = sine (440.0, 0.5, n);
+    const int frames = ConstQAnalyser::framesFor (n, 128);
+    std::vector<float> row ((size_t) frames);
+    ASSERT_TRUE (cq.render (x.data(), n, 128, frames, band, 1, row.data(), frames));
+    // Away from the song's two ends, the magnitude is the tone's everywhere.
+    float lo = 1.0f, hi = 0.0f;
+    for (int t = 200; t < frames - 200; ++t)
+    {
+        lo = std::min (lo, row[(size_t) t]);
+        hi = std::max (hi, row[(size_t) t]);
+    }
+    EXPECT_NEAR (lo, 0.5f, 0.002f);
+    EXPECT_NEAR (hi, 0.5f, 0.002f);
+
+    std::vector<float> blocks ((size_t) frames, -1.0f);
+    int expectedFirst = 0, calls = 0;
+    ASSERT_TRUE (cq.renderInBlocks (x.data(), n, 128, frames, band, 1, [&] (int first, int count, const float* rows) {
+        EXPECT_EQ (first, expectedFirst);
+        expectedFirst = first + count;
+        std::copy_n (rows, count, blocks.begin() + first);
+        ++calls;
+        return true;
+    }));
+    EXPECT_EQ (expectedFirst, frames);
+    EXPECT_GE (calls, 3);
+    EXPECT_EQ (blocks, row);
+
+    // The double samples render as their float values do.
+    const std::vector<double> wide (x.begin(), x.end());
+    std::vector<float> fromDoubles ((size_t) frames);
+    ASSERT_TRUE (cq.render (wide.data(), n, 128, frames, band, 1, fromDoubles.data(), frames));
+    EXPECT_EQ (fromDoubles, row);
+}

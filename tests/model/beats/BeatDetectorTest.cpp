@@ -199,6 +199,45 @@ TEST (BeatDetector, TheBuiltInNetworkGivesItsStoredResultOnAClip)
     }
 }
 
+// A long song's network runs in stretches; around the edge between two of
+// them the activations are those of one run over the frames about it. The
+// features repeat the clip's, so the network has music to answer.
+TEST (BeatDetector, ALongSongRunsInStretchesThatGiveTheSameActivations)
+{
+    const auto clip = testData().getChildFile ("corpus/waltz_d_90_nodrums.wav");
+    auto reader = AudioFileLoader::CreateReaderFor (clip, 44100.0);
+    ASSERT_NE (reader, nullptr);
+    const int n = (int) reader->lengthInSamples;
+    juce::AudioBuffer<float> b (1, n);
+    ASSERT_TRUE (reader->read (&b, 0, n, 0, true, false));
+    const auto audio = AudioDataModel::makeMonoAudio11k (b.getReadPointer (0), n, reader->sampleRate);
+    std::vector<float> clipFeatures;
+    int clipFrames = 0;
+    ASSERT_TRUE (BeatDetector::computeFeatures (audio->data(), (int) audio->size(), clipFeatures, clipFrames));
+    ASSERT_GT (clipFrames, 0);
+
+    const int frames = BeatDetector::networkStretch + 3 * BeatDetector::networkContext;
+    std::vector<float> features ((size_t) frames * BeatDetector::numFeatures);
+    for (size_t i = 0; i < features.size(); ++i)
+        features[i] = clipFeatures[i % clipFeatures.size()];
+
+    auto& detector = BeatDetector::instance();
+    detector.loadModel();
+    const auto stretched = detector.runNetwork (features, frames);
+    ASSERT_EQ ((int) stretched.size(), frames);
+
+    const int edge = BeatDetector::networkStretch, from = edge - 1500, count = 3000;
+    std::vector<float> around (features.begin() + (std::ptrdiff_t) from * BeatDetector::numFeatures,
+                               features.begin() + (std::ptrdiff_t) (from + count) * BeatDetector::numFeatures);
+    const auto once = detector.runNetwork (around, count);
+    float worst = 0.0f;
+    for (int t = 500; t < count - 500; ++t)
+        worst = std::max (worst, std::abs (once[(size_t) t] - stretched[(size_t) (from + t)]));
+    // The same up to the order the runtime sums in, as for the stored result.
+    EXPECT_LT (worst, 1e-4f);
+    EXPECT_GT (*std::max_element (stretched.begin() + edge - 200, stretched.begin() + edge + 200), 0.3f);
+}
+
 TEST (BeatDetector, TheGeneratorRemakesTheFixedGraph)
 {
     const juce::File python ("/usr/bin/python3");

@@ -177,11 +177,14 @@ TEST (ChordClassifier, ClassifiesASongIntoLabelledSegments)
         EXPECT_EQ (segments[i].label, std::get<2> (expected[i])) << i;
     }
 
-    // The combined score is the weighted geometric mean of the sets' scores.
-    const auto& a = classifier.getGmmClassifiers()[0]->getScores();
-    const auto& b = classifier.getGmmClassifiers()[1]->getScores();
+    // The combined score is the weighted geometric mean of the sets' scores
+    // (which the sets do not keep: a frame's are scored again here).
+    std::vector<double> a, b;
+    classifier.getGmmClassifiers()[0]->scoreFrame (*features[0], 3, a);
+    classifier.getGmmClassifiers()[1]->scoreFrame (*features[1], 3, b);
     const auto& combined = classifier.getCombinedScores();
-    EXPECT_NEAR (combined.values[3 * 25 + 1], std::pow (a[3][1], 0.25) * std::pow (b[3][1], 0.75), 1e-15);
+    EXPECT_NEAR (combined.values[3 * 25 + 1], std::pow (a[1], 0.25) * std::pow (b[1], 0.75), 1e-15);
+    EXPECT_TRUE (classifier.getGmmClassifiers()[0]->getScores().empty());
 }
 
 TEST (ChordClassifier, ShortPathsAndFrameTimes)

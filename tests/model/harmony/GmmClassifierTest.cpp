@@ -134,6 +134,15 @@ TEST (GmmClassifier, SilentFramesGoToNoChordAndTheThresholdCounts)
     // The frame at the threshold was scored by the models (its "N" is not 0.99).
     gmm.classify (frames ({ atThreshold }), 0.1);
     EXPECT_LT (gmm.getScores()[0][0], 0.5);
+
+    // Scored one frame at a time, every kind of frame gets the same row.
+    gmm.classify (f, 0.1);
+    std::vector<double> row;
+    for (int t = 0; t < f.rows; ++t)
+    {
+        gmm.scoreFrame (f, t, row);
+        EXPECT_EQ (row, gmm.getScores()[(size_t) t]) << t;
+    }
 }
 
 TEST (GmmClassifier, ModelNamedNReplacesTheNoChordScore)

@@ -1,5 +1,7 @@
 #include "sections/SongSections_LSD.h"
 
+#include "dsp/ConstQAnalyser.h"
+
 #include "support/SyntheticForm.h"
 #include "support/TestEnvironment.h"
 
@@ -62,6 +64,43 @@ TEST (SongSections_LSD, SettingsArithmetic)
     EXPECT_EQ (SongSections_LSD::neighbourCount (3, 1, -1), 2);
     EXPECT_EQ (SongSections_LSD::neighbourCount (30, 1, -7), 2);
     EXPECT_EQ (SongSections_LSD::neighbourCount (30, 1, 5), 5);
+}
+
+// A very long song's beat grid is taken a few beats at a time, the fewest
+// that keep it within the bound, and keeps its first and last boundary; a
+// grid within the bound stays as it is.
+TEST (SongSections_LSD, AVeryLongSongsBeatGridIsCoarsenedToTheBound)
+{
+    struct Case
+    {
+        int intervals, most, expected;
+    };
+    for (const auto& c : { Case { 10, 10, 10 }, Case { 11, 10, 6 }, Case { 20, 10, 10 }, Case { 21, 10, 7 },
+                           Case { 21600, SongSections_LSD::maxIntervals, 3600 } })
+    {
+        std::vector<int32_t> frames;
+        std::vector<double> times;
+        for (int i = 0; i <= c.intervals; ++i)
+        {
+            frames.push_back (i * 20);
+            times.push_back (i * 0.5);
+        }
+        SongSections_LSD::coarsenBeatGrid (frames, times, c.most);
+        SCOPED_TRACE (c.intervals);
+        ASSERT_EQ ((int) frames.size() - 1, c.expected);
+        ASSERT_EQ (frames.size(), times.size());
+        EXPECT_LE (c.expected, c.most);
+        EXPECT_EQ (frames.front(), 0);
+        EXPECT_EQ (frames.back(), c.intervals * 20);
+        EXPECT_DOUBLE_EQ (times.back(), c.intervals * 0.5);
+        // Every kept boundary is one of the beats, in order.
+        for (size_t i = 1; i < frames.size(); ++i)
+        {
+            EXPECT_GT (frames[i], frames[i - 1]);
+            EXPECT_EQ (frames[i] % 20, 0);
+            EXPECT_DOUBLE_EQ (times[i], frames[i] / 40.0);
+        }
+    }
 }
 
 TEST (SongSections_LSD, ShortOrMissingBeatsGiveNoResult)
@@ -257,4 +296,30 @@ TEST (SongSections_LSD, DumpsGoIntoTheirFolderOnlyWhenSwitchedOn)
 
     // The cluster matrix holds 32-bit integers: 12 levels by the beat intervals.
     EXPECT_EQ (target.getChildFile ("all_clusters.mat").getSize(), 19 + 4 * 12 * (juce::int64) song.beats.size());
+}
+
+// Without dumps the harmonic constant-Q part is made and synchronised to the
+// beats a block of frames at a time; a song longer than one block gets the
+// same clusters and levels as from the whole matrices the dumps are written from.
+TEST (SongSections_LSD, BlockByBlockGivesWhatTheWholeMatricesGive)
+{
+    const auto& song = formSong();
+    ASSERT_GT (song.audio.size(), (size_t) ConstQAnalyser::blockSamples);
+    const auto folder = testenv::makeTempFolder ("lsd-whole");
+    const auto whole = analyse (song, -1, folder.getChildFile ("dumps").getFullPathName().toStdString(), true);
+    const auto& blocks = formAnalysis();
+    ASSERT_TRUE (whole->ok && blocks.ok);
+    EXPECT_EQ (blocks.analyser.beatTimes, whole->analyser.beatTimes);
+    ASSERT_NE (blocks.analyser.clusterLabels, nullptr);
+    EXPECT_EQ (blocks.analyser.clusterLabels->data, whole->analyser.clusterLabels->data);
+    ASSERT_EQ (blocks.analyser.levels.size(), whole->analyser.levels.size());
+    for (size_t j = 0; j < whole->analyser.levels.size(); ++j)
+    {
+        ASSERT_EQ (blocks.analyser.levels[j].size(), whole->analyser.levels[j].size()) << j;
+        for (size_t i = 0; i < whole->analyser.levels[j].size(); ++i)
+        {
+            EXPECT_EQ (blocks.analyser.levels[j][i].start, whole->analyser.levels[j][i].start) << j << " " << i;
+            EXPECT_EQ (blocks.analyser.levels[j][i].label, whole->analyser.levels[j][i].label) << j << " " << i;
+        }
+    }
 }

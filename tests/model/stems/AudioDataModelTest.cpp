@@ -404,31 +404,45 @@ TEST (AudioDataModelAnalysisAudio, MadeInParallelIsTheSame)
         }
 }
 
-// Read a block at a time, the analysis audio is the same to the bit as made
-// from the whole song, at whole multiples of 11025 Hz (never held whole) and
-// other rates; a failed read gives none.
+// Read a block at a time, in blocks of 65536 samples or of any lengths given,
+// the analysis audio is the same to the bit as made from the whole song, at
+// whole multiples of 11025 Hz and at other rates, and nothing is read beyond
+// the block asked for; a failed read gives none, at either kind of rate.
 TEST (AudioDataModelAnalysisAudio, MadeFromBlocksIsTheSame)
 {
     juce::Random rng (11);
-    for (const double rate : { 44100.0, 22050.0, 48000.0 })
+    for (const double rate : { 44100.0, 22050.0, 48000.0, 32000.0, 44056.0 })
         for (const int n : { 0, 1, 300, 65536, 65536 * 3 + 1, 65536 * 3 + 2, 65536 * 3 + 3 })
-        {
-            std::vector<float> mono ((size_t) n);
-            for (auto& x : mono)
-                x = 0.4f * (rng.nextFloat() - 0.5f);
-            const auto whole = AudioDataModel::makeMonoAudio11k (mono.data(), n, rate);
-            juce::int64 expected = 0;
-            const auto blocks = AudioDataModel::makeMonoAudio11kFromBlocks (n, rate, [&] (float* dest, juce::int64 start, int count)
+            for (const bool irregular : { false, true })
             {
-                EXPECT_EQ (start, expected);
-                expected = start + count;
-                std::copy (mono.begin() + start, mono.begin() + start + count, dest);
-                return true;
-            });
-            EXPECT_EQ (expected, n);
-            ASSERT_NE (blocks, nullptr);
-            EXPECT_EQ (*blocks, *whole) << rate << " " << n;
-        }
-    EXPECT_EQ (AudioDataModel::makeMonoAudio11kFromBlocks (200000, 44100.0, [] (float*, juce::int64 start, int) { return start == 0; }),
-               nullptr);
+                std::vector<float> mono ((size_t) n);
+                for (auto& x : mono)
+                    x = 0.4f * (rng.nextFloat() - 0.5f);
+                const auto whole = AudioDataModel::makeMonoAudio11k (mono.data(), n, rate);
+                // Blocks of odd lengths, some shorter than the resampler's reach, one empty.
+                std::vector<juce::int64> ends;
+                if (irregular)
+                {
+                    const int lengths[] = { 7, 0, 40000, 3, 123457, 2 };
+                    juce::int64 end = 0;
+                    for (int i = 0; end < n; ++i)
+                        ends.push_back (end = std::min<juce::int64> (n, end + lengths[i % 6]));
+                }
+                juce::int64 expected = 0;
+                const auto blocks = AudioDataModel::makeMonoAudio11kFromBlocks (n, rate, [&] (float* dest, juce::int64 start, int count)
+                {
+                    EXPECT_EQ (start, expected);
+                    expected = start + count;
+                    std::copy (mono.begin() + start, mono.begin() + start + count, dest);
+                    return true;
+                }, ends);
+                // The last few samples need not be read once every output is made.
+                EXPECT_LE (expected, n);
+                EXPECT_GE (expected, n - 65536);
+                ASSERT_NE (blocks, nullptr);
+                EXPECT_EQ (*blocks, *whole) << rate << " " << n << " " << irregular;
+            }
+    for (const double rate : { 44100.0, 48000.0 })
+        EXPECT_EQ (AudioDataModel::makeMonoAudio11kFromBlocks (200000, rate, [] (float*, juce::int64 start, int) { return start == 0; }),
+                   nullptr) << rate;
 }
