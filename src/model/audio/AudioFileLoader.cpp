@@ -115,6 +115,17 @@ juce::int64 AudioFileLoader::measureDecodedLength (juce::AudioFormatReader& read
 std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::CreateReaderFor (const juce::File& file, double targetRate,
                                                                            double* claimedSeconds, juce::String* refusal)
 {
+    return create (file, targetRate, claimedSeconds, refusal, true);
+}
+
+std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::CreateOnePassReaderFor (const juce::File& file)
+{
+    return create (file, 44100.0, nullptr, nullptr, false);
+}
+
+std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::create (const juce::File& file, double targetRate,
+                                                                  double* claimedSeconds, juce::String* refusal, bool mayMap)
+{
     // A named pipe would hold the opening until something writes to it, and a
     // device may never end.
     if (const auto why = BoundedFileReader::whyNotARegularFile (file); why.isNotEmpty())
@@ -124,7 +135,7 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::CreateReaderFor (const
             *refusal = why + ".";
         return {};
     }
-    auto reader = openReader (file, targetRate, claimedSeconds);
+    auto reader = openReader (file, targetRate, claimedSeconds, mayMap);
     // The header's rate sizes every buffer of the load and of playback.
     if (reader != nullptr && ! (reader->sampleRate >= minSampleRate && reader->sampleRate <= maxSampleRate))
     {
@@ -141,7 +152,7 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::CreateReaderFor (const
 }
 
 std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::openReader (const juce::File& file, double targetRate,
-                                                                      double* claimedSeconds)
+                                                                      double* claimedSeconds, bool mayMap)
 {
     if (file.getFileExtension().equalsIgnoreCase (".mp3"))
     {
@@ -182,7 +193,7 @@ std::unique_ptr<juce::AudioFormatReader> AudioFileLoader::openReader (const juce
     if (claimedSeconds != nullptr && reader->lengthInSamples < claimed && reader->sampleRate > 0)
         *claimedSeconds = (double) claimed / reader->sampleRate;
 
-    if (wantsMemoryMappedReader (targetRate, reader->lengthInSamples, (int) reader->numChannels, reader->sampleRate))
+    if (mayMap && wantsMemoryMappedReader (targetRate, reader->lengthInSamples, (int) reader->numChannels, reader->sampleRate))
     {
         if (std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped { format->createMemoryMappedReader (file) })
         {

@@ -36,6 +36,10 @@ public:
     static std::unique_ptr<juce::AudioFormatReader> CreateReaderFor (const juce::File& file, double targetSampleRate,
                                                                      double* claimedSeconds = nullptr,
                                                                      juce::String* refusal = nullptr);
+    // The same for one pass from start to end (an analysis): never a memory
+    // map, whose pages of a long file would all stay in the process's memory
+    // until the reader goes.
+    static std::unique_ptr<juce::AudioFormatReader> CreateOnePassReaderFor (const juce::File& file);
 
     // pool: where the load job runs (the application's job pool).
     static std::shared_ptr<ProgressMonitorTask> readAudioFile (ProgressMonitoredThreadPool& pool,
@@ -75,5 +79,7 @@ public:
 private:
     // The reader CreateReaderFor makes, before its sample rate is checked.
     static std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file, double targetRate,
-                                                                double* claimedSeconds);
+                                                                double* claimedSeconds, bool mayMap = true);
+    static std::unique_ptr<juce::AudioFormatReader> create (const juce::File& file, double targetRate, double* claimedSeconds,
+                                                            juce::String* refusal, bool mayMap);
 };

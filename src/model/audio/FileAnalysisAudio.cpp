@@ -204,7 +204,7 @@ std::shared_ptr<std::vector<double>> FileAnalysisAudio::decode (const juce::File
         error = "no such audio file: " + file.getFullPathName().toStdString();
         return {};
     }
-    auto reader = AudioFileLoader::CreateReaderFor (file, 44100.0);
+    auto reader = AudioFileLoader::CreateOnePassReaderFor (file);
     if (reader == nullptr || reader->sampleRate <= 0 || reader->numChannels < 1 || reader->lengthInSamples <= 0)
     {
         error = "cannot read audio from " + file.getFullPathName().toStdString();

@@ -8,6 +8,8 @@
 #include "support/WavHeader.h"
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace
 {
     struct Call
@@ -353,6 +355,58 @@ TEST (AudioFileLoader, MemoryMapThresholdIs9600ChannelSeconds)
     EXPECT_TRUE (AudioFileLoader::wantsMemoryMappedReader (44100.0, eightyMinutes + 44100, 2, 44100.0));
     EXPECT_FALSE (AudioFileLoader::wantsMemoryMappedReader (44100.0, eightyMinutes * 2, 1, 44100.0));
     EXPECT_TRUE (AudioFileLoader::wantsMemoryMappedReader (44100.0, eightyMinutes * 2 + 1000, 1, 44100.0));
+}
+
+// A file past the threshold is mapped for playing; for one pass (an
+// analysis) it is read through the stream, so its pages do not pile up in
+// memory as the pass goes. Both read the same samples.
+TEST (AudioFileLoader, AOnePassReaderIsNeverAMemoryMap)
+{
+    const auto folder = testenv::makeTempFolder ("one-pass");
+    const auto file = folder.getChildFile ("long.wav");
+    // 16-bit mono at 4000 Hz, just over 9600 s: silence but for one sample,
+    // sparse on disk.
+    const juce::uint32 rate = 4000, frames = rate * 9601, dataBytes = frames * 2;
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        out.write ("RIFF", 4);
+        out.writeInt ((int) (36 + dataBytes));
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);
+        out.writeShort (1);
+        out.writeInt ((int) rate);
+        out.writeInt ((int) rate * 2);
+        out.writeShort (2);
+        out.writeShort (16);
+        out.write ("data", 4);
+        out.writeInt ((int) dataBytes);
+    }
+    std::filesystem::resize_file (file.getFullPathName().toStdString(), 44 + (std::uintmax_t) dataBytes);
+    const juce::int64 marked = 1234567;
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (out.setPosition (44 + marked * 2));
+        out.writeShort (16384);
+    }
+
+    auto played = AudioFileLoader::CreateReaderFor (file, 44100.0);
+    auto onePass = AudioFileLoader::CreateOnePassReaderFor (file);
+    ASSERT_NE (played, nullptr);
+    ASSERT_NE (onePass, nullptr);
+    EXPECT_NE (dynamic_cast<juce::MemoryMappedAudioFormatReader*> (played.get()), nullptr);
+    EXPECT_EQ (dynamic_cast<juce::MemoryMappedAudioFormatReader*> (onePass.get()), nullptr);
+    EXPECT_EQ (onePass->lengthInSamples, played->lengthInSamples);
+    for (auto* reader : { played.get(), onePass.get() })
+    {
+        juce::AudioBuffer<float> b (1, 4);
+        ASSERT_TRUE (reader->read (&b, 0, 4, marked - 1, true, false));
+        EXPECT_EQ (b.getSample (0, 0), 0.0f);
+        EXPECT_EQ (b.getSample (0, 1), 0.5f);
+        EXPECT_EQ (b.getSample (0, 2), 0.0f);
+    }
 }
 
 TEST (AudioFileLoader, UpperCaseMp3ExtensionStillUsesTheFastReader)
