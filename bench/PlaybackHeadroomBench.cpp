@@ -7,7 +7,9 @@
 // For each cell: the audio thread's CPU time per block as a share of its
 // period (mean and worst block), the blocks that finished after their
 // deadline, and the gaps in the output (runs of at least 1 ms of exact
-// silence inside the held chords); the same for the trivial callback.
+// silence inside the held chords); the same for the trivial callback. The
+// song waits paused at first and plays from 0.3 s into the second of
+// warm-up, as in the application.
 //
 //   playback_headroom_bench [--cpus 2,3] [--load N] [--seconds S] [--rt]
 //                           [--cells speed:semitones[:stems],...]
@@ -211,8 +213,10 @@ namespace
             q.tryEnqueue (DspCommand::makeTimeSignatures (std::make_unique<TimeSignatureTable> (TimeSignatureTable { { 0.0, 4, 4, 1, false } })));
             q.tryEnqueue (DspCommand::makeValue (DspCommand::Speed, cell.speed));
             q.tryEnqueue (DspCommand::makeValue (DspCommand::PitchScale, std::pow (2.0f, (float) cell.semitones / 12.0f)));
-            q.tryEnqueue (DspCommand::makeValue (DspCommand::PlayState, 1.0f));
         }
+
+        // As the application does: the song waits paused, then plays.
+        void play() { processor.getCommandQueue().tryEnqueue (DspCommand::makeValue (DspCommand::PlayState, 1.0f)); }
 
         void render (juce::AudioBuffer<float>& out)
         {
@@ -347,8 +351,8 @@ int main (int argc, char** argv)
                  "at least 1 ms of exact silence in the output. The trivial callback runs beside it.\n\n",
                  cpuText.toRawUTF8(),
                  loadThreads, realTime ? "SCHED_FIFO" : "normal", period, 1000.0 * periodSeconds, seconds);
-    std::printf ("| speed | semitones | stems | share mean | share worst block | missed | gaps | trivial: share mean | worst | missed | gaps |\n");
-    std::printf ("|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf ("| speed | semitones | stems | share mean | share worst block | missed | gaps | trivial: share mean | worst | missed | gaps | renderer | level |\n");
+    std::printf ("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
 
     Figures total, totalTrivial;
     for (const auto& cell : cells)
@@ -383,15 +387,32 @@ int main (int argc, char** argv)
             warm = runPeriodic (cb, start, warmBlocks, realTime, out);
             f = runPeriodic (cb, start + warmBlocks * periodSeconds, blocks, realTime, out);
         });
+        // Playback starts a quarter of a second into the warm-up, from this
+        // thread, the only one that posts commands.
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        chain.play();
+        if (std::getenv ("TF_BENCH_DEBUG") != nullptr)
+            for (int i = 0; i < (int) (2 * (seconds + 0.7)); ++i)
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (500));
+                std::printf ("  %.1f s: queued %d, level %d, underrun %lld\n", 0.5 * (i + 1), chain.processor.getQueuedSamples(),
+                             chain.processor.getQualityLevel(), (long long) chain.processor.getUnderrunSamples());
+            }
         audio.join();
         trivial.join();
         done = true;
         releaser.join();
         chain.releaseSpent();
 
-        std::printf ("| %.2f | %+d | %s | %.1f %% | %.1f %% | %d / %d | %d | %.1f %% | %.1f %% | %d | %d |\n",
+        const double renderedSeconds = chain.processor.getRenderedSamples() / (double) songRate;
+        if (std::getenv ("TF_BENCH_DEBUG") != nullptr)
+            std::printf ("rendered %.2f s, renderer cpu %.3f s, underrun %lld samples\n", renderedSeconds,
+                         chain.processor.getRenderingCpuSeconds(), (long long) chain.processor.getUnderrunSamples());
+        const double renderLoad = renderedSeconds > 0.0 ? chain.processor.getRenderingCpuSeconds() / renderedSeconds : 0.0;
+        std::printf ("| %.2f | %+d | %s | %.1f %% | %.1f %% | %d / %d | %d | %.1f %% | %.1f %% | %d | %d | %.0f %% | %d |\n",
                      cell.speed, cell.semitones, cell.stems ? "on" : "off", 100.0 * f.meanShare, 100.0 * f.worstShare,
-                     f.missed, f.blocks, f.gaps, 100.0 * t.meanShare, 100.0 * t.worstShare, t.missed, t.gaps);
+                     f.missed, f.blocks, f.gaps, 100.0 * t.meanShare, 100.0 * t.worstShare, t.missed, t.gaps, 100.0 * renderLoad,
+                     chain.processor.getQualityLevel());
         std::fflush (stdout);
         total.meanShare += f.meanShare / (double) cells.size();
         total.worstShare = std::max (total.worstShare, f.worstShare);

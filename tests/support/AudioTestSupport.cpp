@@ -105,6 +105,14 @@ namespace audiotest
                     processor.getCommandQueue().tryEnqueue (t.command);
 
             block.clear();
+            if (processor.getRendering() == DspProcessor::Rendering::ahead)
+            {
+                // The block's commands are taken first (by a block of no
+                // samples) and the worker catches up before the block plays,
+                // so the output does not depend on how busy the machine is.
+                processor.getNextAudioBlock (juce::AudioSourceChannelInfo (&block, 0, 0));
+                processor.waitForRendering();
+            }
             processor.getNextAudioBlock (juce::AudioSourceChannelInfo (&block, 0, blockSize));
             for (int ch = 0; ch < numChannels; ++ch)
                 result.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);

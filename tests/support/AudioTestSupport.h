@@ -59,6 +59,7 @@ namespace audiotest
         void process (const juce::dsp::ProcessContextNonReplacing<float>&) override {}
         int getPreferredStartPad() override { return pad; }
         int getStartDelay() override { return pad; }
+        std::unique_ptr<ITimeStretcher> createAnother() const override { return std::make_unique<PassThroughStretcher> (pad); }
 
         int resets = 0;
 
@@ -78,7 +79,9 @@ namespace audiotest
 
     // Prepares the processor at 44100 Hz and renders numBlocks blocks, posting
     // each command at the start of its block and releasing spent ones after
-    // every block. onBlock runs after each block with its index.
+    // every block. onBlock runs after each block with its index. A processor
+    // that renders ahead has caught up before each block plays, so commands
+    // that come while playing act after what it has rendered ahead.
     juce::AudioBuffer<float> renderOffline (DspProcessor& processor, int numBlocks, int blockSize,
                                             std::vector<TimedCommand> timeline, int numChannels = 2,
                                             const std::function<void (int)>& onBlock = {});

@@ -40,7 +40,10 @@ public:
         LoopCounter = 14,
         MetronomeBars = 15,
         TimeSignatures = 16,
-        SongMuted = 18
+        SongMuted = 18,
+        // value: speed, value2: pitch ratio of the next loop pass from its
+        // first sample (0 keeps that setting; both 0 drop the plan).
+        NextPass = 19
     };
 
     DspCommand (int category, int kind = 0, float value = 0.0f, float value2 = 0.0f);

@@ -4,7 +4,15 @@
 #include "rt/MultiMixer.h"
 #include "rt/TimeStretcher_RubberBand.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 namespace
@@ -18,16 +26,25 @@ namespace
     {
         return (int) std::nearbyint (v);
     }
+
+    std::unique_ptr<ITimeStretcher> orRubberBand (std::unique_ptr<ITimeStretcher> s)
+    {
+        return s != nullptr ? std::move (s) : std::make_unique<TimeStretcher_RubberBand>();
+    }
 }
 
-DspProcessor::DspProcessor (std::unique_ptr<ITimeStretcher> stretcherToUse)
-    : stretcher (stretcherToUse != nullptr ? std::move (stretcherToUse)
-                                           : std::make_unique<TimeStretcher_RubberBand>())
+DspProcessor::DspProcessor (std::unique_ptr<ITimeStretcher> stretcherToUse, Rendering renderingToUse)
+    : rendering (renderingToUse),
+      renderer (orRubberBand (std::move (stretcherToUse)))
 {
+    sem_init (&wake, 0, 0);
+    if (rendering == Rendering::ahead)
+        worker = std::thread ([this] { runWorker(); });
 }
 
-DspProcessor::DspProcessor (AudioDeviceReporter& audioEngine, std::unique_ptr<ITimeStretcher> stretcherToUse)
-    : DspProcessor (std::move (stretcherToUse))
+DspProcessor::DspProcessor (AudioDeviceReporter& audioEngine, std::unique_ptr<ITimeStretcher> stretcherToUse,
+                            Rendering renderingToUse)
+    : DspProcessor (std::move (stretcherToUse), renderingToUse)
 {
     engine = &audioEngine;
     engine->addListener (this);
@@ -38,6 +55,11 @@ DspProcessor::~DspProcessor()
 {
     if (engine != nullptr)
         engine->removeListener (this);
+    stopping = true;
+    sem_post (&wake);
+    if (worker.joinable())
+        worker.join();
+    sem_destroy (&wake);
 }
 
 void DspProcessor::OnAudioDeviceChanged (juce::AudioIODevice* newDevice)
@@ -55,9 +77,9 @@ void DspProcessor::setOutputRouting (std::vector<int> mainOutputs, std::vector<i
 
 void DspProcessor::setMetronome (MetronomeAudioSource* metronomeSource)
 {
-    metronome = metronomeSource;
-    if (metronome != nullptr && maxBlockSize > 0)
-        metronome->prepareToPlay (maxBlockSize, sampleRate.load());
+    if (metronomeSource != nullptr && maxBlockSize > 0)
+        metronomeSource->prepareToPlay (maxBlockSize, sampleRate.load());
+    metronome.store (metronomeSource);
 }
 
 void DspProcessor::prepareToPlay (int samplesPerBlockExpected, double rate)
@@ -77,41 +99,37 @@ void DspProcessor::prepare (const juce::dsp::ProcessSpec& processSpec)
 {
     sampleRate.store (processSpec.sampleRate);
     maxBlockSize = (int) processSpec.maximumBlockSize;
+    baseRenderAhead = juce::jmax (minimumRenderAhead, 4 * maxBlockSize);
+    renderAheadTarget.store (baseRenderAhead);
 
-    const int channels = juce::jmax (2, (int) mainOutputChannels.size());
-    if (stretchInput.getNumChannels() != channels || stretchInput.getNumSamples() != 2 * maxBlockSize)
-        stretchInput.setSize (channels, 2 * maxBlockSize);
-    if (crossfade.getNumSamples() != maxBlockSize)
-        crossfade.setSize (2, maxBlockSize);
-    route = Route::stretched;
+    {
+        // The worker stays out while the stretchers are made anew; this
+        // thread stands in for it and for the audio thread meanwhile.
+        const std::lock_guard<std::mutex> hold (renderLock);
+        takeMessages();
+        beginEpoch();
+        while (rendered.front() != nullptr)
+            rendered.pop();
+        samplesQueued.store (0);
+        rendererEpoch = epoch;
+        endedEpoch.store (-1);
+        renderer.prepare (processSpec.sampleRate, maxBlockSize, position.load());
+        heardPosition = position.load();
+    }
+    returnSpentCommands();
 
-    stretcher->prepare (processSpec);
-    stretcher->setSpeed ((float) speed);
-    stretcher->setPitchScale (pitchScale);
-    stretcherReady = true;
+    if (auto* m = metronome.load())
+        m->prepareToPlay (maxBlockSize, processSpec.sampleRate);
 
-    if (metronome != nullptr)
-        metronome->prepareToPlay (maxBlockSize, processSpec.sampleRate);
-
-    reset();
-
-    if (source != nullptr)
-        source->setNextReadPosition (position.load());
+    clearMeters();
+    schedulingKnown = false;
+    wakeWorker();
 }
 
 void DspProcessor::reset()
 {
-    if (stretcherReady)
-        stretcher->reset();
-    pendingStartPad = -1;
-    padLeft = 0;
-    // A cut: whatever plays next starts fresh, without a fade.
-    freshStart = true;
-    if (route == Route::leaving)
-        route = Route::stretched;
-    pendingFade = Fade::none;
-    stretchInput.clear();
     clearMeters();
+    cutAt (position.load(), jumpPreview, nullptr);
 }
 
 void DspProcessor::clearMeters()
@@ -142,90 +160,183 @@ int DspProcessor::secondsToSamples (double seconds) const
     return roundHalfEven (sampleRate.load() * seconds);
 }
 
-void DspProcessor::applyCommand (DspCommand& command)
+//==============================================================================
+void DspProcessor::beginEpoch()
 {
-    if (command.category == DspCommand::SetSource)
+    ++epoch;
+    playingInEpoch = 0;
+    frontPlayed = 0;
+    starting = true;
+}
+
+bool DspProcessor::handToRenderer (RenderMessage message)
+{
+    message.epoch = epoch;
+    return toRenderer.push (message);
+}
+
+void DspProcessor::cutAt (int songPosition, bool previewWindow, const DspCommand::Ptr& holder)
+{
+    // What was rendered before is dropped unheard.
+    beginEpoch();
+    heardPosition = songPosition;
+    RenderMessage m;
+    m.type = RenderMessage::cut;
+    m.position = songPosition;
+    m.value = previewWindow ? 1.0f : 0.0f;
+    m.command = holder;
+    handToRenderer (std::move (m));
+}
+
+void DspProcessor::applyCommand (DspCommand& command, const DspCommand::Ptr& holder)
+{
+    RenderMessage m;
+    m.command = holder;
+
+    // While nothing plays, what was rendered ahead with the old settings is
+    // dropped, so playback starts with the new ones.
+    auto handOn = [&]
     {
-        // The replaced source leaves with the command, to be released on the
-        // message thread.
-        std::swap (source, command.source);
-        if (source != nullptr)
+        if (playState != 1 && rendering == Rendering::ahead)
         {
-            totalLength = (int) juce::jlimit<juce::int64> (0, std::numeric_limits<int>::max(), source->getTotalLength());
+            handToRenderer (std::move (m));
+            beginEpoch();
+            RenderMessage restart;
+            restart.type = RenderMessage::restart;
+            restart.position = roundHalfEven (heardPosition);
+            handToRenderer (std::move (restart));
         }
         else
         {
-            totalLength = 0;
+            handToRenderer (std::move (m));
+        }
+    };
+
+    if (command.category == DspCommand::SetSource)
+    {
+        const bool had = hasSource;
+        hasSource = command.source != nullptr;
+        if (! hasSource)
             clearMeters();
+        // The renderer takes the source and leaves the old one in the command,
+        // to be released on the message thread. Rendered chunks of a source
+        // that went away are not played when another comes.
+        m.type = RenderMessage::source;
+        handToRenderer (std::move (m));
+        if (had != hasSource)
+        {
+            beginEpoch();
+            RenderMessage restart;
+            restart.type = RenderMessage::restart;
+            restart.position = roundHalfEven (heardPosition);
+            handToRenderer (std::move (restart));
         }
         return;
     }
 
     if (command.category == DspCommand::Reset)
     {
-        reset();
-        if (source != nullptr)
-            source->setNextReadPosition (position.load());
+        clearMeters();
+        cutAt (roundHalfEven (heardPosition), jumpPreview, holder);
         return;
     }
 
+    auto done = [&]
+    {
+        command.processed = true;
+        if (holder != nullptr)
+            returnQueue.tryEnqueue (holder);
+    };
+
     if (command.category != DspCommand::SetValue)
+    {
+        done();
         return;
+    }
 
     const float value = command.value;
     const float value2 = command.value2;
 
     switch (command.kind)
     {
-        case DspCommand::SongVolume:   songGain = value; break;
-        case DspCommand::MasterVolume: masterGain = value; break;
+        case DspCommand::SongVolume:   songGain = value; done(); break;
+        case DspCommand::MasterVolume: masterGain = value; done(); break;
 
         case DspCommand::Speed:
-            // A zero, negative or non-finite speed would divide by zero below.
-            if (isUsableRatio (value))
+            // A zero, negative or non-finite speed would divide by zero.
+            if (! isUsableRatio (value))
             {
-                if (stretcherReady)
-                    stretcher->setSpeed (value);
-                speed = value;
-                renderedSpeed.store (value, std::memory_order_relaxed);
+                done();
+                break;
             }
+            speed = value;
+            renderedSpeed.store (value, std::memory_order_relaxed);
+            m.type = RenderMessage::speed;
+            m.value = value;
+            handOn();
             break;
 
         case DspCommand::PitchScale:
-            if (isUsableRatio (value))
+            if (! isUsableRatio (value))
             {
-                pitchScale = value;
-                renderedPitchScale.store (value, std::memory_order_relaxed);
-                if (stretcherReady)
-                    stretcher->setPitchScale (value);
+                done();
+                break;
             }
+            pitchScale = value;
+            renderedPitchScale.store (value, std::memory_order_relaxed);
+            m.type = RenderMessage::pitch;
+            m.value = value;
+            handOn();
             break;
 
         case DspCommand::PlayheadJump:
+        {
+            const bool wasPreview = jumpPreview;
             jumpPreview = (value2 == 1.0f);
             jumpTarget = (int) (sampleRate.load() * value + 0.5);
             if (position.load() != jumpTarget)
             {
-                reset();
                 position.store (jumpTarget, std::memory_order_release);
-                if (source != nullptr)
-                    source->setNextReadPosition (jumpTarget);
+                cutAt (jumpTarget, jumpPreview, holder);
+            }
+            else if (wasPreview != jumpPreview)
+            {
+                m.type = RenderMessage::preview;
+                m.position = jumpTarget;
+                m.value = jumpPreview ? 1.0f : 0.0f;
+                handOn();
+            }
+            else
+            {
+                done();
             }
             jumpsApplied.fetch_add (1, std::memory_order_release);
             break;
+        }
 
         case DspCommand::Pan:
             pan = std::abs (value) < 0.01f ? 0.0f : value;
+            done();
             break;
 
-        case DspCommand::PlayState: playState = (int) value; break;
-        case DspCommand::Looping:   looping = (value == 1.0f); break;
+        case DspCommand::PlayState: playState = (int) value; done(); break;
+
+        case DspCommand::Looping:
+            looping = (value == 1.0f);
+            m.type = RenderMessage::looping;
+            m.value = looping ? 1.0f : 0.0f;
+            handOn();
+            break;
 
         case DspCommand::LoopRegion:
             outerLoopStart = secondsToSamples (value);
             outerLoopEnd = secondsToSamples (juce::jmax (value, value2));
             if (outerLoopEnd == outerLoopStart)
                 outerLoopEnd = outerLoopStart + 1;
+            m.type = RenderMessage::outerRegion;
+            m.position = outerLoopStart;
+            m.position2 = outerLoopEnd;
+            handOn();
             break;
 
         case DspCommand::LoopInnerRegion:
@@ -235,88 +346,177 @@ void DspProcessor::applyCommand (DspCommand& command)
             innerLoopEnd = secondsToSamples (innerLoopEndTime);
             if (innerLoopEnd == innerLoopStart)
                 innerLoopEnd = innerLoopStart + 1;
+            m.type = RenderMessage::innerRegion;
+            m.position = innerLoopStart;
+            m.position2 = innerLoopEnd;
+            handOn();
+            break;
+
+        case DspCommand::NextPass:
+            m.type = RenderMessage::nextPass;
+            m.value = value;
+            m.value2 = value2;
+            handToRenderer (std::move (m));
             break;
 
         case DspCommand::MetronomeBars:
-            if (metronome != nullptr)
-                metronome->swapBarTimings (command.barTimings);
+            if (auto* clicks = metronome.load())
+                clicks->swapBarTimings (command.barTimings);
+            done();
             break;
 
         case DspCommand::TimeSignatures:
             // The table the metronome held before goes back with the command.
-            if (metronome != nullptr)
-                metronome->swapTimeSignatures (command.timeSignatures);
+            if (auto* clicks = metronome.load())
+                clicks->swapTimeSignatures (command.timeSignatures);
+            done();
             break;
 
-        case DspCommand::SongMuted: songMuted = (value != 0.0f); break;
+        case DspCommand::SongMuted: songMuted = (value != 0.0f); done(); break;
 
-        default: break;
+        default: done(); break;
     }
 }
 
+void DspProcessor::returnSpentCommands()
+{
+    while (auto* spent = fromRenderer.front())
+    {
+        if (! returnQueue.tryEnqueue (*spent))
+            break;
+        *spent = nullptr;
+        fromRenderer.pop();
+    }
+}
+
+void DspProcessor::dropStaleChunks()
+{
+    while (auto* chunk = rendered.front())
+    {
+        if (chunk->epoch == epoch)
+            break;
+        samplesQueued.fetch_sub (chunk->numSamples - frontPlayed, std::memory_order_acq_rel);
+        frontPlayed = 0;
+        rendered.pop();
+    }
+}
+
+void DspProcessor::wakeWorker()
+{
+    if (rendering == Rendering::ahead)
+        sem_post (&wake);
+}
+
+//==============================================================================
 void DspProcessor::process (float* const* channels, int numChannels, int n)
 {
+    blockLength = n;
+
+    if (rendering == Rendering::ahead && ! schedulingKnown)
     {
-        DspCommand::Ptr command;
-        while (commandQueue.tryDequeue (command))
+        // The worker renders just below this thread's priority.
+        schedulingKnown = true;
+        sched_param param {};
+        const int policy = sched_getscheduler (0);
+        if (policy >= 0 && sched_getparam (0, &param) == 0)
         {
-            applyCommand (*command);
-            command->processed = true;
-            returnQueue.tryEnqueue (command);
+            audioPriority.store (param.sched_priority);
+            audioPolicy.store (policy);
         }
     }
 
-    if (source == nullptr || n <= 0 || numChannels <= 0)
+    // 1. Commands. A command the renderer takes waits in the queue while the
+    // way to the renderer is full.
+    bool handed = false;
+    for (;;)
+    {
+        if (toRenderer.capacity() - toRenderer.size() < 2)
+            break;
+        DspCommand::Ptr command;
+        if (! commandQueue.tryDequeue (command))
+            break;
+        applyCommand (*command, command);
+        handed = true;
+    }
+    dropStaleChunks();
+    returnSpentCommands();
+
+    // A block of no samples only hands the commands on.
+    if (n <= 0)
+    {
+        if (handed)
+            wakeWorker();
+        return;
+    }
+
+    if (! hasSource)
     {
         clearMeters();
+        if (handed)
+            wakeWorker();
         return;
     }
 
     juce::AudioBuffer<float> out (channels, numChannels, n);
-    blockLength = n;
 
-    int pos = position.load (std::memory_order_relaxed);
-
-    if (playState == 1 && stretcherReady && (pos < totalLength || looping))
+    if (playState == 1)
     {
-        beginRoute (pos, n);
-        if (jumpPreview)
+        if (rendering == Rendering::inBlock)
+            serviceRenderer (n);
+
+        // A new rendering starts once a whole block of it is ready, rather
+        // than with a part of one and a gap (for a quarter of a second at most).
+        const bool ended = endedEpoch.load (std::memory_order_acquire) == (juce::int64) epoch.load();
+        const double rate = sampleRate.load();
+        playingInEpoch += n;
+        if (starting && ! ended && samplesQueued.load (std::memory_order_acquire) < n
+            && rendered.size() < rendered.capacity() && playingInEpoch <= (juce::int64) (0.25 * rate))
         {
-            pos = renderLoop (out, pos, jumpTarget, jumpTarget, jumpTarget + previewLength,
-                              jumpTarget + previewLength, true);
+            // The clicks wait too (a free-running count-in does not).
+            out.clear();
+            if (auto* clicks = metronome.load(); clicks != nullptr && clicks->readSettings().countIn)
+                renderMetronome (out, position.load(), 0, n, speed);
+            wakeWorker();
+            if (! out.hasBeenCleared())
+                out.applyGainRamp (0, n, previousMasterGain, masterGain);
+            measure (out);
+            previousMasterGain = masterGain;
+            return;
         }
-        else if (looping)
+        starting = false;
+
+        const int played = playRendered (out, 0, n);
+        const int pos = roundHalfEven (heardPosition);
+        if (played < n)
         {
-            pos = renderLoop (out, pos, outerLoopStart, innerLoopStart, innerLoopEnd, outerLoopEnd, false);
+            // Nothing more is rendered: past the end (the position stays), or a
+            // gap while the rendering catches up.
+            out.clear (played, n - played);
+            if (! ended && rendering == Rendering::ahead)
+                underrunSamples.fetch_add (n - played, std::memory_order_relaxed);
+            renderMetronome (out, pos, played, n - played, speed);
         }
-        else
-        {
-            int done = 0;
-            if (takeOverIn > 0)
-            {
-                // The direct playback reaches the take-over inside this block:
-                // plain up to it, stretched from it.
-                done = takeOverIn;
-                takeOverIn = 0;
-                renderStretched (out, 0, done, pos);
-                renderMetronome (out, pos, 0, done);
-                pos += done;
-                route = Route::stretched;
-                pendingFade = Fade::toStretched;
-                heardSpeed = speed;
-            }
-            renderStretched (out, done, n - done, pos);
-            renderMetronome (out, pos, done, n - done);
-            pos += roundHalfEven (heardSpeed * (n - done));
-        }
+        // Once the worker has been ahead in this rendering (or has had half a
+        // second to get there), a ring running low means it cannot keep up.
+        if (rendering == Rendering::ahead && ! ended
+            && (targetReachedEpoch.load (std::memory_order_acquire) == (juce::int64) epoch.load()
+                || playingInEpoch > (juce::int64) (0.5 * rate))
+            && (played < n || samplesQueued.load (std::memory_order_relaxed) < renderAheadTarget.load (std::memory_order_relaxed) / 2))
+            lowWaterEvents.fetch_add (1, std::memory_order_relaxed);
+        position.store (pos, std::memory_order_release);
     }
     else
     {
         out.clear();
-        renderMetronome (out, pos, 0, n);
+        renderMetronome (out, position.load(), 0, n, speed);
     }
 
-    position.store (pos, std::memory_order_release);
+    if (rendering == Rendering::ahead
+        && (handed || samplesQueued.load (std::memory_order_relaxed) < renderAheadTarget.load (std::memory_order_relaxed)))
+        wakeWorker();
+
+    if (rendering == Rendering::inBlock)
+        returnSpentCommands();
 
     if (! out.hasBeenCleared())
         out.applyGainRamp (0, n, previousMasterGain, masterGain);
@@ -325,324 +525,65 @@ void DspProcessor::process (float* const* channels, int numChannels, int n)
     previousMasterGain = masterGain;
 }
 
-int DspProcessor::renderLoop (juce::AudioBuffer<float>& out, int pos, int a, int b, int c, int d, bool resetOnWrap)
+bool DspProcessor::isRouted (int numChannels) const
 {
-    const int n = blockLength;
-    int offset = 0;
-
-    // At most one wrap per block: the part before the loop end, then the part
-    // after the wrap.
-    for (int part = 0; part < 2 && offset < n; ++part)
-    {
-        const int rem = n - offset;
-
-        if (pos >= d)
-        {
-            if (source != nullptr)
-                source->setNextReadPosition (a);
-            pos = a;
-            if (resetOnWrap)
-                reset();
-            else if (route == Route::leaving)
-                restartLeaving = true;
-        }
-
-        const int end = (int) (pos + heardSpeed * rem);
-        const double src = d > end ? heardSpeed * rem : (double) (d - pos);
-        const int outCount = juce::jlimit (0, rem, (int) (src / heardSpeed));
-
-        renderStretched (out, offset, outCount, pos);
-
-        if (a <= pos && pos < b)
-        {
-            int count = end >= b ? (int) (rem - (end - b) / heardSpeed) : rem;
-            count = juce::jlimit (0, rem, count);
-            if (count > 0)
-                out.clear (offset, count);
-        }
-        else if (c <= pos && pos < d && ! out.hasBeenCleared())
-        {
-            out.clear (offset, rem);
-        }
-        else if (b <= pos && pos < c && end > c)
-        {
-            // The block runs past the inner end: only [b, c) may be heard.
-            const int from = juce::jlimit (0, rem, (int) std::ceil ((c - pos) / heardSpeed));
-            if (from < rem)
-                out.clear (offset + from, rem - from);
-        }
-
-        renderMetronome (out, pos, offset, outCount);
-        pos += (int) src;
-        offset += outCount;
-    }
-
-    // A region shorter than what one block plays leaves a remainder that is
-    // not rendered; it must not keep stale samples.
-    if (offset < n)
-        out.clear (offset, n - offset);
-
-    return pos;
+    return mainOutputChannels.size() >= 2 && juce::isPositiveAndBelow (mainOutputChannels[0], numChannels)
+           && juce::isPositiveAndBelow (mainOutputChannels[1], numChannels);
 }
 
-void DspProcessor::beginRoute (int songPosition, int n)
+int DspProcessor::playRendered (juce::AudioBuffer<float>& out, int offset, int count)
 {
-    const bool unity = speed == 1.0 && pitchScale == 1.0f && stretcher->isBypassableAtUnity();
-    takeOverIn = 0;
-    if (freshStart)
+    const bool routed = isRouted (out.getNumChannels());
+    int played = 0;
+    while (played < count)
     {
-        // Nothing sounds that the next block must continue.
-        freshStart = false;
-        restartLeaving = false;
-        if (unity)
-            route = Route::direct;
-        else if (route != Route::stretched)
-        {
-            route = Route::stretched;
-            stretcher->reset();
-            pendingStartPad = -1;
-        }
-    }
-    else if (route == Route::stretched && unity)
-    {
-        route = Route::direct;
-        pendingFade = pendingStartPad == -1 ? Fade::none : Fade::fromStretched;
-    }
-    else if (route == Route::direct && ! unity)
-    {
-        startLeaving (songPosition, n);
-    }
-    else if (route == Route::leaving)
-    {
-        if (unity)
-            route = Route::direct;
-        else if (restartLeaving)
-            startLeaving (songPosition, n);
-        else
-        {
-            // Behind a resampler blocks differ in length by a sample or so:
-            // the direct playback seldom starts a block exactly at leaveAt,
-            // and priming again from here would never end.
-            const bool plain = ! jumpPreview && ! looping;
-            --leaveBlocksLeft;
-            if (songPosition == leaveAt)
-            {
-                route = Route::stretched;
-                pendingFade = Fade::toStretched;
-            }
-            else if (plain && songPosition < leaveAt && leaveAt < songPosition + n)
-            {
-                takeOverIn = leaveAt - songPosition;
-            }
-            else if (leaveBlocksLeft <= 0 && ! (plain && songPosition < leaveAt))
-            {
-                takeOverNow (songPosition);
-            }
-        }
-    }
-    heardSpeed = route == Route::stretched ? speed : 1.0;
-}
-
-// The primed stretcher does not line up with the direct playback (a loop's
-// blocks): it is primed from here in this one block instead, still crossfaded.
-void DspProcessor::takeOverNow (int songPosition)
-{
-    stretcher->reset();
-    pendingStartPad = -1;
-    padLeft = 0;
-    primedInput = 0;
-    leaveAt = songPosition;
-    route = Route::stretched;
-    pendingFade = Fade::toStretched;
-}
-
-void DspProcessor::startLeaving (int songPosition, int n)
-{
-    route = Route::leaving;
-    restartLeaving = false;
-    stretcher->reset();
-    pendingStartPad = -1;
-    padLeft = 0;
-    primedInput = 0;
-    leaveBlocksLeft = leavingBlocks;
-    leaveAt = songPosition + leavingBlocks * n;
-}
-
-void DspProcessor::renderStretched (juce::AudioBuffer<float>& out, int offset, int count, int songPosition)
-{
-    if (count <= 0)
-        return;
-
-    const int numChannels = out.getNumChannels();
-    const bool routed = mainOutputChannels.size() >= 2
-                        && juce::isPositiveAndBelow (mainOutputChannels[0], numChannels)
-                        && juce::isPositiveAndBelow (mainOutputChannels[1], numChannels);
-    if (! routed || source == nullptr)
-    {
-        out.clear (offset, count);
-        return;
-    }
-
-    float* view[2] = { out.getWritePointer (mainOutputChannels[0], offset),
-                       out.getWritePointer (mainOutputChannels[1], offset) };
-
-    const auto fadeNow = pendingFade;
-    pendingFade = Fade::none;
-    if (fadeNow == Fade::none)
-    {
-        if (route == Route::stretched)
-            stretchInto (view, count);
-        else
-            readSource (view, count);
-    }
-    else
-    {
-        // The outgoing rendering fades out over the incoming one, both from
-        // this song position, so the song neither clicks nor jumps.
-        const int fade = juce::jmin (count, crossfade.getNumSamples());
-        float* old[2] = { crossfade.getWritePointer (0), crossfade.getWritePointer (1) };
-        if (fadeNow == Fade::fromStretched)
-        {
-            stretchInto (old, fade);
-            source->setNextReadPosition (songPosition);
-            readSource (view, count);
-        }
-        else
-        {
-            readSource (old, fade);
-            feedStartPad (std::numeric_limits<int>::max());
-            source->setNextReadPosition (leaveAt + primedInput);
-            stretchInto (view, count);
-        }
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < fade; ++i)
-            {
-                const float g = (float) (i + 1) / (float) (fade + 1);
-                view[c][i] = old[c][i] + g * (view[c][i] - old[c][i]);
-            }
-    }
-    if (route == Route::leaving)
-        primeSlice (songPosition + count, 2 * count);
-
-    if (songMuted)
-    {
-        juce::FloatVectorOperations::clear (view[0], count);
-        juce::FloatVectorOperations::clear (view[1], count);
-    }
-    else if (pan == 0.0f)
-    {
-        juce::FloatVectorOperations::multiply (view[0], songGain, count);
-        juce::FloatVectorOperations::multiply (view[1], songGain, count);
-    }
-    else
-    {
-        applyPanAndGain (view, count, pan, songGain);
-    }
-}
-
-void DspProcessor::feedStartPad (int budget)
-{
-    if (pendingStartPad == -1)
-    {
-        pendingStartPad = juce::jmax (0, stretcher->getPreferredStartPad());
-        padLeft = pendingStartPad;
-    }
-    while (padLeft > 0 && budget > 0)
-    {
-        const int k = juce::jmin (padLeft, budget, stretchInput.getNumSamples());
-        stretchInput.clear (0, k);
-        stretcher->process (stretchInput.getArrayOfReadPointers(), k);
-        padLeft -= k;
-        budget -= k;
-    }
-}
-
-// One block's share of priming the stretcher for the take-over: its start
-// pad, then the song from leaveAt on, read ahead of the direct playback.
-void DspProcessor::primeSlice (int directPosition, int budget)
-{
-    const int before = padLeft;
-    feedStartPad (budget);
-    budget -= before - padLeft;
-    if (padLeft > 0 || budget <= 0)
-        return;
-
-    const int startDelay = pendingStartPad >= 1 ? juce::jmax (pendingStartPad, stretcher->getStartDelay()) : 0;
-    const int wanted = startDelay + blockLength;
-    if (stretcher->available() >= wanted)
-        return;
-    source->setNextReadPosition (leaveAt + primedInput);
-    while (budget > 0 && stretcher->available() < wanted)
-    {
-        const int k = juce::jmin (budget, stretchInput.getNumSamples());
-        source->getNextAudioBlock (juce::AudioSourceChannelInfo (&stretchInput, 0, k));
-        stretcher->process (stretchInput.getArrayOfReadPointers(), k);
-        primedInput += k;
-        budget -= k;
-    }
-    source->setNextReadPosition (directPosition);
-}
-
-void DspProcessor::readSource (float* const* view, int count)
-{
-    for (int done = 0; done < count;)
-    {
-        const int piece = juce::jmin (count - done, stretchInput.getNumSamples());
-        source->getNextAudioBlock (juce::AudioSourceChannelInfo (&stretchInput, 0, piece));
-        juce::FloatVectorOperations::copy (view[0] + done, stretchInput.getReadPointer (0), piece);
-        juce::FloatVectorOperations::copy (view[1] + done, stretchInput.getReadPointer (1), piece);
-        done += piece;
-    }
-}
-
-void DspProcessor::stretchInto (float* const* view, int count)
-{
-    if (pendingStartPad == -1 || padLeft > 0)
-        feedStartPad (std::numeric_limits<int>::max());
-
-    const int startDelay = pendingStartPad >= 1 ? juce::jmax (pendingStartPad, stretcher->getStartDelay()) : 0;
-    const int wanted = count + startDelay;
-    const int chunk = juce::jlimit (1, stretchInput.getNumSamples(), (int) std::ceil (speed * count));
-    constexpr int smallestFeed = 64;
-
-    // Fed only what the output still lacks (or what the stretcher asks for),
-    // never a whole chunk for a few missing samples: a block then does about
-    // its own share of the stretcher's work instead of several at once. The
-    // bound only keeps a misbehaving stretcher from hanging the audio thread.
-    const int maxFeeds = 64 + 8 * (wanted / smallestFeed + 1);
-    for (int i = 0; i < maxFeeds; ++i)
-    {
-        const int ready = stretcher->available();
-        if (ready >= wanted)
+        auto* chunk = rendered.front();
+        if (chunk == nullptr || chunk->epoch != epoch)
             break;
-        const int required = stretcher->getSamplesRequired();
-        const int lacking = (int) std::ceil (speed * (wanted - juce::jmax (0, ready)));
-        const int feed = juce::jlimit (juce::jmin (smallestFeed, chunk), chunk, required > 0 ? required : lacking);
-        source->getNextAudioBlock (juce::AudioSourceChannelInfo (&stretchInput, 0, feed));
-        stretcher->process (stretchInput.getArrayOfReadPointers(), feed);
-    }
 
-    if (pendingStartPad >= 1)
-    {
-        for (int left = stretcher->getStartDelay(); left > 0;)
+        const int k = juce::jmin (count - played, chunk->numSamples - frontPlayed);
+        const int at = offset + played;
+        const double songPosition = chunk->songPosition + chunk->speed * frontPlayed;
+
+        if (routed)
         {
-            const int got = stretcher->retrieve (view, juce::jmin (count, left));
-            if (got <= 0)
-                break;
-            left -= got;
+            float* view[2] = { out.getWritePointer (mainOutputChannels[0], at),
+                               out.getWritePointer (mainOutputChannels[1], at) };
+            juce::FloatVectorOperations::copy (view[0], chunk->samples[0].data() + frontPlayed, k);
+            juce::FloatVectorOperations::copy (view[1], chunk->samples[1].data() + frontPlayed, k);
+            if (songMuted)
+            {
+                juce::FloatVectorOperations::clear (view[0], k);
+                juce::FloatVectorOperations::clear (view[1], k);
+            }
+            else if (pan == 0.0f)
+            {
+                juce::FloatVectorOperations::multiply (view[0], songGain, k);
+                juce::FloatVectorOperations::multiply (view[1], songGain, k);
+            }
+            else
+            {
+                applyPanAndGain (view, k, pan, songGain);
+            }
         }
-        pendingStartPad = 0;
-    }
+        else
+        {
+            out.clear (at, k);
+        }
 
-    int got = 0;
-    const int k = stretcher->available();
-    if (k > 0)
-        got = juce::jmax (0, stretcher->retrieve (view, juce::jmin (k, count)));
-    if (got < count)
-    {
-        juce::FloatVectorOperations::clear (view[0] + got, count - got);
-        juce::FloatVectorOperations::clear (view[1] + got, count - got);
+        renderMetronome (out, (int) std::floor (songPosition + 1.0e-9), at, k, chunk->speed);
+
+        heardPosition = songPosition + chunk->speed * k;
+        frontPlayed += k;
+        played += k;
+        samplesQueued.fetch_sub (k, std::memory_order_acq_rel);
+        if (frontPlayed >= chunk->numSamples)
+        {
+            frontPlayed = 0;
+            rendered.pop();
+        }
     }
+    return played;
 }
 
 void DspProcessor::applyPanAndGain (float* const* channels, int numSamples, float panValue, float gain)
@@ -654,15 +595,16 @@ void DspProcessor::applyPanAndGain (float* const* channels, int numSamples, floa
         juce::FloatVectorOperations::multiply (channels[1], right, numSamples);
 }
 
-void DspProcessor::renderMetronome (juce::AudioBuffer<float>& out, int songPosition, int offset, int count)
+void DspProcessor::renderMetronome (juce::AudioBuffer<float>& out, int songPosition, int offset, int count, double atSpeed)
 {
     if (count <= 0)
         return;
 
+    auto* clicks = metronome.load();
     if (metronomeOutputChannels.empty() || out.getNumChannels() == 2)
     {
-        if (metronome != nullptr && metronome->readSettings().enabled)
-            metronome->render (juce::AudioSourceChannelInfo (&out, offset, count), songPosition, heardSpeed);
+        if (clicks != nullptr && clicks->readSettings().enabled)
+            clicks->render (juce::AudioSourceChannelInfo (&out, offset, count), songPosition, atSpeed);
         return;
     }
 
@@ -676,9 +618,9 @@ void DspProcessor::renderMetronome (juce::AudioBuffer<float>& out, int songPosit
 
     juce::AudioBuffer<float> view (viewChannels, numViewChannels, out.getNumSamples());
     view.clear (offset, count);
-    if (metronome != nullptr && metronome->readSettings().enabled)
+    if (clicks != nullptr && clicks->readSettings().enabled)
     {
-        metronome->render (juce::AudioSourceChannelInfo (&view, offset, count), songPosition, heardSpeed);
+        clicks->render (juce::AudioSourceChannelInfo (&view, offset, count), songPosition, atSpeed);
         out.getWritePointer (0);  // the clicks make the output no longer silent
     }
 }
@@ -732,4 +674,202 @@ void DspProcessor::measure (const juce::AudioBuffer<float>& out)
 
     if (peakA >= 1.01f || peakB >= 1.01f)
         clipCount.fetch_add (1);
+}
+
+//==============================================================================
+// The renderer's side: the worker thread, or the audio thread in block.
+
+void DspProcessor::takeMessages()
+{
+    while (auto* message = toRenderer.front())
+    {
+        applyMessage (*message);
+        if (message->command != nullptr)
+        {
+            message->command->processed = true;
+            // Should the way back be full the command is let go here, which
+            // is never the audio thread while rendering ahead.
+            fromRenderer.push (message->command);
+            message->command = nullptr;
+        }
+        toRenderer.pop();
+    }
+}
+
+void DspProcessor::applyMessage (RenderMessage& m)
+{
+    rendererEpoch = m.epoch;
+    switch (m.type)
+    {
+        case RenderMessage::cut:         renderer.cut (m.position, m.value == 1.0f); break;
+        case RenderMessage::restart:     renderer.restartAt (m.position); break;
+        case RenderMessage::source:      if (m.command != nullptr) renderer.swapSource (m.command->source); break;
+        case RenderMessage::speed:       renderer.setSpeed (m.value); break;
+        case RenderMessage::pitch:       renderer.setPitchScale (m.value); break;
+        case RenderMessage::looping:     renderer.setLooping (m.value == 1.0f); break;
+        case RenderMessage::outerRegion: renderer.setOuterRegion (m.position, m.position2); break;
+        case RenderMessage::innerRegion: renderer.setInnerRegion (m.position, m.position2); break;
+        case RenderMessage::preview:     renderer.setPreview (m.value == 1.0f, m.position); break;
+        case RenderMessage::nextPass:    renderer.setNextPass (m.value, m.value2); break;
+        case RenderMessage::none:        break;
+    }
+}
+
+bool DspProcessor::serviceRenderer (int frames)
+{
+    bool worked = false;
+    if (! toRenderer.empty())
+    {
+        takeMessages();
+        worked = true;
+    }
+    const bool inBlock = rendering == Rendering::inBlock;
+    while (true)
+    {
+        if (samplesQueued.load (std::memory_order_acquire) >= frames)
+        {
+            targetReachedEpoch.store ((juce::int64) rendererEpoch, std::memory_order_release);
+            break;
+        }
+        // A command that came meanwhile (a cut above all) goes first.
+        if (! toRenderer.empty())
+            takeMessages();
+        if (! inBlock)
+            adaptQuality();
+        auto* slot = rendered.slotToFill();
+        if (slot == nullptr)
+            break;
+        const int room = inBlock ? juce::jmin (chunkLength, frames - samplesQueued.load()) : chunkLength;
+        double songPosition = 0.0, heardSpeed = 1.0;
+        const int made = renderer.render (slot->samples[0].data(), slot->samples[1].data(), room, songPosition, heardSpeed);
+        if (made <= 0)
+        {
+            endedEpoch.store ((juce::int64) rendererEpoch, std::memory_order_release);
+            break;
+        }
+        if (endedEpoch.load (std::memory_order_relaxed) == (juce::int64) rendererEpoch)
+            endedEpoch.store (-1, std::memory_order_release);
+        slot->epoch = rendererEpoch;
+        slot->songPosition = songPosition;
+        slot->speed = heardSpeed;
+        slot->numSamples = made;
+        samplesQueued.fetch_add (made, std::memory_order_acq_rel);
+        renderedSamples.fetch_add (made, std::memory_order_relaxed);
+        rendered.publish();
+        worked = true;
+    }
+    return worked;
+}
+
+void DspProcessor::followAudioThreadPriority()
+{
+    static thread_local int appliedPolicy = -1, appliedPriority = -1;
+    const int policy = audioPolicy.load();
+    const int priority = audioPriority.load();
+    if (policy < 0 || (policy == appliedPolicy && priority == appliedPriority))
+        return;
+    appliedPolicy = policy;
+    appliedPriority = priority;
+    sched_param param {};
+    if (policy == SCHED_FIFO || policy == SCHED_RR)
+    {
+        param.sched_priority = juce::jmax (sched_get_priority_min (policy), priority - 1);
+        pthread_setschedparam (pthread_self(), policy, &param);
+    }
+    else
+    {
+        // Beside an audio thread without real-time priority the worker asks
+        // for a larger share than ordinary work, where the system allows it.
+        pthread_setschedparam (pthread_self(), SCHED_OTHER, &param);
+        setpriority (PRIO_PROCESS, (id_t) gettid(), favouredNice);
+    }
+}
+
+void DspProcessor::runWorker()
+{
+    juce::Thread::setCurrentThreadName ("Song renderer");
+    while (! stopping.load())
+    {
+        followAudioThreadPriority();
+        bool worked = false;
+        workerIdle.store (false, std::memory_order_release);
+        {
+            const std::lock_guard<std::mutex> hold (renderLock);
+            timespec before {}, after {};
+            clock_gettime (CLOCK_THREAD_CPUTIME_ID, &before);
+            worked = serviceRenderer (renderAheadTarget.load (std::memory_order_relaxed));
+            clock_gettime (CLOCK_THREAD_CPUTIME_ID, &after);
+            renderingCpuNanos.fetch_add ((juce::int64) (after.tv_sec - before.tv_sec) * 1'000'000'000 + (after.tv_nsec - before.tv_nsec),
+                                         std::memory_order_relaxed);
+        }
+        workerIdle.store (! worked, std::memory_order_release);
+        if (! worked)
+        {
+            // Woken by the audio thread; the timeout only keeps a missed wake
+            // from stalling the rendering for long.
+            timespec until {};
+            clock_gettime (CLOCK_REALTIME, &until);
+            until.tv_nsec += 5'000'000;
+            if (until.tv_nsec >= 1'000'000'000)
+            {
+                until.tv_nsec -= 1'000'000'000;
+                ++until.tv_sec;
+            }
+            while (sem_timedwait (&wake, &until) != 0 && errno == EINTR) {}
+        }
+    }
+}
+
+void DspProcessor::adaptQuality()
+{
+    // When the ring runs low it renders twice as far ahead (up to a limit)
+    // and steps down a level at once (not again before the new level has had
+    // two seconds to show it keeps up); back up, and back to the usual
+    // distance, after thirty seconds of song played without trouble, twice as
+    // long each time.
+    const double rate = sampleRate.load();
+    const juce::int64 done = renderedSamples.load (std::memory_order_relaxed);
+    const auto low = lowWaterEvents.load (std::memory_order_relaxed);
+    const int level = renderer.getQualityLevel();
+    if (recoveryWait == 0)
+        recoveryWait = (juce::int64) (30.0 * rate);
+
+    const auto now = std::chrono::steady_clock::now();
+    if (low != lowWaterSeen)
+    {
+        lowWaterSeen = low;
+        // Rendering further ahead rides out a worker kept waiting longer.
+        renderAheadTarget.store (juce::jmin (juce::jmax (maximumRenderAhead, baseRenderAhead), 2 * renderAheadTarget.load()));
+        if (level + 1 < renderer.getNumQualityLevels() && now - lastStepDown >= std::chrono::seconds (2))
+        {
+            renderer.setQualityLevel (level + 1);
+            lastQualityChange = done;
+            lastStepDown = now;
+        }
+    }
+    else if (level > 0 && done - lastQualityChange >= recoveryWait)
+    {
+        renderer.setQualityLevel (level - 1);
+        renderAheadTarget.store (baseRenderAhead);
+        lastQualityChange = done;
+        recoveryWait = juce::jmin (recoveryWait * 2, (juce::int64) (600.0 * rate));
+    }
+    qualityLevel.store (renderer.getQualityLevel(), std::memory_order_relaxed);
+}
+
+bool DspProcessor::waitForRendering (int timeoutMs) const
+{
+    if (rendering != Rendering::ahead)
+        return true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        const bool caughtUp = toRenderer.empty()
+                              && (samplesQueued.load() >= renderAheadTarget.load() || rendered.size() >= rendered.capacity()
+                                  || endedEpoch.load() == (juce::int64) epoch.load());
+        if (caughtUp && workerIdle.load (std::memory_order_acquire))
+            return true;
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+    return false;
 }

@@ -4,6 +4,8 @@
 
 #include <JuceHeader.h>
 
+#include <memory>
+
 class ITimeStretcher
 {
 public:
@@ -33,4 +35,14 @@ public:
     // True when at speed 1 with no pitch shift this stretcher would only delay
     // its input, so the processor may play the source itself instead.
     virtual bool isBypassableAtUnity() const { return false; }
+
+    // A new stretcher of the same kind, not prepared (null when there is
+    // none): it starts a new rendering while this one fades out.
+    virtual std::unique_ptr<ITimeStretcher> createAnother() const { return nullptr; }
+
+    // Settings from the best sound (0) to the cheapest, for a machine that
+    // cannot afford the best; a new level holds from the next prepare.
+    virtual int getNumQualityLevels() const { return 1; }
+    virtual int getQualityLevel() const { return 0; }
+    virtual void setQualityLevel (int) {}
 };

@@ -10,6 +10,17 @@ static_assert (TimeStretcher_RubberBand::rubberBandOptions
                    | RubberBand::RubberBandStretcher::OptionEngineFiner));
 
 TimeStretcher_RubberBand::TimeStretcher_RubberBand() = default;
+
+int TimeStretcher_RubberBand::optionsForLevel (int level)
+{
+    using RB = RubberBand::RubberBandStretcher;
+    switch (level)
+    {
+        case 1:  return rubberBandOptions | RB::OptionWindowShort;
+        case 2:  return rubberBandOptions & ~RB::OptionEngineFiner;
+        default: return rubberBandOptions;
+    }
+}
 TimeStretcher_RubberBand::~TimeStretcher_RubberBand() = default;
 
 void TimeStretcher_RubberBand::setPitchScale (float ratio)
@@ -58,7 +69,7 @@ int TimeStretcher_RubberBand::available()
 void TimeStretcher_RubberBand::prepare (const juce::dsp::ProcessSpec& processSpec)
 {
     rubberBand = std::make_unique<RubberBand::RubberBandStretcher> (
-        (size_t) processSpec.sampleRate, (size_t) processSpec.numChannels, rubberBandOptions);
+        (size_t) processSpec.sampleRate, (size_t) processSpec.numChannels, optionsForLevel (qualityLevel));
     rubberBand->setTimeRatio (1.0);
     rubberBand->setPitchScale ((double) pitch);
     rubberBand->setMaxProcessSize ((size_t) (4 * processSpec.maximumBlockSize));
@@ -112,4 +123,14 @@ int TimeStretcher_RubberBand::getStartDelay()
 int TimeStretcher_RubberBand::getSamplesRequired()
 {
     return (int) rubberBand->getSamplesRequired();
+}
+
+std::unique_ptr<ITimeStretcher> TimeStretcher_RubberBand::createAnother() const
+{
+    auto other = std::make_unique<TimeStretcher_RubberBand>();
+    other->setParameter (5, pitch);
+    other->setParameter (4, parameter4);
+    other->enabled = enabled;
+    other->qualityLevel = qualityLevel;
+    return other;
 }

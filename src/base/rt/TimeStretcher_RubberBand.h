@@ -32,6 +32,15 @@ public:
     int getStartDelay() override;
     int getSamplesRequired() override;
     bool isBypassableAtUnity() const override { return true; }
+    std::unique_ptr<ITimeStretcher> createAnother() const override;
+
+    // 0: the finer engine; 1: the finer engine with its single short window
+    // (several times cheaper); 2: the faster engine.
+    static constexpr int numQualityLevels = 3;
+    static int optionsForLevel (int level);
+    int getNumQualityLevels() const override { return numQualityLevels; }
+    int getQualityLevel() const override { return qualityLevel; }
+    void setQualityLevel (int level) override { qualityLevel = juce::jlimit (0, numQualityLevels - 1, level); }
 
     RubberBand::RubberBandStretcher* getRubberBand() const { return rubberBand.get(); }
 
@@ -41,4 +50,5 @@ private:
     std::unique_ptr<RubberBand::RubberBandStretcher> rubberBand;
     float pitch = 1.0f;
     float parameter4 = 1.0f;
+    int qualityLevel = 0;
 };

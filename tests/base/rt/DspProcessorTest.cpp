@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using audiotest::PassThroughStretcher;
 using audiotest::renderOffline;
 using audiotest::SignalSource;
@@ -19,7 +22,7 @@ namespace
         {
             auto s = std::make_unique<PassThroughStretcher> (pad);
             stretcher = s.get();
-            processor = std::make_unique<DspProcessor> (std::move (s));
+            processor = std::make_unique<DspProcessor> (std::move (s), DspProcessor::Rendering::inBlock);
         }
         PassThroughStretcher* stretcher;
         std::unique_ptr<DspProcessor> processor;
@@ -280,5 +283,82 @@ TEST (DspProcessor, MetronomeClicksStayOnTheSongsBarsAtAnySpeed)
         ASSERT_EQ (found.size(), expected.size());
         for (size_t i = 0; i < found.size(); ++i)
             EXPECT_NEAR (found[i], expected[i], 2) << i;
+    }
+}
+
+namespace
+{
+    // Slower than real time at its best level, cheap at the next one.
+    class CostlyStretcher : public PassThroughStretcher
+    {
+    public:
+        using PassThroughStretcher::process;
+        void process (const float* const* input, int numSamples) override
+        {
+            if (level == 0)
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            PassThroughStretcher::process (input, numSamples);
+        }
+        std::unique_ptr<ITimeStretcher> createAnother() const override { return std::make_unique<CostlyStretcher>(); }
+        int getNumQualityLevels() const override { return 2; }
+        int getQualityLevel() const override { return level; }
+        void setQualityLevel (int l) override { level = l; }
+
+    private:
+        int level = 0;
+    };
+}
+
+// Rendering ahead on a machine that cannot afford the stretcher's best, the
+// processor steps down to the cheaper level once it falls behind, and from
+// then on plays without a gap.
+TEST (DspProcessor, RenderingAheadStepsDownToACheaperStretcherWhenItFallsBehind)
+{
+    DspProcessor processor (std::make_unique<CostlyStretcher>());
+    processor.prepareToPlay (blockSize, 44100.0);
+    auto& queue = processor.getCommandQueue();
+    queue.tryEnqueue (DspCommand::makeSource (SignalSource::constant (0.25f, 0.25f, 1 << 24)));
+    queue.tryEnqueue (value (DspCommand::PlayState, 1.0f));
+
+    // Blocks come as a device sends them: one every 11.6 ms.
+    juce::AudioBuffer<float> out (2, blockSize);
+    const auto period = std::chrono::microseconds ((juce::int64) (1.0e6 * blockSize / 44100.0));
+    auto next = std::chrono::steady_clock::now();
+    juce::int64 gapsBeforeTheLastSecond = 0;
+    const int blocks = (int) (4.0 * 44100.0 / blockSize);
+    for (int b = 0; b < blocks; ++b)
+    {
+        std::this_thread::sleep_until (next);
+        next += period;
+        out.clear();
+        processor.getNextAudioBlock (juce::AudioSourceChannelInfo (&out, 0, blockSize));
+        DspCommand::Ptr spent;
+        while (processor.getReturnQueue().tryDequeue (spent))
+            spent = nullptr;
+        if (b == blocks - (int) (44100.0 / blockSize))
+            gapsBeforeTheLastSecond = processor.getUnderrunSamples();
+    }
+    EXPECT_EQ (processor.getQualityLevel(), 1);
+    EXPECT_EQ (processor.getUnderrunSamples(), gapsBeforeTheLastSecond);
+    EXPECT_FLOAT_EQ (out.getSample (0, blockSize - 1), 0.25f);
+}
+
+// Playing into a loop from before its start, the song is heard up to the
+// loop, then the loop repeats with only its inner region heard.
+TEST (DspProcessor, PlayingIntoALoopFromBeforeItHearsTheSongUpToIt)
+{
+    PassThroughProcessor p;
+    auto timeline = startPlaying (SignalSource::ramp (1 << 20));
+    // Outer [4410, 13230), inner [6615, 11025), playing from 0.
+    timeline.push_back ({ 0, value (DspCommand::LoopRegion, 0.1f, 0.3f) });
+    timeline.push_back ({ 0, value (DspCommand::LoopInnerRegion, 0.15f, 0.25f) });
+    timeline.push_back ({ 0, value (DspCommand::Looping, 1.0f) });
+    auto out = renderOffline (*p.processor, 60, blockSize, timeline);
+
+    for (int i = 0; i < out.getNumSamples(); ++i)
+    {
+        const int songPos = i < 13230 ? i : 4410 + (i - 13230) % 8820;
+        const bool heard = songPos < 4410 || (songPos >= 6615 && songPos < 11025);
+        ASSERT_EQ (out.getSample (0, i), heard ? (float) songPos : 0.0f) << "output sample " << i;
     }
 }

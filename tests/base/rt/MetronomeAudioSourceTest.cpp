@@ -243,7 +243,7 @@ TEST (MetronomeAudioSource, ClicksLeaveHeadroomAtTheHighestVolumeOnTheMixedOutpu
                         s.subdivisions = 2;
                         s.barNote = s.beatNote = s.subdivisionNote = click.note;
                     });
-                    DspProcessor processor (std::make_unique<audiotest::PassThroughStretcher>());
+                    DspProcessor processor (std::make_unique<audiotest::PassThroughStretcher>(), DspProcessor::Rendering::inBlock);
                     processor.setMetronome (&m);
                     give (m, barsAt ({ 0, 22050, 44100, 66150 }));
                     SpeexResamplingSource device (&processor, false, 2, 44100, 48000);

@@ -2,6 +2,7 @@
 #include "support/AudioTestSupport.h"
 
 #include "audio/DspCommunicator.h"
+#include "rt/SpeexResamplingSource.h"
 #include "rt/MetronomeAudioSource.h"
 #include "rt/MultiMixer.h"
 #include "rt/ProgressableMemoryAudioSource.h"
@@ -10,6 +11,29 @@
 #include <thread>
 
 using audiotest::SignalSource;
+
+namespace
+{
+    // A block as the device asks for it, after the time between two device
+    // blocks in which the processor's worker renders ahead.
+    void playBlock (DspProcessor& processor, juce::AudioSource& device, juce::AudioBuffer<float>& block, int n)
+    {
+        processor.waitForRendering();
+        block.clear();
+        alloccount::ScopedAudioThread audio;
+        device.getNextAudioBlock (juce::AudioSourceChannelInfo (&block, 0, n));
+    }
+
+    std::shared_ptr<ProgressableMemoryAudioSource> memoryTrack (double frequency, int length)
+    {
+        ReferenceCountedBuffer::Ptr b = new ReferenceCountedBuffer ("stem", 2, length, 44100.0);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                b->buffer.setSample (ch, i, 0.2f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / 44100.0));
+        b->numSamplesLoaded = length;
+        return std::make_shared<ProgressableMemoryAudioSource> (b, 0.0);
+    }
+}
 
 // After warm-up, the audio thread's work allocates and frees nothing: not for
 // commands, jumps, loops, preview wraps, speed and pitch changes, bar lists,
@@ -90,11 +114,7 @@ TEST (RealTimeSafety, TheAudioThreadNeitherAllocatesNorFreesAfterWarmUp)
         if (b == 50)
             alloccount::resetCounts();
 
-        block.clear();
-        {
-            alloccount::ScopedAudioThread audio;
-            processor.getNextAudioBlock (juce::AudioSourceChannelInfo (&block, 0, blockSize));
-        }
+        playBlock (processor, processor, block, blockSize);
 
         if (b >= 50)
         {
@@ -107,6 +127,93 @@ TEST (RealTimeSafety, TheAudioThreadNeitherAllocatesNorFreesAfterWarmUp)
     EXPECT_EQ (allocations, 0u);
     EXPECT_EQ (frees, 0u);
     EXPECT_GT (processor.getPosition(), 0);
+}
+
+// Every speed and pitch the controls allow (speeds 0.1 to 2, shifts of three
+// octaves and eleven semitones either way), the song or one to eight stems,
+// device blocks from 64 to 4096 samples, at the song's rate and through the
+// resampler: once the processor is prepared and playing, the audio thread
+// allocates and frees nothing, and what it plays is the song, without a gap.
+TEST (RealTimeSafety, NoSpeedPitchStemCountOrBlockSizeAllocatesOnTheAudioThread)
+{
+    const float speeds[] = { 0.1f, 0.75f, 1.0f, 1.5f, 2.0f };
+    // Three octaves, eleven semitones and 50 cents down; the same and 49 cents up.
+    const float lowest = std::pow (2.0f, -(3.0f * 1200.0f + 1150.0f) / 1200.0f);
+    const float highest = std::pow (2.0f, (3.0f * 1200.0f + 1149.0f) / 1200.0f);
+    const float pitches[] = { lowest, std::pow (2.0f, -5.0f / 12.0f), 1.0f, std::pow (2.0f, 7.0f / 12.0f), highest };
+
+    struct Device { double rate; int block; int stems; bool sweep; };
+    const Device devices[] = {
+        { 44100.0, 512, 0, true },     // every speed with every pitch
+        { 48000.0, 512, 1, false },    // behind the resampler: blocks of 470 and 471
+        { 44100.0, 64, 4, false },
+        { 48000.0, 4096, 8, false },
+    };
+
+    const int length = 44100 * 120;
+    auto song = SignalSource::sine (330.0, 0.4f, length);
+    std::vector<std::shared_ptr<juce::PositionableAudioSource>> stems;
+    for (int i = 0; i < 8; ++i)
+        stems.push_back (memoryTrack (220.0 * (i + 1), length));
+
+    for (const auto& d : devices)
+    {
+        SCOPED_TRACE (juce::String (d.rate) + " Hz, " + juce::String (d.block) + " samples, " + juce::String (d.stems) + " stems");
+        DspProcessor processor;
+        MetronomeAudioSource metronome;
+        metronome.changeSettings ([] (auto& s) { s.enabled = true; s.subdivisions = 4; });
+        processor.setMetronome (&metronome);
+        DspCommunicator communicator (processor);
+        SpeexResamplingSource resampler (&processor, false, 2, 44100, (int) d.rate);
+        juce::AudioSource& device = d.rate == 44100.0 ? (juce::AudioSource&) processor : resampler;
+        device.prepareToPlay (d.block, d.rate);
+
+        std::shared_ptr<juce::PositionableAudioSource> source = song;
+        if (d.stems > 0)
+        {
+            auto mixer = std::make_shared<MultiMixer> (44100.0);
+            mixer->setTracks ({ stems.begin(), stems.begin() + d.stems }, std::vector<int> ((size_t) d.stems, 2));
+            mixer->prepareToPlay (d.block, 44100.0);
+            source = mixer;
+        }
+        BeatTimings bars;
+        for (int i = 0; i < 200; ++i)
+            bars.push_back ({ (float) i * 0.5f, i, 1, i * 22050 });
+        communicator.postCommand (DspCommand::makeSource (source));
+        communicator.postCommand (DspCommand::makeMetronomeBars (std::make_shared<const BeatTimings> (std::move (bars))));
+        communicator.postCommand (DspCommand::makeValue (DspCommand::PlayState, 1.0f));
+
+        juce::AudioBuffer<float> block (2, d.block);
+        for (int b = 0; b < 4; ++b)
+            playBlock (processor, device, block, d.block);  // the first blocks take the commands
+
+        std::vector<std::pair<float, float>> settings;
+        for (float speed : speeds)
+            for (float pitch : pitches)
+                if (d.sweep || speed == pitch || (speed == 0.75f && pitch > 1.0f) || (speed == 2.0f && pitch == lowest))
+                    settings.push_back ({ speed, pitch });
+
+        alloccount::resetCounts();
+        const auto gapsBefore = processor.getUnderrunSamples();
+        float quietest = 1.0f;
+        for (auto [speed, pitch] : settings)
+        {
+            communicator.postCommand (DspCommand::makeValue (DspCommand::Speed, speed));
+            communicator.postCommand (DspCommand::makeValue (DspCommand::PitchScale, pitch));
+            // Past what was rendered before the change, then a while of it.
+            const int blocks = (processor.getRenderAheadTarget() + 2 * DspProcessor::chunkLength + 2048) / d.block + 2;
+            for (int b = 0; b < blocks; ++b)
+            {
+                playBlock (processor, device, block, d.block);
+                communicator.timerCallback();
+            }
+            quietest = std::min (quietest, block.getMagnitude (0, 0, d.block));
+        }
+        EXPECT_EQ (alloccount::allocations(), 0u);
+        EXPECT_EQ (alloccount::frees(), 0u);
+        EXPECT_EQ (processor.getUnderrunSamples(), gapsBefore);
+        EXPECT_GT (quietest, 0.001f);  // every setting was heard
+    }
 }
 
 // Playing fast, the processor reads up to two blocks of its source at once;

@@ -59,7 +59,7 @@ TEST (MetronomeClickTiming, ClicksLandOnTheBarListsBeatsAtHalfAndOneAndAHalfSpee
         ASSERT_TRUE (source.getSettings().enabled);
         ASSERT_FALSE (source.getSettings().countIn);
 
-        DspProcessor processor (std::make_unique<audiotest::PassThroughStretcher>());
+        DspProcessor processor (std::make_unique<audiotest::PassThroughStretcher>(), DspProcessor::Rendering::inBlock);
         processor.setMetronome (&source);
         timeline.push_back ({ 0, DspCommand::makeSource (audiotest::SignalSource::constant (0.0f, 0.0f, 1 << 22)) });
         timeline.push_back ({ 0, audiotest::value (DspCommand::Speed, speed) });

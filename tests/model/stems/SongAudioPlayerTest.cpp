@@ -82,12 +82,15 @@ protected:
     }
 
     // Runs the device callback for a number of blocks and returns channel 0.
+    // Each block waits until the processor has rendered ahead, as the time
+    // between a device's callbacks lets it.
     std::vector<float> play (int blocks, int blockSize)
     {
         std::vector<float> left, right ((size_t) blockSize);
         std::vector<float> block ((size_t) blockSize);
         for (int b = 0; b < blocks; ++b)
         {
+            player->getProcessor().waitForRendering();
             float* outputs[] = { block.data(), right.data() };
             std::fill (block.begin(), block.end(), 9.0f);
             player->audioDeviceIOCallbackWithContext (nullptr, 0, outputs, 2, blockSize, {});
