@@ -64,6 +64,13 @@ void DspCommunicator::dspDataChanged (juce::ValueTree& tree, const juce::Identif
     }
 }
 
+void DspCommunicator::dspNextPassChanged (float speed, float pitchScale)
+{
+    // 0 keeps the setting; a value is limited as the setting itself would be.
+    auto planned = [] (float v) { return v > 0.0f ? limitRatio (v) : 0.0f; };
+    postValue (DspCommand::NextPass, planned (speed), planned (pitchScale));
+}
+
 void DspCommunicator::playheadJumped (double time, bool jumpPreview)
 {
     ++jumpsPosted;

@@ -25,6 +25,7 @@ public:
     ~DspCommunicator() override;
 
     void dspDataChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void dspNextPassChanged (float speed, float pitchScale) override;
 
     void playheadJumped (double time, bool jumpPreview) override;
     void loopRegionChanged (juce::Range<float>& range) override;

@@ -53,9 +53,37 @@ void DspDataModel::setPitchShift (int newOctaves, int newSemitones, int newCents
     cents = newCents;
     semitones = newSemitones;
     octaves = newOctaves;
+    pitchScale = pitchScaleFor (newOctaves, newSemitones, newCents);
+}
 
-    const double exponent = (1200.0 * newOctaves + 100.0 * newSemitones + newCents) * (1.0 / 1200.0);
-    pitchScale = (float) std::pow (2.0, exponent);
+float DspDataModel::pitchScaleFor (int octaveShift, int semitoneShift, int centShift)
+{
+    const double exponent = (1200.0 * octaveShift + 100.0 * semitoneShift + centShift) * (1.0 / 1200.0);
+    return (float) std::pow (2.0, exponent);
+}
+
+void DspDataModel::setNextPassSpeed (float planned)
+{
+    if (planned != nextPassSpeed)
+    {
+        nextPassSpeed = planned;
+        sendNextPass();
+    }
+}
+
+void DspDataModel::setNextPassPitchScale (float ratio)
+{
+    if (ratio != nextPassPitchScale)
+    {
+        nextPassPitchScale = ratio;
+        sendNextPass();
+    }
+}
+
+void DspDataModel::sendNextPass()
+{
+    const float s = nextPassSpeed, p = nextPassPitchScale;
+    listeners.call ([s, p] (Listener& l) { l.dspNextPassChanged (s, p); });
 }
 
 DspDataModel::Transposition DspDataModel::transpositionForRatio (float ratio)

@@ -12,6 +12,8 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void dspDataChanged (juce::ValueTree& tree, const juce::Identifier& property) = 0;
+        // The speed or pitch ratio planned for the next loop pass changed.
+        virtual void dspNextPassChanged (float /*speed*/, float /*pitchScale*/) {}
     };
 
     explicit DspDataModel (juce::ValueTree dspTree);
@@ -24,6 +26,17 @@ public:
     void LoadFromSong (juce::ValueTree songDspData);
 
     void dataModelPropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    // The pitch ratio of a transposition, as setPitchShift derives it.
+    static float pitchScaleFor (int octaves, int semitones, int cents);
+
+    // What a practice trainer will set for the next loop pass (0: it keeps
+    // that setting), so playback can start that pass with it from its first
+    // sample; the trainer still sets it when the pass begins. Not saved.
+    void setNextPassSpeed (float speed);
+    void setNextPassPitchScale (float ratio);
+    float getNextPassSpeed() const noexcept { return nextPassSpeed; }
+    float getNextPassPitchScale() const noexcept { return nextPassPitchScale; }
 
     // The transposition (octaves, semitones, cents) nearest to a pitch ratio.
     struct Transposition { int octaves = 0, semitones = 0, cents = 0; };
@@ -48,6 +61,9 @@ public:
 
 private:
     void derivePitchFromRatio();
+    void sendNextPass();
+
+    float nextPassSpeed = 0.0f, nextPassPitchScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE (DspDataModel)
 };

@@ -153,7 +153,7 @@ void KeyTrainerDataModel::setKeySequence (const juce::String& text)
 
 void KeyTrainerDataModel::applyCurrentKey()
 {
-    if (! enabled.get())
+    if (! enabled.get() || lookingAhead)
         return;
     const int o = currentKeyIndex >= 0 && currentKeyIndex < (int) keyOffsets.size() ? keyOffsets[(size_t) currentKeyIndex] : 0;
     dsp.semitones.setValue (o, nullptr);
@@ -233,8 +233,36 @@ KeyTrainerDataModel::StepResult KeyTrainerDataModel::stepPass (int request)
         applyCurrentKey();
     }
 
-    transport.looperCurrentLoop.setValue (currentKeyIndex + 1, nullptr);
+    if (! lookingAhead)
+        transport.looperCurrentLoop.setValue (currentKeyIndex + 1, nullptr);
     return endOfPractice ? StepResult::finished : StepResult::progressed;
+}
+
+std::optional<float> KeyTrainerDataModel::nextPassPitchScale()
+{
+    if (! enabled.get() || finished)
+        return {};
+    // The next ordinary pass, stepped on the run's state and undone.
+    const int index = currentKeyIndex, repeat = keyRepeatCount, cycle = sequenceCount;
+    const bool wasFinished = finished;
+    lookingAhead = true;
+    const auto result = stepPass (0);
+    lookingAhead = false;
+    const int next = currentKeyIndex;
+    currentKeyIndex = index;
+    keyRepeatCount = repeat;
+    sequenceCount = cycle;
+    finished = wasFinished;
+    if (result != StepResult::progressed || next == index || next < 0 || next >= (int) keyOffsets.size())
+        return {};
+    return DspDataModel::pitchScaleFor (dsp.octaves.get(), keyOffsets[(size_t) next], dsp.cents.get());
+}
+
+void KeyTrainerDataModel::planNextPass()
+{
+    const bool looping = transport.isLooping.get();
+    const auto ratio = looping ? nextPassPitchScale() : std::optional<float>();
+    dsp.setNextPassPitchScale (ratio.value_or (0.0f));
 }
 
 void KeyTrainerDataModel::LoadFromSong (const juce::ValueTree& song)

@@ -5,6 +5,7 @@
 #include "music/ChordsDataModel.h"
 
 #include <JuceHeader.h>
+#include <optional>
 #include <vector>
 
 class DspDataModel;
@@ -54,6 +55,13 @@ public:
     // and then tells the phrase trainer's listeners unless unchanged.
     StepResult stepPass (int request);
 
+    // The pitch ratio of the next ordinary pass when it moves to another key;
+    // empty when it keeps the key or the run ends. Leaves the run as it is.
+    std::optional<float> nextPassPitchScale();
+    // Tells the playback parameters that ratio (none while not looping or
+    // switched off), so the next pass starts in its key from its first sample.
+    void planNextPass();
+
     // Song activation: reads the song's trainer settings and replays them.
     void LoadFromSong (const juce::ValueTree& songKeyTrainer);
 
@@ -86,6 +94,9 @@ public:
 
 private:
     void replay();
+
+    // While set, a step only moves the run's counters, to be undone.
+    bool lookingAhead = false;
 
     JUCE_DECLARE_NON_COPYABLE (KeyTrainerDataModel)
 };

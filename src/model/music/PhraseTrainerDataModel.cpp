@@ -89,7 +89,8 @@ void PhraseTrainerDataModel::setNumRepeats (int count)
 
 void PhraseTrainerDataModel::addToLoopCounter (int delta)
 {
-    transport.looperCurrentLoop.setValue (transport.looperCurrentLoop.get() + delta, nullptr);
+    if (! lookingAhead)
+        transport.looperCurrentLoop.setValue (transport.looperCurrentLoop.get() + delta, nullptr);
 }
 
 void PhraseTrainerDataModel::resetToStartBpm()
@@ -103,7 +104,37 @@ void PhraseTrainerDataModel::resetToStartBpm()
 
 void PhraseTrainerDataModel::writeSpeed (float speed)
 {
-    dsp.speed.setValue (speed, nullptr);
+    if (lookingAhead)
+        speedAhead = speed;
+    else
+        dsp.speed.setValue (speed, nullptr);
+}
+
+std::optional<float> PhraseTrainerDataModel::nextPassSpeed()
+{
+    if (! enabled.get() || finished)
+        return {};
+    // The next ordinary pass, stepped on the run's state and undone.
+    const auto bpm = currentBpm;
+    const auto counter = repeatCounter;
+    const auto wasFinished = finished;
+    lookingAhead = true;
+    speedAhead.reset();
+    const auto result = stepPass (0);
+    lookingAhead = false;
+    currentBpm = bpm;
+    repeatCounter = counter;
+    finished = wasFinished;
+    if (result != StepResult::progressed)
+        return {};
+    return speedAhead;
+}
+
+void PhraseTrainerDataModel::planNextPass()
+{
+    const bool looping = transport.isLooping.get();
+    const auto speed = looping ? nextPassSpeed() : std::optional<float>();
+    dsp.setNextPassSpeed (speed.value_or (0.0f));
 }
 
 void PhraseTrainerDataModel::applyTempoToSpeed()

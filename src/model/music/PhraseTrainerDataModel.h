@@ -6,6 +6,8 @@
 
 #include <JuceHeader.h>
 
+#include <optional>
+
 class DspDataModel;
 class TransportModel;
 
@@ -56,6 +58,13 @@ public:
     StepResult stepPass (int request);
     void sendProgressed();
 
+    // The speed the next ordinary pass will play at when it steps the tempo;
+    // empty when it keeps the tempo or the run ends. Leaves the run as it is.
+    std::optional<float> nextPassSpeed();
+    // Tells the playback parameters that speed (none while not looping or
+    // switched off), so the next pass starts at it from its first sample.
+    void planNextPass();
+
     // Song activation: reads the song's trainer settings, silently.
     void LoadFromSong (const juce::ValueTree& songTrainers);
 
@@ -86,6 +95,10 @@ public:
 private:
     float limitTempo (float value) const;
     void writeSpeed (float speed);
+
+    // While set, a step only works out the speed it would write.
+    bool lookingAhead = false;
+    std::optional<float> speedAhead;
     void addToLoopCounter (int delta);
 
     JUCE_DECLARE_NON_COPYABLE (PhraseTrainerDataModel)

@@ -61,6 +61,14 @@ void PlayroomController::rewind()
 void PlayroomController::notify()
 {
     phraseTrainer.sendProgressed();
+    planNextPass();
+}
+
+void PlayroomController::planNextPass()
+{
+    // Playback starts the next pass in the tempo or key it will have.
+    phraseTrainer.planNextPass();
+    keyTrainer.planNextPass();
 }
 
 void PlayroomController::resetLoopCount()
@@ -186,6 +194,7 @@ void PlayroomController::playStateChanged (PlayState state)
 
 void PlayroomController::loopRegionChanged (juce::Range<float>& region)
 {
+    const PlanAfter plan { *this };
     if (region.getStart() == lastLoopRegion.getStart())
     {
         lastLoopRegion = region;
@@ -202,6 +211,7 @@ void PlayroomController::loopRegionChanged (juce::Range<float>& region)
 
 void PlayroomController::loopingChanged (bool on)
 {
+    const PlanAfter plan { *this };
     if (on)
     {
         if (savedTrainer == 2)
@@ -286,6 +296,7 @@ void PlayroomController::keyTrainerEnabledChanged (bool on)
 
 void PlayroomController::phraseTrainerPropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
+    const PlanAfter plan { *this };
     if (! transport.isLooping.get() || ! phraseTrainer.enabled.get())
         return;
     if (property == IDs::PhraseStartBpm && phraseTrainer.currentBpm < (double) phraseTrainer.startBpm.get())
@@ -302,6 +313,7 @@ void PlayroomController::phraseTrainerLoaded (PhraseTrainerDataModel&)
 
 void PlayroomController::keyTrainerPropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
+    const PlanAfter plan { *this };
     if (! transport.isLooping.get() || ! keyTrainer.enabled.get())
         return;
     if (property == IDs::KeyTrainerSequence)

@@ -69,6 +69,14 @@ private:
     void pauseAtLoopEnd();
     void savedTrainerFromModels();
     void setRepeatControlsEnabled (bool on);
+    void planNextPass();
+
+    // Plans the next pass again when a handler returns, however it returns.
+    struct PlanAfter
+    {
+        PlayroomController& owner;
+        ~PlanAfter() { owner.planNextPass(); }
+    };
 
     JUCE_DECLARE_NON_COPYABLE (PlayroomController)
 };

@@ -215,6 +215,23 @@ TEST (DspCommunicatorBridge, PlaybackParameterChangesBecomeValueCommandsWithUsab
     ASSERT_EQ (removed.size(), 1u);
     EXPECT_EQ (removed[0].kind, DspCommand::SongVolume);
     EXPECT_EQ (removed[0].value, 0.0f);
+
+    // The next loop pass's plan: speed and pitch ratio (0 keeps a setting),
+    // limited as the settings are; an unchanged plan posts nothing.
+    struct Plan { float speed, pitch, sentSpeed, sentPitch; };
+    for (const auto& p : { Plan { 0.8f, 0.0f, 0.8f, 0.0f }, Plan { 0.8f, 1.5f, 0.8f, 1.5f },
+                           Plan { 40.0f, 1.5f, DspCommunicator::maximumRatio, 1.5f }, Plan { 0.0f, 0.0f, 0.0f, 0.0f } })
+    {
+        dsp.setNextPassSpeed (p.speed);
+        dsp.setNextPassPitchScale (p.pitch);
+        const auto posted = drainCommands (processor);
+        ASSERT_FALSE (posted.empty());
+        EXPECT_EQ (posted.back().kind, DspCommand::NextPass);
+        EXPECT_FLOAT_EQ (posted.back().value, p.sentSpeed);
+        EXPECT_FLOAT_EQ (posted.back().value2, p.sentPitch);
+    }
+    dsp.setNextPassSpeed (0.0f);
+    EXPECT_TRUE (drainCommands (processor).empty());
 }
 
 TEST (DspCommunicatorBridge, TransportChangesBecomeCommandsInSeconds)

@@ -345,3 +345,56 @@ TEST_F (PracticeRun, LoopingOffPausesTheTrainerUntilLoopingReturns)
     phrase.setEnabled (true);
     EXPECT_FALSE (key.enabled.get());
 }
+
+// Before every pass ends, the playback parameters hold what the next pass
+// will play with (0 where it keeps a setting), so playback can start that
+// pass with it; the plan is what the pass then really sets.
+TEST_F (PracticeRun, EachPassPlansTheTempoOrKeyTheNextPassPlays)
+{
+    transport.loopMode = LoopMode::dontMove;
+
+    // The key trainer: two passes a key over three keys, the sequence once.
+    useKeySequence ("C D E ", 2, 1);
+    controller.restartPending = true;
+    transport.SetLooping (true);
+    key.setEnabled (true);
+    transport.SetPlayState (PlayState::playing);
+    std::vector<float> planned, played;
+    while (transport.playState.get() == PlayState::playing && played.size() < 10)
+    {
+        planned.push_back (dsp.getNextPassPitchScale());
+        const float before = dsp.pitchScale.get();
+        pass();
+        played.push_back (dsp.pitchScale.get() != before ? dsp.pitchScale.get() : 0.0f);
+        EXPECT_EQ (dsp.getNextPassSpeed(), 0.0f);
+    }
+    const float d = DspDataModel::pitchScaleFor (0, 2, 0), e = DspDataModel::pitchScaleFor (0, 4, 0);
+    EXPECT_EQ (planned, (std::vector<float> { 0.0f, d, 0.0f, e, 0.0f, 0.0f }));   // the last pass ends the run
+    EXPECT_EQ (std::vector<float> (played.begin(), played.end() - 1), std::vector<float> (planned.begin(), planned.end() - 1));
+    key.setEnabled (false);
+    EXPECT_EQ (dsp.getNextPassPitchScale(), 0.0f);
+
+    // The phrase trainer: 80 to 90 in steps of 5, twice each, at an average of 100.
+    setPhrase (80.0f, 90.0f, 5.0f, 2);
+    controller.restartPending = true;
+    phrase.setEnabled (true);
+    transport.SetPlayState (PlayState::paused);
+    transport.SetPlayState (PlayState::playing);
+    planned.clear();
+    played.clear();
+    while (transport.playState.get() == PlayState::playing && played.size() < 10)
+    {
+        planned.push_back (dsp.getNextPassSpeed());
+        const float before = dsp.speed.get();
+        pass();
+        played.push_back (dsp.speed.get() != before ? dsp.speed.get() : 0.0f);
+        EXPECT_EQ (dsp.getNextPassPitchScale(), 0.0f);
+    }
+    EXPECT_EQ (planned, (std::vector<float> { 0.0f, 0.85f, 0.0f, 0.9f, 0.0f, 0.0f }));
+    EXPECT_EQ (std::vector<float> (played.begin(), played.end() - 1), std::vector<float> (planned.begin(), planned.end() - 1));
+
+    // Looping off drops the plan.
+    transport.SetPlayState (PlayState::playing);
+    transport.SetLooping (false);
+    EXPECT_EQ (dsp.getNextPassSpeed(), 0.0f);
+}

@@ -1,0 +1,118 @@
+#include "support/JackCapture.h"
+
+#include <jack/jack.h>
+
+JackCapture::JackCapture (int capacity) : buffer (2, capacity)
+{
+    buffer.clear();
+    jack_status_t status {};
+    client = jack_client_open ("tf-capture", JackNoStartServer, &status);
+    if (client == nullptr)
+        return;
+    inputs[0] = jack_port_register (client, "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    inputs[1] = jack_port_register (client, "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    sampleRate = (double) jack_get_sample_rate (client);
+    jack_set_process_callback (client, processCallback, this);
+    jack_set_client_registration_callback (client, registrationCallback, this);
+    jack_set_xrun_callback (client, xrunCallback, this);
+    if (jack_activate (client) != 0)
+    {
+        jack_client_close (client);
+        client = nullptr;
+    }
+}
+
+JackCapture::~JackCapture()
+{
+    if (client != nullptr)
+    {
+        jack_deactivate (client);
+        jack_client_close (client);
+    }
+}
+
+int JackCapture::xrunCallback (void* self)
+{
+    auto& c = *static_cast<JackCapture*> (self);
+    if (c.recording.load())
+    {
+        const int n = c.xruns.fetch_add (1);
+        if (n < (int) c.xrunAt.size())
+            c.xrunAt[(size_t) n].store (c.written.load());
+    }
+    return 0;
+}
+
+void JackCapture::registrationCallback (const char* name, int registered, void* self)
+{
+    auto& c = *static_cast<JackCapture*> (self);
+    const std::lock_guard<std::mutex> hold (c.eventLock);
+    c.events.push_back ({ juce::String (name), registered != 0 });
+}
+
+bool JackCapture::connect (const std::function<void()>& reopenDevice)
+{
+    if (client == nullptr)
+        return false;
+    {
+        const std::lock_guard<std::mutex> hold (eventLock);
+        events.clear();
+    }
+    reopenDevice();
+
+    // The client that went away and registered again, its ports once they are there.
+    juce::String target;
+    for (int wait = 0; wait < 100 && target.isEmpty(); ++wait)
+    {
+        juce::Thread::sleep (20);
+        const std::lock_guard<std::mutex> hold (eventLock);
+        for (size_t i = 0; i < events.size() && target.isEmpty(); ++i)
+            if (! events[i].second)
+                for (size_t j = i + 1; j < events.size(); ++j)
+                    if (events[j].second && events[j].first == events[i].first)
+                        target = events[j].first;
+    }
+    if (target.isEmpty())
+        return false;
+
+    for (int wait = 0; wait < 100; ++wait)
+    {
+        const auto out1 = target + ":out_1", out2 = target + ":out_2";
+        if (jack_port_by_name (client, out1.toRawUTF8()) != nullptr && jack_port_by_name (client, out2.toRawUTF8()) != nullptr)
+            return jack_connect (client, out1.toRawUTF8(), jack_port_name (inputs[0])) == 0
+                   && jack_connect (client, out2.toRawUTF8(), jack_port_name (inputs[1])) == 0;
+        juce::Thread::sleep (20);
+    }
+    return false;
+}
+
+int JackCapture::processCallback (unsigned int numFrames, void* self)
+{
+    auto& c = *static_cast<JackCapture*> (self);
+    if (! c.recording.load())
+        return 0;
+    const int at = c.written.load();
+    const int n = juce::jmin ((int) numFrames, c.buffer.getNumSamples() - at);
+    for (int ch = 0; ch < 2 && n > 0; ++ch)
+        c.buffer.copyFrom (ch, at, static_cast<const float*> (jack_port_get_buffer (c.inputs[ch], numFrames)), n);
+    if (n > 0)
+        c.written.store (at + n);
+    c.cycles.fetch_add (1);
+    return 0;
+}
+
+juce::AudioBuffer<float> JackCapture::recorded() const
+{
+    juce::AudioBuffer<float> out (2, written.load());
+    for (int ch = 0; ch < 2; ++ch)
+        out.copyFrom (ch, 0, buffer, ch, 0, out.getNumSamples());
+    return out;
+}
+
+std::vector<int> JackCapture::getXrunPositions() const
+{
+    std::vector<int> at;
+    for (int i = 0; i < juce::jmin (xruns.load(), (int) xrunAt.size()); ++i)
+        at.push_back (xrunAt[(size_t) i].load());
+    return at;
+}
