@@ -3,8 +3,16 @@
 
 #include <JuceHeader.h>
 
+#include "support/TestEnvironment.h"
+
 namespace testenv
 {
+    // A picture's file in the run's snapshot folder; name may hold subfolders.
+    inline juce::File snapshotFile (const juce::String& name)
+    {
+        return snapshotDir().getChildFile (name);
+    }
+
     // Replaces file (its folder made if needed); false when it can't be written.
     inline bool writePng (const juce::Image& image, const juce::File& file)
     {

@@ -53,16 +53,21 @@ namespace testenv
     juce::File cacheHome()   { return homeDir().getChildFile (".cache"); }
     juce::File dataHome()    { return homeDir().getChildFile (".local/share"); }
 
+    // Outside ctest (a test program run by hand) the folders are those of
+    // the tree the program was built from.
     juce::File dataDir()
     {
-        return fromEnv ("TF_TEST_DATA_DIR", juce::File::getCurrentWorkingDirectory().getChildFile ("tests/data"));
+        return fromEnv ("TF_TEST_DATA_DIR", juce::File (TF_BUILT_TEST_DATA_DIR));
     }
 
     juce::File toolsDir()
     {
-        return fromEnv ("TF_TOOLS_DIR", juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                                            .getParentDirectory().getParentDirectory().getParentDirectory()
-                                            .getChildFile ("tools"));
+        return fromEnv ("TF_TOOLS_DIR", juce::File (TF_BUILT_TOOLS_DIR));
+    }
+
+    juce::File snapshotDir()
+    {
+        return fromEnv ("TF_SNAPSHOT_DIR", juce::File (TF_BUILT_SNAPSHOT_DIR));
     }
 
     juce::File makeTempFolder (const juce::String& prefix)

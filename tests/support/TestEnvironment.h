@@ -21,6 +21,9 @@ namespace testenv
     juce::File dataDir();
     // Built tools (tools/ folder of the build tree).
     juce::File toolsDir();
+    // Where the tests' pictures go: snapshots/ in the build tree, so each
+    // build folder keeps its own (TF_SNAPSHOT_DIR names another).
+    juce::File snapshotDir();
 
     // A fresh empty folder inside the sandbox; removed with the sandbox.
     juce::File makeTempFolder (const juce::String& prefix = "tmp");

@@ -1,9 +1,9 @@
 #include "audio/LoadAudioJob.h"
 #include "rt/SpeexResamplingSource.h"
 
-LoadAudioJob::LoadAudioJob (const juce::String& jobName, std::unique_ptr<juce::AudioFormatReader> r,
+LoadAudioJob::LoadAudioJob (const juce::String& name, std::unique_ptr<juce::AudioFormatReader> r,
                             AudioFileLoader::Callback cb, double rate, int id)
-    : JobWithTaskMonitoring (jobName), reader (std::move (r)), callback (std::move (cb)), targetSampleRate (rate), loadId (id)
+    : JobWithTaskMonitoring (name), reader (std::move (r)), callback (std::move (cb)), targetSampleRate (rate), loadId (id)
 {
 }
 

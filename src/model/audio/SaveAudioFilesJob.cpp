@@ -95,11 +95,11 @@ namespace
     }
 }
 
-SaveAudioFilesJob::SaveAudioFilesJob (const juce::String& jobName,
+SaveAudioFilesJob::SaveAudioFilesJob (const juce::String& name,
                                       std::vector<std::shared_ptr<juce::PositionableAudioSource>> s,
                                       std::vector<std::string> names, Callback cb, juce::AudioFormatManager* fm,
                                       juce::StringPairArray tags, int q)
-    : JobWithTaskMonitoring (jobName), sources (std::move (s)), fileNames (std::move (names)), callback (std::move (cb)),
+    : JobWithTaskMonitoring (name), sources (std::move (s)), fileNames (std::move (names)), callback (std::move (cb)),
       formatManager (fm), metadata (std::move (tags)), quality (q)
 {
     if (formatManager == nullptr)

@@ -6,12 +6,12 @@ TfAudioDeviceManager::TfAudioDeviceManager (juce::ValueTree settings) : audioSet
 TfAudioDeviceManager::~TfAudioDeviceManager() = default;
 
 juce::String TfAudioDeviceManager::InitialiseOutputs (int numOutputChannels, const juce::XmlElement* savedState,
-                                                      const juce::String& preferredDeviceName)
+                                                      const juce::String& preferredName)
 {
     juce::String error;
     try
     {
-        return initialise (0, numOutputChannels, savedState, true, preferredDeviceName, nullptr);
+        return initialise (0, numOutputChannels, savedState, true, preferredName, nullptr);
     }
     catch (const std::exception& e)
     {

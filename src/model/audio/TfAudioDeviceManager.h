@@ -16,7 +16,7 @@ public:
     // Opens numOutputChannels outputs (no inputs); exceptions from the device
     // layer come back as error text.
     juce::String InitialiseOutputs (int numOutputChannels, const juce::XmlElement* savedState,
-                                    const juce::String& preferredDeviceName);
+                                    const juce::String& preferredName);
 
     void LoadOutputRouting();
     void SetOutputRouting (bool useDefaultOutputChannels);

@@ -38,7 +38,7 @@ double GaussianMixtureDiagonal::tableExp (double x)
 void GaussianMixtureDiagonal::finalise()
 {
     if (name.empty())
-        name = "N";
+        name = std::string ("N");   // assigning the literal trips a false GCC 12 overflow warning
     componentCount = (int) components.size();
     for (auto& c : components)
     {

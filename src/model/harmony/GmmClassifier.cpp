@@ -76,7 +76,7 @@ void GmmClassifier::setModels (GmmModelList list)
     labels.resize (12 * named + 1);
     labelIndex["N"] = 0;
     modelBaseIndex["N"] = 0;
-    labels[0] = "N";
+    labels[0] = std::string ("N");   // as a literal, a false GCC 12 overflow warning
 
     if (models == nullptr)
         return;

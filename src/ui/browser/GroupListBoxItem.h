@@ -6,7 +6,7 @@
 class GroupListBoxItem : public FileListBoxItem
 {
 public:
-    explicit GroupListBoxItem (FileListBox_Searchable& owner) : FileListBoxItem (owner) {}
+    explicit GroupListBoxItem (FileListBox_Searchable& list) : FileListBoxItem (list) {}
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

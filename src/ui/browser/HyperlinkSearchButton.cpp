@@ -7,16 +7,16 @@ HyperlinkSearchButton::~HyperlinkSearchButton()
     stopTimer();
 }
 
-void HyperlinkSearchButton::setup (juce::Colour colour, const std::string& text, const juce::String& searchFor,
+void HyperlinkSearchButton::setup (juce::Colour colour, const std::string& linkText, const juce::String& searchFor,
                                    const juce::String& qualifier, float fontHeight, int fontStyleFlags)
 {
-    setVisible (! text.empty());
-    if (text.empty())
+    setVisible (! linkText.empty());
+    if (linkText.empty())
         return;
 
     setEnabled (true);
     setColour (juce::HyperlinkButton::textColourId, colour);
-    setButtonText (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    setButtonText (juce::String::fromUTF8 (linkText.data(), (int) linkText.size()));
     setFont (juce::Font (fontHeight, fontStyleFlags & (juce::Font::bold | juce::Font::italic)), false,
              juce::Justification::centredLeft);
     searchText = searchFor;

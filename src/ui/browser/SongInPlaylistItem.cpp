@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-SongInPlaylistItem::SongInPlaylistItem (ExtListbox& list, PlaylistExtListboxData& content, int rowNumber)
-    : ExtListboxItem (list, content, rowNumber, fillWhenSelected | withMenuButton), data (content)
+SongInPlaylistItem::SongInPlaylistItem (ExtListbox& list, PlaylistExtListboxData& listData, int rowNumber)
+    : ExtListboxItem (list, listData, rowNumber, fillWhenSelected | withMenuButton), data (listData)
 {
     minWidthForMenuButton = 100;
 }

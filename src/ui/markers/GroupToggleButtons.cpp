@@ -9,9 +9,9 @@ GroupToggleButtons::GroupToggleButtons (const juce::String& title, const char* c
     const int rows = ((int) count + columns - 1) / columns;
     const int contentWidth = buttonWidth * columns + (compact ? 0 : 4 * (columns - 1));
 
-    const auto makeButton = [this] (const juce::String& text, const juce::String& id)
+    const auto makeButton = [this] (const juce::String& label, const juce::String& id)
     {
-        auto* b = m_buttons.add (new juce::TextButton (text));
+        auto* b = m_buttons.add (new juce::TextButton (label));
         b->setName ("-noUp-");  // keeps "maj" and "sus2" in lower case
         b->setComponentID (id);
         b->setClickingTogglesState (true);

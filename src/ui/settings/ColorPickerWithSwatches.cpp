@@ -15,12 +15,12 @@ juce::Colour ColorPickerWithSwatches::getSwatchColour (int index) const
     return juce::isPositiveAndBelow (index, swatches.size()) ? swatches[index] : juce::Colours::transparentBlack;
 }
 
-void ColorPickerWithSwatches::setSwatchColour (int index, const juce::Colour& colour)
+void ColorPickerWithSwatches::setSwatchColour (int index, const juce::Colour& newColour)
 {
     if (index < 0)
         return;
     if (index < swatches.size())
-        swatches.set (index, colour);
+        swatches.set (index, newColour);
     else
-        swatches.add (colour);
+        swatches.add (newColour);
 }

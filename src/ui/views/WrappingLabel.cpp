@@ -42,16 +42,16 @@ void WrappingLabel::paint (juce::Graphics& g)
         return;
     }
     auto& lf = getLookAndFeel();
-    const auto font = lf.getLabelFont (*this);
+    const auto labelFont = lf.getLabelFont (*this);
     const auto area = lf.getLabelBorderSize (*this).subtractedFrom (getLocalBounds());
     g.setColour (findColour (textColourId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
-    g.setFont (font);
+    g.setFont (labelFont);
     if (! wrapText)
     {
         g.drawFittedText (getText(), area, getJustificationType(), 1, getMinimumHorizontalScale());
         return;
     }
-    const auto text = wrapByCharacters (getText(), font, area.getWidth());
-    const int lines = juce::jmax (1, (int) (area.getHeight() / font.getHeight()));
-    g.drawFittedText (text, area, getJustificationType(), lines, getMinimumHorizontalScale());
+    const auto wrapped = wrapByCharacters (getText(), labelFont, area.getWidth());
+    const int lines = juce::jmax (1, (int) (area.getHeight() / labelFont.getHeight()));
+    g.drawFittedText (wrapped, area, getJustificationType(), lines, getMinimumHorizontalScale());
 }

@@ -145,11 +145,10 @@ namespace journey
         c.mouseUp (mouseEvent (c, at, {}));
     }
 
-    // Screenshots go to /tmp/tuneforge-acceptance/NAME.png, to be looked at.
+    // Screenshots go to tuneforge-acceptance/NAME.png in the run's snapshot folder, to be looked at.
     inline juce::File saveSnapshot (juce::Component& component, const juce::String& name)
     {
-        const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getChildFile ("tuneforge-acceptance").getChildFile (name + ".png");
+        const auto file = testenv::snapshotFile ("tuneforge-acceptance/" + name + ".png");
         testenv::writeSnapshot (component, file);
         return file;
     }

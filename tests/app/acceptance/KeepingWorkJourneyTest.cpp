@@ -200,7 +200,9 @@ TEST_F (KeepingWorkJourney, TidyingSectionsToBarsKeepsEverySection)
             const auto& m = sections.getChild ((int) i);
             EXPECT_GT ((double) m[IDs::endTime], (double) m[IDs::startTime]) << "section " << i;
             if (i > 0)
+            {
                 EXPECT_GT (tidied[i], tidied[i - 1]) << "section " << i;
+            }
         }
         EXPECT_TRUE (onABarLine (tidied[1]));
         EXPECT_NEAR (tidied[1], second, 0.05);
@@ -276,7 +278,9 @@ TEST_F (KeepingWorkJourney, TheAnalysisSavesNoChordOfZeroLength)
     {
         SCOPED_TRACE (tidiedAgain ? "tidied again" : "as analysed");
         if (tidiedAgain)
+        {
             ASSERT_TRUE (invoke (CommandIDs::tidyChordMarkers));
+        }
         pressKey (ctrl ('s'));
         ASSERT_FALSE (song->hasChangedSinceSaved());
         const auto saved = juce::parseXML (song->getFile());
@@ -337,7 +341,9 @@ TEST_F (KeepingWorkJourney, OpeningAnotherFileAsksAboutTheChangesOnce)
         EXPECT_EQ (current() != first, c.switched);
         // A song that stays keeps its unsaved changes for the next question.
         if (! c.switched)
+        {
             EXPECT_TRUE (first->hasChangedSinceSaved());
+        }
         const auto saved = juce::parseXML (first->getFile());
         ASSERT_NE (saved, nullptr);
         auto* markers = saved->getChildByName ("Markers");

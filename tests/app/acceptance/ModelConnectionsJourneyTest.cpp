@@ -244,7 +244,9 @@ TEST_F (ModelConnections, TheLoopMovesToTheNextSectionAndNoteMarker)
     // Sections: the first one's loop moves to the second one.
     transport.MoveLoopRegionTo (false, 0.0f, firstSection);
     if (! transport.isLooping.get())
+    {
         ASSERT_TRUE (invoke (CommandIDs::toggleLoop));
+    }
     ASSERT_NO_FATAL_FAILURE (chooseEndAction (LoopMode::toNextSection, "to next Section"));
     ASSERT_EQ (transport.loopMode.get(), LoopMode::toNextSection);
     ASSERT_TRUE (invoke (CommandIDs::moveLoopRightByAtEnd));

@@ -156,7 +156,7 @@ TEST_F (AnalysisChain, AnOpenedWavGetsItsBarsDetectedAndDrawn)
     BarTrack track (app->getContext(), app->viewAreaModel, app->transportModel, app->beatsModel);
     track.setBounds (0, 0, 1200, 60);
     const auto image = track.createComponentSnapshot (track.getLocalBounds(), true, 1.0f);
-    testenv::writePng (image, juce::File ("/tmp/tuneforge-analysis-chain-bartrack.png"));
+    testenv::writePng (image, testenv::snapshotFile ("tuneforge-analysis-chain-bartrack.png"));
     // Six bar lines 200 px apart (the one at 0 under the playhead marker).
     EXPECT_GE (countBarLines (image, 38), 5);
 }
@@ -185,7 +185,7 @@ TEST_F (AnalysisChain, AFormSongGetsChordsKeyAndSectionsAndEachReAnalysisIsOneUn
     window().setSize (1400, 900);
     runFor (300);
     const auto shot = window().createComponentSnapshot (window().getLocalBounds(), true, 1.0f);
-    testenv::writePng (shot, juce::File ("/tmp/tuneforge-analysis-chain-window.png"));
+    testenv::writePng (shot, testenv::snapshotFile ("tuneforge-analysis-chain-window.png"));
 
     // A hand edit, then "Re-Analyze Chords": one undo step that gives the edit back.
     auto& undo = song->getUndoManager();
@@ -550,7 +550,7 @@ TEST_F (AnalysisChain, EachReAnalysisShowsItsGaugeOnTheTrackItFillsAndLeavesTheT
     window().setSize (1400, 1000);
     runFor (300);
     testenv::writePng (window().createComponentSnapshot (window().getLocalBounds(), true, 1.0f),
-                       juce::File ("/tmp/tuneforge-reference-tracks-window.png"));
+                       testenv::snapshotFile ("tuneforge-reference-tracks-window.png"));
 }
 
 // Label and beat files dropped on a song: chords in the Harte form draw a
@@ -604,7 +604,7 @@ TEST_F (AnalysisChain, ImportedChordsAndBeatsShowAsWrittenOnTheirReferenceTracks
     EXPECT_EQ (played, (std::vector<juce::String> { "A:min", "" }));
     if (auto* dialog = chords->getEditDialog())
         testenv::writePng (dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f),
-                           juce::File ("/tmp/tuneforge-reference-chord-editor.png"));
+                           testenv::snapshotFile ("tuneforge-reference-chord-editor.png"));
     control->closeEditor (false);
     ASSERT_TRUE (runUntil ([chords] { return chords->getEditDialog() == nullptr; }));
 
@@ -632,5 +632,5 @@ TEST_F (AnalysisChain, ImportedChordsAndBeatsShowAsWrittenOnTheirReferenceTracks
     window().setSize (1400, 1000);
     runFor (300);
     testenv::writePng (window().createComponentSnapshot (window().getLocalBounds(), true, 1.0f),
-                       juce::File ("/tmp/tuneforge-imported-reference-tracks.png"));
+                       testenv::snapshotFile ("tuneforge-imported-reference-tracks.png"));
 }

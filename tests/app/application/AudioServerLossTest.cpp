@@ -94,12 +94,12 @@ TEST_F (AudioServerLoss, PlaybackSaysTheDeviceIsLostAndResumesWhenTheServerRetur
         EXPECT_EQ (playState(), PlayState::noAudioDevice);
         if (! loss.abruptly && ! prompt.asked.empty())
         {
-            testenv::writeSnapshot (window(), juce::File ("/tmp/tuneforge-acceptance/audio-device-lost.png"));
+            testenv::writeSnapshot (window(), testenv::snapshotFile ("tuneforge-acceptance/audio-device-lost.png"));
             // The message as the alert shows it.
             const auto& shown = prompt.asked.back();
             std::unique_ptr<juce::AlertWindow> alert (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
                 shown.title, shown.message, "OK", {}, {}, juce::MessageBoxIconType::WarningIcon, 1, nullptr));
-            testenv::writeSnapshot (*alert, juce::File ("/tmp/tuneforge-acceptance/audio-device-lost-message.png"));
+            testenv::writeSnapshot (*alert, testenv::snapshotFile ("tuneforge-acceptance/audio-device-lost-message.png"));
         }
         runFor (1500);
         EXPECT_EQ (lossMessages(), said + 1);

@@ -176,6 +176,8 @@ TEST_F (ControlBarPlayback, BeforeASongTheSpeedAndVolumesShowTheirDefaults)
     EXPECT_DOUBLE_EQ (master->slider.getValue(), 1.0);
     for (auto* slider : { (TempoSlider*) tempo->slider.get(), tools.tempoSlider.get() })
         if (slider->valueBox != nullptr)
+        {
             EXPECT_FALSE (slider->valueBox->isVisible());
+        }
     writeSnapshot (main, "main-window-no-song");
 }

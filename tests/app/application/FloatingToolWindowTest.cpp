@@ -194,7 +194,9 @@ TEST_F (ToolWindowFixture, AnAlwaysOnTopWindowGivesWayToTheApplicationsOtherWind
     EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return ! karaoke->isAlwaysOnTop(); }, 3000))
         << "Keyboard Help opens behind the karaoke window";
     if (testenv::canReadWindowStacking())
+    {
         EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return testenv::stackedAbove (*help, *karaoke); }, 3000));
+    }
 
     // Back in the main window, the karaoke window is above it again.
     helpSlot.reset();

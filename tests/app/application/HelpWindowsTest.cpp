@@ -108,7 +108,7 @@ TEST (KeyboardHelpWindow, EveryKeyOfThePictureIsWholeAndClearOfTheSpaceBar)
 
     KeyboardHelpWindow help;
     help.setSize (830, 470);
-    testenv::writeSnapshot (help, juce::File ("/tmp/keyboard-help.png"));
+    testenv::writeSnapshot (help, testenv::snapshotFile ("keyboard-help.png"));
 }
 
 TEST (AboutWindow, VersionLineShowsTheBuildDay)

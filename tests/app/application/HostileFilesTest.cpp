@@ -384,8 +384,10 @@ TEST (HostileStartup, CustomisedThemeAndPresetSurviveBadSettings)
             const auto told = std::find_if (prompt.asked.begin(), prompt.asked.end(), [] (const auto& a) { return a.title == "Settings"; });
             EXPECT_EQ (told != prompt.asked.end(), c.movedAside);
             if (told != prompt.asked.end())
+            {
                 EXPECT_TRUE (told->message.contains ("started with its default settings") && told->message.contains (".unreadable-"))
                     << told->message;
+            }
             app.shutdown();
         }
 
@@ -504,7 +506,9 @@ TEST_F (HostileFiles, APartialFileOfAKilledSaveGoesToTheTrashAtTheNextStart)
         f.getParentDirectory().createDirectory();
         EXPECT_TRUE (f.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SongData audioFilename=\"x.wav\"><Bea"));
         if (old)
+        {
             EXPECT_TRUE (f.setLastModificationTime (hourAgo));
+        }
         return f;
     };
     const auto leftover = write ("Band/Tune.tfsong/Tune_temp1f3a9c.song", true);
@@ -904,8 +908,7 @@ TEST_F (HostileFiles, PipesEndlessDevicesAndHugeFilesAreRefusedWithoutHoldingThe
                     // As the real dialog shows it, to be looked at.
                     juce::AlertWindow box (prompt.asked.back().title, prompt.asked.back().message, juce::MessageBoxIconType::WarningIcon);
                     box.addButton ("OK", 1);
-                    testenv::writeSnapshot (box, juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                                     .getChildFile ("tuneforge-hostile/refused-" + juce::String (way.how).replaceCharacter (' ', '-') + ".png"));
+                    testenv::writeSnapshot (box, testenv::snapshotFile ("tuneforge-hostile/refused-" + juce::String (way.how).replaceCharacter (' ', '-') + ".png"));
                 }
             }
             file.deleteFile();
@@ -948,8 +951,7 @@ TEST_F (HostileFiles, LyricTimesFarBeyondTheSongAreRefusedAndFarLinesDrawZoomedI
     {
         app->viewAreaModel.SetVisibleRange ({ 0.0, length }, nullptr);
         runFor (200);
-        const auto shot = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getChildFile ("tuneforge-hostile/far-lyrics-" + juce::String (length) + ".png");
+        const auto shot = testenv::snapshotFile ("tuneforge-hostile/far-lyrics-" + juce::String (length) + ".png");
         testenv::writeSnapshot (window(), shot);
     }
     EXPECT_NE (openSong ("after"), nullptr);

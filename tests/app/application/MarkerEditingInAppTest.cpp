@@ -130,7 +130,7 @@ TEST_F (MarkerEditingInApp, AnOpenPanelFollowsItsMarkerThroughAnUndo)
     EXPECT_FALSE (editor->m_rootGroup->findButton ("D")->getToggleState());
     if (auto* window = chords->getEditDialog())
     {
-        testenv::writeSnapshot (*window, juce::File ("/tmp/marker-panel-after-undo.png"));
+        testenv::writeSnapshot (*window, testenv::snapshotFile ("marker-panel-after-undo.png"));
     }
 
     // The next click changes the quality of the chord as it now is.

@@ -348,7 +348,7 @@ TEST_F (PlaylistPanel, APlaylistOfTaggedSongsIsDrawn)
     panel->list.listbox.updateContent();
 
     const auto image = panel->createComponentSnapshot (panel->getLocalBounds());
-    testenv::writePng (image, juce::File ("/tmp/tuneforge-playlist-panel").getChildFile ("playlist-tab.png"));
+    testenv::writePng (image, testenv::snapshotFile ("tuneforge-playlist-panel").getChildFile ("playlist-tab.png"));
     EXPECT_EQ (panel->getCurrentSongIndex(), 1);
 }
 
@@ -378,5 +378,5 @@ TEST_F (PlaylistPanel, ToolbarTextsFitTheirButtonsAtEveryPanelWidth)
     EXPECT_EQ (bar.advanceButton->getButtonText(), "Advance: Off");   // room for the state at 400 px
 
     panel->setSize (218, 420);
-    testenv::writeSnapshot (*panel, juce::File ("/tmp/tuneforge-playlist-panel").getChildFile ("playlist-tab-218.png"));
+    testenv::writeSnapshot (*panel, testenv::snapshotFile ("tuneforge-playlist-panel").getChildFile ("playlist-tab-218.png"));
 }

@@ -24,22 +24,22 @@ protected:
             return audioFile == juce::File() ? juce::String() : audioFile.getFullPathName();
         };
         // The application's answer: the song file beside the audio's folders, written when missing.
-        playlistsHost.onSongFileForAudio = [this] (const juce::File& audio)
+        playlistsHost.onSongFileForAudio = [this] (const juce::File& audioFile)
         {
-            const auto existing = songFor (audio);
+            const auto existing = songFor (audioFile);
             if (existing.existsAsFile())
                 return existing;
             auto document = makeDocument();
-            if (audio.isDirectory())
+            if (audioFile.isDirectory())
             {
-                const auto stems = PlaylistMenuHelpers::findAudioFilesInFolder (audio);
-                if (stems.empty())
+                const auto stemFiles = PlaylistMenuHelpers::findAudioFilesInFolder (audioFile);
+                if (stemFiles.empty())
                     return juce::File();
-                document->CreateSongFileForExternalStems (stems);
+                document->CreateSongFileForExternalStems (stemFiles);
             }
             else
             {
-                document->CreateSongFileForAudio (audio);
+                document->CreateSongFileForAudio (audioFile);
             }
             return document->SaveTreeToFile().wasOk() ? document->getFile() : juce::File();
         };

@@ -251,8 +251,7 @@ TEST_F (SongSwitching, SavingOverAnotherWindowsSaveOfTheSongAsksFirst)
         juce::AlertWindow box (prompt.asked[0].title, prompt.asked[0].message, juce::MessageBoxIconType::WarningIcon);
         box.addButton ("Save over it", 1);
         box.addButton ("Cancel", 0);
-        testenv::writeSnapshot (box, juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                         .getChildFile ("tuneforge-acceptance/song-changed-on-disk.png"));
+        testenv::writeSnapshot (box, testenv::snapshotFile ("tuneforge-acceptance/song-changed-on-disk.png"));
     }
     EXPECT_TRUE (song->hasChangedSinceSaved());
 

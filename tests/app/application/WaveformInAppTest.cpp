@@ -52,7 +52,7 @@ TEST_F (WaveformInApp, PastTheSongsEndEachChannelRunsFlatAtZero)
     app->viewAreaModel.SetVisibleRange ({ 0.0, 8.0 }, nullptr);
     runFor (500);
     const auto image = view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f);
-    testenv::writePng (image, juce::File ("/tmp/tuneforge-waveform-past-the-end.png"));
+    testenv::writePng (image, testenv::snapshotFile ("tuneforge-waveform-past-the-end.png"));
     const int w = image.getWidth(), h = image.getHeight();
     ASSERT_GT (w, 400);
 

@@ -72,7 +72,9 @@ TEST (BoundedFileReader, ReadsRegularFilesWithinTheBoundAndRefusesTheRest)
             EXPECT_EQ (result.data.getSize(), 0u);
             // The type alone says as much, without opening the path.
             if (! juce::String (c.why).contains ("larger"))
+            {
                 EXPECT_TRUE (why.contains (c.why)) << why;
+            }
         }
     }
     dir.deleteRecursively();

@@ -10,7 +10,7 @@ namespace
     class FakeDevice : public juce::AudioIODevice
     {
     public:
-        FakeDevice (const juce::String& name) : juce::AudioIODevice (name, "Fake") {}
+        FakeDevice (const juce::String& deviceName) : juce::AudioIODevice (deviceName, "Fake") {}
         juce::StringArray getOutputChannelNames() override { return { "Out 1", "Out 2", "Out 3", "Out 4" }; }
         juce::StringArray getInputChannelNames() override { return {}; }
         juce::Array<double> getAvailableSampleRates() override { return { 44100.0 }; }

@@ -339,7 +339,9 @@ TEST_F (AudioFileLoaderTest, LyingHeaderLengthsAreBoundedByTheFile)
         const auto status = calls.back().status;
         EXPECT_TRUE (status == AudioFileLoader::CannotRead || status == AudioFileLoader::Finished) << status;
         if (status == AudioFileLoader::Finished)
+        {
             EXPECT_LE (calls.back().loaded, 100000 + 2048) << "no more than the file holds (and a codec block)";
+        }
         EXPECT_EQ (juce::SHA256 (file).toHexString(), hash);
     }
 

@@ -53,15 +53,6 @@ TEST_F (JackPlaybackTest, LoadedSongPlaysOnTheDummyDeviceAsInTheFile)
     if (! testenv::jackAvailable())
         GTEST_SKIP() << "no JACK dummy server in this run";
 
-    const auto folder = testenv::makeTempFolder ("jack");
-    const auto file = folder.getChildFile ("song.flac");
-    const int rate = 48000, length = 48000; // the dummy server runs at 48 kHz
-    auto song = fixtures::makeSine (2, length, 300.0, rate, 0.4f);
-    for (int i = 0; i < length; i += 4800)
-        song.setSample (0, i, 0.9f); // marks to line the recording up by
-    ASSERT_TRUE (fixtures::writeAudio (file, song, rate));
-    const auto expected = fixtures::readAll (file);
-
     AudioEngine engine { nothingSavedEngineHost() };
     engine.setDeviceManager (std::make_unique<TfAudioDeviceManager> (juce::ValueTree()));
     auto& dm = *engine.getDeviceManager();
@@ -70,7 +61,19 @@ TEST_F (JackPlaybackTest, LoadedSongPlaysOnTheDummyDeviceAsInTheFile)
     auto* device = dm.getCurrentAudioDevice();
     ASSERT_NE (device, nullptr);
     ASSERT_EQ (device->getTypeName(), "JACK");
-    ASSERT_EQ (device->getCurrentSampleRate(), (double) rate);
+
+    // The song is made at the server's rate, whatever the server was started with,
+    // so it plays sample for sample: one second long, a mark every tenth of it.
+    const int rate = juce::roundToInt (device->getCurrentSampleRate());
+    ASSERT_GT (rate, 0);
+    const int length = rate;
+    const auto folder = testenv::makeTempFolder ("jack");
+    const auto file = folder.getChildFile ("song.flac");
+    auto song = fixtures::makeSine (2, length, 300.0, rate, 0.4f);
+    for (int i = 0; i < length; i += rate / 10)
+        song.setSample (0, i, 0.9f); // marks to line the recording up by
+    ASSERT_TRUE (fixtures::writeAudio (file, song, rate));
+    const auto expected = fixtures::readAll (file);
 
     ProgressMonitoredThreadPool pool;
     ReferenceCountedBuffer::Ptr buffer;

@@ -339,7 +339,9 @@ TEST_F (MP3ReaderFastTest, KnowsAFileCutShort)
         EXPECT_EQ (mp3.isCutShort(), c.cutShort);
         EXPECT_EQ (mp3.getAnnouncedLength() > reader->lengthInSamples, c.announced) << mp3.getAnnouncedLength();
         if (! c.announced)
+        {
             EXPECT_EQ (mp3.getAnnouncedLength(), 0);
+        }
     }
 }
 

@@ -147,7 +147,9 @@ TEST_F (AlgoControllerTest, AnAbortedFailedOrLateResultLeavesTheSongAsItWas)
         EXPECT_FALSE (log.contains ("start chords 16 beats at 440.0 Hz"));
         EXPECT_TRUE (analyzers.areCommandsEnabled());
         if (controller != nullptr)
+        {
             EXPECT_FALSE (controller->running);
+        }
     }
 }
 

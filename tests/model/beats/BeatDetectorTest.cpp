@@ -195,7 +195,9 @@ TEST (BeatDetector, TheBuiltInNetworkGivesItsStoredResultOnAClip)
         EXPECT_GT (*std::max_element (actual.begin() + f - 3, actual.begin() + f + 4), 0.3f) << line;
         const int between = f + (int) std::lround (BeatDetector::framesPerSecond * 60.0 / 90.0 / 2.0);
         if (between < frames)
+        {
             EXPECT_LT (actual[(size_t) between], 0.1f) << line;
+        }
     }
 }
 

@@ -162,12 +162,12 @@ TEST (LabelSchemeFile, MessagesOfTheImportQuestions)
     for (const auto& [text, says] : refused)
     {
         Fixture h;
-        const auto file = h.write ("other.mset", text);
-        EXPECT_FALSE (h.sets.chordLabelSet->importFromFile (file));
+        const auto schemeFile = h.write ("other.mset", text);
+        EXPECT_FALSE (h.sets.chordLabelSet->importFromFile (schemeFile));
         ASSERT_EQ (h.prompt.asked.size(), 1u) << text;
         EXPECT_EQ (h.prompt.asked[0].kind, "message");
         EXPECT_TRUE (h.prompt.asked[0].message.contains (says)) << h.prompt.asked[0].message;
-        EXPECT_TRUE (h.prompt.asked[0].message.contains (file.getFullPathName())) << h.prompt.asked[0].message;
+        EXPECT_TRUE (h.prompt.asked[0].message.contains (schemeFile.getFullPathName())) << h.prompt.asked[0].message;
     }
 }
 

@@ -78,33 +78,33 @@ namespace
     // The search written out as the plain definition, over the whole matrix.
     std::vector<int> plainViterbi (const ScoreMatrix& s, const ChordTransitionModel& tm)
     {
-        const int T = s.rows, C = s.columns;
+        const auto T = (size_t) s.rows, C = (size_t) s.columns;
         std::vector<double> delta (C), next (C);
-        std::vector<int> psi ((size_t) T * C);
-        for (int c = 0; c < C; ++c)
+        std::vector<int> psi (T * C);
+        for (size_t c = 0; c < C; ++c)
             delta[c] = std::log (s.values[c] + 2.2250738585072014e-308) + tm.logInitial[c];
-        for (int t = 1; t < T; ++t)
+        for (size_t t = 1; t < T; ++t)
         {
-            for (int c = 0; c < C; ++c)
+            for (size_t c = 0; c < C; ++c)
             {
-                int best = 0;
-                for (int i = 1; i < C; ++i)
+                size_t best = 0;
+                for (size_t i = 1; i < C; ++i)
                     if (delta[i] + tm.logTransitions[i * C + c] > delta[best] + tm.logTransitions[best * C + c])
                         best = i;
-                psi[t * C + c] = best;
+                psi[t * C + c] = (int) best;
                 next[c] = std::log (s.values[t * C + c] + 2.2250738585072014e-308)
                           + (delta[best] + tm.logTransitions[best * C + c]);
             }
             delta.swap (next);
         }
         std::vector<int> path (T);
-        int last = 0;
-        for (int c = 1; c < C; ++c)
+        size_t last = 0;
+        for (size_t c = 1; c < C; ++c)
             if (delta[c] > delta[last])
                 last = c;
-        path[T - 1] = last;
-        for (int t = T - 2; t >= 0; --t)
-            path[t] = psi[(t + 1) * C + path[t + 1]];
+        path[T - 1] = (int) last;
+        for (size_t t = T - 1; t-- > 0;)
+            path[t] = psi[(t + 1) * C + (size_t) path[t + 1]];
         return path;
     }
 }

@@ -63,7 +63,9 @@ TEST (ChordEstimatorJob, BuiltInModelFileHasTheExpectedStructure)
             EXPECT_GT (prior, 0.0) << m.name;
             EXPECT_LE (prior, 1.0 + 1e-9) << m.name;
             if (m.name == "maj" || m.name == "min")
+            {
                 EXPECT_NEAR (prior, 1.0, 1e-9);
+            }
             for (const auto& c : m.components)
                 EXPECT_EQ (c.dimension, 12);
         }

@@ -75,7 +75,9 @@ TEST_F (DirectoryCacheJobTest, RecordsFoldersAndMatchingFilesWithLowerCaseNames)
     EXPECT_EQ (names(), expected);
     for (const auto& e : cache->entries)
         if (e.name == "my set")
+        {
             EXPECT_EQ (e.file, root.getChildFile ("Pop/My Set.song"));
+        }
 }
 
 TEST_F (DirectoryCacheJobTest, ASymlinkCycleEndsTheWalk)

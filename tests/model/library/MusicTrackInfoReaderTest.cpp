@@ -60,7 +60,7 @@ namespace
         // change message as the playlists model collects them.
         std::vector<std::shared_ptr<MusicTrackInfo>> readAll (MusicTrackInfoReader& reader, const juce::StringArray& files, int level = 2)
         {
-            std::vector<std::shared_ptr<MusicTrackInfo>> got (files.size());
+            std::vector<std::shared_ptr<MusicTrackInfo>> got ((size_t) files.size());
             int done = 0;
             juce::ChangeListener* listener = nullptr;
             struct Collector : juce::ChangeListener

@@ -223,7 +223,9 @@ TEST_F (MusicTrackInfoTest, Mp3CoverPrecedenceBetweenId3v2AndApe)
                 tagTypes |= TagLib::MPEG::File::APE;
             }
             if (tagTypes != 0)
+            {
                 ASSERT_TRUE (file.save (tagTypes, TagLib::File::StripOthers));
+            }
         }
         bool ok = false;
         EXPECT_EQ (readCover (f, &ok), c.expected);

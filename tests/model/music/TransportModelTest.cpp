@@ -288,8 +288,14 @@ TEST_F (TransportModelDeviceThread, ReportPostedForADestroyedModelDoesNothing)
     std::thread deviceThread ([&] { f->model.OnAudioDeviceChanged (nullptr); });
     deviceThread.join();
     f.reset();
+    // A model made now (possibly where the old one was) must not take the
+    // stale report for its own.
+    Fixture next;
+    next.model.SetPlayState (PlayState::playing);
     runFor (50);
-    SUCCEED();
+    EXPECT_TRUE (next.model.audioDeviceAvailable);
+    EXPECT_EQ (next.model.playState.get(), PlayState::playing);
+    EXPECT_FALSE (next.model.wasPlayingWhenDeviceLost);
 }
 
 TEST (TransportModel, SpacebarSettingIsStoredInTheSettingsTree)

@@ -152,9 +152,9 @@ TEST_F (AudioDataModelTest, AFilesAnalysisAudioIsTheLoadedSongs)
         ASSERT_EQ (sched_getaffinity (0, sizeof (all), &all), 0);
         CPU_ZERO (&one);
         for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-            if (CPU_ISSET (cpu, &all))
+            if (CPU_ISSET ((size_t) cpu, &all))
             {
-                CPU_SET (cpu, &one);
+                CPU_SET ((size_t) cpu, &one);
                 break;
             }
         ASSERT_EQ (sched_setaffinity (0, sizeof (one), &one), 0);

@@ -46,9 +46,9 @@ TEST (OnnxRuntimeEngine, ThreadsFollowTheAffinityMaskUnpinned)
     cpu_set_t two;
     CPU_ZERO (&two);
     for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
-        if (CPU_ISSET (cpu, &allowed))
+        if (CPU_ISSET ((size_t) cpu, &allowed))
         {
-            CPU_SET (cpu, &two);
+            CPU_SET ((size_t) cpu, &two);
             ++taken;
         }
 

@@ -1,5 +1,6 @@
 #include "waveform/JuceWaveformRenderer.h"
 #include "waveform/WaveformDisplay.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -388,10 +389,7 @@ TEST (JuceWaveformRenderer, PastTheSummarisedAudioTheOutlineRunsFlatAtZero)
         }
         if (c.exact)
         {
-            const juce::File png ("/tmp/waveform-flat-past-the-audio.png");
-            png.deleteFile();
-            juce::FileOutputStream out (png);
-            juce::PNGImageFormat().writeImageToStream (img, out);
+            testenv::writePng (img, testenv::snapshotFile ("waveform-flat-past-the-audio.png"));
         }
     }
 }

@@ -138,7 +138,7 @@ TEST_F (ReferenceTrackBuilderTest, LabelImportsAreShownByTheirTrackKinds)
     EXPECT_DOUBLE_EQ ((double) sections->getMarkerParent().getChild (2)[IDs::endTime], 40.0);
 
     const auto image = sections->createComponentSnapshot (sections->getLocalBounds(), true, 1.0f);
-    testenv::writePng (image, juce::File ("/tmp/tuneforge-reference-section-track.png"));
+    testenv::writePng (image, testenv::snapshotFile ("tuneforge-reference-section-track.png"));
 }
 
 TEST_F (ReferenceTrackBuilderTest, AReferenceTrackShowsTheMarkersAnAnalysisPutsInItsModel)

@@ -19,7 +19,7 @@ namespace browsertest
 
     inline juce::File writePng (const juce::Image& image, const juce::String& name)
     {
-        const auto file = juce::File ("/tmp/tuneforge-browser").getChildFile (name);
+        const auto file = testenv::snapshotFile ("tuneforge-browser").getChildFile (name);
         testenv::writePng (image, file);
         return file;
     }

@@ -438,5 +438,5 @@ TEST_F (FileBrowserTest, TheEmptyFolderHintGoesWhenTheFolderGetsFiles)
     EXPECT_GT (strip.paints, before) << "the hint stays on the screen over the list";
     panel->removeChildComponent (&strip);
 
-    testenv::writeSnapshot (*panel, juce::File ("/tmp/file-browser-with-files.png"));
+    testenv::writeSnapshot (*panel, testenv::snapshotFile ("file-browser-with-files.png"));
 }

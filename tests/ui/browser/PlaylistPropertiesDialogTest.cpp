@@ -34,7 +34,7 @@ namespace
 
         static void writePng (juce::Component& c, const juce::String& name)
         {
-            testenv::writeSnapshot (c, juce::File ("/tmp/tuneforge-playlist-dialogs").getChildFile (name));
+            testenv::writeSnapshot (c, testenv::snapshotFile ("tuneforge-playlist-dialogs").getChildFile (name));
         }
 
         AppLookAndFeel lnf;

@@ -50,7 +50,7 @@ namespace
 
         static void writePng (juce::Component& c, const juce::String& name)
         {
-            testenv::writeSnapshot (c, juce::File ("/tmp/tuneforge-lyric-dialogs").getChildFile (name));
+            testenv::writeSnapshot (c, testenv::snapshotFile ("tuneforge-lyric-dialogs").getChildFile (name));
         }
 
         AppLookAndFeel lnf;

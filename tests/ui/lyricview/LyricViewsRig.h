@@ -63,7 +63,7 @@ struct LyricViewsRig : MessageLoopTest
 
     static void writePng (juce::Component& c, const juce::String& name)
     {
-        testenv::writeSnapshot (c, juce::File ("/tmp/tuneforge-lyric-views").getChildFile (name));
+        testenv::writeSnapshot (c, testenv::snapshotFile ("tuneforge-lyric-views").getChildFile (name));
     }
 
     AppLookAndFeel lnf;

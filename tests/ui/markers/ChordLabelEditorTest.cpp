@@ -133,7 +133,7 @@ TEST_F (ChordLabelEditorTest, LaysItsGroupsOutAndSnapshot)
 
     show ("Bb:min7(b9)/F");
     auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    testenv::writePng (image, juce::File ("/tmp/chordtrack-chord-editor.png"));
+    testenv::writePng (image, testenv::snapshotFile ("chordtrack-chord-editor.png"));
 }
 
 TEST_F (ChordLabelEditorTest, ButtonsShowTheLabel)
@@ -302,7 +302,7 @@ TEST_F (ChordLabelEditorTest, ChordTrackEditsItsChordsThroughTheEditor)
     EXPECT_TRUE (isOn (*chordEditor->m_rootGroup, "F"));
 
     auto image = control->createComponentSnapshot (control->getLocalBounds(), true, 1.0f);
-    testenv::writePng (image, juce::File ("/tmp/chordtrack-chord-edit-panel.png"));
+    testenv::writePng (image, testenv::snapshotFile ("chordtrack-chord-edit-panel.png"));
 
     chordEditor->m_qualityGroup->findButton ("min")->triggerClick();
     ASSERT_TRUE (runUntil ([&] { return tree.getChild (0)[IDs::markerText].toString() == "F:mmaj7"; }, 3000));

@@ -313,7 +313,7 @@ TEST_F (ChordMarkerTrackTest, DrawsSymbolsInTheChordTypeface)
     EXPECT_EQ (track->getMarkerFont (32).getHeight(), 80.0f);
 
     auto image = track->createComponentSnapshot (track->getLocalBounds(), true, 1.0f);
-    testenv::writePng (image, juce::File ("/tmp/chordtrack-chords.png"));
+    testenv::writePng (image, testenv::snapshotFile ("chordtrack-chords.png"));
     // Something is drawn in every wide box (not only the box colour).
     const auto boxColour = image.getPixelAt (5, 35);
     bool inked = false;
@@ -352,7 +352,7 @@ TEST_F (ChordMarkerTrackTest, SuperscriptDegreesAreDigitsInTheChordTypeface)
     makeTrack ({ { 0.0f, "C" }, { 2.0f, "D:min" }, { 4.0f, "E:min" }, { 6.0f, "F" }, { 8.0f, "G:7" }, { 10.0f, "A:min" },
                  { 12.0f, "B:dim" }, { 14.0f, "E:maj7" } });
     chords.setChordNotationFormat (nashvilleNotation);
-    testenv::writeSnapshot (*track, juce::File ("/tmp/chordtrack-nashville.png"));
+    testenv::writeSnapshot (*track, testenv::snapshotFile ("chordtrack-nashville.png"));
 }
 
 TEST_F (ChordMarkerTrackTest, ExistingMarkerSubmenuShowsReadableChordNames)

@@ -522,7 +522,7 @@ TEST_F (MarkerEditControlTest, TheTrackOpensThePanelInItsWindowAndClosesIt)
     EXPECT_EQ (track->getEditDialog(), window);
     EXPECT_EQ (shown->getTextValue().toString(), "Outro");
 
-    testenv::writeSnapshot (*shown, juce::File ("/tmp/markeredit-panel.png"));
+    testenv::writeSnapshot (*shown, testenv::snapshotFile ("markeredit-panel.png"));
 
     window->closeButtonPressed();
     EXPECT_TRUE (runUntil ([&] { return track->getEditDialog() == nullptr; }));

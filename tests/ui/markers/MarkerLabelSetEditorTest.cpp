@@ -403,7 +403,7 @@ TEST_F (MarkerLabelSetDialogTest, OkRecoloursTheTrackOnlyWithTheToggleOn)
     runFor (100);
     {
         const auto image = window->createComponentSnapshot (window->getLocalBounds());
-        testenv::writePng (image, juce::File ("/tmp/markeredit-labelset.png"));
+        testenv::writePng (image, testenv::snapshotFile ("markeredit-labelset.png"));
     }
 
     close (true);
@@ -461,7 +461,7 @@ TEST_F (MarkerLabelSetEditorTest, SwatchPopupFollowsTheSet)
         EXPECT_EQ (picker.getSwatchTooltip (1), "Intro");
 
         const auto image = popup.createComponentSnapshot (popup.getLocalBounds());
-        testenv::writePng (image, juce::File ("/tmp/markeredit-swatches.png"));
+        testenv::writePng (image, testenv::snapshotFile ("markeredit-swatches.png"));
 
         // A label added while open becomes a swatch at once.
         sets.sectionLabelSet->addLabel ("New", "ff000000", false);

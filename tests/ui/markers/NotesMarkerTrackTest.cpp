@@ -164,5 +164,5 @@ TEST_F (NotesMarkerTrackTest, DrawsSpeechBubbles)
     EXPECT_EQ (track->getHeight(), 56);
     track->getMarker (2)->selected = true;
     auto image = track->createComponentSnapshot (track->getLocalBounds(), true, 1.0f);
-    testenv::writePng (image, juce::File ("/tmp/chordtrack-notes.png"));
+    testenv::writePng (image, testenv::snapshotFile ("chordtrack-notes.png"));
 }

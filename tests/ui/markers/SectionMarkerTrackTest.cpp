@@ -191,7 +191,7 @@ TEST_F (SectionMarkerTrackTest, BarCountsShowOnlyWithRoom)
         sectionTree.getChild (i).setProperty (IDs::numBars, 8 - i, nullptr);
     sections->setSize (1000, 34);
     auto image = sections->createComponentSnapshot (sections->getLocalBounds(), true, 1.0f);
-    testenv::writePng (image, juce::File ("/tmp/sectiontrack.png"));
+    testenv::writePng (image, testenv::snapshotFile ("sectiontrack.png"));
 
     // The count is drawn at the marker's font height (0.9 x 19.2 x the track
     // scale, as a whole track height), so 0.9 x 17 at scale 1 and 0.9 x 35 at 2.
@@ -232,7 +232,7 @@ TEST_F (SectionMarkerTrackTest, ANameRunningPastTheRightEdgeMovesIntoView)
     view.visibleLength = 44.0;
     sections->visibleRangeChanged (visible);
     auto image = sections->createComponentSnapshot (sections->getLocalBounds(), true, 1.0f);
-    testenv::writePng (image, juce::File ("/tmp/sectiontrack-right-edge.png"));
+    testenv::writePng (image, testenv::snapshotFile ("sectiontrack-right-edge.png"));
 
     // Ink right of the count (the section starts at 909 px, its count at 913).
     const auto fill = image.getPixelAt (995, 31);

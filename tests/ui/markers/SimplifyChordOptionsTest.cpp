@@ -41,7 +41,7 @@ TEST_F (SimplifyChordOptionsTest, ApplyButtonAsksForAnalysisWhenTheChoiceNeedsMo
     EXPECT_EQ (panel->okButton.getButtonText(), "Re-analyze");
 
     auto image = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
-    testenv::writePng (image, juce::File ("/tmp/chordtrack-simplify-options.png"));
+    testenv::writePng (image, testenv::snapshotFile ("chordtrack-simplify-options.png"));
 }
 
 TEST_F (SimplifyChordOptionsTest, DialogOpensOnTheLevelHandedInAndReportsTheChoice)

@@ -139,7 +139,7 @@ TEST_F (TimeSigEditorTest, OpeningShowsTheMarkersSignatureAndChoices)
     control->setSize (control->getPreferredSize().x, control->getPreferredSize().y);
     EditMarkerDialogWindow::layoutEditControl (*control);
     const auto image = control->createComponentSnapshot (control->getLocalBounds());
-    testenv::writePng (image, juce::File ("/tmp/markeredit-timesig.png"));
+    testenv::writePng (image, testenv::snapshotFile ("markeredit-timesig.png"));
 }
 
 TEST_F (TimeSigEditorTest, TextReachesTheBoxesOnlyWhenItNamesOneOfTheirItems)

@@ -170,7 +170,7 @@ TEST_F (TimeSigMarkerTrackTest, FirstMarkerStaysAndTextReadsAsASignature)
 
     track->getMarker (1)->selected = true;
     auto image = track->createComponentSnapshot (track->getLocalBounds(), true, 1.0f);
-    testenv::writePng (image, juce::File ("/tmp/timesigtrack.png"));
+    testenv::writePng (image, testenv::snapshotFile ("timesigtrack.png"));
 }
 
 namespace

@@ -42,7 +42,7 @@ namespace
 {
     void writePng (juce::Component& c, const juce::String& name)
     {
-        testenv::writeSnapshot (c, juce::File ("/tmp/tuneforge-mixer").getChildFile (name));
+        testenv::writeSnapshot (c, testenv::snapshotFile ("tuneforge-mixer").getChildFile (name));
     }
 
     std::shared_ptr<MultiMixer> makeMixer (const juce::StringArray& names, bool withAudio = true)

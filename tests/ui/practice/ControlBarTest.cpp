@@ -294,5 +294,5 @@ TEST_F (Bar, LooksLikeTheControlBar)
     EXPECT_LE (pitch->control.getRight(), pitch->getWidth());
     const auto area = pitch->getBounds().translated (bar->rightToolbar.getX(), bar->rightToolbar.getY()).expanded (4);
     const auto image = bar->createComponentSnapshot (area, true, 3.0f);
-    testenv::writePng (image, juce::File ("/tmp/practice-control-bar-pitch.png"));
+    testenv::writePng (image, testenv::snapshotFile ("practice-control-bar-pitch.png"));
 }

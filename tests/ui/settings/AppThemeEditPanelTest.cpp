@@ -165,11 +165,29 @@ TEST_F (ThemeEditorTest, SwatchesAreSharedAndGrowAtTheEnd)
     EXPECT_EQ (settings->swatchColours.size(), 2);
 }
 
+// What the picture shows: the window on the screen, the first rows of colours
+// inside it and the two buttons below them, none of them clipped away.
 TEST_F (ThemeEditorTest, Picture)
 {
     auto& window = openEditor();
     runFor (50);
     writePng (window, "settings-theme-editor");
+    EXPECT_TRUE (window.isShowing());
+    auto& panel = panelOf (window);
+    const auto inPanel = [&panel] (juce::Component& c) { return panel.getLocalArea (&c, c.getLocalBounds()); };
+    const auto shown = panel.getLocalBounds();
+    const auto rows = rowsOf (panel);
+    ASSERT_FALSE (rows.empty());
+    EXPECT_EQ (rows.front()->getName(), "Surface 0");
+    EXPECT_TRUE (rows.front()->isShowing());
+    EXPECT_GT (rows.front()->getHeight(), 0);
+    EXPECT_TRUE (shown.contains (inPanel (*rows.front()))) << inPanel (*rows.front()).toString();
+    for (auto* button : { (juce::Component*) &panel.okButton, (juce::Component*) &panel.cancelButton })
+    {
+        EXPECT_TRUE (button->isShowing()) << button->getName();
+        EXPECT_TRUE (shown.contains (inPanel (*button))) << button->getName() << " " << inPanel (*button).toString();
+        EXPECT_GE (inPanel (*button).getY(), inPanel (*rows.front()).getBottom()) << button->getName();
+    }
     panelOf (window).okButton.triggerClick();
     waitClosed (window);
 }

@@ -60,7 +60,7 @@ struct UpdateDialogs : MessageLoopTest
 
     static void writePng (juce::Component& c, const juce::String& name)
     {
-        testenv::writeSnapshot (c, juce::File ("/tmp/tuneforge-info-dialogs").getChildFile (name));
+        testenv::writeSnapshot (c, testenv::snapshotFile ("tuneforge-info-dialogs").getChildFile (name));
     }
 
     AppLookAndFeel lnf;

@@ -403,7 +403,7 @@ TEST_F (DevicePageTest, TheJackDeviceIsListedAndPlaysTheTestSound)
     backdrop.setSize (500, 450);
     backdrop.addAndMakeVisible (*page);
     auto image = backdrop.createComponentSnapshot (backdrop.getLocalBounds());
-    testenv::writePng (image, juce::File ("/tmp/tf-device-page.png"));
+    testenv::writePng (image, testenv::snapshotFile ("tf-device-page.png"));
     backdrop.removeChildComponent (page.get());
     page.reset();
     dm.closeAudioDevice();
@@ -428,7 +428,7 @@ TEST_F (DevicePageTest, EmptyListsShowTheirMessageOverTheirRows)
     auto& midi = page.getMidiInputList();
     ASSERT_EQ (midi.getNumRowsOnScreen() >= 1, true);
     EXPECT_GT (greyPixels (midi), 20) << "(No MIDI inputs available)";
-    testenv::writeSnapshot (page, juce::File ("/tmp/device-page-no-midi.png"));
+    testenv::writeSnapshot (page, testenv::snapshotFile ("device-page-no-midi.png"));
 
     TfAudioDeviceManager idle { juce::ValueTree() };   // no device open
     myAudioDeviceSetupDetails noDevice { idle };

@@ -235,10 +235,16 @@ TEST_F (BarTrackTest, TwoBarLinesAtOneTimeDrawWithoutFault)
     installBars ({ 0.0, 2.0, 2.0, 4.0 });
     auto& t = makeTrack (0, 40);
     t.createComponentSnapshot ({ 0, 0, 1, 40 });
+    EXPECT_GE (t.gridBarStep, 1);
     t.setBounds (0, 0, 1000, 40);
     setVisible (0.0, 0.0);
     t.createComponentSnapshot (t.getLocalBounds());
-    SUCCEED();
+    EXPECT_GE (t.gridBarStep, 1);
+    // Back on a plain view the ruler labels every bar again (bars 200 pixels wide).
+    setVisible (0.0, 10.0);
+    t.createComponentSnapshot (t.getLocalBounds());
+    EXPECT_EQ (t.gridBarStep, 1);
+    EXPECT_EQ (t.gridFirstBar, 0);
 }
 
 TEST_F (BarTrackTest, PaintsNothingOutsideItsBounds)
@@ -659,28 +665,28 @@ TEST_F (BarTrackTest, RendersAtThreeZoomLevels)
     t.loopHandles->updateLoopInfoText();
 
     const struct { double start, end; const char* name; } zooms[] = {
-        { 5.0, 15.0, "/tmp/bartrack-zoom-in.png" },
-        { 0.0, 40.0, "/tmp/bartrack-zoom-mid.png" },
-        { 0.0, 100.0, "/tmp/bartrack-zoom-out.png" },
+        { 5.0, 15.0, "bartrack-zoom-in.png" },
+        { 0.0, 40.0, "bartrack-zoom-mid.png" },
+        { 0.0, 100.0, "bartrack-zoom-out.png" },
     };
     for (const auto& z : zooms)
     {
         setVisible (z.start, z.end);
         t.resized();
         const auto image = stack.createComponentSnapshot (stack.getLocalBounds(), true, 1.0f);
-        ASSERT_TRUE (testenv::writePng (image, juce::File (z.name)));
+        ASSERT_TRUE (testenv::writePng (image, testenv::snapshotFile (z.name)));
     }
 
     t.handleMenuResult (BarTrack::editBarTimesItem);
     setVisible (5.0, 15.0);
     {
         const auto image = stack.createComponentSnapshot (stack.getLocalBounds(), true, 1.0f);
-        testenv::writePng (image, juce::File ("/tmp/bartrack-edit-mode.png"));
+        testenv::writePng (image, testenv::snapshotFile ("bartrack-edit-mode.png"));
     }
 
     BarEditorInLoopRegion editor (8, 97.8f, bars, {});
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-    testenv::writePng (image, juce::File ("/tmp/bartrack-bar-editor.png"));
+    testenv::writePng (image, testenv::snapshotFile ("bartrack-bar-editor.png"));
     track.reset();
     juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
 }
@@ -711,7 +717,7 @@ TEST_F (LoopHandlesTest, TheTrainersLabelFitsBetweenTheLoopsEdges)
         if (end == 5.0f)
         {
             handles->setSize (1000, 24);
-            testenv::writePng (handles->createComponentSnapshot ({ 0, 0, 500, 24 }, true, 2.0f), juce::File ("/tmp/loop-label-narrow.png"));
+            testenv::writePng (handles->createComponentSnapshot ({ 0, 0, 500, 24 }, true, 2.0f), testenv::snapshotFile ("loop-label-narrow.png"));
         }
     }
 }

@@ -84,6 +84,6 @@ TEST_F (LoopAdjustmentComponentTest, GlyphsArePassiveAndKeepTheirPlaceAndColours
     EXPECT_EQ (group.moveAtEndLabel.getBounds(), juce::Rectangle<int> (53, 111, 94, 22));
 
     auto image = group.createComponentSnapshot ({ 0, 0, 200, 140 }, true, 2.0f);
-    testenv::writePng (image, juce::File ("/tmp/loop-adjustment.png"));
+    testenv::writePng (image, testenv::snapshotFile ("loop-adjustment.png"));
     group.setLookAndFeel (nullptr);
 }

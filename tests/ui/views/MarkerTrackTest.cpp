@@ -550,7 +550,7 @@ TEST_F (MarkerTrackTest, RendersMarkersSelectionAndADragInProgress)
     ASSERT_TRUE (t.isDragging());
 
     const auto image = t.createComponentSnapshot (t.getLocalBounds());
-    ASSERT_TRUE (testenv::writePng (image, juce::File ("/tmp/markertrack.png")));
+    ASSERT_TRUE (testenv::writePng (image, testenv::snapshotFile ("markertrack.png")));
     t.mouseUp (mouse (470.0f, {}, 370.0f));
     EXPECT_FALSE (t.isDragging());
 
@@ -559,12 +559,12 @@ TEST_F (MarkerTrackTest, RendersMarkersSelectionAndADragInProgress)
     EXPECT_NEAR (t.getMarker (1)->bounds.getX(), 150.0f, 0.01f);   // laid out again at the next paint
     const auto scrolled = t.createComponentSnapshot (t.getLocalBounds());
     EXPECT_NEAR (t.getMarker (1)->bounds.getX(), 300.0f, 0.01f);    // 1.5 s at 200 px/s, in layout coordinates
-    testenv::writePng (scrolled, juce::File ("/tmp/markertrack-zoomed.png"));
+    testenv::writePng (scrolled, testenv::snapshotFile ("markertrack-zoomed.png"));
 
     // An empty track says so.
     auto& empty = make (false, {});
     const auto emptyImage = empty.createComponentSnapshot (empty.getLocalBounds());
-    testenv::writePng (emptyImage, juce::File ("/tmp/markertrack-empty.png"));
+    testenv::writePng (emptyImage, testenv::snapshotFile ("markertrack-empty.png"));
 }
 
 //==============================================================================

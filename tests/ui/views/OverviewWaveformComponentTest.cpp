@@ -209,7 +209,7 @@ TEST (OverviewWaveformComponent, FollowsTheSectionsAndRenders)
 {
     StripRig rig;
     auto& strip = *rig.strip;
-    testenv::writeSnapshot (strip, juce::File ("/tmp/overview-empty.png"));
+    testenv::writeSnapshot (strip, testenv::snapshotFile ("overview-empty.png"));
     rig.loadSong (100.0);
     juce::ValueTree list (IDs::SectionTimings);
     list.appendChild (section (0.0f, 20.0f, "Intro", "ff4e79a7"), nullptr);
@@ -229,7 +229,7 @@ TEST (OverviewWaveformComponent, FollowsTheSectionsAndRenders)
     rig.transport.SetLooping (true);
     rig.viewArea.SetVisibleRange ({ 30.0, 60.0 }, nullptr);
     rig.transport.SetPlayheadTime (false, 42.0);
-    testenv::writeSnapshot (strip, juce::File ("/tmp/overview.png"));
+    testenv::writeSnapshot (strip, testenv::snapshotFile ("overview.png"));
 
     EXPECT_EQ (OverViewSectionMarker::labelFontSize (5.0f, 1.0f, false), 9);
     EXPECT_EQ (OverViewSectionMarker::labelFontSize (36.0f, 1.0f, false), 18);
@@ -253,7 +253,7 @@ TEST (OverViewSectionMarker, WrappedNamesUseTheTighterLinePitch)
     list.appendChild (section (6.0f, 100.0f, "xxxx", "ff000000"), nullptr);
     strip.sectionsChanged (list, nullptr);
     const auto image = strip.createComponentSnapshot (strip.getLocalBounds(), true, 1.0f);
-    testenv::writeSnapshot (strip, juce::File ("/tmp/overview-wrapped.png"));
+    testenv::writeSnapshot (strip, testenv::snapshotFile ("overview-wrapped.png"));
 
     const float font = strip.getMarkerFont (OverViewSectionMarker::labelFontSize (36.0f, 1.0f, false)).getHeight();
     // The rows of white ink in the columns of a block, as (top, height) bands.
@@ -296,7 +296,7 @@ TEST (OverViewSectionMarker, WrappedNamesUseTheTighterLinePitch)
     // Large text (the default) centres the lines at the same tighter pitch.
     strip.largeText = true;
     strip.sectionsChanged (list, nullptr);
-    testenv::writeSnapshot (strip, juce::File ("/tmp/overview-wrapped-large.png"));
+    testenv::writeSnapshot (strip, testenv::snapshotFile ("overview-wrapped-large.png"));
 
     // The same layout as glyphs: wrapped lines' baselines one pitch apart.
     juce::GlyphArrangement glyphs;

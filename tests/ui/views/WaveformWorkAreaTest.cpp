@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace
 {
     using R = juce::Rectangle<int>;
@@ -492,7 +494,46 @@ TEST (WaveformWorkArea, RendersWithASong)
     rig.transport.SetLooping (true);
     rig.transport.SetPlayheadTime (true, 11.0);
     rig.viewArea.SetVisibleRange ({ 4.0, 24.0 }, nullptr);
-    testenv::writeSnapshot (*rig.workArea, juce::File ("/tmp/workarea.png"));
+    rig.lookAndFeel.setColour (waveOverlay::playheadColourId, juce::Colours::red);
+    auto& area = *rig.workArea;
+    const auto image = area.createComponentSnapshot (area.getLocalBounds(), true, 1.0f);
+    testenv::writePng (image, testenv::snapshotFile ("workarea.png"));
+
+    // The tracks asked for are shown, stacked top to bottom over the waveform.
+    juce::Component* stack[] = { area.getBarTrack(), area.getMarkerTrack (WaveformWorkArea::sectionTrack),
+                                 area.getMarkerTrack (WaveformWorkArea::chordTrack),
+                                 area.getMarkerTrack (WaveformWorkArea::noteTrack), area.getWaveformView() };
+    for (size_t i = 0; i < std::size (stack); ++i)
+    {
+        ASSERT_NE (stack[i], nullptr) << i;
+        EXPECT_TRUE (stack[i]->isVisible()) << i;
+        EXPECT_GT (stack[i]->getHeight(), 0) << i;
+        if (i > 0)
+            EXPECT_GE (stack[i]->getY(), stack[i - 1]->getBottom()) << i;
+    }
+
+    // The waveform view draws the song: its middle row is not one colour.
+    const auto wave = area.getWaveformView()->getBounds();
+    std::set<juce::uint32> colours;
+    for (int x = wave.getX(); x < wave.getRight(); ++x)
+        colours.insert (image.getPixelAt (x, wave.getCentreY()).getARGB());
+    EXPECT_GT (colours.size(), 2u);
+
+    // The playhead at 11 s of the 4 to 24 s shown is drawn across the waveform.
+    const auto overlay = area.getOverlay()->getBounds();
+    const int expected = overlay.getX() + juce::roundToInt ((11.0 - 4.0) / 20.0 * overlay.getWidth());
+    const auto red = [&image] (int x, int y)
+    {
+        const auto c = image.getPixelAt (x, y);
+        return c.getRed() > 200 && c.getGreen() < 80 && c.getBlue() < 80;
+    };
+    std::vector<int> playheadColumns;
+    for (int x = overlay.getX(); x < overlay.getRight(); ++x)
+        if (red (x, wave.getCentreY()))
+            playheadColumns.push_back (x);
+    ASSERT_FALSE (playheadColumns.empty());
+    EXPECT_LE (std::abs (playheadColumns.front() - expected), 2) << playheadColumns.front() << " " << expected;
+    EXPECT_LE (playheadColumns.back() - playheadColumns.front(), 3);
 }
 
 TEST (WaveformWorkArea, HeaderMenusActOnTheirTracks)
