@@ -220,10 +220,14 @@ TEST_F (BrowserComponentTest, LayoutFollowsThePreviewAndTheFileNameBox)
         EXPECT_EQ (browser->getGoUpButton().getBounds(), juce::Rectangle<int> (273, 0, 25, 22));
         EXPECT_EQ (browser->getListBox().getBounds(), c.list);
         if (c.withPreview)
+        {
             EXPECT_EQ (preview.getBounds(), c.previewBounds);
+        }
         EXPECT_EQ (browser->getFilenameBox().isVisible(), ! c.nameBox.isEmpty());
         if (! c.nameBox.isEmpty())
+        {
             EXPECT_EQ (browser->getFilenameBox().getBounds(), c.nameBox);
+        }
     }
     // Without flag 16 a range selects one row only.
     auto single = make (dialogFlags, root);

@@ -89,7 +89,7 @@ protected:
     MarkerLabelSets sets;
     TestMarkerTrackHost host;
     std::unique_ptr<MarkerLabelSetEditor> editor;
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("markeredit-sets");
+    juce::File folder = testenv::makeTempFolder ("markeredit-sets");
 };
 
 TEST_F (MarkerLabelSetEditorTest, NewLabelsAreNumberedAfterTheHighestColourLabel)

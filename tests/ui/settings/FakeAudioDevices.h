@@ -28,7 +28,7 @@ namespace fakeaudio
     class Device : public juce::AudioIODevice
     {
     public:
-        Device (const juce::String& name, const juce::String& type) : juce::AudioIODevice (name, type) {}
+        Device (const juce::String& deviceName, const juce::String& type) : juce::AudioIODevice (deviceName, type) {}
         const DeviceSpec& spec() const { return devices()[getName()]; }
 
         juce::StringArray getOutputChannelNames() override { return spec().outputNames; }

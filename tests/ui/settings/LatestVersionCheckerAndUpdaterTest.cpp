@@ -166,7 +166,9 @@ TEST_F (VersionCheck, UpToDateRepliesSpeakOnlyWhenAsked)
             checker.processVersionReply (juce::String (body).isEmpty() ? 204 : 200, body);
             ASSERT_EQ (prompt.asked.size(), manual ? 1u : 0u);
             if (manual)
+            {
                 EXPECT_EQ (prompt.asked[0].message, "You have the latest version!");
+            }
             EXPECT_TRUE (logger.get().isEmpty());
             EXPECT_EQ (checker.getUpdateWindow(), nullptr);
         }

@@ -202,7 +202,9 @@ TEST_F (SettingsDialogTest, CancelKeepsKeyMappingsAndOkAppliesEveryPageAndSaves)
     const auto device = juce::PropertiesFile (settings->getPropertiesFile()->getFile(), AppSettings::getDefaultFileOptions())
                             .getValue (SettingsKeys::AudioDeviceState);
     if (engine->getDeviceManager()->createStateXml() != nullptr)
+    {
         EXPECT_TRUE (device.startsWith ("<DEVICESETUP")) << device;
+    }
 }
 
 TEST_F (SettingsDialogTest, ReturnAndEscapeActAsOkAndCancel)

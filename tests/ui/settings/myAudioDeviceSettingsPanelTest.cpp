@@ -424,11 +424,11 @@ TEST_F (DevicePageTest, EmptyListsShowTheirMessageOverTheirRows)
         return n;
     };
     openEngine();
-    auto& page = openPage();
-    auto& midi = page.getMidiInputList();
+    auto& shown = openPage();
+    auto& midi = shown.getMidiInputList();
     ASSERT_EQ (midi.getNumRowsOnScreen() >= 1, true);
     EXPECT_GT (greyPixels (midi), 20) << "(No MIDI inputs available)";
-    testenv::writeSnapshot (page, testenv::snapshotFile ("device-page-no-midi.png"));
+    testenv::writeSnapshot (shown, testenv::snapshotFile ("device-page-no-midi.png"));
 
     TfAudioDeviceManager idle { juce::ValueTree() };   // no device open
     myAudioDeviceSetupDetails noDevice { idle };

@@ -509,7 +509,9 @@ TEST (WaveformWorkArea, RendersWithASong)
         EXPECT_TRUE (stack[i]->isVisible()) << i;
         EXPECT_GT (stack[i]->getHeight(), 0) << i;
         if (i > 0)
+        {
             EXPECT_GE (stack[i]->getY(), stack[i - 1]->getBottom()) << i;
+        }
     }
 
     // The waveform view draws the song: its middle row is not one colour.
