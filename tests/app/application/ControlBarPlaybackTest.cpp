@@ -58,7 +58,7 @@ protected:
 
     static void writeSnapshot (juce::Component& c, const juce::String& name)
     {
-        testenv::writeSnapshot (c, juce::File ("/tmp").getChildFile ("practice-app-" + name + ".png"));
+        testenv::writeSnapshot (c, testenv::snapshotFile ("practice-app-" + name + ".png"));
     }
 };
 

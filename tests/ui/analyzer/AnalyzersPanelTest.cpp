@@ -110,7 +110,7 @@ TEST_F (AnalyzersPanelTest, RowLayoutAndDeveloperControls)
         EXPECT_EQ (panel.analyzeSections.getCommandID(), CommandIDs::reAnalyzeSections);
         EXPECT_EQ (panel.deleteSections.getBounds(), juce::Rectangle<int> (120, 80, 90, 24));
         EXPECT_FALSE (panel.viewport.getHorizontalScrollBar().isVisible());
-        testenv::writeSnapshot (panel, juce::File ("/tmp").getChildFile (devMode != 0 ? "tuneforge-analyzers-panel-dev.png" : "tuneforge-analyzers-panel.png"));
+        testenv::writeSnapshot (panel, testenv::snapshotFile (devMode != 0 ? "tuneforge-analyzers-panel-dev.png" : "tuneforge-analyzers-panel.png"));
 
         // Narrower than the row: it scrolls.
         panel.setBounds (0, 0, 600, 240);

@@ -50,7 +50,7 @@ namespace practicegui
 
         static juce::File writePng (juce::Component& c, const juce::String& name)
         {
-            const auto file = juce::File ("/tmp").getChildFile ("practice-" + name + ".png");
+            const auto file = testenv::snapshotFile ("practice-" + name + ".png");
             testenv::writeSnapshot (c, file);
             return file;
         }

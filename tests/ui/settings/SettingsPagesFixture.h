@@ -1,6 +1,6 @@
 // A settings store in a folder of its own, the application look-and-feel as
 // the default, a settings window's host pointed at them, and helpers to render a
-// component to a PNG (kept when TF_SETTINGS_PNG_DIR is set).
+// component to a PNG in the run's snapshot folder (or TF_SETTINGS_PNG_DIR).
 #pragma once
 
 #include "document/AppSettings.h"
@@ -48,7 +48,7 @@ protected:
     {
         auto out = juce::File (juce::SystemStats::getEnvironmentVariable ("TF_SETTINGS_PNG_DIR", {}));
         if (out.getFullPathName().isEmpty())
-            out = testenv::makeTempFolder ("settings-png");
+            out = testenv::snapshotFile ("settings");
         out.createDirectory();
         const auto file = out.getChildFile (name + ".png");
         EXPECT_TRUE (testenv::writeSnapshot (c, file));
