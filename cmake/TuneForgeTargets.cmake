@@ -3,6 +3,13 @@
 
 include(Layers)
 
+# The folders the test sandbox (tests/support/TestEnvironment.cpp) uses when
+# a test program runs outside ctest: those of this source and build tree.
+set(TF_TEST_FOLDER_DEFINITIONS
+  TF_BUILT_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+  TF_BUILT_TOOLS_DIR="${CMAKE_BINARY_DIR}/tools"
+  TF_BUILT_SNAPSHOT_DIR="${CMAKE_BINARY_DIR}/snapshots")
+
 # tf_add_layers(): one static library tf_<name> per entry of TF_LAYERS
 # (cmake/Layers.cmake) from the *.cpp files of its folder (not its
 # sub-folders), linked to the layers it uses (TF_USES_<name>), which bring

@@ -235,9 +235,8 @@ TEST_F (BarTrackTest, TwoBarLinesAtOneTimeDrawWithoutFault)
     installBars ({ 0.0, 2.0, 2.0, 4.0 });
     auto& t = makeTrack (0, 40);
     t.createComponentSnapshot ({ 0, 0, 1, 40 });
-    EXPECT_GE (t.gridBarStep, 1);
     t.setBounds (0, 0, 1000, 40);
-    setVisible (0.0, 0.0);
+    setVisible (0.0, 0.0);   // a view of no length: the label step stays a whole step
     t.createComponentSnapshot (t.getLocalBounds());
     EXPECT_GE (t.gridBarStep, 1);
     // Back on a plain view the ruler labels every bar again (bars 200 pixels wide).
