@@ -2,6 +2,7 @@
 // the song's tuning, beats, chords, key and sections on the pool, writes its
 // bars, and the bar track draws them; re-analyses are undo steps and aborted
 // or late results leave the song alone.
+#include "support/TestEnvironment.h"
 #include "application/MainComponent.h"
 #include "RunningAppFixture.h"
 
@@ -354,7 +355,7 @@ namespace
 // least one bar.
 TEST_F (AnalysisChain, TheSavedSongAndTfAnalyseAgreeOnAWaltzsSections)
 {
-    const auto tool = juce::File (juce::SystemStats::getEnvironmentVariable ("TF_TOOLS_DIR", {}))
+    const auto tool = testenv::toolsDir()
                           .getParentDirectory().getChildFile ("bin/tf_analyse");
     ASSERT_TRUE (tool.existsAsFile()) << tool.getFullPathName();
     const auto wav = writeWaltzWav (folder.getChildFile ("waltz.wav"), "ABAB");

@@ -1,3 +1,4 @@
+#include "support/TestEnvironment.h"
 #include "beats/BeatDetector.h"
 #include "beats/DownbeatEstimator.h"
 #include "audio/AudioDataModel.h"
@@ -13,7 +14,7 @@
 
 namespace
 {
-    juce::File testData() { return juce::File (juce::SystemStats::getEnvironmentVariable ("TF_TEST_DATA_DIR", {})); }
+    juce::File testData() { return testenv::dataDir(); }
 
     // The fixed graph of tools/beat_model/make_beat_network.py, kept for comparison.
     juce::File fixedGraph() { return testData().getChildFile ("analysis/beats/FixedBeatNetwork.onnx"); }
@@ -243,7 +244,7 @@ TEST (BeatDetector, ALongSongRunsInStretchesThatGiveTheSameActivations)
 TEST (BeatDetector, TheGeneratorRemakesTheFixedGraph)
 {
     const juce::File python ("/usr/bin/python3");
-    const auto tool = juce::File (juce::SystemStats::getEnvironmentVariable ("TF_TEST_DATA_DIR", {}))
+    const auto tool = testenv::dataDir()
                           .getParentDirectory().getParentDirectory().getChildFile ("tools/beat_model/make_beat_network.py");
     juce::ChildProcess probe;
     if (! python.existsAsFile() || ! probe.start (juce::StringArray { python.getFullPathName(), "-c", "import onnx" })

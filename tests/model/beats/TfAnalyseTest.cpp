@@ -1,4 +1,5 @@
 // End to end through build/bin/tf_analyse on the short corpus clips.
+#include "support/TestEnvironment.h"
 #include "support/SyntheticForm.h"
 
 #include <JuceHeader.h>
@@ -9,11 +10,11 @@
 
 namespace
 {
-    juce::File dataDir() { return juce::File (juce::SystemStats::getEnvironmentVariable ("TF_TEST_DATA_DIR", {})); }
+    juce::File dataDir() { return testenv::dataDir(); }
 
     juce::File program()
     {
-        return juce::File (juce::SystemStats::getEnvironmentVariable ("TF_TOOLS_DIR", {}))
+        return testenv::toolsDir()
             .getParentDirectory().getChildFile ("bin/tf_analyse");
     }
 
