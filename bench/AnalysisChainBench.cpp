@@ -91,7 +91,7 @@ int main (int argc, char** argv)
     NoStems noStems;
     AudioDataModel audioModel { thumbnails, pool, noStems };
     TimeSignatureDataModel timeSigs;
-    BeatsDataModel bars { juce::ValueTree (IDs::Beats) };
+    BeatsDataModel bars { timeSigs, juce::ValueTree (IDs::Beats) };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
     // The song's length and the default settings, as the application gives them.
     struct ChordNeighbours : ChordsDataModel::Neighbours
@@ -111,8 +111,6 @@ int main (int argc, char** argv)
     chordNeighbours.length = sectionNeighbours.length = seconds;
     ChordsDataModel chords { chordNeighbours, &dsp, juce::ValueTree (IDs::Tonal) };
     SectionsDataModel sections { sectionNeighbours, juce::ValueTree (IDs::Sections), &bars };
-    bars.setTimeSignatureModel (&timeSigs);
-    timeSigs.setBarsModel (&bars);
     bars.audioLength = seconds;
     models.Add ("Dsp", dsp);
     models.Add ("Bars", bars);

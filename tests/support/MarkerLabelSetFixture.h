@@ -13,8 +13,7 @@ namespace labelsets
     struct DefaultSets
     {
         juce::ValueTree settingsTree { juce::ValueTree::fromXml (*MarkerLabelSets::createDefaultXml()) };
-        MarkerLabelSets sets;
-        DefaultSets() { sets.bindTo (settingsTree); }
+        MarkerLabelSets sets { settingsTree };
     };
 
     juce::ValueTree markers (std::initializer_list<std::pair<const char*, const char*>> textAndColour)

@@ -88,7 +88,7 @@ using TestMarkerTrackHost = TestMarkerTrackHostOf<>;
 struct TestBarTrackModels
 {
     TimeSignatureDataModel timeSignatures;
-    BeatsDataModel bars;
+    BeatsDataModel bars { timeSignatures };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
     TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
     TestChordsModel chords;

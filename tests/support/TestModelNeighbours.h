@@ -10,6 +10,7 @@
 #include "music/PitchDataModel.h"
 #include "music/SectionsDataModel.h"
 #include "music/SongSheetDataModel.h"
+#include "support/TestTransportHost.h"
 
 #include <functional>
 #include <vector>
@@ -103,7 +104,21 @@ struct TestSectionsModel : testmodels::Holding<TestSectionNeighbours>, SectionsD
     }
 };
 
-struct TestPianoBarModel : testmodels::Holding<TestChordSource>, PianoBarDataModel
+// What a piano bar is made with, of its own: chords, a transport that never
+// plays, playback parameters and a pitch model without stems.
+struct TestPianoBarNeighbours : TestChordSource
 {
-    TestPianoBarModel() : PianoBarDataModel (neighbours) {}
+    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    DspDataModel dsp { juce::ValueTree (IDs::DspData) };
+    TestPitchNeighbours pitchNeighbours;
+    MarkerLabelSet pitchColours { juce::ValueTree (IDs::WaveformLabelSet) };
+    PitchDataModel pitch { pitchNeighbours, dsp, pitchColours };
+};
+
+struct TestPianoBarModel : testmodels::Holding<TestPianoBarNeighbours>, PianoBarDataModel
+{
+    explicit TestPianoBarModel (juce::ValueTree settings = juce::ValueTree (IDs::PianoBar))
+        : PianoBarDataModel (neighbours, settings, neighbours.transport, neighbours.dsp, neighbours.pitch)
+    {
+    }
 };

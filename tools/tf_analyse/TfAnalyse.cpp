@@ -80,16 +80,9 @@ namespace
     {
         SongModels()
         {
-            bars.setTimeSignatureModel (&timeSignatures);
-            timeSignatures.setBarsModel (&bars);
             store.Add ("Bars", bars);
             store.Add ("TimeSignatures", timeSignatures);
             store.Add ("Chords", chords);
-        }
-        ~SongModels()
-        {
-            timeSignatures.setBarsModel (nullptr);
-            bars.setTimeSignatureModel (nullptr);
         }
 
         // The chords model's view of the application: its settings' defaults.
@@ -102,7 +95,7 @@ namespace
         } chordNeighbours;
 
         TimeSignatureDataModel timeSignatures;
-        BeatsDataModel bars;
+        BeatsDataModel bars { timeSignatures };
         ChordsDataModel chords { chordNeighbours, nullptr };
         DataModelStore store;
         ProgressMonitoredThreadPool pool;

@@ -614,8 +614,8 @@ SongInfoDataModel* AppContext::stemsSongInfo() { return &app.songInfoModel; }
 
 void AppContext::postDspReset()
 {
-    if (app.dspCommunicator != nullptr)
-        app.dspCommunicator->postCommand (DspCommand::makeReset());
+    if (app.player != nullptr)
+        app.player->getCommunicator().postCommand (DspCommand::makeReset());
 }
 
 std::shared_ptr<MarkerLabelSet> AppContext::stemLabelSet() { return app.markerLabelSets.waveformLabelSet; }

@@ -81,9 +81,14 @@ TheApp::~TheApp()
     // Its panels report to the stem controller, which goes with the models
     // (the window is gone already after a shutdown).
     mainWindow.reset();
-    // These listen to models declared after them.
+    // These listen to models declared after them (the player's command
+    // channel too); without a shut-down they go here, before the models.
     metronomeController.reset();
-    dspCommunicator.reset();
+    if (player != nullptr)
+    {
+        playlistsModel.setPlayer (nullptr);
+        player.reset();
+    }
 }
 
 const juce::String TheApp::getApplicationName()    { return "Tune Forge 5"; }
@@ -132,7 +137,6 @@ void TheApp::initialise (const juce::String&)
 
     logLine ("Initializing data models...");
     registerModels();
-    connectModels();
     logLine ("    ...initialized");
 
     startAudio();
@@ -220,35 +224,6 @@ void TheApp::registerModels()
     models.Add ("PianoBar", pianoBarModel);
 }
 
-void TheApp::connectModels()
-{
-    if (MarkerLabelSets::isValidLabelSets (settings->markerLabelSetsTree))
-    {
-        markerLabelSets.bindTo (settings->markerLabelSetsTree);
-        if (markerLabelSets.chordLabelSet != nullptr)
-        {
-            markerLabelSets.chordLabelSet->setIgnoreCharacters (":");
-            for (auto label : markerLabelSets.chordLabelSet->tree)
-                if (label.hasType (IDs::Label))
-                    label.setProperty (IDs::name, label[IDs::name].toString().removeCharacters (":"), nullptr);
-        }
-    }
-
-    timeSignatureModel.setBarsModel (&beatsModel);
-
-
-
-    pitchModel.setLabelSet (markerLabelSets.waveformLabelSet);
-
-
-    pianoBarModel.setTransport (&transportModel);
-    pianoBarModel.setDsp (&dspModel);
-    pianoBarModel.setPitchModel (&pitchModel);
-    const bool pianoShown = settings->pianoBarTree.getProperty (IDs::PB_Shown, SettingsDefaults::PB_Shown);
-    pianoBarModel.setSettingsTree (settings->pianoBarTree);
-    pianoBarModel.setShown (pianoShown);
-}
-
 void TheApp::startAudio()
 {
     logLine ("Initializing audio...");
@@ -283,7 +258,7 @@ bool TheApp::startPlayer()
     logLine ("Initializing player...");
     try
     {
-        player = std::make_unique<SongAudioPlayer> (*audioEngine, audioModel, transportModel);
+        player = std::make_unique<SongAudioPlayer> (*audioEngine, audioModel, transportModel, dspModel);
     }
     catch (...)
     {
@@ -303,16 +278,14 @@ bool TheApp::startPlayer()
     if (pianoBarModel.shown.get() || pianoBarModel.useExtController.get())
         pianoBarModel.loadSoundSet();
 
-    dspCommunicator = std::make_unique<DspCommunicator> (player->getProcessor(), &audioModel, &dspModel, &transportModel);
-    player->setCommunicator (dspCommunicator.get());
 
     // Keeps the click source in step with the metronome, bars and time signatures.
     metronomeController = std::make_unique<MetronomeController> (
         *metronomeSource,
         [this] (DspCommand::Ptr command)
         {
-            if (dspCommunicator != nullptr)
-                dspCommunicator->postCommand (std::move (command));
+            if (player != nullptr)
+                player->getCommunicator().postCommand (std::move (command));
         },
         metronomeModel, dspModel, timeSignatureModel, beatsModel);
     return true;
@@ -801,9 +774,6 @@ void TheApp::shutdown()
     if (player != nullptr)
     {
         player->getProcessor().setMetronome (nullptr);
-        // The command channel posts to the player's processor: it goes first.
-        player->setCommunicator (nullptr);
-        dspCommunicator.reset();
         player.reset();
     }
     metronomeSource.reset();

@@ -129,7 +129,6 @@ public:
     // Set by the main component when it builds its workspace.
     WaveformWorkArea* workArea = nullptr;
 
-    MarkerLabelSets markerLabelSets;
     AppLookAndFeel lookAndFeel;
     juce::String lastAudioFolder, lastSongFolder;
 
@@ -138,7 +137,6 @@ private:
     std::unique_ptr<AppSettings> loadSettings();
     void loadTheme();
     void sweepLeftoverSaveFiles();
-    void connectModels();
     void startAudio();
     bool startPlayer();
     void createMainWindow();
@@ -167,16 +165,17 @@ private:
     std::unique_ptr<MainMenuModel> menuModel;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<SongAudioPlayer> player;
-    std::unique_ptr<DspCommunicator> dspCommunicator;
     std::unique_ptr<MetronomeController> metronomeController;
     std::unique_ptr<ShutdownSignals> signals;
 
 public:
     // The models, each made after those it is made with.
     DataModelStore models;
+    // Over the settings' label sets; the pitch model colours its groups with one.
+    MarkerLabelSets markerLabelSets { settings->markerLabelSetsTree };
     DspDataModel dspModel { juce::ValueTree (IDs::DspData) };
     TimeSignatureDataModel timeSignatureModel;
-    BeatsDataModel beatsModel { juce::ValueTree (IDs::Beats) };
+    BeatsDataModel beatsModel { timeSignatureModel, juce::ValueTree (IDs::Beats) };
     SectionsDataModel sectionsModel { appContext, juce::ValueTree (IDs::Sections), &beatsModel };
     NotesDataModel notesModel { juce::ValueTree (IDs::Markers) };
     TransportModel transportModel { appContext, juce::ValueTree (IDs::Transport), settings->settingsTree,
@@ -193,11 +192,11 @@ public:
     SongInfoDataModel songInfoModel { appContext, &audioModel, &playlistsModel, &lookAndFeel };
     ChordsDataModel chordsModel { appContext, &dspModel, juce::ValueTree (IDs::Tonal) };
     LyricDataModel lyricModel { appContext, &transportModel, &audioModel, &sectionsModel };
-    PitchDataModel pitchModel { appContext, dspModel };
+    PitchDataModel pitchModel { appContext, dspModel, *markerLabelSets.waveformLabelSet };
     SongSheetDataModel songSheetModel { appContext };
     PhraseTrainerDataModel phraseTrainerModel { dspModel, beatsModel, transportModel };
     KeyTrainerDataModel keyTrainerModel { dspModel, transportModel, chordsModel };
-    PianoBarDataModel pianoBarModel { appContext };
+    PianoBarDataModel pianoBarModel { appContext, settings->pianoBarTree, transportModel, dspModel, pitchModel };
 
 private:
     // Made with the models it joins to the mix panel, so it is there before

@@ -7,7 +7,8 @@
 
 #include <iostream>
 
-SongAudioPlayer::SongAudioPlayer (AudioEngine& audioEngine, AudioDataModel& audioDataModel, TransportModel& transportModel)
+SongAudioPlayer::SongAudioPlayer (AudioEngine& audioEngine, AudioDataModel& audioDataModel, TransportModel& transportModel,
+                                  DspDataModel& dsp)
     : engine (audioEngine),
       audioData (audioDataModel),
       transport (transportModel),
@@ -15,6 +16,8 @@ SongAudioPlayer::SongAudioPlayer (AudioEngine& audioEngine, AudioDataModel& audi
 {
     transport.listeners.add (this);
     audioData.addListener (this);
+    // After the player's own listening: a new source reaches the player first.
+    communicator = std::make_unique<DspCommunicator> (*processor, &audioData, &dsp, &transport);
     if (auto* manager = engine.getDeviceManager())
         manager->addAudioCallback (this);
 }
@@ -22,6 +25,7 @@ SongAudioPlayer::SongAudioPlayer (AudioEngine& audioEngine, AudioDataModel& audi
 SongAudioPlayer::~SongAudioPlayer()
 {
     *alive = false;
+    communicator.reset();
     transport.listeners.remove (this);
     audioData.removeListener (this);
     if (auto* manager = engine.getDeviceManager())
@@ -181,8 +185,7 @@ void SongAudioPlayer::SetAudioSource (bool stems)
         if (candidate != nullptr)
         {
             candidate->prepareToPlay (juce::jmax (1, deviceBlockSize), songSampleRate);
-            if (commandBridge != nullptr)
-                commandBridge->postCommand (DspCommand::makeSource (candidate));
+            communicator->postCommand (DspCommand::makeSource (candidate));
 
             if (! stems && transport.playState.get() == PlayState::stopped)
                 transport.SetPlayState (PlayState::paused);
@@ -209,7 +212,7 @@ void SongAudioPlayer::playheadTimeChanged (double time)
 
 bool SongAudioPlayer::isSeekPending() const
 {
-    return commandBridge != nullptr && commandBridge->isJumpPending();
+    return communicator->isJumpPending();
 }
 
 bool SongAudioPlayer::isNearEndOfSource (int samples) const

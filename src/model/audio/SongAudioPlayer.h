@@ -5,6 +5,8 @@
 #pragma once
 
 #include "audio/AudioDataModel.h"
+#include "audio/DspCommunicator.h"
+#include "document/DspDataModel.h"
 #include "rt/DspProcessor.h"
 #include "rt/SpeexResamplingSource.h"
 #include "document/TransportModel.h"
@@ -13,7 +15,6 @@
 #include <memory>
 
 class AudioEngine;
-class DspCommunicator;
 
 class SongAudioPlayer : public juce::AudioIODeviceCallback,
                         public AudioDataModel::Listener,
@@ -30,8 +31,10 @@ public:
     };
 
     // The models and the engine must outlive the player. The player adds
-    // itself to the engine's device manager when there is one.
-    SongAudioPlayer (AudioEngine& engine, AudioDataModel& audioData, TransportModel& transport);
+    // itself to the engine's device manager when there is one, and makes the
+    // command channel to its processor, which follows the playback
+    // parameters, the transport and the audio model.
+    SongAudioPlayer (AudioEngine& engine, AudioDataModel& audioData, TransportModel& transport, DspDataModel& dsp);
     ~SongAudioPlayer() override;
 
     void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
@@ -49,9 +52,8 @@ public:
     // Message thread: makes the song (or the stem mixer) the source played.
     void SetAudioSource (bool stems);
 
-    // Where the set-source command goes; set by the application once the
-    // communicator exists.
-    void setCommunicator (DspCommunicator* communicator) { commandBridge = communicator; }
+    // The command channel to the processor (message thread only).
+    DspCommunicator& getCommunicator() { return *communicator; }
 
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
@@ -93,8 +95,9 @@ private:
     AudioEngine& engine;
     AudioDataModel& audioData;
     TransportModel& transport;
-    DspCommunicator* commandBridge = nullptr;
     std::unique_ptr<DspProcessor> processor;
+    // Made after the processor it posts to, and gone before it.
+    std::unique_ptr<DspCommunicator> communicator;
 
     // Message thread owns `source`; the device thread only asks whether
     // there is one. The lock covers preparing it when a device starts.

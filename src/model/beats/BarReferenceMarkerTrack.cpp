@@ -4,9 +4,6 @@
 
 BarReferenceMarkerTrack::BarReferenceMarkerTrack()
 {
-    timeSignatures.setBarsModel (&bars);
-    bars.setTimeSignatureModel (&timeSignatures);
-
     juce::ValueTree marker (IDs::Marker);
     marker.setProperty (IDs::markerText, "4", nullptr);
     marker.setProperty (IDs::startTime, 0.0, nullptr);
@@ -21,5 +18,4 @@ BarReferenceMarkerTrack::~BarReferenceMarkerTrack()
 {
     // The component goes before the models it listens to.
     trackComponent.reset();
-    bars.setTimeSignatureModel (nullptr);
 }

@@ -13,6 +13,6 @@ public:
     ~BarReferenceMarkerTrack() override;
 
     juce::ValueTree tree { "Beats" };
-    BeatsDataModel bars { tree };
     TimeSignatureDataModel timeSignatures;
+    BeatsDataModel bars { timeSignatures, tree };
 };

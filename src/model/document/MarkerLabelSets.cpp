@@ -81,6 +81,11 @@ std::shared_ptr<MarkerLabelSet> MarkerLabelSets::createLabelSet (const juce::Ide
     return std::make_shared<MarkerLabelSet> (tree.getOrCreateChildWithName (type, nullptr));
 }
 
+MarkerLabelSets::MarkerLabelSets (juce::ValueTree settingsTree)
+{
+    bindTo (settingsTree);
+}
+
 void MarkerLabelSets::bindTo (juce::ValueTree settingsTree)
 {
     if (! isValidLabelSets (settingsTree))
@@ -101,7 +106,11 @@ void MarkerLabelSets::bindTo (juce::ValueTree settingsTree)
     lyricLabelSet = createLabelSet (IDs::LyricLabelSet);
     extControllersLabelSet = createLabelSet (IDs::ExtControllersLabelSet);
     waveformLabelSet = createLabelSet (IDs::WaveformLabelSet);
+    // Chord labels are matched without their colons, so stored names lose theirs.
     chordLabelSet->setIgnoreCharacters (":");
+    for (auto label : chordLabelSet->tree)
+        if (label.hasType (IDs::Label))
+            label.setProperty (IDs::name, label[IDs::name].toString().removeCharacters (":"), nullptr);
 }
 
 bool MarkerLabelSets::isValidLabelSets (const juce::ValueTree& candidate)

@@ -13,15 +13,13 @@ class MarkerLabelSets
 public:
     static constexpr int currentVersion = 5;
 
-    MarkerLabelSets() = default;
-
-    // Finds (or appends) the child of the given type and returns a set over it.
-    std::shared_ptr<MarkerLabelSet> createLabelSet (const juce::Identifier& type);
-
     // Binds to the given settings tree and creates the seven sets. A tree that
     // fails isValidLabelSets is first filled from the built-in defaults, so
     // every member is always set.
-    void bindTo (juce::ValueTree settingsTree);
+    explicit MarkerLabelSets (juce::ValueTree settingsTree);
+
+    // Finds (or appends) the child of the given type and returns a set over it.
+    std::shared_ptr<MarkerLabelSet> createLabelSet (const juce::Identifier& type);
 
     static bool isValidLabelSets (const juce::ValueTree& candidate);
 
@@ -41,6 +39,9 @@ public:
     std::shared_ptr<MarkerLabelSet> timeSigLabelSet, sectionLabelSet, chordLabelSet, noteLabelSet, lyricLabelSet,
         extControllersLabelSet, waveformLabelSet;
     juce::String lastExportFolder, lastImportFolder;
+
+private:
+    void bindTo (juce::ValueTree settingsTree);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarkerLabelSets)
 };

@@ -81,9 +81,11 @@ namespace
 }
 
 //==============================================================================
-BeatsDataModel::BeatsDataModel (juce::ValueTree tree)
-    : beatsTree (tree)
+BeatsDataModel::BeatsDataModel (TimeSignatureDataModel& signatures, juce::ValueTree tree)
+    : beatsTree (tree), timeSignatures (&signatures)
 {
+    signatures.barsModel = this;
+    signatures.addListener (this);
     bpm.referTo (beatsTree, IDs::Bpm, nullptr, 120.0f);
     avgBpm.referTo (beatsTree, IDs::AvgBpm, nullptr, 120.0f);
     audioLength.referTo (beatsTree, IDs::audioLength, nullptr, 0.0);
@@ -101,23 +103,12 @@ BeatsDataModel::~BeatsDataModel()
     if (timeSignatures != nullptr)
     {
         timeSignatures->removeListener (this);
-        if (timeSignatures->getBarsModel() == this)
-            timeSignatures->setBarsModel (nullptr);
+        if (timeSignatures->barsModel == this)
+            timeSignatures->barsModel = nullptr;
     }
     beatsTree.removeListener (this);
     m_bars.reset();
     beatTimesCache.reset();
-}
-
-void BeatsDataModel::setTimeSignatureModel (TimeSignatureDataModel* model)
-{
-    if (model == timeSignatures)
-        return;
-    if (timeSignatures != nullptr)
-        timeSignatures->removeListener (this);
-    timeSignatures = model;
-    if (timeSignatures != nullptr)
-        timeSignatures->addListener (this);
 }
 
 void BeatsDataModel::attachToSong (juce::ValueTree newBeatsTree)

@@ -39,7 +39,9 @@ public:
 
     using BarIterator = BeatTimings::const_iterator;
 
-    explicit BeatsDataModel (juce::ValueTree beatsTree = juce::ValueTree ("Beats"));
+    // signatures: the time signatures the bars are counted in; they learn
+    // their bars from this model.
+    explicit BeatsDataModel (TimeSignatureDataModel& signatures, juce::ValueTree beatsTree = juce::ValueTree ("Beats"));
     ~BeatsDataModel() override;
 
     // SnappingInterface
@@ -60,7 +62,6 @@ public:
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
 
     // Binding
-    void setTimeSignatureModel (TimeSignatureDataModel* model);
     TimeSignatureDataModel* getTimeSignatureModel() const { return timeSignatures; }
     void setSampleRate (float rate) { sampleRate = rate; }
     float getSampleRate() const { return sampleRate; }
@@ -166,6 +167,7 @@ private:
     void doubleNow();
     void repositionNow (int selection[2], bool notify, float time);
 
+    // The signatures made with this model; null only once they are destroyed first.
     TimeSignatureDataModel* timeSignatures = nullptr;
     juce::UndoManager* documentUndoManager = nullptr;
     float sampleRate = 0.0f;

@@ -131,10 +131,14 @@ void PianoBarDataModel::loadPianoSounds()
 
 // --- life cycle ----------------------------------------------------------------------
 
-PianoBarDataModel::PianoBarDataModel (ChordSource& chordSource)
-    : settingsTree (IDs::PianoBar),
+PianoBarDataModel::PianoBarDataModel (ChordSource& chordSource, juce::ValueTree settings, TransportModel& transportModel,
+                                      DspDataModel& dspModel, PitchDataModel& pitchModel)
+    : settingsTree (settings.isValid() ? settings : juce::ValueTree (IDs::PianoBar)),
       songTree (IDs::Keyboard),
-      chords (chordSource)
+      chords (chordSource),
+      transport (transportModel),
+      dsp (dspModel),
+      pitch (pitchModel)
 {
     bindSettings();
     volume.referTo (songTree, IDs::PB_Volume, nullptr, 1.0f);
@@ -144,6 +148,9 @@ PianoBarDataModel::PianoBarDataModel (ChordSource& chordSource)
     volume = volume.getDefault();
     settingsTree.addListener (this);
     songTree.addListener (this);
+    transport.listeners.add (this);
+    dsp.listeners.add (this);
+    pitch.addListener (this);
 }
 
 PianoBarDataModel::~PianoBarDataModel()
@@ -151,12 +158,9 @@ PianoBarDataModel::~PianoBarDataModel()
     if (active && deviceManager != nullptr)
         deviceManager->removeAudioCallback (&callback);
     player.setSource (nullptr);
-    if (transport != nullptr)
-        transport->listeners.remove (this);
-    if (dsp != nullptr)
-        dsp->listeners.remove (this);
-    if (pitch != nullptr)
-        pitch->removeListener (this);
+    transport.listeners.remove (this);
+    dsp.listeners.remove (this);
+    pitch.removeListener (this);
     settingsTree.removeListener (this);
     songTree.removeListener (this);
 }
@@ -170,41 +174,6 @@ void PianoBarDataModel::bindSettings()
     midiDeviceName.referTo (settingsTree, IDs::midiConnDeviceName, nullptr, {});
     midiDeviceIdentifier.referTo (settingsTree, IDs::midiConnDeviceIdentifier, nullptr, {});
     shownState = shown.get();
-}
-
-void PianoBarDataModel::setSettingsTree (juce::ValueTree pianoBarSettings)
-{
-    settingsTree.removeListener (this);
-    settingsTree = pianoBarSettings;
-    bindSettings();
-    settingsTree.addListener (this);
-}
-
-void PianoBarDataModel::setTransport (TransportModel* transportModel)
-{
-    if (transport != nullptr)
-        transport->listeners.remove (this);
-    transport = transportModel;
-    if (transport != nullptr)
-        transport->listeners.add (this);
-}
-
-void PianoBarDataModel::setDsp (DspDataModel* dspModel)
-{
-    if (dsp != nullptr)
-        dsp->listeners.remove (this);
-    dsp = dspModel;
-    if (dsp != nullptr)
-        dsp->listeners.add (this);
-}
-
-void PianoBarDataModel::setPitchModel (PitchDataModel* pitchModel)
-{
-    if (pitch != nullptr)
-        pitch->removeListener (this);
-    pitch = pitchModel;
-    if (pitch != nullptr)
-        pitch->addListener (this);
 }
 
 void PianoBarDataModel::createSynth (juce::AudioFormatManager* formats)
@@ -490,7 +459,7 @@ void PianoBarDataModel::valueTreePropertyChanged (juce::ValueTree& tree, const j
 
 void PianoBarDataModel::playheadTimeChanged (double time)
 {
-    if (transport != nullptr && transport->playState.get() == PlayState::playing && chords.autoPlayChords())
+    if (transport.playState.get() == PlayState::playing && chords.autoPlayChords())
         playChordAt (time);
 }
 

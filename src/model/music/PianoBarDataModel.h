@@ -86,15 +86,16 @@ public:
         PianoBarDataModel& model;
     };
 
-    explicit PianoBarDataModel (ChordSource& chordSource);
+    // settings: the piano bar's settings tree, kept bound for the whole run.
+    // It follows the transport (chords played along), the playback
+    // parameters and the pitch model's groups (the keys it lights).
+    PianoBarDataModel (ChordSource& chordSource, juce::ValueTree settings, TransportModel& transport,
+                       DspDataModel& dsp, PitchDataModel& pitch);
     ~PianoBarDataModel() override;
 
-    // Start-up wiring.
-    void setSettingsTree (juce::ValueTree pianoBarSettings);
-    void setTransport (TransportModel* transportModel);
-    void setDsp (DspDataModel* dspModel);
-    // Follows the pitch model's groups (and is told when a song resets them).
-    void setPitchModel (PitchDataModel* pitchModel);
+    // The audio side comes later than the model: the audio engine is made
+    // after the models, and its device manager can be replaced or absent (no
+    // device). Until a manager is given the piano stays silent.
     void setDeviceManager (juce::AudioDeviceManager* manager) { deviceManager = manager; }
     void createSynth (juce::AudioFormatManager* formats);
 
@@ -130,9 +131,6 @@ public:
     void playStateChanged (PlayState state) override;
     void dspDataChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
-    TransportModel* transport = nullptr;
-    PitchDataModel* pitch = nullptr;
-    DspDataModel* dsp = nullptr;
     bool active = false;
     int currentChordIndex = -1;
     juce::ValueTree settingsTree;
@@ -153,6 +151,8 @@ public:
     std::map<juce::String, std::set<int>> highlightGroups;
     juce::ListenerList<Listener> listeners;
     juce::MidiKeyboardState keyboardState;
+    // Null until the audio engine hands one over, and after shut-down takes it
+    // back; every use checks it.
     juce::AudioDeviceManager* deviceManager = nullptr;
     juce::AudioSourcePlayer player;
     std::unique_ptr<TfSynth> synth;
@@ -162,6 +162,9 @@ public:
 
 private:
     ChordSource& chords;
+    TransportModel& transport;
+    DspDataModel& dsp;
+    PitchDataModel& pitch;
     void bindSettings();
     void startAudio();
     void stopNotesAndDetach (bool allowTail);

@@ -49,26 +49,17 @@ namespace
     }
 }
 
-PitchDataModel::PitchDataModel (Neighbours& neighbours, DspDataModel& dsp)
-    : viewerTree (IDs::PitchViewer), m_neighbours (neighbours), m_dsp (dsp)
+PitchDataModel::PitchDataModel (Neighbours& neighbours, DspDataModel& dsp, MarkerLabelSet& groupColours)
+    : viewerTree (IDs::PitchViewer), m_neighbours (neighbours), m_dsp (dsp), labelSet (groupColours)
 {
+    labelSet.addListener (this);
     visibleArea.referTo (viewerTree, IDs::VisibleArea, nullptr,
                          TreeValueConversions::textToRectangle (defaultVisibleArea));
 }
 
 PitchDataModel::~PitchDataModel()
 {
-    if (labelSet != nullptr)
-        labelSet->removeListener (this);
-}
-
-void PitchDataModel::setLabelSet (std::shared_ptr<MarkerLabelSet> set)
-{
-    if (labelSet != nullptr)
-        labelSet->removeListener (this);
-    labelSet = std::move (set);
-    if (labelSet != nullptr)
-        labelSet->addListener (this);
+    labelSet.removeListener (this);
 }
 
 juce::String PitchDataModel::getGroupProperty (int groupIndex, const juce::Identifier& property) const
@@ -171,7 +162,7 @@ void PitchDataModel::attachToSong (const juce::ValueTree& song)
         GroupDescription d;
         d.name = group[IDs::GroupName].toString();
         d.displayName = group[IDs::StemDisplayName].toString();
-        d.colour = labelSet != nullptr ? labelSet->getColourForText (d.name, noLabelSetColour) : noLabelSetColour;
+        d.colour = labelSet.getColourForText (d.name, noLabelSetColour);
         d.showSpectrogram = group[IDs::ShowSpectrogram];
         d.showNotes = group[IDs::ShowNotes];
         d.showMidi = group[IDs::ShowMidi];

@@ -67,11 +67,10 @@ public:
         virtual bool stemFilesOnDisk() = 0;
     };
 
-    // dsp: the playback parameters, for the song's own volume and pan.
-    PitchDataModel (Neighbours& neighbours, DspDataModel& dsp);
+    // dsp: the playback parameters, for the song's own volume and pan;
+    // groupColours: the label set that colours the groups by name.
+    PitchDataModel (Neighbours& neighbours, DspDataModel& dsp, MarkerLabelSet& groupColours);
     ~PitchDataModel() override;
-
-    void setLabelSet (std::shared_ptr<MarkerLabelSet> set);
 
     // Copies the song's settings (an invalid tree gives the defaults) and
     // rebuilds the groups to match the song's stems. Never writes the song's tree.
@@ -86,13 +85,13 @@ public:
 
     juce::ValueTree viewerTree;
     juce::CachedValue<juce::Rectangle<double>> visibleArea;
-    std::shared_ptr<MarkerLabelSet> labelSet;
     juce::ListenerList<Listener> listeners;
     int saveMidiRegion = 0;
 
 private:
     Neighbours& m_neighbours;
     DspDataModel& m_dsp;
+    MarkerLabelSet& labelSet;
 
     JUCE_DECLARE_NON_COPYABLE (PitchDataModel)
 };

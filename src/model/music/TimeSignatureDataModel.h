@@ -30,7 +30,7 @@ public:
     TimeSignatureDataModel();
     ~TimeSignatureDataModel() override;
 
-    void setBarsModel (BeatsDataModel* model) { barsModel = model; }
+    // The bars model made with these signatures; none for signatures alone.
     BeatsDataModel* getBarsModel() const { return barsModel; }
     juce::ValueTree& getTree() { return tree; }
 
@@ -64,6 +64,9 @@ private:
     juce::ValueTree tree { "TimeSigs" };
     juce::ListenerList<Listener> listeners;
     std::vector<TimeSignature> parsed;
+    // Set by the bars model made with these signatures, for as long as it lives:
+    // the two refer to each other, and the bars model cannot be made without them.
+    friend class BeatsDataModel;
     BeatsDataModel* barsModel = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (TimeSignatureDataModel)

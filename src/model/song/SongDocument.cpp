@@ -659,7 +659,7 @@ void SongDocument::Activate()
     timeSigs.addListener (this);
 
     auto& bars = model<BeatsDataModel> ("Bars");
-    bars.setTimeSignatureModel (&timeSigs);
+    jassert (bars.getTimeSignatureModel() == &timeSigs);
     // Bar lines carry their sample in the song's audio, which the metronome
     // counts while the song plays.
     bars.setSampleRate ((float) SongAudioPlayer::songSampleRate);

@@ -130,6 +130,7 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
     showBottomTab (0);
 
     WaveformViewHost& views = app->getContext();
+    auto& settings = *app->GetAppSettings();
     auto* area = app->workArea;
     ASSERT_NE (area, nullptr);
     const auto trackIs = [area] (int type, auto* kind)
@@ -155,6 +156,16 @@ TEST_F (AppConnections, TheApplicationMakesEveryConnection)
         { "chord track", trackIs (WaveformWorkArea::chordTrack, (ChordMarkerTrack*) nullptr) },
         { "notes track", trackIs (WaveformWorkArea::noteTrack, (NotesMarkerTrack*) nullptr) },
         { "lyric track", trackIs (WaveformWorkArea::lyricTrack, (LyricMarkerTrack*) nullptr) },
+        // The models made with each other and with the settings.
+        { "bars' time signatures", app->beatsModel.getTimeSignatureModel() == &app->timeSignatureModel },
+        { "time signatures' bars", app->timeSignatureModel.getBarsModel() == &app->beatsModel },
+        { "label sets over the settings", app->markerLabelSets.tree == settings.markerLabelSetsTree },
+        { "piano bar's settings", app->pianoBarModel.settingsTree == settings.pianoBarTree },
+        // What the audio engine and the window bring once they are made.
+        { "piano bar's device manager", app->pianoBarModel.deviceManager != nullptr
+                                            && app->pianoBarModel.deviceManager == app->getAudioEngine()->getDeviceManager() },
+        { "piano bar's synthesiser", app->pianoBarModel.synth != nullptr },
+        { "settings' key mappings", settings.keyMappings == app->getCommandManager().getKeyMappings() },
     };
     // Every track of the work area draws its bar track's grid.
     for (const auto& [type, name] : { std::pair { WaveformWorkArea::timeSignatureTrack, "time signature grid" },

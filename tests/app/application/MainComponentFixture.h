@@ -65,8 +65,6 @@ protected:
     void wireModels()
     {
         app->transportModel.audioDeviceAvailable = true;
-        app->timeSignatureModel.setBarsModel (&app->beatsModel);
-        app->beatsModel.setTimeSignatureModel (&app->timeSignatureModel);
     }
 
     static juce::ValueTree markerList (const juce::Identifier& type, std::initializer_list<double> starts, double end)

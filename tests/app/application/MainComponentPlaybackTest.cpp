@@ -89,12 +89,11 @@ TEST_F (MainComponentPlaybackTest, PlayCountsInOnTheDummyDeviceThenPlays)
     ASSERT_EQ (dm.InitialiseOutputs (2, nullptr, {}), "");
     ASSERT_NE (dm.getCurrentAudioDevice(), nullptr);
 
-    auto player = std::make_unique<SongAudioPlayer> (engine, app->audioModel, transport());
-    auto communicator = std::make_unique<DspCommunicator> (player->getProcessor(), &app->audioModel, &app->dspModel, &transport());
-    player->setCommunicator (communicator.get());
+    auto player = std::make_unique<SongAudioPlayer> (engine, app->audioModel, transport(), app->dspModel);
+    auto& communicator = player->getCommunicator();
     MetronomeAudioSource clicks;
     player->getProcessor().setMetronome (&clicks);
-    MetronomeController controller (clicks, [&communicator] (DspCommand::Ptr c) { communicator->postCommand (std::move (c)); },
+    MetronomeController controller (clicks, [&communicator] (DspCommand::Ptr c) { communicator.postCommand (std::move (c)); },
                                     app->metronomeModel, app->dspModel, app->timeSignatureModel, app->beatsModel);
 
     // 40 s of quiet sound at the song's rate.
@@ -137,7 +136,6 @@ TEST_F (MainComponentPlaybackTest, PlayCountsInOnTheDummyDeviceThenPlays)
     component->countInOverlay.reset();
     clicks.setTickCallback ({});
     player->getProcessor().setMetronome (nullptr);
-    communicator.reset();
     player.reset();
     dm.closeAudioDevice();
 

@@ -317,7 +317,7 @@ TEST (MetronomeCountIn, SetCountInStoresTheSettingAndNotifiesEveryTime)
     };
     juce::ValueTree appSettings ("AppSettings");
     TimeSignatureDataModel signatures;
-    BeatsDataModel bars;
+    BeatsDataModel bars { signatures };
     TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
     MetronomeDataModel model { appSettings, transport, bars, signatures };
     Counter counter;

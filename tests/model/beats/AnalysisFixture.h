@@ -31,8 +31,6 @@ class AnalysisFixture : public MessageLoopTest
 public:
     AnalysisFixture()
     {
-        bars.setTimeSignatureModel (&timeSigs);
-        timeSigs.setBarsModel (&bars);
         chords.neighbours.length = 8.0;
         models.Add ("Audio", audio);
         models.Add ("Bars", bars);
@@ -52,7 +50,6 @@ public:
 
     ~AnalysisFixture() override
     {
-        bars.setTimeSignatureModel (nullptr);
     }
 
     // Steps that only record their start and keep their completions.
@@ -159,7 +156,7 @@ public:
     ProgressMonitoredThreadPool audioLoadPool;
     AudioDataModel audio { thumbnails, audioLoadPool, noStemsLink() };
     TimeSignatureDataModel timeSigs;
-    BeatsDataModel bars { juce::ValueTree (IDs::Beats) };
+    BeatsDataModel bars { timeSigs, juce::ValueTree (IDs::Beats) };
     TestChordsModel chords { juce::ValueTree (IDs::Tonal) };
     TestSectionsModel sections { juce::ValueTree (IDs::Sections), &bars };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };

@@ -113,10 +113,8 @@ TEST (BarsFromChordChanges, WritesMeterAndBarsIntoTheSong)
     juce::ValueTree song ("Song"), beatsTree ("Beats"), timeSigs ("TimeSigs");
     song.appendChild (beatsTree, nullptr);
     song.appendChild (timeSigs, nullptr);
-    BeatsDataModel bars;
     TimeSignatureDataModel signatures;
-    signatures.setBarsModel (&bars);
-    bars.setTimeSignatureModel (&signatures);
+    BeatsDataModel bars { signatures };
     bars.setSampleRate (44100.0f);
     beatsTree.setProperty (IDs::audioLength, 20.0, nullptr);
     signatures.restoreTree (timeSigs, nullptr);

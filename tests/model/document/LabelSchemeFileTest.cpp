@@ -12,12 +12,10 @@ namespace
     struct Fixture
     {
         juce::ValueTree settingsTree { juce::ValueTree::fromXml (*MarkerLabelSets::createDefaultXml()) };
-        MarkerLabelSets sets;
+        MarkerLabelSets sets { settingsTree };
         juce::File folder = testenv::makeTempFolder ("mset");
         ScriptedPrompt prompt;
         ScopedUserPrompt scoped { prompt };
-
-        Fixture() { sets.bindTo (settingsTree); }
 
         juce::File write (const juce::String& name, const juce::String& text)
         {

@@ -219,8 +219,7 @@ TEST (MarkerLabelSets, ValidityReplaceAllAndFallbackToDefaults)
     // Stored sets that fail the check: the settings tree gets the defaults, never empty sets.
     juce::ValueTree broken (IDs::MarkerLabelSets);
     broken.appendChild (juce::ValueTree (IDs::SectionLabelSet), nullptr);
-    MarkerLabelSets fallback;
-    fallback.bindTo (broken);
+    MarkerLabelSets fallback { broken };
     EXPECT_EQ (fallback.tree, broken);
     for (auto* set : { fallback.timeSigLabelSet.get(), fallback.sectionLabelSet.get(), fallback.chordLabelSet.get(),
                        fallback.noteLabelSet.get(), fallback.lyricLabelSet.get(), fallback.extControllersLabelSet.get(),

@@ -86,7 +86,8 @@ TEST_F (BarsTest, BadEditArgumentsChangeNothing)
     EXPECT_EQ (state(), before);
     EXPECT_FALSE (um.canUndo());
 
-    BeatsDataModel empty;
+    TimeSignatureDataModel signatures;
+    BeatsDataModel empty { signatures };
     empty.insertBarLineAt (true, 1.0f);
     empty.shiftBeats (1, nullptr);
     empty.setBpmWithPrompt (nullptr, 0, 5, false, 100.0f);
@@ -284,7 +285,8 @@ TEST_F (BarsTest, TidyingMarkersOntoTheGrid)
 
 TEST_F (BarsTest, WhereABarLineMayMove)
 {
-    BeatsDataModel lone;
+    TimeSignatureDataModel signatures;
+    BeatsDataModel lone { signatures };
     EXPECT_FALSE (lone.canMoveBarTo (0, 1.0f));
 
     activate (barTree ({ 0, 2, 4, 6 }), 6.0);

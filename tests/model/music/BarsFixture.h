@@ -93,8 +93,6 @@ protected:
     {
         song.appendChild (beatsTree, nullptr);
         song.appendChild (timeSigs, nullptr);
-        timeSignatures.setBarsModel (&model);
-        model.setTimeSignatureModel (&timeSignatures);
         model.setSampleRate (44100.0f);
     }
 
@@ -156,5 +154,5 @@ protected:
     juce::ValueTree beatsTree { IDs::Beats };
     juce::ValueTree timeSigs { IDs::TimeSigs };
     TimeSignatureDataModel timeSignatures;   // outlives the bar model, which listens to it
-    BeatsDataModel model;
+    BeatsDataModel model { timeSignatures };
 };

@@ -18,7 +18,8 @@ TEST_F (BarsTest, LoadingAddsAPickupBarBeforeAFirstBarThatIsNotBarZero)
     struct Case { double t0, t1, pickup; };
     for (const auto c : { Case { 2.0, 4.0, 0.0 }, Case { 1.0, 4.0, -2.0 } })
     {
-        BeatsDataModel m;
+        TimeSignatureDataModel mSignatures;
+        BeatsDataModel m { mSignatures };
         m.audioLength = 5.0;
         m.loadBarTimingsTree (barTree ({ c.t0, c.t1 }, 1), false);
         const auto& b = *m.bars();
@@ -46,7 +47,8 @@ TEST_F (BarsTest, LoadingKeepsOnlyFiniteStrictlyIncreasingTimes)
     };
     for (const auto& c : cases)
     {
-        BeatsDataModel m;
+        TimeSignatureDataModel mSignatures;
+        BeatsDataModel m { mSignatures };
         juce::ValueTree t (IDs::BeatTimings);
         for (double time : c.in)
         {
@@ -77,7 +79,8 @@ TEST_F (BarsTest, LoadingIsBoundedInCount)
     EXPECT_EQ ((int) model.bars()->size(), BeatsDataModel::maxBarEntries);
 
     // A bar far too short to extend by is not repeated up to the song's end.
-    BeatsDataModel m;
+    TimeSignatureDataModel mSignatures;
+    BeatsDataModel m { mSignatures };
     m.audioLength = 600.0;
     m.loadBarTimingsTree (barTree ({ 0.0, 0.0002 }), false);
     EXPECT_EQ (m.bars()->size(), 2u);
@@ -86,13 +89,15 @@ TEST_F (BarsTest, LoadingIsBoundedInCount)
 TEST_F (BarsTest, LoadingExtendsToTheAudioLengthAndSetBarTimingsFitsToIt)
 {
     // Last bar line before the end: bars of the last length until one passes it.
-    BeatsDataModel a;
+    TimeSignatureDataModel aSignatures;
+    BeatsDataModel a { aSignatures };
     a.audioLength = 9.0;
     a.loadBarTimingsTree (barTree ({ 0, 2, 4 }), false);
     expectTimes (timesOf (*a.bars()), v ({ 0, 2, 4, 6, 8, 10 }), "extended");
 
     // Exactly at the end: nothing on loading, one bar by the fitting rule.
-    BeatsDataModel b;
+    TimeSignatureDataModel bSignatures;
+    BeatsDataModel b { bSignatures };
     b.audioLength = 4.0;
     b.loadBarTimingsTree (barTree ({ 0, 2, 4 }), false);
     expectTimes (timesOf (*b.bars()), v ({ 0, 2, 4 }), "at the end, loaded");
@@ -105,7 +110,8 @@ TEST_F (BarsTest, LoadingExtendsToTheAudioLengthAndSetBarTimingsFitsToIt)
     expectTimes (timesOf (*b.bars()), v ({ 0, 2, 4, 6 }), "trimmed");
 
     // Unknown length (0): the list is left as it is.
-    BeatsDataModel c;
+    TimeSignatureDataModel cSignatures;
+    BeatsDataModel c { cSignatures };
     c.setBarTimings (listOf ({ -2, 1, 3, 5 }), false, nullptr, true);
     expectTimes (timesOf (*c.bars()), v ({ -2, 1, 3, 5 }), "no audio length");
 }
@@ -137,9 +143,7 @@ TEST_F (BarsTest, TempoFromTheMedianBeatInterval)
     for (const auto& c : cases)
     {
         TimeSignatureDataModel ts;
-        BeatsDataModel m;
-        ts.setBarsModel (&m);
-        m.setTimeSignatureModel (&ts);
+        BeatsDataModel m { ts };
         juce::ValueTree sigs (IDs::TimeSigs);
         sigs.appendChild (marker (c.sig, 0.0, 0), nullptr);
         ts.getTree() = sigs;   // bound as stored, without the binding's clamping
@@ -147,13 +151,13 @@ TEST_F (BarsTest, TempoFromTheMedianBeatInterval)
         EXPECT_NEAR (m.avgBpm.get(), c.bpm, 0.01f) << c.sig;
         EXPECT_FLOAT_EQ (m.bpm.get(), m.avgBpm.get()) << c.sig;
         EXPECT_TRUE (std::isfinite (m.getAvgBpm()));
-        m.setTimeSignatureModel (nullptr);
     }
 }
 
 TEST_F (BarsTest, TempoOfDegenerateLists)
 {
-    BeatsDataModel m;
+    TimeSignatureDataModel mSignatures;
+    BeatsDataModel m { mSignatures };
     m.loadBarTimingsTree (barTree ({}), false);
     EXPECT_FLOAT_EQ (m.avgBpm.get(), 40.0f);
     m.loadBarTimingsTree (barTree ({ 1.0 }), false);
@@ -203,7 +207,8 @@ TEST_F (BarsTest, BarAndBeatAtATime)
     }
     int bar, beat;
     float bpm;
-    BeatsDataModel empty;
+    TimeSignatureDataModel emptySignatures;
+    BeatsDataModel empty { emptySignatures };
     empty.getBarBeatAt (3.0, bar, beat, bpm);
     EXPECT_EQ (bar, 0);
     EXPECT_EQ (beat, 1);
@@ -240,7 +245,8 @@ TEST_F (BarsTest, TimeSignatureBarTimeAndFirstBeat)
     EXPECT_FLOAT_EQ (model.getBarTime (99), -1.0f);
     EXPECT_FLOAT_EQ (model.getFirstBeatLength(), 0.5f);
 
-    BeatsDataModel lone;
+    TimeSignatureDataModel loneSignatures;
+    BeatsDataModel lone { loneSignatures };
     EXPECT_EQ (lone.getTimeSignatureAt (1.0).numerator, 4);
     EXPECT_EQ (lone.getBarTime (3), 0.0f);
     EXPECT_EQ (lone.getFirstBeatLength(), 0.0f);
@@ -281,9 +287,7 @@ TEST_F (BarsTest, XmlSaveAndReloadKeepsBarsAndTimeSignatures)
     const auto reloaded = juce::ValueTree::fromXml (xml->toString());
 
     TimeSignatureDataModel ts2;
-    BeatsDataModel m2;
-    ts2.setBarsModel (&m2);
-    m2.setTimeSignatureModel (&ts2);
+    BeatsDataModel m2 { ts2 };
     auto sigs = reloaded.getChildWithName (IDs::TimeSigs);
     ts2.restoreTree (sigs, nullptr);
     m2.attachToSong (reloaded.getChildWithName (IDs::Beats));
@@ -347,7 +351,8 @@ TEST_F (BarsTest, SnappingTable)
 
 TEST_F (BarsTest, SnappingEdgeCases)
 {
-    BeatsDataModel empty;
+    TimeSignatureDataModel emptySignatures;
+    BeatsDataModel empty { emptySignatures };
     EXPECT_FLOAT_EQ (empty.snapTime (1.3, SnappingValue::Bar), 1.3f);
     EXPECT_FLOAT_EQ (empty.snapTime (1.3, SnappingValue::BarIfClose), 1.3f);
     EXPECT_FLOAT_EQ (empty.snapTime (1.3, SnappingValue::Beat), 0.0f);
@@ -477,18 +482,19 @@ TEST (BeatsAndTimeSignatures, EitherModelMayBeDestroyedFirst)
     for (const bool signaturesFirst : { true, false })
     {
         SCOPED_TRACE (signaturesFirst ? "time signatures destroyed first" : "bars destroyed first");
-        auto bars = std::make_unique<BeatsDataModel>();
         auto signatures = std::make_unique<TimeSignatureDataModel>();
-        signatures->setBarsModel (bars.get());
-        bars->setTimeSignatureModel (signatures.get());
+        auto bars = std::make_unique<BeatsDataModel> (*signatures);
+        EXPECT_EQ (signatures->getBarsModel(), bars.get());
+        EXPECT_EQ (bars->getTimeSignatureModel(), signatures.get());
         bars->audioLength = 8.0;
         bars->loadBarTimingsTree (barTree ({ 0.0, 2.0, 4.0 }, 1), false);
         if (signaturesFirst)
         {
             signatures.reset();
             EXPECT_EQ (bars->getTimeSignatureModel(), nullptr);
-            // It counts as a bars model that never had time signatures.
-            BeatsDataModel alone;
+            // It counts as bars over time signatures with no markers.
+            TimeSignatureDataModel aloneSignatures;
+            BeatsDataModel alone { aloneSignatures };
             alone.audioLength = 8.0;
             alone.loadBarTimingsTree (barTree ({ 0.0, 2.0, 4.0 }, 1), false);
             int bar = 0, beat = 0, aloneBar = 0, aloneBeat = 0;

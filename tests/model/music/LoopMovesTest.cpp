@@ -62,7 +62,8 @@ namespace
         }
 
         int device = 0;
-        BeatsDataModel bars;
+        TimeSignatureDataModel signatures;
+        BeatsDataModel bars { signatures };
         NotesDataModel notes { juce::ValueTree (IDs::Markers) };
         TestSectionsModel sections;
         TestTransportHost host;

@@ -38,7 +38,7 @@ TEST (MetronomeClickTiming, ClicksLandOnTheBarListsBeatsAtHalfAndOneAndAHalfSpee
         MetronomeAudioSource source;
         DspDataModel dsp { juce::ValueTree (IDs::DspData) };
         TimeSignatureDataModel timeSignatures;
-        BeatsDataModel bars;
+        BeatsDataModel bars { timeSignatures };
         TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
         MetronomeDataModel metronome { juce::ValueTree (IDs::AppSettings), transport, bars, timeSignatures };
 

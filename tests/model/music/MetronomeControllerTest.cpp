@@ -30,7 +30,7 @@ namespace
         MetronomeAudioSource source;
         DspDataModel dsp { juce::ValueTree (IDs::DspData) };
         TimeSignatureDataModel timeSignatures;
-        BeatsDataModel bars;
+        BeatsDataModel bars { timeSignatures };
         TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
         MetronomeDataModel metronome { settings, transport, bars, timeSignatures };
         std::vector<DspCommand::Ptr> posted;
@@ -117,11 +117,21 @@ TEST_F (ControllerFixture, BarListsAndTimeSignaturesTravelAsCommands)
     EXPECT_EQ (posted[0]->kind, 15);
     EXPECT_EQ (posted[0]->barTimings.get(), list.get());  // shared, not copied
 
-    timeSignatures.sendTimeSignaturesChanged();
-    ASSERT_EQ (posted.size(), 2u);
-    EXPECT_EQ (posted[1]->kind, 16);
-    ASSERT_NE (posted[1]->timeSignatures, nullptr);
-    EXPECT_EQ (posted[1]->timeSignatures->size(), timeSignatures.getAllTimeSignatures().size());
+    // A change of the signatures also re-announces the bars counted in them:
+    // the signature table is the one command of its kind among those posted.
+    const auto signaturesSent = [&] {
+        const auto from = posted.size();
+        timeSignatures.sendTimeSignaturesChanged();
+        std::vector<DspCommand*> sent;
+        for (auto i = from; i < posted.size(); ++i)
+            if (posted[i]->kind == 16)
+                sent.push_back (posted[i].get());
+        return sent;
+    };
+    auto sent = signaturesSent();
+    ASSERT_EQ (sent.size(), 1u);
+    ASSERT_NE (sent[0]->timeSignatures, nullptr);
+    EXPECT_EQ (sent[0]->timeSignatures->size(), timeSignatures.getAllTimeSignatures().size());
 
     TimeSignature threeFour;
     threeFour.startTime = 0.0;
@@ -131,15 +141,16 @@ TEST_F (ControllerFixture, BarListsAndTimeSignaturesTravelAsCommands)
     timeSignatures.getTree().appendChild (TimeSignatureDataModel::createTimeSignatureMarker (threeFour), nullptr);
     TimeSignature sixEight { 8.0, 6, 8, 4, false };
     timeSignatures.getTree().appendChild (TimeSignatureDataModel::createTimeSignatureMarker (sixEight), nullptr);
-    timeSignatures.sendTimeSignaturesChanged();
-    ASSERT_EQ (posted.size(), 3u);
-    ASSERT_EQ (posted[2]->timeSignatures->size(), 2u);
-    EXPECT_EQ ((*posted[2]->timeSignatures)[1].numerator, 6);
-    EXPECT_EQ ((*posted[2]->timeSignatures)[1].denominator, 8);
+    sent = signaturesSent();
+    ASSERT_EQ (sent.size(), 1u);
+    ASSERT_EQ (sent[0]->timeSignatures->size(), 2u);
+    EXPECT_EQ ((*sent[0]->timeSignatures)[1].numerator, 6);
+    EXPECT_EQ ((*sent[0]->timeSignatures)[1].denominator, 8);
 
     timeSignatures.getTree().removeAllChildren (nullptr);
-    timeSignatures.sendTimeSignaturesChanged();
-    EXPECT_TRUE (posted.back()->timeSignatures->empty());
+    sent = signaturesSent();
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_TRUE (sent[0]->timeSignatures->empty());
 
     // Other playback parameters do not concern the metronome.
     const auto before = posted.size();

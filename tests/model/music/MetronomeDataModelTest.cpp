@@ -35,7 +35,6 @@ namespace
         {
             // 4/4 bars of 2 s (120 bpm) up to 20 s, then bars of 8/3 s (90 bpm);
             // a 3/4 marker at 10 s (the bar list keeps its own lengths).
-            bars.setTimeSignatureModel (&timeSignatures);
             timeSignatures.getTree().appendChild (TimeSignatureDataModel::createTimeSignatureMarker ({ 0.0, 4, 4, 0, false }), nullptr);
             timeSignatures.getTree().appendChild (TimeSignatureDataModel::createTimeSignatureMarker ({ 10.0, 3, 4, 5, false }), nullptr);
             timeSignatures.invalidateCache();
@@ -56,7 +55,7 @@ namespace
         }();
         TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
         TimeSignatureDataModel timeSignatures;
-        BeatsDataModel bars;
+        BeatsDataModel bars { timeSignatures };
         MetronomeDataModel model { settings, transport, bars, timeSignatures };
         Events events;
     };

@@ -203,8 +203,7 @@ TEST_F (PianoFixture, ChordsFollowThePlayheadDuringPlayback)
     autoPlay = true;
     model.neighbours.markers = chords;
     model.neighbours.transposition = 0;
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
-    model.setTransport (&transport);
+    auto& transport = model.neighbours.transport;
     model.active = true;  // as if the piano audio were running
     transport.playState = PlayState::playing;
     takeMidi();
@@ -234,27 +233,26 @@ TEST_F (PianoFixture, ChordsFollowThePlayheadDuringPlayback)
     model.currentChordIndex = -1;
     model.playheadTimeChanged (1.0);
     EXPECT_EQ (firstNoteOn(), -1);
-    model.setTransport (nullptr);
     model.active = false;
 }
 
 TEST_F (PianoFixture, ShowingWithoutADeviceStaysSilentAndKeepsTheSetting)
 {
     juce::ValueTree settings (IDs::PianoBar);
-    model.setSettingsTree (settings);
+    TestPianoBarModel piano { settings };
     struct Heard : PianoBarDataModel::Listener
     {
         std::vector<bool> shown;
         void pianoBarShownChanged (bool s) override { shown.push_back (s); }
     } heard;
-    model.addListener (&heard);
-    model.setShown (true);
-    model.setShown (true);
+    piano.addListener (&heard);
+    piano.setShown (true);
+    piano.setShown (true);
     EXPECT_TRUE ((bool) settings[IDs::PB_Shown]);
-    EXPECT_FALSE (model.active);          // no device manager: nothing starts
+    EXPECT_FALSE (piano.active);          // no device manager: nothing starts
     settings.setProperty (IDs::PB_Shown, false, nullptr);  // a change from elsewhere
     EXPECT_EQ (heard.shown, (std::vector<bool> { true, false }));
-    model.removeListener (&heard);
+    piano.removeListener (&heard);
 }
 
 TEST_F (PianoFixture, PitchGroupsLightAndClearKeys)

@@ -69,7 +69,8 @@ namespace
         TestPitchNeighbours neighbours;
         juce::ValueTree& stems = neighbours.stems;
         bool& hasStems = neighbours.hasStems;
-        PitchDataModel model { neighbours, dsp };
+        MarkerLabelSet groupColours { juce::ValueTree ("WaveformLabelSet") };
+        PitchDataModel model { neighbours, dsp, groupColours };
         Recorder rec;
     };
 }
@@ -204,9 +205,7 @@ TEST_F (PitchModelTest, GroupReferencesFollowRenaming)
 
 TEST_F (PitchModelTest, GroupColourComesFromTheLabelSet)
 {
-    auto set = std::make_shared<MarkerLabelSet> (juce::ValueTree ("WaveformLabelSet"));
-    set->addLabel ("Bass", "ff112233", false);
-    model.setLabelSet (set);
+    groupColours.addLabel ("Bass", "ff112233", false);
 
     juce::ValueTree song (IDs::PitchViewer);
     song.appendChild (songGroup ("Bass"), nullptr);
@@ -217,5 +216,4 @@ TEST_F (PitchModelTest, GroupColourComesFromTheLabelSet)
     song.getChild (0).setProperty (IDs::GroupName, "Kazoo", nullptr);
     model.attachToSong (song);
     EXPECT_EQ (rec.groups[1].colour, juce::Colour (0xff7fffd4));  // no label matches
-    model.setLabelSet (nullptr);
 }

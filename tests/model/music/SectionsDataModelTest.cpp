@@ -409,7 +409,8 @@ TEST (SectionLabels, EscapedJoinAndSplitRoundTrip)
 
 TEST (SectionsWithBars, FollowsTheBarsModel)
 {
-    BeatsDataModel bars;
+    TimeSignatureDataModel signatures;
+    BeatsDataModel bars { signatures };
     juce::ValueTree sections (IDs::Sections);
     TestSectionsModel model (sections, &bars);
     model.neighbours.length = 20.0;
@@ -427,7 +428,8 @@ TEST (SectionsWithBars, FollowsTheBarsModel)
 // one section, and no section is left spanning no bar.
 TEST (SectionsWithBars, SnappedStartsMergeAndNoSectionSpansNoBar)
 {
-    BeatsDataModel bars;
+    TimeSignatureDataModel signatures;
+    BeatsDataModel bars { signatures };
     bars.replaceBarTimings (barsEveryTwoSeconds (11), false, nullptr, false);   // 0, 2, ... 20 s
 
     struct Case

@@ -179,9 +179,8 @@ TEST_F (BarsTest, SyncingBeforeTheAudioLengthIsKnownRemovesNothing)
     EXPECT_DOUBLE_EQ ((double) timeSigs.getChild (1).getProperty (IDs::startTime), 6.0);
 
     // Nothing at all with an empty bar list.
-    BeatsDataModel emptyBars;
     TimeSignatureDataModel ts;
-    ts.setBarsModel (&emptyBars);
+    BeatsDataModel emptyBars { ts };
     juce::ValueTree sigs (IDs::TimeSigs);
     sigs.appendChild (marker ("3/4", 5.0, 7), nullptr);
     ts.restoreTree (sigs, nullptr);

@@ -42,7 +42,8 @@ namespace
 
         void setAverage (float bpm) { bars.avgBpm = bpm; }
 
-        BeatsDataModel bars;
+        TimeSignatureDataModel signatures;
+        BeatsDataModel bars { signatures };
         DspDataModel dsp { juce::ValueTree (IDs::DspData) };
         TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
         PhraseTrainerDataModel trainer { dsp, bars, transport };

@@ -45,7 +45,8 @@ namespace
             model.listeners.add (&recorder);
         }
 
-        BeatsDataModel bars;
+        TimeSignatureDataModel signatures;
+        BeatsDataModel bars { signatures };
         double audio = 0.0;
         bool playerPrepared = true;
         int dummyDevice = 0;

@@ -18,7 +18,8 @@ namespace
 
 TEST (ViewAreaDataModel, VisibleLoopHoldsTheViewWhileLooping)
 {
-    BeatsDataModel bars;
+    TimeSignatureDataModel signatures;
+    BeatsDataModel bars { signatures };
     bars.audioLength = 100.0;
     TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
     TestViewSettings settings;

@@ -16,6 +16,7 @@
 #include "document/AppSettings.h"
 #include "document/AudioThumbnailDataModel.h"
 #include "document/DspDataModel.h"
+#include "document/MarkerLabelSets.h"
 #include "core/Identifiers.h"
 #include "document/NotesDataModel.h"
 #include "core/ProgressMonitoredThreadPool.h"
@@ -153,7 +154,7 @@ protected:
     TestAnalysisCommands analysisCommands { analysisHost, {} };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
     TimeSignatureDataModel timeSigs;
-    BeatsDataModel bars;
+    BeatsDataModel bars { timeSigs };
     NotesDataModel notes { juce::ValueTree (IDs::Markers) };
     TestSectionsModel sections { juce::ValueTree (IDs::Sections), &bars };
     TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), appSettings->settingsTree, bars, notes, sections };
@@ -164,9 +165,11 @@ protected:
     LyricDataModel lyric { lyricHost, &transport, nullptr, &sections };
     PhraseTrainerDataModel phraseTrainer { dsp, bars, transport };
     KeyTrainerDataModel keyTrainer { dsp, transport, chords };
-    TestPianoBarModel pianoBar;
     TestPitchNeighbours pitchNeighbours;
-    PitchDataModel pitch { pitchNeighbours, dsp };
+    MarkerLabelSets labelSets { juce::ValueTree (IDs::MarkerLabelSets) };
+    PitchDataModel pitch { pitchNeighbours, dsp, *labelSets.waveformLabelSet };
+    TestChordSource pianoChords;
+    PianoBarDataModel pianoBar { pianoChords, appSettings->pianoBarTree, transport, dsp, pitch };
     TestStemsHost stemsHost;
     StemsDataModel stems { stemsHost, appSettings.get(), nullptr };
     TestSongInfoHost songInfoHost;

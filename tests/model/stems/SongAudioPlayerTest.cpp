@@ -68,15 +68,12 @@ protected:
     {
         transport.audioDeviceAvailable = true;  // the fake device stands for an open one
         audioData = std::make_unique<AudioDataModel> (thumbnails, loadPool, stems);
-        player = std::make_unique<SongAudioPlayer> (engine, *audioData, transport);
-        communicator = std::make_unique<DspCommunicator> (player->getProcessor(), audioData.get(), nullptr, &transport);
-        player->setCommunicator (communicator.get());
+        player = std::make_unique<SongAudioPlayer> (engine, *audioData, transport, dsp);
         player->addListener (&recorder);
     }
     void TearDown() override
     {
         player->removeListener (&recorder);
-        communicator.reset();
         player.reset();
         audioData.reset();
     }
@@ -95,7 +92,7 @@ protected:
             std::fill (block.begin(), block.end(), 9.0f);
             player->audioDeviceIOCallbackWithContext (nullptr, 0, outputs, 2, blockSize, {});
             left.insert (left.end(), block.begin(), block.end());
-            communicator->timerCallback();
+            player->getCommunicator().timerCallback();
         }
         return left;
     }
@@ -106,9 +103,9 @@ protected:
     ProgressMonitoredThreadPool loadPool;
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
+    DspDataModel dsp { juce::ValueTree (IDs::DspData) };
     std::unique_ptr<AudioDataModel> audioData;
     std::unique_ptr<SongAudioPlayer> player;
-    std::unique_ptr<DspCommunicator> communicator;
     SourceRecorder recorder;
 };
 
@@ -152,7 +149,7 @@ TEST_F (SongAudioPlayerTest, SilentWithoutASourceAndPlaysTheSongOnceSet)
     EXPECT_EQ (transport.playState.get(), PlayState::paused);  // a new song waits paused
     EXPECT_TRUE (recorder.events.contains ("changed 10"));
 
-    communicator->playStateChanged (PlayState::playing);
+    player->getCommunicator().playStateChanged (PlayState::playing);
     const auto heard = play (200, 256);  // past the stretcher's start-up
     EXPECT_NEAR (heard.back(), 0.25f, 0.02f);
     EXPECT_GT (player->getProcessor().getPeakLevel (1), 0.4f);

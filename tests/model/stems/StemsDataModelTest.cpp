@@ -163,7 +163,7 @@ protected:
     ProgressMonitoredThreadPool pool;
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     TimeSignatureDataModel timeSignatures;
-    BeatsDataModel bars;
+    BeatsDataModel bars { timeSignatures };
     TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
     MetronomeDataModel metronome { settings->settingsTree, transport, bars, timeSignatures };
     Tessera_Backend backend;

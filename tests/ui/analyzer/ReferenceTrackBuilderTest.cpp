@@ -100,7 +100,8 @@ public:
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     ProgressMonitoredThreadPool audioLoadPool;
     AudioDataModel audio { thumbnails, audioLoadPool, noStemsLink() };
-    BeatsDataModel bars;
+    TimeSignatureDataModel signatures;
+    BeatsDataModel bars { signatures };
     TestChordsModel songChords;
     DataModelStore models;
     juce::UndoManager undo;

@@ -75,7 +75,8 @@ namespace
         TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
         ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
         juce::ValueTree beatsTree { IDs::Beats };
-        BeatsDataModel bars { beatsTree };
+        TimeSignatureDataModel signatures;
+        BeatsDataModel bars { signatures, beatsTree };
         MarkerLabelSet labels { juce::ValueTree (IDs::LyricLabelSet) };
         std::shared_ptr<MarkerLabelSet> labelSet { std::shared_ptr<MarkerLabelSet> (&labels, [] (MarkerLabelSet*) {}) };
         juce::UndoManager undo;

@@ -109,7 +109,8 @@ protected:
     TestMarkerTrackHost host;
     TransportModel transportModel { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
     ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView), transportModel, defaultViewSettings() };
-    BeatsDataModel barsModel;
+    TimeSignatureDataModel signatures;
+    BeatsDataModel barsModel { signatures };
     std::unique_ptr<MarkerTrack> ownTrack;   // the chord track whose markers the editor edits
     std::unique_ptr<ChordLabelEditor> editor;
     std::vector<juce::String> played;
@@ -264,7 +265,8 @@ TEST_F (ChordLabelEditorTest, ChordTrackEditsItsChordsThroughTheEditor)
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
     view.totalRange = juce::Range<double> (0.0, 8.0);
     view.visibleRange = juce::Range<double> (0.0, 8.0);
-    BeatsDataModel bars;
+    TimeSignatureDataModel barSignatures;
+    BeatsDataModel bars { barSignatures };
     juce::UndoManager undo;
     juce::ValueTree tree ("Chords");
     for (auto [start, text] : { std::pair<float, const char*> { 0.0f, "F:maj7" }, { 4.0f, "G" } })

@@ -97,7 +97,8 @@ protected:
     juce::ValueTree settings { IDs::AppSettings };
     TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
-    BeatsDataModel bars;
+    TimeSignatureDataModel signatures;
+    BeatsDataModel bars { signatures };
     TestChordsModel chords;
     DataModelStore models;
     juce::UndoManager undo;

@@ -121,7 +121,8 @@ protected:
     AppLookAndFeel lnf;
     TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
-    BeatsDataModel bars;
+    TimeSignatureDataModel signatures;
+    BeatsDataModel bars { signatures };
     juce::UndoManager undo;
     juce::ValueTree tree { IDs::SectionTimings };
     std::shared_ptr<MarkerLabelSet> labels = std::make_shared<MarkerLabelSet> (

@@ -65,7 +65,6 @@ protected:
     MarkerLabelSetEditorTest()
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
-        sets.bindTo (juce::ValueTree (IDs::MarkerLabelSets));
         host.sets = &sets;
         folder.createDirectory();
     }
@@ -86,7 +85,7 @@ protected:
     void choose (int id) { MarkerLabelSetEditor::optionsMenuCallback (id, editor.get()); }
 
     AppLookAndFeel lnf;
-    MarkerLabelSets sets;
+    MarkerLabelSets sets { juce::ValueTree (IDs::MarkerLabelSets) };
     TestMarkerTrackHost host;
     std::unique_ptr<MarkerLabelSetEditor> editor;
     juce::File folder = testenv::makeTempFolder ("markeredit-sets");
@@ -359,7 +358,8 @@ protected:
 
     TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
-    BeatsDataModel bars;
+    TimeSignatureDataModel signatures;
+    BeatsDataModel bars { signatures };
     juce::UndoManager undo;
     juce::ValueTree markers { IDs::SectionTimings };
     std::unique_ptr<MarkerTrack> track;

@@ -89,7 +89,8 @@ protected:
     AppLookAndFeel lnf;
     TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
-    BeatsDataModel bars;
+    TimeSignatureDataModel signatures;
+    BeatsDataModel bars { signatures };
     juce::UndoManager undo;
     juce::ValueTree sectionTree { IDs::SectionTimings }, chordTree { IDs::Chords }, noteTree { IDs::Markers };
     TestMarkerTrackHost host;

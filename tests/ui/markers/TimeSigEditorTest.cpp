@@ -54,8 +54,6 @@ protected:
         list->push_back ({ 0.0f, 0, 1, 0 });
         for (int k = 1; k <= 10; ++k)
             list->push_back ({ 1.0f + 2.0f * (float) (k - 1), k, 1, 0 });
-        bars.setTimeSignatureModel (&timeSignatures);
-        timeSignatures.setBarsModel (&bars);
         bars.audioLength = 22.0;
         bars.setBarTimings (list, false, nullptr, false);
         bars.setSnapping (SnappingValue::None, nullptr);
@@ -101,7 +99,7 @@ protected:
     TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
     TimeSignatureDataModel timeSignatures;
-    BeatsDataModel bars;
+    BeatsDataModel bars { timeSignatures };
     juce::UndoManager undo;
     std::shared_ptr<MarkerLabelSet> labels = std::make_shared<MarkerLabelSet> (juce::ValueTree (IDs::TimeSigLabelSet));
     TestMarkerTrackHost host;

@@ -262,12 +262,12 @@ protected:
     AudioDataModel audio { thumbnails, audioLoadPool, stems };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
     TimeSignatureDataModel timeSignatures;
-    BeatsDataModel bars;
+    BeatsDataModel bars { timeSignatures };
     TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
     MetronomeDataModel metronome { juce::ValueTree(), transport, bars, timeSignatures };
     TestPianoBarModel pianoBar;
     AudioEngine engine { nothingSavedEngineHost() };
-    SongAudioPlayer player { engine, audio, transport };
+    SongAudioPlayer player { engine, audio, transport, dsp };
     TestMixPanelHost panelHost { &player };
     AudioStemController controller { metronome, pianoBar, dsp, stems };
     MixPanel panel { panelHost, controller, stems, {}, nullptr, metronome.tree };

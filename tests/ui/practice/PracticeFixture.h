@@ -55,7 +55,7 @@ namespace practicefixture
 
         int device = 0;
         TimeSignatureDataModel timeSignatures;
-        BeatsDataModel bars;
+        BeatsDataModel bars { timeSignatures };
         NotesDataModel notes { juce::ValueTree (IDs::Markers) };
         TestSectionsModel sections;
         TestTransportHost transportHost;

@@ -22,8 +22,6 @@ namespace
             practicegui::Gui::SetUp();
             if (IsSkipped())
                 return;
-            timeSigs.setBarsModel (&m.bars);
-            m.bars.setTimeSignatureModel (&timeSigs);
             host.uiTree = uiState;
             display = std::make_unique<TimeAndOverviewItem> (host, m.bars, m.transport, m.chords, m.dsp, m.key, m.metronome);
             display->setSize (280, 66);
@@ -31,14 +29,12 @@ namespace
         void TearDown() override
         {
             display.reset();
-            m.bars.setTimeSignatureModel (nullptr);
             practicegui::Gui::TearDown();
         }
 
         double playhead() const { return m.transport.playheadTime.get(); }
 
         practicefixture::Models m;
-        TimeSignatureDataModel timeSigs;
         juce::ValueTree uiState { "UiState" };
         ScriptedPrompt prompt;
         ScopedUserPrompt scopedPrompt { prompt };

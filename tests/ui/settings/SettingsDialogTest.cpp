@@ -55,8 +55,6 @@ protected:
         // The device page on a fake device, with the piano it lists MIDI inputs for.
         fakeaudio::devices().clear();
         fakeaudio::devices()["Desk"] = {};
-        pianoSettings = juce::ValueTree (IDs::PianoBar);
-        piano.setSettingsTree (pianoSettings);
         models.Add<PianoBarDataModel> ("PianoBar", piano);
         engine = std::make_unique<AudioEngine> (nothingSavedEngineHost());
         auto manager = std::make_unique<TfAudioDeviceManager> (juce::ValueTree());
@@ -114,8 +112,8 @@ protected:
     Target target;
     std::unique_ptr<juce::DocumentWindow> mainWindow;
     std::unique_ptr<AudioEngine> engine;
-    TestPianoBarModel piano;
-    juce::ValueTree pianoSettings;
+    juce::ValueTree pianoSettings { IDs::PianoBar };
+    TestPianoBarModel piano { pianoSettings };
 };
 
 TEST_F (SettingsDialogTest, RemembersItsSizePositionAndPage)

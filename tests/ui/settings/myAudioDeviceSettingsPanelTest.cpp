@@ -47,8 +47,6 @@ protected:
     {
         fakeaudio::devices().clear();
         fakeaudio::devices()["Desk"] = {};
-        pianoSettings = juce::ValueTree (IDs::PianoBar);
-        piano.setSettingsTree (pianoSettings);
         MidiList::availableDevices() = [this] { return midiInputs; };
     }
 
@@ -85,8 +83,8 @@ protected:
 
     Panel& panel() { return *page->getSettingsPanel(); }
 
-    TestPianoBarModel piano;
-    juce::ValueTree pianoSettings;
+    juce::ValueTree pianoSettings { IDs::PianoBar };
+    TestPianoBarModel piano { pianoSettings };
     juce::Array<juce::MidiDeviceInfo> midiInputs;
     std::unique_ptr<AudioEngine> engine;
     std::unique_ptr<myAudioDeviceSelectorComponent> page;

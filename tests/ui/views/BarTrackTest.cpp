@@ -117,7 +117,8 @@ protected:
     }
 
     juce::ValueTree beatsTree { IDs::Beats };
-    BeatsDataModel bars { beatsTree };
+    TimeSignatureDataModel signatures;
+    BeatsDataModel bars { signatures, beatsTree };
     TestTransportHost transportHost;
     TransportModel transport { transportHost, juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
@@ -522,10 +523,8 @@ TEST_F (LoopHandlesTest, TheLabelShowsTheTrainersProgress)
 //==============================================================================
 TEST (BarEditor, RefusesRegionsAcrossATimeSignatureChange)
 {
-    BeatsDataModel barsModel;
     TimeSignatureDataModel ts;
-    ts.setBarsModel (&barsModel);
-    barsModel.setTimeSignatureModel (&ts);
+    BeatsDataModel barsModel { ts };
     barsModel.loadBarTimingsTree (barsfixture::barTree (evenBars (0.0, 2.0, 20)), false);
     juce::ValueTree sigs (IDs::TimeSigs);
     sigs.appendChild (TimeSignatureDataModel::createTimeSignatureMarker ({ 0.0, 4, 4, 0, false }), nullptr);
@@ -543,12 +542,12 @@ TEST (BarEditor, RefusesRegionsAcrossATimeSignatureChange)
     };
     for (const auto& c : cases)
         EXPECT_EQ (BarEditorInLoopRegion::regionAccepted (&ts, c.start, c.end), c.accepted) << c.start << " " << c.end;
-    barsModel.setTimeSignatureModel (nullptr);
 }
 
 TEST (BarEditor, RemembersTheBarCountAndFollowsTheSliders)
 {
-    BeatsDataModel barsModel;
+    TimeSignatureDataModel signatures;
+    BeatsDataModel barsModel { signatures };
     barsModel.avgBpm = 120.0f;
     BarEditorInLoopRegion::lastNumberOfBars = 8;
     {

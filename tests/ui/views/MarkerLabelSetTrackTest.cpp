@@ -26,7 +26,8 @@ namespace
     // The time line the tracks are shown on.
     struct Timeline
     {
-        BeatsDataModel bars;
+        TimeSignatureDataModel signatures;
+        BeatsDataModel bars { signatures };
         TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
         ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
         operator MarkerTrack::Timeline() { return { view, bars, transport }; }

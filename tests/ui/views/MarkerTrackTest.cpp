@@ -173,7 +173,8 @@ protected:
     TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
     ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
     juce::ValueTree beatsTree { IDs::Beats };
-    BeatsDataModel bars { beatsTree };
+    TimeSignatureDataModel signatures;
+    BeatsDataModel bars { signatures, beatsTree };
     juce::UndoManager undo;
     AppLookAndFeel lnf;
     juce::ValueTree parent;

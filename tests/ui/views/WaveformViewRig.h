@@ -34,7 +34,7 @@ struct WaveformViewRig
     WaveformViewRig (int width = 1200, int height = 300)
     {
         transportHost.length = [this] { return audio.audioLength.get(); };
-        player = std::make_unique<SongAudioPlayer> (engine, audio, transport);
+        player = std::make_unique<SongAudioPlayer> (engine, audio, transport, dsp);
         host.songPlayer = player.get();
         barTrack = std::make_unique<BarTrack> (host, viewArea, transport, bars);
         TrackHeader::Menu menu { [this] (juce::PopupMenu& items) { if (headerMenu) headerMenu (items); }, {} };
@@ -114,7 +114,8 @@ struct WaveformViewRig
     juce::Image snapshot() { return view->createComponentSnapshot (view->getLocalBounds(), true, 1.0f); }
 
     AppLookAndFeel lookAndFeel;
-    BeatsDataModel bars;
+    TimeSignatureDataModel signatures;
+    BeatsDataModel bars { signatures };
     TestTransportHost transportHost;
     TransportModel transport { transportHost, juce::ValueTree (IDs::Transport), {}, bars, noLoopGrids(), noLoopGrids() };
     ViewAreaDataModel viewArea { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
@@ -124,6 +125,7 @@ struct WaveformViewRig
     ProgressMonitoredThreadPool audioLoadPool;
     AudioDataModel audio { thumbnails, audioLoadPool, stems };
     AudioEngine engine { nothingSavedEngineHost() };
+    DspDataModel dsp { juce::ValueTree (IDs::DspData) };
     TestBarTrackHost host;
     std::unique_ptr<SongAudioPlayer> player;
     std::unique_ptr<BarTrack> barTrack;

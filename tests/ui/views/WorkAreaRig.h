@@ -49,10 +49,7 @@ struct WorkAreaRig
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         markerTracksScaleFactor = scale;
         transportHost.length = [this] { return audio.audioLength.get(); };
-        bars.setTimeSignatureModel (&timeSignatures);
-        timeSignatures.setBarsModel (&bars);
-        player = std::make_unique<SongAudioPlayer> (engine, audio, transport);
-        labelSets.bindTo (juce::ValueTree (IDs::MarkerLabelSets));
+        player = std::make_unique<SongAudioPlayer> (engine, audio, transport, dsp);
 
         models.Add ("Transport", transport);
         models.Add ("Audio", audio);
@@ -140,9 +137,9 @@ struct WorkAreaRig
     juce::ValueTree settings { IDs::AppSettings };
     juce::ValueTree uiState { IDs::UiState };
     DataModelStore models;
-    MarkerLabelSets labelSets;
+    MarkerLabelSets labelSets { juce::ValueTree (IDs::MarkerLabelSets) };
     TimeSignatureDataModel timeSignatures;
-    BeatsDataModel bars;
+    BeatsDataModel bars { timeSignatures };
     TestSectionsModel sections { juce::ValueTree (IDs::Sections), &bars };
     NotesDataModel notes { juce::ValueTree (IDs::Markers) };
     TestTransportHost transportHost;
