@@ -93,6 +93,8 @@ public:
     SongSheetDataModel& songSheet;
     LyricDataModel& lyric;
     Analyzers& analyzers;
+    // The window's current song, set by the window at each song switch: null
+    // while none is open, when perform refuses the commands that need one.
     SongDocument* currentSong = nullptr;
     bool keysControlNotes = false;
     ControlBar controlBar;

@@ -126,7 +126,11 @@ public:
     juce::TimeSliceThread& getTimeSliceThread() { return timeSliceThread; }
     ProgressMonitoredThreadPool& getThreadPool() { return *threadPool; }
 
-    // Set by the main component when it builds its workspace.
+    // The work area of the main window's workspace: set by the main component
+    // when it builds the workspace and cleared when that goes. The window is
+    // made after the models and goes before them, so this is null before the
+    // window, while a song switch rebuilds it and after shut-down; every use
+    // checks it.
     WaveformWorkArea* workArea = nullptr;
 
     AppLookAndFeel lookAndFeel;

@@ -141,7 +141,7 @@ namespace
 }
 
 AudioDataModel::AudioDataModel (AudioThumbnailDataModel& thumbs, ProgressMonitoredThreadPool& pool, StemsLink& stems)
-    : tree (IDs::AudioData), thumbnails (&thumbs), loadPool (pool), stemsLink (stems)
+    : tree (IDs::AudioData), thumbnails (thumbs), loadPool (pool), stemsLink (stems)
 {
     sampleRate.referTo (tree, IDs::sampleRate, nullptr, 44100.0);
     audioFilename.referTo (tree, IDs::audioFilename, nullptr, {});
@@ -168,9 +168,9 @@ std::shared_ptr<MultiMixer> AudioDataModel::getStemsMixer() const
 
 void AudioDataModel::publishThumbnails()
 {
-    thumbnails->largeThumbnail = largeDisplay;
-    thumbnails->smallThumbnail = smallDisplay;
-    thumbnails->stemsThumbnail = stemsDisplay;
+    thumbnails.largeThumbnail = largeDisplay;
+    thumbnails.smallThumbnail = smallDisplay;
+    thumbnails.stemsThumbnail = stemsDisplay;
 }
 
 void AudioDataModel::ClearAudio()
@@ -314,8 +314,8 @@ void AudioDataModel::PrimaryAudioLoadFinished (AudioFileLoader::CallbackStatus s
             if (stemsDisplay != nullptr)
                 stemsDisplay->setExactSource (hasMinMaxSupplier (*mixer) ? mixer.get() : nullptr);
             largeDisplay.reset();
-            thumbnails->stemsThumbnail = stemsDisplay;
-            thumbnails->largeThumbnail = nullptr;
+            thumbnails.stemsThumbnail = stemsDisplay;
+            thumbnails.largeThumbnail = nullptr;
             SetAudioSource (audioFilename.get(), mixer, true, ChannelsAsStems);
         }
     }
@@ -375,7 +375,7 @@ void AudioDataModel::onStemsLoad (uint32_t g, std::shared_ptr<MultiMixer> mixer,
         case AudioFileLoader::Finished:
             if (mixer != nullptr)
                 BuildStemsWaveformData (mixer.get(), true);
-            thumbnails->stemsThumbnail = stemsDisplay;
+            thumbnails.stemsThumbnail = stemsDisplay;
             StemsLoadFinished (AudioFileLoader::Finished);
             break;
         case AudioFileLoader::Cancelled:
@@ -425,7 +425,7 @@ void AudioDataModel::SetStemsSource (std::shared_ptr<MultiMixer> mixer)
     {
         stemsDisplay = makeDisplay (1024, mixer->getTotalLength(), sampleRate.get(), sumOfChannels (*mixer), false);
         BuildStemsWaveformData (mixer.get(), false);
-        thumbnails->stemsThumbnail = stemsDisplay;
+        thumbnails.stemsThumbnail = stemsDisplay;
     }
     stemsLink.setStemMixer (mixer, 1);
     listeners.call ([&] (Listener& l) { l.stemsSourceChanged (mixer, audioLength.get()); });
@@ -437,7 +437,7 @@ void AudioDataModel::RebuildStemsWaveform()
     if (mixer == nullptr)
     {
         stemsDisplay.reset();
-        thumbnails->stemsThumbnail = nullptr;
+        thumbnails.stemsThumbnail = nullptr;
         return;
     }
     const int channels = sumOfChannels (*mixer);
@@ -453,9 +453,9 @@ void AudioDataModel::RebuildStemsWaveform()
     {
         smallDisplay = makeDisplay (smallSamplesPerPoint (length), length, sampleRate.get(), 1, true);
         BuildStemsWaveformData (mixer.get(), true);
-        thumbnails->smallThumbnail = smallDisplay;
+        thumbnails.smallThumbnail = smallDisplay;
     }
-    thumbnails->stemsThumbnail = stemsDisplay;
+    thumbnails.stemsThumbnail = stemsDisplay;
 }
 
 void AudioDataModel::BuildStemsWaveformData (MultiMixer* mixer, bool alsoSmall)

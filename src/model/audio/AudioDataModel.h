@@ -125,7 +125,7 @@ private:
     std::shared_ptr<std::vector<double>> computeMono11k (std::shared_ptr<ProgressableMemoryAudioSource> primary,
                                                          std::shared_ptr<MultiMixer> stems) const;
 
-    AudioThumbnailDataModel* thumbnails = nullptr;
+    AudioThumbnailDataModel& thumbnails;
     ProgressMonitoredThreadPool& loadPool;
     StemsLink& stemsLink;
 

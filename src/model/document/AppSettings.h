@@ -234,8 +234,10 @@ public:
     // A release automatic update checks do not offer ("IgnoreThisReleaseVersion").
     juce::String m_ignoreThisReleaseVersion;
 
-    // Wired by the application object: the key mappings that SaveKeyMappings
-    // stores.
+    // The key mappings that SaveKeyMappings stores: the command manager's,
+    // handed over once the window's commands are registered and the stored
+    // mappings restored into them (after the settings, which the restoring
+    // reads, are made). Null until then; SaveKeyMappings checks it.
     juce::KeyPressMappingSet* keyMappings = nullptr;
 
 private:

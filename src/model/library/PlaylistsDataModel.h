@@ -156,6 +156,7 @@ private:
     AppSettings* const settings;
     TransportModel* const transport;
     AudioDataModel* const audioModel;
+    // See setPlayer; every use checks it.
     SongAudioPlayer* player = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (PlaylistsDataModel)

@@ -121,6 +121,8 @@ public:
     void audioFileChanged (juce::String) override {}
 
     juce::ValueTree tree;
+    // The open song's undo history, given with each song's lyric tree; null
+    // while no song's lyrics are bound (edits are then not undoable).
     juce::UndoManager* undoManager = nullptr;
     juce::CachedValue<juce::String> title, artist, album, lyricAuthor, length, offset;
     bool interactiveDownload = false;
