@@ -256,9 +256,11 @@ void TheApp::startAudio()
 bool TheApp::startPlayer()
 {
     logLine ("Initializing player...");
+    // The clicks come first: the player's processor mixes them in.
+    metronomeSource = std::make_unique<MetronomeAudioSource>();
     try
     {
-        player = std::make_unique<SongAudioPlayer> (*audioEngine, audioModel, transportModel, dspModel);
+        player = std::make_unique<SongAudioPlayer> (*audioEngine, audioModel, transportModel, dspModel, *metronomeSource);
     }
     catch (...)
     {
@@ -269,8 +271,6 @@ bool TheApp::startPlayer()
     }
     logLine ("    ...initialized");
 
-    metronomeSource = std::make_unique<MetronomeAudioSource>();
-    player->getProcessor().setMetronome (metronomeSource.get());
     playlistsModel.setPlayer (player.get());
 
     pianoBarModel.setDeviceManager (audioEngine->getDeviceManager());
@@ -773,7 +773,6 @@ void TheApp::shutdown()
     LatestVersionCheckerAndUpdater::deleteInstance();
     if (player != nullptr)
     {
-        player->getProcessor().setMetronome (nullptr);
         player.reset();
     }
     metronomeSource.reset();

@@ -8,12 +8,14 @@
 #include <iostream>
 
 SongAudioPlayer::SongAudioPlayer (AudioEngine& audioEngine, AudioDataModel& audioDataModel, TransportModel& transportModel,
-                                  DspDataModel& dsp)
+                                  DspDataModel& dsp, MetronomeAudioSource& clicks)
     : engine (audioEngine),
       audioData (audioDataModel),
       transport (transportModel),
       processor (std::make_unique<DspProcessor> (audioEngine))
 {
+    // Before the device can call the processor.
+    processor->setMetronome (&clicks);
     transport.listeners.add (this);
     audioData.addListener (this);
     // After the player's own listening: a new source reaches the player first.

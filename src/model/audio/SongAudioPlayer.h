@@ -15,6 +15,7 @@
 #include <memory>
 
 class AudioEngine;
+class MetronomeAudioSource;
 
 class SongAudioPlayer : public juce::AudioIODeviceCallback,
                         public AudioDataModel::Listener,
@@ -33,8 +34,10 @@ public:
     // The models and the engine must outlive the player. The player adds
     // itself to the engine's device manager when there is one, and makes the
     // command channel to its processor, which follows the playback
-    // parameters, the transport and the audio model.
-    SongAudioPlayer (AudioEngine& engine, AudioDataModel& audioData, TransportModel& transport, DspDataModel& dsp);
+    // parameters, the transport and the audio model. The processor mixes the
+    // clicks in from its first block; they too must outlive the player.
+    SongAudioPlayer (AudioEngine& engine, AudioDataModel& audioData, TransportModel& transport, DspDataModel& dsp,
+                     MetronomeAudioSource& clicks);
     ~SongAudioPlayer() override;
 
     void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,

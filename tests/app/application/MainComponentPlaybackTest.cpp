@@ -89,10 +89,9 @@ TEST_F (MainComponentPlaybackTest, PlayCountsInOnTheDummyDeviceThenPlays)
     ASSERT_EQ (dm.InitialiseOutputs (2, nullptr, {}), "");
     ASSERT_NE (dm.getCurrentAudioDevice(), nullptr);
 
-    auto player = std::make_unique<SongAudioPlayer> (engine, app->audioModel, transport(), app->dspModel);
-    auto& communicator = player->getCommunicator();
     MetronomeAudioSource clicks;
-    player->getProcessor().setMetronome (&clicks);
+    auto player = std::make_unique<SongAudioPlayer> (engine, app->audioModel, transport(), app->dspModel, clicks);
+    auto& communicator = player->getCommunicator();
     MetronomeController controller (clicks, [&communicator] (DspCommand::Ptr c) { communicator.postCommand (std::move (c)); },
                                     app->metronomeModel, app->dspModel, app->timeSignatureModel, app->beatsModel);
 
@@ -135,7 +134,6 @@ TEST_F (MainComponentPlaybackTest, PlayCountsInOnTheDummyDeviceThenPlays)
     component->player = nullptr;
     component->countInOverlay.reset();
     clicks.setTickCallback ({});
-    player->getProcessor().setMetronome (nullptr);
     player.reset();
     dm.closeAudioDevice();
 

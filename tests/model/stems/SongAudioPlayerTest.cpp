@@ -1,6 +1,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/DspCommunicator.h"
 #include "rt/ProgressableMemoryAudioSource.h"
+#include "rt/MetronomeAudioSource.h"
 #include "audio/SongAudioPlayer.h"
 #include "document/AudioThumbnailDataModel.h"
 #include "core/Identifiers.h"
@@ -68,7 +69,7 @@ protected:
     {
         transport.audioDeviceAvailable = true;  // the fake device stands for an open one
         audioData = std::make_unique<AudioDataModel> (thumbnails, loadPool, stems);
-        player = std::make_unique<SongAudioPlayer> (engine, *audioData, transport, dsp);
+        player = std::make_unique<SongAudioPlayer> (engine, *audioData, transport, dsp, clicks);
         player->addListener (&recorder);
     }
     void TearDown() override
@@ -104,6 +105,7 @@ protected:
     AudioThumbnailDataModel thumbnails { juce::ValueTree (IDs::AudioThumbnails) };
     TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
+    MetronomeAudioSource clicks;
     std::unique_ptr<AudioDataModel> audioData;
     std::unique_ptr<SongAudioPlayer> player;
     SourceRecorder recorder;

@@ -5,6 +5,7 @@
 #include "core/ProgressMonitoredThreadPool.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioEngine.h"
+#include "rt/MetronomeAudioSource.h"
 #include "audio/SongAudioPlayer.h"
 #include "document/TransportModel.h"
 #include "support/TestAudioEngineHost.h"
@@ -267,7 +268,8 @@ protected:
     MetronomeDataModel metronome { juce::ValueTree(), transport, bars, timeSignatures };
     TestPianoBarModel pianoBar;
     AudioEngine engine { nothingSavedEngineHost() };
-    SongAudioPlayer player { engine, audio, transport, dsp };
+    MetronomeAudioSource clicks;
+    SongAudioPlayer player { engine, audio, transport, dsp, clicks };
     TestMixPanelHost panelHost { &player };
     AudioStemController controller { metronome, pianoBar, dsp, stems };
     MixPanel panel { panelHost, controller, stems, {}, nullptr, metronome.tree };

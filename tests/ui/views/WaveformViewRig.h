@@ -5,6 +5,7 @@
 #include "core/ProgressMonitoredThreadPool.h"
 #include "audio/AudioDataModel.h"
 #include "audio/AudioEngine.h"
+#include "rt/MetronomeAudioSource.h"
 #include "audio/SongAudioPlayer.h"
 #include "rt/MultiMixer.h"
 #include "rt/ProgressableMemoryAudioSource.h"
@@ -34,7 +35,7 @@ struct WaveformViewRig
     WaveformViewRig (int width = 1200, int height = 300)
     {
         transportHost.length = [this] { return audio.audioLength.get(); };
-        player = std::make_unique<SongAudioPlayer> (engine, audio, transport, dsp);
+        player = std::make_unique<SongAudioPlayer> (engine, audio, transport, dsp, clicks);
         host.songPlayer = player.get();
         barTrack = std::make_unique<BarTrack> (host, viewArea, transport, bars);
         TrackHeader::Menu menu { [this] (juce::PopupMenu& items) { if (headerMenu) headerMenu (items); }, {} };
@@ -126,6 +127,7 @@ struct WaveformViewRig
     AudioDataModel audio { thumbnails, audioLoadPool, stems };
     AudioEngine engine { nothingSavedEngineHost() };
     DspDataModel dsp { juce::ValueTree (IDs::DspData) };
+    MetronomeAudioSource clicks;
     TestBarTrackHost host;
     std::unique_ptr<SongAudioPlayer> player;
     std::unique_ptr<BarTrack> barTrack;

@@ -12,6 +12,7 @@
 #include "support/TestLyricHost.h"
 #include "support/TestModelNeighbours.h"
 #include "audio/AudioEngine.h"
+#include "rt/MetronomeAudioSource.h"
 #include "audio/SongAudioPlayer.h"
 #include "rt/ProgressableMemoryAudioSource.h"
 #include "document/AudioThumbnailDataModel.h"
@@ -49,7 +50,7 @@ struct WorkAreaRig
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         markerTracksScaleFactor = scale;
         transportHost.length = [this] { return audio.audioLength.get(); };
-        player = std::make_unique<SongAudioPlayer> (engine, audio, transport, dsp);
+        player = std::make_unique<SongAudioPlayer> (engine, audio, transport, dsp, clicks);
 
         models.Add ("Transport", transport);
         models.Add ("Audio", audio);
@@ -158,6 +159,7 @@ struct WorkAreaRig
     ProgressMonitoredThreadPool audioLoadPool;
     AudioDataModel audio { thumbnails, audioLoadPool, stems };
     AudioEngine engine { nothingSavedEngineHost() };
+    MetronomeAudioSource clicks;
     std::unique_ptr<SongAudioPlayer> player;
     std::shared_ptr<WaveformDisplay> summary;
     std::shared_ptr<ProgressableMemoryAudioSource> primary;
