@@ -101,7 +101,7 @@ void PlaylistsDataModel::setActivePlaylist (std::shared_ptr<Playlist> playlist)
 
     resetRandomCycle();
     playingFromPlaylist = false;
-    currentIndex = -1;
+    setCurrentIndex (-1);
 
     listeners.call ([this] (Listener& l) { l.activePlaylistChanged (activePlaylist); });
     listeners.call ([] (Listener& l) { l.currentSongChanged (-1, false); });
@@ -314,7 +314,7 @@ bool PlaylistsDataModel::loadSongAtIndex (int index, bool startPlaying, bool fro
 
     if (! path.existsAsFile())
     {
-        currentIndex = index;
+        setCurrentIndex (index);
         UserPrompt::get().showMessageAsync ("Song file was not found", "Missing song file: " + path.getFullPathName(),
                                             UserPrompt::Icon::warning, "OK");
         juce::Logger::writeToLog ("Song file was not found.  Missing song file: " + path.getFullPathName());
@@ -328,7 +328,7 @@ bool PlaylistsDataModel::loadSongAtIndex (int index, bool startPlaying, bool fro
         if (! host.openSongFile (path, startPlaying ? 2 : 0))
             return false;
         listeners.call ([index, startPlaying] (Listener& l) { l.currentSongChanged (index, startPlaying); });
-        currentIndex = index;
+        setCurrentIndex (index);
         playingFromPlaylist = fromPlaylist;
         return true;
     }
@@ -341,7 +341,7 @@ bool PlaylistsDataModel::loadSongAtIndex (int index, bool startPlaying, bool fro
     }
     if (startPlaying)
         host.commandPlay();
-    currentIndex = index;
+    setCurrentIndex (index);
     playingFromPlaylist = fromPlaylist;
     return true;
 }
@@ -371,14 +371,48 @@ void PlaylistsDataModel::audioFileChanged (juce::String path)
         const int c = activePlaylist->indexOfSongFile (openPath.getFullPathName());
         if (c != currentIndex)
         {
-            currentIndex = c;
+            setCurrentIndex (c);
             listeners.call ([c] (Listener& l) { l.currentSongChanged (c, false); });
         }
     }
 }
 
+void PlaylistsDataModel::setCurrentIndex (int index)
+{
+    currentIndex = index;
+    const bool valid = activePlaylist != nullptr && juce::isPositiveAndBelow (index, activePlaylist->getNumSongs());
+    currentEntryId = valid ? activePlaylist->songs[(size_t) index].id : 0;
+    currentSongRemoved = false;
+}
+
+void PlaylistsDataModel::followCurrentSong()
+{
+    if (activePlaylist == nullptr || (currentIndex < 0 && ! currentSongRemoved))
+        return;
+    const auto& songs = activePlaylist->songs;
+    if (juce::isPositiveAndBelow (currentIndex, (int) songs.size()) && songs[(size_t) currentIndex].id == currentEntryId)
+        return;
+    // The entry itself wherever it went; else the open song's entry (a removal
+    // undone puts it back as a new entry); else there is no current song.
+    int found = -1;
+    for (int i = 0; i < (int) songs.size() && found < 0; ++i)
+        if (songs[(size_t) i].id == currentEntryId)
+            found = i;
+    if (found < 0)
+        if (const auto open = openSongPath(); open != juce::File())
+            found = activePlaylist->indexOfSongFile (open.getFullPathName());
+    if (found == currentIndex)
+        return;
+    const bool removed = found < 0;
+    setCurrentIndex (found);
+    currentSongRemoved = removed;
+    listeners.call ([found] (Listener& l) { l.currentSongChanged (found, false); });
+}
+
 void PlaylistsDataModel::playlistChanged (int, int)
 {
+    // Next and previous step from where the current song is now.
+    followCurrentSong();
     listeners.call ([] (Listener& l) { l.activePlaylistContentsChanged(); });
 }
 

@@ -137,6 +137,8 @@ private:
     juce::File openSongPath() const;
     void saveSettingsLists();
     void resetRandomCycle();
+    void setCurrentIndex (int index);
+    void followCurrentSong();
 
     std::vector<bool> playedSongs;
     int playedCount = 0;
@@ -150,6 +152,8 @@ private:
     bool playingFromPlaylist = false;
     bool loadingSong = false;
     int currentIndex = -1;
+    juce::uint32 currentEntryId = 0; // the playlist entry currentIndex named when it was set
+    bool currentSongRemoved = false;  // the current song's entry went; it may come back
     juce::File playlistFolder;
     juce::ListenerList<Listener> listeners;
 

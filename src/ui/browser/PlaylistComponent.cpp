@@ -91,6 +91,18 @@ void PlaylistComponent::currentSongChanged (int index, bool)
     {
         list.listbox.selectRow (index);
     }
+    refreshCommandButtons();
+}
+
+void PlaylistComponent::activePlaylistContentsChanged()
+{
+    refreshCommandButtons();
+}
+
+void PlaylistComponent::refreshCommandButtons()
+{
+    // "Next" and "Prev" show whether there is a song before or after the current one.
+    commands.commandStatusChanged();
 }
 
 void PlaylistComponent::playlistChanged (int changeKind, int index)

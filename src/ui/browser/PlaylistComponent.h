@@ -39,7 +39,7 @@ public:
 
     void activePlaylistChanged (std::shared_ptr<Playlist>& newPlaylist) override;
     void currentSongChanged (int index, bool startPlaying) override;
-    void activePlaylistContentsChanged() override {}
+    void activePlaylistContentsChanged() override;
     void randomPlaybackChanged (bool on) override { toolbar.setRandomState (on); }
     void autoAdvanceChanged (bool on) override { toolbar.setAdvanceState (on); }
 
@@ -69,6 +69,7 @@ public:
     bool writingToPlaylist = false;
 
 private:
+    void refreshCommandButtons();
     void rebuildList();
     juce::File openSongFile() const;
 

@@ -117,8 +117,10 @@ void PlaylistExtListboxData::playItem (int row, bool startPlaying)
     if (auto shown = owner.getPlaylist(); shown != nullptr && file != juce::File())
     {
         const int index = shown->indexOfSongFile (file.getFullPathName());
+        // A song picked in the playlist plays as part of it: auto-advance goes
+        // on from it as from a song started by its cover.
         if (index >= 0)
-            owner.playSongAtIndex (index, startPlaying, false);
+            owner.playSongAtIndex (index, startPlaying, true);
     }
     owner.deselectAndRepaint();
 }

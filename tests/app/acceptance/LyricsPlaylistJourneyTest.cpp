@@ -305,3 +305,93 @@ TEST_F (LyricsPlaylistJourney, ImportedLyricsShowTheLineUnderThePlayhead)
     journey::saveSnapshot (*karaoke, "lyrics-karaoke-imported-mid-song");
     ASSERT_TRUE (invoke (CommandIDs::toggleKaraokeWindow));
 }
+
+// A playlist opened from its file: the first song double-clicked in the list
+// and played with the space bar advances to the next song at its
+// end; the playing song dragged to the bottom of the list keeps its place as
+// the current one, so "Next", "Prev" and the Playlist menu follow where it went.
+TEST_F (LyricsPlaylistJourney, ADoubleClickedSongAdvancesAndADraggedSongStaysCurrent)
+{
+    if (! testenv::jackAvailable())
+        GTEST_SKIP() << "needs the JACK dummy server";
+    auto& transport = app->transportModel;
+    auto& playlists = app->playlistsModel;
+
+    // Three saved songs and a playlist of them, opened as a dropped file.
+    std::vector<juce::File> songs;
+    juce::String text = "# Tune Forge Playlist v1.00\r\n# Name=Three\r\n";
+    for (auto name : { "one", "two", "three" })
+    {
+        SongDocument document (app->getContext(), app->audioModel, nullptr, 0);
+        document.CreateSongFileForAudio (writeTestWav (folder.getChildFile (juce::String (name) + ".wav"), 1.5));
+        ASSERT_TRUE (document.SaveTreeToFile().wasOk());
+        songs.push_back (document.getFile());
+        text << document.getFile().getFullPathName() << "\r\n";
+    }
+    const auto listFile = folder.getChildFile ("three.tfpl");
+    ASSERT_TRUE (listFile.replaceWithText (text, false, false, nullptr));
+    app->openFiles (listFile);
+    ASSERT_NE (playlists.getActivePlaylist(), nullptr);
+
+    auto* side = sidePanel();
+    ASSERT_NE (side, nullptr);
+    showPage (*side, 1);
+    auto& page = side->playlistPage;
+    auto& box = page.list.listbox;
+    ASSERT_TRUE (runUntil ([&] { return page.isShowing() && box.getComponentForRowNumber (2) != nullptr; }));
+    if (playlists.getRandomize())
+        page.toolbar.randomButton->triggerClick();
+    if (! playlists.getAutoAdvance())
+        page.toolbar.advanceButton->triggerClick();
+    ASSERT_TRUE (runUntil ([&] { return playlists.getAutoAdvance() && ! playlists.getRandomize(); }));
+
+    // --- The first row double-clicked opens its song; the space bar plays it.
+    auto* first = box.getComponentForRowNumber (0);
+    ASSERT_NE (first, nullptr);
+    first->mouseDoubleClick (journey::mouseEvent (*first, { 150.0f, 30.0f }, {}, 2));
+    ASSERT_TRUE (runUntil ([&] { return current() != nullptr && current()->getFile() == songs[0]
+                                        && app->audioModel.audioLength.get() > 1.4; }, 10000));
+    ASSERT_TRUE (runUntil ([&] { return transport.playState.get() == PlayState::paused; }));
+    transport.SetLooping (false);
+    ASSERT_TRUE (invoke (CommandIDs::playResume));
+
+    // At its end the second song is opened and plays.
+    const bool advanced = runUntil ([&] { return current() != nullptr && current()->getFile() == songs[1]
+                                                 && transport.playState.get() == PlayState::playing; }, 15000);
+    EXPECT_TRUE (advanced) << "current " << (current() != nullptr ? current()->getFile().getFileName() : juce::String())
+                           << ", index " << playlists.getCurrentIndex();
+    transport.SetPlayState (PlayState::paused);
+    ASSERT_TRUE (runUntil ([&] { return current() != nullptr && current()->getFile() == songs[1]; }, 5000));
+    EXPECT_EQ (playlists.getCurrentIndex(), 1);
+
+    // --- The current song (two) dragged below the last row: the list reads one, three, two.
+    auto* row = box.getComponentForRowNumber (1);
+    ASSERT_NE (row, nullptr);
+    row->mouseDown (journey::mouseEvent (*row, { 150.0f, 30.0f }, juce::ModifierKeys::leftButtonModifier));
+    row->mouseUp (journey::mouseEvent (*row, { 150.0f, 30.0f }, {}));
+    ASSERT_EQ (box.getNumSelectedRows(), 1);
+    auto* target = dynamic_cast<juce::DragAndDropTarget*> (box.getComponentForRowNumber (2));
+    ASSERT_NE (target, nullptr);
+    target->itemDropped ({ "songFiles", &box, { 150, 55 } });
+    const auto active = playlists.getActivePlaylist();
+    ASSERT_EQ (active->getSongFile (2), songs[1]);
+    ASSERT_EQ (active->getSongFile (1), songs[2]);
+    EXPECT_EQ (playlists.getCurrentIndex(), 2);
+    runFor (300);
+    journey::saveSnapshot (page, "playlist-after-drag");
+
+    // The tool bar and the Playlist menu: nothing after the last song, "three" before it.
+    EXPECT_FALSE (page.toolbar.nextButton->isEnabled());
+    EXPECT_TRUE (page.toolbar.prevButton->isEnabled());
+    auto* menuBar = window().getMenuBarComponent();
+    ASSERT_NE (menuBar, nullptr);
+    dynamic_cast<juce::MenuBarComponent*> (menuBar)->showMenu (9);
+    // A greyed item is no menu item for the keyboard or a screen reader.
+    ASSERT_TRUE (runUntil ([&] { return journey::openMenuItem ("Play previous song") != nullptr; }, 5000));
+    EXPECT_EQ (journey::openMenuItem ("Play next song"), nullptr);
+    ASSERT_TRUE (journey::chooseFromOpenMenu ({ "Play previous song" }));
+    EXPECT_TRUE (runUntil ([&] { return current() != nullptr && current()->getFile() == songs[2]; }, 10000))
+        << "the song before the dragged one is three";
+    EXPECT_EQ (playlists.getCurrentIndex(), 1);
+    transport.SetPlayState (PlayState::paused);
+}

@@ -298,6 +298,52 @@ TEST_F (PlaylistsModel, ContentChangesOfTheActivePlaylistAreForwarded)
     EXPECT_TRUE (recorder.events.empty());
 }
 
+// The current song keeps its place through edits of the list, so next and
+// previous step from where it is now.
+TEST_F (PlaylistsModel, TheCurrentSongIsFollowedThroughMovesRemovalsAndAdditions)
+{
+    struct Case
+    {
+        const char* edit;
+        std::function<void (Playlist&)> apply;
+        int expectedIndex;
+        bool canNext, canPrevious;
+    };
+    const std::vector<Case> cases {
+        { "moved to the top", [] (Playlist& p) { p.moveSong (1, 0); }, 0, true, false },
+        { "moved to the bottom", [] (Playlist& p) { p.moveSong (1, 2); }, 2, false, true },
+        { "another moved past it", [] (Playlist& p) { p.moveSong (0, 2); }, 0, true, false },
+        { "a song added before it", [this] (Playlist& p) { auto path = songFile (2).getFullPathName(); p.addSong (path, 0, false); }, 2, true, true },
+        { "a song after it removed", [] (Playlist& p) { p.removeSong (2); }, 1, false, true },
+        { "removed", [] (Playlist& p) { p.removeSong (1); }, -1, true, false },
+        // An undone removal puts it back as a new entry: the open song is found again.
+        { "removed and put back", [this] (Playlist& p) { p.removeSong (1); auto path = songFile (1).getFullPathName(); p.addSong (path, 2, false); }, 2, false, true },
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.edit);
+        // Each its own file: the model reads a playlist file once.
+        ASSERT_TRUE (model.openPlaylist (playlistOf (3, "list" + juce::String (n++) + ".tfpl")));
+        transport.SetPlayState (PlayState::paused);
+        ASSERT_TRUE (model.loadSongAtIndex (1, false, true));
+        recorder.events.clear();
+        c.apply (*model.getActivePlaylist());
+        EXPECT_EQ (model.getCurrentIndex(), c.expectedIndex);
+        EXPECT_EQ (model.canPlayNextSong(), c.canNext);
+        EXPECT_EQ (model.canPlayPreviousSong(), c.canPrevious);
+        const bool moved = c.expectedIndex != 1;
+        EXPECT_EQ (std::count (recorder.events.begin(), recorder.events.end(), "current " + juce::String (c.expectedIndex)), moved ? 1 : 0);
+        // The model would have opened these, had next or previous been asked for.
+        if (c.expectedIndex >= 0)
+        {
+            EXPECT_EQ (model.getActivePlaylist()->getSongFile (c.expectedIndex), openSong);
+        }
+        model.setActivePlaylist (nullptr);
+        openSong = juce::File();
+    }
+}
+
 TEST_F (PlaylistsModel, RecentPlaylistsComeInOrderWithTheActiveOneShared)
 {
     const auto a = playlistOf (1, "a.tfpl");
