@@ -1,6 +1,7 @@
 #include "music/ChordSymbol.h"
 #include "music/ChordNames.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -287,4 +288,29 @@ void formatChordSymbol (juce::String& result, const juce::String& label, unsigne
 
     out.add (0);
     result = juce::String (juce::CharPointer_UTF32 (out.getRawDataPointer()));
+}
+
+juce::String chordSymbolAsText (const juce::String& symbol)
+{
+    // The codes formatChordSymbol writes, and what each reads as.
+    static const std::vector<std::pair<int, const char*>> texts {
+        { flatSign, "b" },  { sharpSign, "#" }, { repeatSign, "%" }, { noChordSign, "NC" },
+        { slashSign, "/" },            { lineFeed, " " },                 { 185, "1" },       { 217, "2" },
+        { 218, "3" },                  { 219, "4" },                      { 220, "5" },       { 221, "6" },
+        { 222, "7" },                  { 109, "m" },                      { 338, "-" },       { 166, "" },
+        { 186, "dim" },                { 176, "\xc2\xb0" },               { 38, "+" },        { 44, "\xce\x94" },
+        { 179, "M" },                  { 161, "alt" },                    { 39, "add" },      { 8220, "sus" },
+        { 59, "omit" },                { 37, "6/9" },                     { 187, "bb" },      { 94, "\xce\x94" },
+    };
+    juce::String text;
+    for (auto p = symbol.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = (int) p.getAndAdvance();
+        const auto found = std::find_if (texts.begin(), texts.end(), [c] (const auto& t) { return t.first == c; });
+        if (found != texts.end())
+            text << juce::String::fromUTF8 (found->second);
+        else
+            text << juce::String::charToString ((juce::juce_wchar) c);
+    }
+    return text;
 }

@@ -16,3 +16,7 @@ enum ChordNotationFormat
 // With twoLines the quality and the bass start on lines of their own.
 void formatChordSymbol (juce::String& result, const juce::String& label, unsigned int keyIndex, int notation,
                         int twoLines);
+
+// A chord symbol of formatChordSymbol as plain text for fonts without the
+// chord-symbol codes (menus): the same spelling, "#" and "b" for the signs.
+juce::String chordSymbolAsText (const juce::String& symbol);

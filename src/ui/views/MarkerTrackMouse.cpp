@@ -6,6 +6,7 @@
 #include "core/Identifiers.h"
 #include "document/MarkerLabelSet.h"
 #include "music/BeatsDataModel.h"
+#include "music/ChordSymbol.h"
 #include "views/BarTrack.h"
 #include "views/MarkerTrackHost.h"
 #include "waveform/MarkerTiling.h"
@@ -596,10 +597,8 @@ juce::PopupMenu MarkerTrack::buildContextMenu()
         for (int i = 0; i < objects.size(); ++i)
         {
             // A chord's display text is in the chord typeface's codes: the
-            // menu shows its label instead.
-            auto text = chord ? objects[i]->markerText.get() : objects[i]->getDisplayText();
-            if (chord)
-                text = text == "N" ? juce::String ("NC") : text.removeCharacters (":");
+            // menu spells it as the track shows it, in plain characters.
+            const auto text = chord ? chordSymbolAsText (objects[i]->getDisplayText()) : objects[i]->getDisplayText();
             if (seen.contains (text))
                 continue;
             seen.add (text);

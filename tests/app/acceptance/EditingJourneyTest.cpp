@@ -343,3 +343,55 @@ TEST_F (EditingJourney, CorrectionsUndoRedoAndComeBackThroughTheirFiles)
     for (const auto& a : prompt.asked)
         EXPECT_TRUE (a.kind == "open" || a.kind == "save" || a.kind == "yesNoCancel") << a.kind << ": " << a.title << " " << a.message;
 }
+
+// The chord track's menu offers the existing chords spelled as the track
+// shows them in the song's key, not as their labels are written.
+TEST_F (EditingJourney, ExistingChordsAreOfferedAsTheTrackSpellsThem)
+{
+    const auto wav = folder.getChildFile ("spelled.wav");
+    ASSERT_TRUE (testenv::dataDir().getChildFile ("corpus/pop_c_120.wav").copyFileTo (wav));
+    auto song = openThroughCommand (wav);
+    ASSERT_NE (song, nullptr);
+    showChordAndSectionTracks();
+    auto* chordTrack = dynamic_cast<ChordMarkerTrack*> (app->workArea->getMarkerTrack (WaveformWorkArea::chordTrack));
+    ASSERT_NE (chordTrack, nullptr);
+
+    // A song in E major whose chords are written with flats, as a chord file may give them.
+    juce::ValueTree chords (IDs::Chords);
+    const char* labels[] = { "E:maj", "Gb:min", "Ab:min", "Db:min7", "A:maj/3", "Gb:min" };
+    for (int i = 0; i < 6; ++i)
+        chords.appendChild (juce::ValueTree (IDs::Marker, { { IDs::startTime, 2.0 * i }, { IDs::endTime, 2.0 * i + 2.0 },
+                                                            { IDs::markerText, labels[i] }, { IDs::markerColor, "ff808080" } }),
+                            nullptr);
+    app->chordsModel.setChordsTree (chords, &song->getUndoManager());
+    juce::String key ("E");
+    app->chordsModel.setKey (key, false, false, &song->getUndoManager());
+    ASSERT_TRUE (runUntil ([&] { return chordTrack->getNumMarkers() == 6; }));
+    runFor (200);
+    journey::saveSnapshot (*chordTrack, "editing-chords-in-e");
+
+    rightClick (*chordTrack, { markerX (*chordTrack, 1), (float) chordTrack->getHeight() * 0.5f });
+    ASSERT_TRUE (journey::chooseFromOpenMenu ({}));
+    auto* submenu = journey::openMenuItem ("Replace text from existing marker");
+    ASSERT_NE (submenu, nullptr);
+    ASSERT_TRUE (submenu->getActions().invoke (juce::AccessibilityActionType::showMenu));
+    // As drawn (in the menu's own characters): the roots and the bass spelled
+    // in the key.
+    const juce::String sharp ("#");
+    const juce::StringArray expected { "E", "F" + sharp + "m", "G" + sharp + "m", "C" + sharp + "m7", "A/C" + sharp };
+    runUntil ([&] { return journey::openMenuItem (expected[4]) != nullptr; }, 3000);
+    juce::StringArray offered;
+    for (const auto& text : expected)
+        if (journey::openMenuItem (text) != nullptr)
+            offered.add (text);
+    if (auto* item = journey::openMenuItem (expected[0]))
+        journey::saveSnapshot (*item->getComponent().getTopLevelComponent(), "editing-chord-menu");
+    juce::String shown;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        for (auto* child : desktop.getComponent (i)->getChildren())
+            if (auto* handler = child->getAccessibilityHandler())
+                shown << handler->getTitle() << "|";
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_EQ (offered, expected) << shown;
+}

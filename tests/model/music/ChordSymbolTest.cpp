@@ -113,3 +113,28 @@ TEST (ChordSymbol, BassOfNoChordDoesNotReachTheSpellingTable)
     formatChordSymbol (result, "N/3", 0, nashvilleNotation, 0);
     EXPECT_TRUE (result.startsWith (juce::String::charToString (181)));
 }
+
+TEST (ChordSymbol, PlainTextSpellsAsTheSymbolDoes)
+{
+    const auto triangle = juce::String::fromUTF8 ("\xce\x94");
+    const std::tuple<const char*, unsigned int, int, juce::String> cases[] = {
+        { "Db:min7", 4, N, "C#m7" },          // spelled in E major
+        { "Db:min7", 5, N, "Dbm7" },          // and in F major
+        { "A:maj/3", 4, N, "A/C#" },
+        { "G:sus4", 0, N, "Gsus4" },
+        { "C:69", 0, N, "C6/9" },
+        { "C:aug", 0, N, "C+" },
+        { "E:5", 0, N, "E5" },
+        { "N", 0, N, "NC" },
+        { "%", 0, N, "%" },
+        { "A:min", 0, NV, "6-" },
+        { "Bb:maj", 0, RO, "bVII" },
+        { "C:maj7", 0, N, "C" + triangle + "7" },
+    };
+    for (const auto& [label, key, notation, text] : cases)
+    {
+        juce::String symbol;
+        formatChordSymbol (symbol, label, key, notation, 0);
+        EXPECT_EQ (chordSymbolAsText (symbol), text) << label << " key " << key;
+    }
+}

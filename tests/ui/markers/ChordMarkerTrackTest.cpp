@@ -365,5 +365,6 @@ TEST_F (ChordMarkerTrackTest, ExistingMarkerSubmenuShowsReadableChordNames)
         if (it.getItem().text == "Replace text from existing marker" && it.getItem().subMenu != nullptr)
             for (juce::PopupMenu::MenuItemIterator sub (*it.getItem().subMenu); sub.next();)
                 texts.add (sub.getItem().text);
-    EXPECT_EQ (texts.joinIntoString ("|"), "Cmaj7|NC|Bbmin7");
+    // Spelled as the track shows them, in plain characters.
+    EXPECT_EQ (texts.joinIntoString ("|"), "C" + juce::String::fromUTF8 ("\xce\x94") + "7|NC|Bbm7");
 }
