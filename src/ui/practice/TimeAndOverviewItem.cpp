@@ -213,12 +213,16 @@ void TimeAndOverviewItem::setShowGlobalBpm (bool b)
     if (! b || tempoField.isBeingEdited())
         updatePosition (transport.playheadTime.get());
     else
-        tempoField.setText (juce::String (juce::roundToInt (beats.getAvgBpm() * speed)), juce::dontSendNotification);
+        showTempo (beats.getAvgBpm());
 }
 
 void TimeAndOverviewItem::showTempo (float bpm)
 {
-    tempoField.setText (juce::String (juce::roundToInt (speed * bpm)), juce::dontSendNotification);
+    // Without bar lines there is no tempo to show: the bar model's default
+    // would read as the song's next to the metronome's own tempo.
+    const auto list = beats.bars();
+    const bool hasBars = list != nullptr && ! list->empty();
+    tempoField.setText (hasBars ? juce::String (juce::roundToInt (speed * bpm)) : juce::String(), juce::dontSendNotification);
 }
 
 void TimeAndOverviewItem::updatePosition (double t)
@@ -337,7 +341,7 @@ void TimeAndOverviewItem::applyTempoEntry()
         beats.setBpmWithPrompt (um, 0, (int) list->size() - 1, true, bpm);
     }
     if (beats.getAvgBpm() != bpm)
-        tempoField.setText (juce::String (juce::roundToInt (beats.getAvgBpm() * speed)), juce::dontSendNotification);
+        showTempo (beats.getAvgBpm());
 }
 
 void TimeAndOverviewItem::comboBoxChanged (juce::ComboBox* box)
@@ -370,6 +374,8 @@ void TimeAndOverviewItem::playheadJumped (double time, bool) { updatePosition (t
 void TimeAndOverviewItem::barTimingsChanged (BeatTimingsPtr, bool, bool)
 {
     updatePosition (transport.playheadTime.get());
+    if (showGlobalBpm && ! tempoField.isBeingEdited())
+        showTempo (beats.getAvgBpm());
 }
 
 void TimeAndOverviewItem::bpmChanged (float bpm)
