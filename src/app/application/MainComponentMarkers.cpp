@@ -93,7 +93,8 @@ bool MainComponent::performMarkers (const InvocationInfo& info)
             const auto length = (float) audio.audioLength.get();
             LyricImportDialog::ShowDialog (TheApp::getInstance()->getContext(), lyric, lrc ? "Import LRC/Synchronized Lyric" : "Import TEXT Lyric",
                                            lrc ? "LRC" : "TEXT", lrc ? "*.lrc" : "*.txt",
-                                           [&lyric = lyric, lrc, length] (int result, const juce::String& text) {
+                                           [&lyric = lyric, lrc, length, safe = juce::Component::SafePointer<MainComponent> (this)]
+                                           (int result, const juce::String& text) {
                                                // An untouched box holds no text: nothing is imported.
                                                if (result != 1 || text.trim().isEmpty())
                                                    return;
@@ -101,6 +102,11 @@ bool MainComponent::performMarkers (const InvocationInfo& info)
                                                    lyric.ImportLrcLyrics (text, length);
                                                else
                                                    lyric.ImportTextLyrics (text, length);
+                                               // What was imported is shown, as after a dropped lyric file.
+                                               auto* area = safe != nullptr ? safe->getWorkArea() : nullptr;
+                                               if (area != nullptr && lyric.getNumLines() > 0
+                                                   && ! area->isTrackVisible (WaveformWorkArea::lyricTrack))
+                                                   area->setTrackVisible (WaveformWorkArea::lyricTrack, true);
                                            });
             return true;
         }

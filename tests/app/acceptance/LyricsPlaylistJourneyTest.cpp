@@ -102,12 +102,10 @@ TEST_F (LyricsPlaylistJourney, KaraokeFollowsThePlayheadAndAPlaylistFromTheBrows
     ASSERT_TRUE (runUntil ([this] { return app->lyricModel.getNumLines() == 5; })) << app->lyricModel.ExportLrc();
     EXPECT_TRUE (app->lyricModel.ExportLrc().contains ("[00:01.50] Second line of the verse")) << app->lyricModel.ExportLrc();
 
+    // The imported lines are shown at once, on their track.
     auto* workArea = findChild<WaveformWorkArea> (window());
     ASSERT_NE (workArea, nullptr);
-    if (! workArea->isTrackVisible (WaveformWorkArea::lyricTrack))
-    {
-        ASSERT_TRUE (invoke (CommandIDs::toggleLyricTrack));
-    }
+    EXPECT_TRUE (runUntil ([workArea] { return workArea->isTrackVisible (WaveformWorkArea::lyricTrack); }, 3000));
     runFor (200);
     auto* lyricTrack = findChild<LyricMarkerTrack> (*workArea);
     ASSERT_NE (lyricTrack, nullptr);
