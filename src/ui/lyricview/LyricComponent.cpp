@@ -5,6 +5,9 @@
 #include "look/ThemeColourTable.h"
 #include "lyrics/LyricDataModel.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
     bool isNoLyrics (const std::vector<LyricViewLine>& lines)
@@ -44,12 +47,42 @@ void LyricComponent::rebuildSectionLabels (const juce::ValueTree& sectionList)
                                    (float) (double) marker[IDs::startTime], 0 });
 }
 
+int LyricComponent::blockHeightOf (const juce::String& text, const juce::Font& f, float width) const
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText (f, text, 0.0f, 0.0f, width, juce::Justification::centred);
+    juce::Rectangle<float> block;
+    bool any = false;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+    {
+        const auto b = glyphs.getGlyph (i).getBounds();
+        if (b.getWidth() > 0.0f && b.getHeight() > 0.0f)
+        {
+            block = any ? block.getUnion (b) : b;
+            any = true;
+        }
+    }
+    return any ? (int) block.getHeight() : 0;
+}
+
+juce::Font LyricComponent::fontOfLine (const LyricViewLine& line) const
+{
+    return line.fontHeight > 0.0f ? font.withHeight (line.fontHeight) : font;
+}
+
+bool LyricComponent::anyLineTallerThan (int height) const
+{
+    return std::any_of (measured.begin(), measured.end(), [height] (const Measured& m) { return m.height > height; });
+}
+
 void LyricComponent::layoutLines()
 {
     if (lines.empty())
         return;
     const float innerWidth = (float) juce::jmax (getWidth() - 2 * margin, 0);
+    const int innerHeight = juce::jmax (getHeight() - 2 * margin, 0);
     const float ascent = getAscent();
+    lastLayoutHeight = getHeight();
 
     if (measuredWidth != innerWidth || ! (measuredFont == font))
         measured.clear();
@@ -57,29 +90,48 @@ void LyricComponent::layoutLines()
     measuredFont = font;
     measured.resize (lines.size());
 
+    auto ascentOf = [] (const juce::Font& f)
+    {
+        const float a = f.getAscent(), d = f.getDescent();
+        return a + d > 0.0f ? f.getHeight() * a / (a + d) : 0.0f;
+    };
+
     float y = ascent + 2.0f;
+    float previousAscent = ascent;
     for (size_t n = 0; n < lines.size(); ++n)
     {
         auto& line = lines[n];
         auto& known = measured[n];
         if (known.text != line.text || known.text.isEmpty())
-        {
-            juce::GlyphArrangement glyphs;
-            glyphs.addJustifiedText (font, line.text, 0.0f, 0.0f, innerWidth, juce::Justification::centred);
-            juce::Rectangle<float> block;
-            bool any = false;
-            for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
-            {
-                const auto b = glyphs.getGlyph (i).getBounds();
-                if (b.getWidth() > 0.0f && b.getHeight() > 0.0f)
-                {
-                    block = any ? block.getUnion (b) : b;
-                    any = true;
-                }
-            }
-            known = { line.text, any ? (int) block.getHeight() : 0 };
-        }
+            known = { line.text, blockHeightOf (line.text, font, innerWidth) };
+
+        // A line taller than the view is drawn smaller, so that a singer sees
+        // all of it when it is the current one.
+        line.fontHeight = 0.0f;
         line.blockHeight = known.height;
+        if (known.height > innerHeight && innerHeight > 0)
+        {
+            if (known.fittedFor != innerHeight)
+            {
+                float h = font.getHeight() * std::sqrt ((float) innerHeight / (float) known.height);
+                int block = blockHeightOf (line.text, font.withHeight (h), innerWidth);
+                for (int tries = 0; block > innerHeight && tries < 12 && h > 4.0f; ++tries)
+                {
+                    h *= 0.92f;
+                    block = blockHeightOf (line.text, font.withHeight (h), innerWidth);
+                }
+                known.fittedFontHeight = h;
+                known.fittedHeight = block;
+                known.fittedFor = innerHeight;
+            }
+            line.fontHeight = known.fittedFontHeight;
+            line.blockHeight = known.fittedHeight;
+        }
+
+        const float lineAscent = line.fontHeight > 0.0f ? ascentOf (fontOfLine (line)) : ascent;
+        if (lineAscent != previousAscent)
+            y += lineAscent - previousAscent;
+        previousAscent = lineAscent;
         line.baselineY = (int) y;
         y = (float) (line.blockHeight + lineGap + line.baselineY);
     }
@@ -127,27 +179,34 @@ void LyricComponent::layoutLines()
 
 void LyricComponent::setCurrentLine (int index)
 {
-    if (! lines.empty() && juce::isPositiveAndBelow (index, (int) lines.size()))
-    {
-        const auto& line = lines[(size_t) index];
-        const int target = juce::jmax (0, (int) ((float) line.baselineY - getAscent() + (float) margin
-                                                 + (float) (line.blockHeight / 2)) - centreY);
-        if (scrollOffset == -target)
-        {
-            stopTimer();
-            scrollTo = -target;
-        }
-        else
-        {
-            scrollFrom = scrollOffset;
-            scrollTo = -target;
-            scrollStartMs = juce::Time::currentTimeMillis();
-            scrollDuration = 0.2f;
-            startTimer (16);
-        }
-    }
     currentIndex = index;
+    centreCurrentLine();
     repaint();
+}
+
+void LyricComponent::centreCurrentLine()
+{
+    if (lines.empty() || ! juce::isPositiveAndBelow (currentIndex, (int) lines.size()))
+        return;
+    const auto& line = lines[(size_t) currentIndex];
+    const auto lineFont = fontOfLine (line);
+    const float a = lineFont.getAscent(), d = lineFont.getDescent();
+    const float lineAscent = a + d > 0.0f ? lineFont.getHeight() * a / (a + d) : 0.0f;
+    const int target = juce::jmax (0, (int) ((float) line.baselineY - lineAscent + (float) margin
+                                             + (float) (line.blockHeight / 2)) - centreY);
+    if (scrollOffset == -target)
+    {
+        stopTimer();
+        scrollTo = -target;
+    }
+    else
+    {
+        scrollFrom = scrollOffset;
+        scrollTo = -target;
+        scrollStartMs = juce::Time::currentTimeMillis();
+        scrollDuration = 0.2f;
+        startTimer (16);
+    }
 }
 
 void LyricComponent::timerCallback()
@@ -183,6 +242,8 @@ void LyricComponent::paint (juce::Graphics& g)
         rebuildSectionLabels (sections.getSectionTimings());
         layoutLines();
         sectionsDirty = false;
+        // The labels pushed lines down: the current one is centred again.
+        centreCurrentLine();
     }
 
     g.fillAll (backgroundColour);
@@ -204,6 +265,7 @@ void LyricComponent::paint (juce::Graphics& g)
         const int y = margin + scrollOffset + line.baselineY;
         if (y + line.blockHeight < margin || y - line.blockHeight > margin + innerHeight)
             continue;
+        g.setFont (fontOfLine (line));
         g.setColour (colourOfLine (i));
         g.drawMultiLineText (line.text, margin, y, innerWidth, juce::Justification::centred, 0.0f);
     }
@@ -232,11 +294,17 @@ void LyricComponent::paint (juce::Graphics& g)
 void LyricComponent::resized()
 {
     centreY = getHeight() / 2;
-    if (getWidth() != lastLayoutWidth)
+    // A height change lays out again only where a line is too tall for the
+    // old or the new height.
+    const int innerHeight = juce::jmax (getHeight() - 2 * margin, 0);
+    const int lastInner = juce::jmax (lastLayoutHeight - 2 * margin, 0);
+    if (getWidth() != lastLayoutWidth
+        || (getHeight() != lastLayoutHeight && anyLineTallerThan (juce::jmin (innerHeight, lastInner))))
     {
         lastLayoutWidth = getWidth();
         layoutLines();
     }
+    lastLayoutHeight = getHeight();
     setCurrentLine (currentIndex);
 }
 

@@ -18,6 +18,7 @@ struct LyricViewLine
     int baselineY = 0;      // first row's baseline, in content coordinates
     int blockHeight = 0;    // height of the wrapped block
     uint32_t colour = 0;    // the line's own ARGB colour
+    float fontHeight = 0.0f; // smaller than the view's font when the line would not fit the view; 0 otherwise
 };
 
 struct LyricSectionLabel
@@ -55,6 +56,8 @@ public:
     int getScrollTarget() const noexcept { return scrollTo; }
     bool isScrolling() const { return isTimerRunning(); }
     float getAscent() const;
+    // The font a line is drawn in: the view's, or a smaller one that fits it.
+    juce::Font fontOfLine (const LyricViewLine& line) const;
 
     juce::Font font { juce::Font (36.0f, juce::Font::plain) };
     juce::Colour backgroundColour { 0xff00001a };
@@ -70,12 +73,14 @@ public:
     std::vector<LyricSectionLabel> sectionLabels;
     bool sectionsDirty = false;
     int lastLayoutWidth = 0;
+    int lastLayoutHeight = 0;
     int scrollFrom = 0, scrollTo = 0;
     juce::int64 scrollStartMs = 0;
     float scrollDuration = 0.2f;
 
 private:
     void timerCallback() override;
+    void centreCurrentLine();
 
     SectionsDataModel& sections;
     LyricDataModel& lyrics;
@@ -85,8 +90,13 @@ private:
     struct Measured
     {
         juce::String text;
-        int height = 0;
+        int height = 0;             // in the view's font
+        int fittedHeight = 0;       // in fittedFontHeight, for fittedFor
+        float fittedFontHeight = 0.0f;
+        int fittedFor = -1;         // the inner height it was fitted to
     };
+    int blockHeightOf (const juce::String& text, const juce::Font& f, float width) const;
+    bool anyLineTallerThan (int height) const;
     std::vector<Measured> measured;
     juce::Font measuredFont;
     float measuredWidth = -1.0f;

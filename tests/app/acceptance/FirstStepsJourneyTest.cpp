@@ -5,6 +5,7 @@
 #include "JourneyFixture.h"
 
 #include "core/CommandIDs.h"
+#include "lyricview/KaraokeWindow.h"
 #include "practice/MetronomeComponent.h"
 #include "practice/TimeAndOverviewItem.h"
 
@@ -60,4 +61,39 @@ TEST_F (FirstSteps, TheControlBarAndTheMetronomeShowOneTempo)
     }
     display->globalButton.triggerClick();
     journey::saveSnapshot (window(), "first-steps-song");
+}
+
+// Long lyric lines in the karaoke window at a large font: the current line,
+// wrapped, is always seen whole, from its first word to its last.
+TEST_F (FirstSteps, TheKaraokeWindowShowsTheWholeCurrentLine)
+{
+    openSong ("ballad", 8.0);
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 7.9; }));
+    const auto lrc = folder.getChildFile ("ballad.lrc");
+    lrc.replaceWithText ("[00:00.50]A first line that is quite a bit longer than the window is wide, so that it wraps onto more rows\n"
+                         "[00:02.50]Short\n"
+                         "[00:04.50]The last line is long as well, it tells of everything that happened on the way home that night, "
+                         "all of it, from the beginning to the very end\n");
+    app->openFiles (lrc); // as when it is dropped on the window
+    ASSERT_TRUE (invoke (CommandIDs::toggleKaraokeWindow));
+    KaraokeWindow* karaoke = nullptr;
+    ASSERT_TRUE (runUntil ([&] { return (karaoke = journey::findOnDesktop<KaraokeWindow>()) != nullptr && karaoke->isShowing(); }));
+    karaoke->setFontSize (60, false);
+
+    auto& view = karaoke->lyricView;
+    for (const auto& [t, line] : { std::pair { 0.6, 1 }, std::pair { 2.6, 2 }, std::pair { 4.6, 3 } })
+    {
+        app->transportModel.SetPlayheadTime (true, t);
+        ASSERT_TRUE (runUntil ([&] { return view.currentIndex == line && ! view.isScrolling(); }, 3000)) << "at " << t;
+        const auto& shown = view.lines[(size_t) line];
+        const auto font = view.fontOfLine (shown);
+        const float ascent = font.getHeight() * font.getAscent() / (font.getAscent() + font.getDescent());
+        const float top = (float) (view.margin + view.scrollOffset + shown.baselineY) - ascent;
+        EXPECT_GE (top, 0.0f) << "line " << line << " starts above the window";
+        EXPECT_LE (top + (float) shown.blockHeight, (float) view.getHeight()) << "line " << line << " ends below the window: baseline " << shown.baselineY << " block " << shown.blockHeight << " font " << font.getHeight() << " offset " << view.scrollOffset << " height " << view.getHeight();
+        journey::saveSnapshot (*karaoke->getTopLevelComponent(), "first-steps-karaoke-" + juce::String (line));
+    }
+    // Lines that fit keep the chosen font.
+    EXPECT_EQ (view.fontOfLine (view.lines[2]).getHeight(), 60.0f);
+    ASSERT_TRUE (invoke (CommandIDs::toggleKaraokeWindow));
 }

@@ -192,3 +192,39 @@ TEST_F (LyricComponentTest, NoLyricsIsDrawnAsSuchAndTwoFillersAreLines)
     view.setCurrentLine (0);
     EXPECT_TRUE (hasText (view.currentLineColour)) << "two fillers are lines";
 }
+
+TEST_F (LyricComponentTest, ALineTallerThanTheViewIsDrawnSmallerUntilThereIsRoom)
+{
+    const juce::String longLine = "a line long enough to wrap onto many rows of a small view, and then onto a few more rows still";
+    importLines ({ "short", longLine, "end" });
+    LyricComponent view (models);
+    view.setSize (200, 160);
+    fill (view);
+    const int inner = view.getHeight() - 2 * view.margin;
+    EXPECT_LE (view.lines[1].blockHeight, inner);
+    EXPECT_LT (view.fontOfLine (view.lines[1]).getHeight(), view.font.getHeight());
+    EXPECT_EQ (view.fontOfLine (view.lines[0]).getHeight(), view.font.getHeight());
+    EXPECT_GT (view.lines[2].baselineY, view.lines[1].baselineY + view.lines[1].blockHeight);
+    writePng (view, "lyric-view-fitted-line.png");
+
+    // A taller view gives the line its own font back.
+    view.setSize (200, 1200);
+    EXPECT_EQ (view.fontOfLine (view.lines[1]).getHeight(), view.font.getHeight());
+}
+
+TEST_F (LyricComponentTest, LabelsLaidOutAtPaintingKeepTheCurrentLineCentred)
+{
+    importNumberedLines (6);
+    LyricComponent view (models);
+    view.setSize (400, 200);
+    fill (view);
+    view.setCurrentLine (4);
+    ASSERT_TRUE (runUntil ([&] { return ! view.isScrolling(); }));
+    const int before = view.getScrollTarget();
+
+    // A section before the current line pushes it down; the next paint finds it.
+    addSection ("Verse", 1.0f, 5.0f, juce::Colours::orange);
+    ASSERT_TRUE (view.sectionsDirty);
+    writePng (view, "lyric-view-section-added.png");
+    EXPECT_LT (view.getScrollTarget(), before) << "the view scrolls on with the pushed line";
+}
