@@ -4,6 +4,7 @@
 // after a restart.
 #include "JourneyFixture.h"
 
+#include "application/BottomPanelContent.h"
 #include "core/CommandIDs.h"
 #include "lyricview/KaraokeWindow.h"
 #include "practice/MetronomeComponent.h"
@@ -96,4 +97,30 @@ TEST_F (FirstSteps, TheKaraokeWindowShowsTheWholeCurrentLine)
     // Lines that fit keep the chosen font.
     EXPECT_EQ (view.fontOfLine (view.lines[2]).getHeight(), 60.0f);
     ASSERT_TRUE (invoke (CommandIDs::toggleKaraokeWindow));
+}
+
+// Generate Stems from the menu while the mixer's tab is not the one shown: its
+// dialog opens over the main window, below the window's title bar.
+TEST_F (FirstSteps, TheGenerateStemsDialogOpensOverTheMainWindow)
+{
+    openSong ("stems", 2.0);
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 1.9; }));
+    ASSERT_TRUE (waitForAnalysis());
+    if (auto* bottom = findChild<BottomPanelContent> (window()))
+        bottom->setCurrentTabIndex (0); // Tools
+    runFor (100);
+    ASSERT_TRUE (invoke (CommandIDs::generateStems));
+    juce::DialogWindow* dialog = nullptr;
+    ASSERT_TRUE (runUntil ([&] {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        dialog = modal != nullptr ? dynamic_cast<juce::DialogWindow*> (modal->getTopLevelComponent()) : nullptr;
+        return dialog != nullptr && dialog->isShowing() && dialog->getName() == "Generate Stems";
+    }, 5000));
+    const auto main = window().getScreenBounds();
+    const auto box = dialog->getScreenBounds();
+    EXPECT_TRUE (main.contains (box.getCentre())) << box.toString() << " over " << main.toString();
+    EXPECT_LE (std::abs (box.getCentreX() - main.getCentreX()), 2) << box.toString() << " over " << main.toString();
+    EXPECT_GT (box.getY(), main.getY()) << "over the title bar";
+    journey::saveSnapshot (*dialog, "first-steps-generate-stems");
+    closeDialog (*dialog, false);
 }
