@@ -79,6 +79,15 @@ void TempoSlider::paint (juce::Graphics& g)
                                       (int) thumbArea.getY() - valueBox->getHeight());
 }
 
+void TempoSlider::resized()
+{
+    juce::Slider::resized();
+    // The slider has put the box back at its right end: the next paint sets
+    // it over the thumb again, even where the thumb has not moved.
+    thumbArea = {};
+    repaint();
+}
+
 double TempoSlider::snapValue (double value, juce::Slider::DragMode dragMode)
 {
     // A click on the scale (not a drag of the thumb) lands on the nearest tenth.

@@ -21,6 +21,7 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void lookAndFeelChanged() override;
     void paint (juce::Graphics& g) override;
+    void resized() override;
     double snapValue (double attemptedValue, juce::Slider::DragMode dragMode) override;
 
     // The slider's own value box, found again whenever the look changes (the

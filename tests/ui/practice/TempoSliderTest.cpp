@@ -50,3 +50,34 @@ TEST_F (Tempo, ClicksOnTheScaleSnapToTenths)
     EXPECT_FALSE (slider.valueBox->isVisible());
     practicegui::Gui::writePng (slider, "tempo-slider");
 }
+
+// The value box is laid out by the slider at its right end; it goes back over
+// the thumb after every change of size, also one that leaves the thumb where
+// it was (here at the slowest speed, where the thumb keeps to the left end).
+TEST_F (Tempo, TheValueBoxSitsOverTheThumbAfterEveryResize)
+{
+    juce::Value speed (1.0);
+    TempoSlider slider (speed);
+    auto boxIsOverTheThumb = [&slider]
+    {
+        slider.createComponentSnapshot (slider.getLocalBounds());   // painting places the box
+        const auto box = slider.valueBox->getBounds();
+        return std::abs (box.getCentreX() - (int) slider.thumbArea.getCentreX()) <= 1
+               && box.getBottom() == (int) slider.thumbArea.getY();
+    };
+    ASSERT_NE (slider.valueBox, nullptr);
+    for (double value : { 1.0, 0.1 })
+    {
+        slider.setValue (value);
+        for (auto size : { juce::Rectangle<int> (0, 0, 300, 55), juce::Rectangle<int> (0, 0, 300, 70),
+                           juce::Rectangle<int> (0, 0, 300, 55), juce::Rectangle<int> (0, 0, 220, 55),
+                           juce::Rectangle<int> (0, 0, 300, 55) })
+        {
+            slider.setBounds (size);
+            EXPECT_TRUE (boxIsOverTheThumb()) << "speed " << value << ", " << size.toString() << ": box "
+                                              << slider.valueBox->getBounds().toString() << ", thumb " << slider.thumbArea.toString();
+        }
+    }
+    slider.valueBox->setVisible (true);
+    practicegui::Gui::writePng (slider, "tempo-slider-value-box");
+}
