@@ -61,7 +61,12 @@ juce::PopupMenu MainMenuModel::getMenuForIndex (int, const juce::String& menuNam
     {
         add (CommandIDs::openAudioFile, "Open audio file...");
         add (CommandIDs::openSongFile, "Open song file...");
-        menu.addSubMenu ("Open Recent", buildRecentSongsMenu(), true);
+        {
+            // Enabled also while empty, where the framework's addSubMenu would grey it.
+            juce::PopupMenu::Item recent ("Open Recent");
+            recent.subMenu = std::make_unique<juce::PopupMenu> (buildRecentSongsMenu());
+            menu.addItem (std::move (recent));
+        }
         add (CommandIDs::saveSong, "Save");
         add (CommandIDs::saveSongCopyTo, "Save Copy To...");
         menu.addSeparator();

@@ -55,8 +55,8 @@ struct MenuFixture : ::testing::Test
         manager.registerAllCommandsForTarget (&target);
     }
 
-    // One line per item: "-" for a separator, "Name>" then the submenu's lines
-    // indented, otherwise the text with " [off]" when greyed and " [x]" when ticked.
+    // One line per item: "-" for a separator, "Name>" (with " [off]" before
+    // the ">" when greyed) then the submenu's lines indented, otherwise the text with " [off]" when greyed and " [x]" when ticked.
     static void flatten (const juce::PopupMenu& menu, juce::StringArray& out, const juce::String& indent = {})
     {
         juce::PopupMenu::MenuItemIterator it (menu);
@@ -67,7 +67,7 @@ struct MenuFixture : ::testing::Test
                 out.add (indent + "-");
             else if (item.subMenu != nullptr)
             {
-                out.add (indent + item.text + ">");
+                out.add (indent + item.text + (item.isEnabled ? "" : " [off]") + ">");
                 flatten (*item.subMenu, out, indent + "  ");
             }
             else
@@ -181,7 +181,7 @@ TEST_F (MenuFixture, CountInGreysEveryCommandItemButNotRecentSongs)
 
 TEST_F (MenuFixture, RecentSongsSkipMissingFilesWithoutReusingIds)
 {
-    EXPECT_EQ (lines ("File")[2], "Open Recent>");
+    EXPECT_EQ (lines ("File")[2], "Open Recent>") << "present and enabled while the list is empty";
     EXPECT_TRUE (recentIds().empty()) << "an empty list gives an empty submenu without Clear Recent Files";
 
     auto dir = testenv::makeTempFolder ("menu");
