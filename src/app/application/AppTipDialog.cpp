@@ -73,6 +73,13 @@ AppTipDialog::AppTipDialog (const AppTipSpec& s) : tip (s)
 
 AppTipDialog::~AppTipDialog() = default;
 
+bool AppTipDialog::ShortcutKeys::keyPressed (const juce::KeyPress& key, juce::Component* originator)
+{
+    if (key == juce::KeyPress::escapeKey || key == juce::KeyPress::returnKey)
+        return false;
+    return forwarder.keyPressed (key, originator);
+}
+
 juce::Rectangle<int> AppTipDialog::getDialogSize (const AppTipSpec& s)
 {
     return { 500, partA (s) + partB (s) + partC (s) };
@@ -185,6 +192,9 @@ void AppTipDialog::ShowDialog (AppWindowHost& host, const AppTipSpec& tip, juce:
     if (window == nullptr)
         return;
     window->setAlwaysOnTop (true);
+    dialog->shortcutKeys = std::make_unique<ShortcutKeys> (host);
+    dialog->shortcutKeys->forwarder.target = host.mainWindow();
+    window->addKeyListener (dialog->shortcutKeys.get());
 
     const juce::Component::SafePointer<AppTipDialog> safeDialog (dialog);
     // The tree itself, not the host: the answer may come after the application has gone.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "application/AppWindowHost.h"
+#include "application/KeyListenerForwarder.h"
 
 #include <JuceHeader.h>
 
@@ -53,6 +54,16 @@ public:
 
 private:
     int cardHeight() const;
+
+    // The tip may come up while a song plays: keys it has no use for go on to
+    // the main window's shortcuts; Escape and Return stay with the tip.
+    struct ShortcutKeys : juce::KeyListener
+    {
+        explicit ShortcutKeys (AppWindowHost& host) : forwarder (host) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component* originator) override;
+        KeyListenerForwarder forwarder;
+    };
+    std::unique_ptr<ShortcutKeys> shortcutKeys;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AppTipDialog)
 };

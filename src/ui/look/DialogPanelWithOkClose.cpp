@@ -72,10 +72,19 @@ void DialogPanelWithOkClose::resized()
     {
         if (! b->isVisible())
             continue;
-        const int s = jmin (remaining, 100);
+        // A text longer than the usual 80 pixels widens its button, so that it
+        // is not shrunk to fit (the look-and-feel may draw it in capitals).
+        const auto font = getLookAndFeel().getTextButtonFont (*b, 30);
+        const int textWidth = roundToInt (std::ceil (font.getStringWidthFloat (b->getButtonText().toUpperCase()))) + 16;
+        const int s = jmin (remaining, jmax (100, textWidth + 20));
         b->setBounds (m + remaining - s + 10, y, s > 20 ? s - 20 : 0, 30);
         remaining -= s;
     }
+}
+
+void DialogPanelWithOkClose::parentHierarchyChanged()
+{
+    resized();
 }
 
 juce::DialogWindow* DialogPanelWithOkClose::createWindow (const juce::String& title, DialogPanelWithOkClose* panel,

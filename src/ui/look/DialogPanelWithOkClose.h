@@ -14,6 +14,9 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
+    // Button texts are set after construction: the buttons are laid out again
+    // for them when the panel goes into its window.
+    void parentHierarchyChanged() override;
 
     // A resizable window with the framework's title bar that owns the panel,
     // centred on centreAround (the screen without one).

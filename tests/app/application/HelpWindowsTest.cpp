@@ -4,6 +4,7 @@
 #include "application/KeyboardHelpWindow.h"
 #include "application/WebLinks.h"
 #include "document/AppSettings.h"
+#include "look/AppLookAndFeel.h"
 #include "look/DialogPanelWithOkClose.h"
 
 #include "support/MessageLoop.h"
@@ -287,6 +288,66 @@ TEST_F (TipFixture, ActionWithoutTheToggleWritesNothing)
     EXPECT_TRUE (results[0].actionChosen);
     EXPECT_FALSE (results[0].suppress);
     EXPECT_FALSE (flagStored ("project_files_intro"));
+}
+
+// The program's look draws button texts in capitals at its button font: each
+// text fits its button, so none is shrunk (the intro tip's long action text was
+// squeezed into the usual width until it could not be read).
+TEST_F (TipFixture, ButtonTextsFitTheirButtons)
+{
+    AppLookAndFeel lnf;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
+    auto* window = show (introLikeTip());
+    ASSERT_NE (window, nullptr);
+    auto* panel = find<DialogPanelWithOkClose> (*window);
+    ASSERT_NE (panel, nullptr);
+    for (auto* button : { &panel->okButton, &panel->cancelButton })
+    {
+        const auto font = lnf.getTextButtonFont (*button, button->getHeight());
+        const auto text = button->getButtonText().toUpperCase();
+        EXPECT_GE ((float) button->getWidth() - 6.0f, font.getStringWidthFloat (text)) << text;
+        EXPECT_TRUE (panel->getLocalBounds().contains (button->getBounds())) << text;
+    }
+    EXPECT_LT (panel->okButton.getRight(), panel->cancelButton.getX()) << "the buttons do not overlap";
+    testenv::writeSnapshot (*window, juce::File ("/tmp/tip-dialog.png"));
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    runFor (50);
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+// The tip can come up while a song plays: the space bar and the other shortcut
+// keys typed then still reach the main window, while Escape closes the tip.
+TEST_F (TipFixture, ShortcutKeysGoOnToTheMainWindow)
+{
+    struct Recorder : juce::KeyListener
+    {
+        juce::Array<juce::KeyPress> keys;
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+        {
+            keys.add (key);
+            return true;
+        }
+    } mainWindowKeys;
+    juce::ResizableWindow main ("main", true);
+    main.setBounds (100, 100, 800, 600);
+    host.window = &main;
+    host.keyMappings = &mainWindowKeys;
+
+    auto* window = show (introLikeTip());
+    ASSERT_NE (window, nullptr);
+    ASSERT_NE (window->getPeer(), nullptr);
+    for (auto key : { juce::KeyPress (juce::KeyPress::spaceKey), juce::KeyPress ('l', juce::ModifierKeys::ctrlModifier, 0) })
+        window->getPeer()->handleKeyPress (key);
+    runFor (50);
+    EXPECT_TRUE (results.isEmpty()) << "the tip stays open";
+    ASSERT_EQ (mainWindowKeys.keys.size(), 2);
+    EXPECT_EQ (mainWindowKeys.keys[0], juce::KeyPress (juce::KeyPress::spaceKey));
+
+    window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (waitForResult());
+    EXPECT_FALSE (results[0].actionChosen);
+    EXPECT_EQ (mainWindowKeys.keys.size(), 2) << "Escape is the tip's own";
+    host.window = nullptr;
 }
 
 TEST_F (TipFixture, CloseButtonNextToAnActionIsNoAction)
