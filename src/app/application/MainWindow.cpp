@@ -121,6 +121,33 @@ MainWindow::MainWindow (juce::String name, juce::ApplicationCommandManager& mana
     vBlankAttachment = std::make_unique<juce::VBlankAttachment> (this, [this] { updatePlayhead(); });
 }
 
+bool MainWindow::keyPressed (const juce::KeyPress& key)
+{
+    auto* bar = dynamic_cast<juce::MenuBarComponent*> (getMenuBarComponent());
+    auto* model = bar != nullptr ? bar->getModel() : nullptr;
+    if (bar == nullptr || model == nullptr)
+        return juce::DocumentWindow::keyPressed (key);
+
+    const auto mods = key.getModifiers().withoutMouseButtons();
+    if (key.getKeyCode() == juce::KeyPress::F10Key && mods == juce::ModifierKeys())
+    {
+        bar->showMenu (0);
+        return true;
+    }
+    if (mods == juce::ModifierKeys (juce::ModifierKeys::altModifier))
+    {
+        const auto letter = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
+        const auto names = model->getMenuBarNames();
+        for (int i = 0; i < names.size(); ++i)
+            if (juce::CharacterFunctions::toLowerCase (names[i][0]) == letter)
+            {
+                bar->showMenu (i);
+                return true;
+            }
+    }
+    return juce::DocumentWindow::keyPressed (key);
+}
+
 MainWindow::MainWindow (const juce::String& name, juce::Colour background, int buttons)
     : juce::DocumentWindow (name, background, buttons)
 {

@@ -33,6 +33,9 @@ public:
     ~MainWindow() override;
 
     void closeButtonPressed() override;
+    // F10 opens the first menu, Alt and a menu's first letter that menu,
+    // where no shortcut key takes the press first.
+    bool keyPressed (const juce::KeyPress& key) override;
     void requestQuit();
     void attachOpenGL();
 

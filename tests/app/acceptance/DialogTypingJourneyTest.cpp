@@ -293,3 +293,40 @@ TEST_F (DialogTyping, KeyTrainerSettingsRefuseAMistypedKeyListStillBeingTyped)
     EXPECT_EQ (app->keyTrainerModel.keySequence.get(), "E F");
     EXPECT_EQ (prompt.asked.size(), 1u);
 }
+
+// The menus without the mouse: F10 opens the first menu and Escape closes it,
+// Alt and a menu's first letter opens that menu, and the arrow keys and Return
+// choose an item, so a song is opened from the keyboard alone. A letter whose
+// Alt shortcut is a command (Alt+B, the bottom panel) keeps its command.
+TEST_F (DialogTyping, MenusOpenFromTheKeyboard)
+{
+    window().toFront (true);
+    ASSERT_TRUE (runUntil ([this] { return window().isActiveWindow(); }, 5000));
+    auto menuShows = [] (const juce::String& item) { return journey::openMenuItem (item) != nullptr; };
+
+    pressKey ("F10");
+    EXPECT_TRUE (runUntil ([&] { return menuShows ("Open audio file..."); }, 3000)) << "F10 opens File";
+    pressKey ("Escape");
+    EXPECT_TRUE (runUntil ([&] { return ! menuShows ("Open audio file..."); }, 3000));
+
+    pressKey ("alt+v");
+    EXPECT_TRUE (runUntil ([&] { return menuShows ("Lyric track"); }, 3000)) << "Alt+V opens View";
+    pressKey ("Escape");
+    EXPECT_TRUE (runUntil ([&] { return ! menuShows ("Lyric track"); }, 3000));
+
+    pressKey ("alt+b");
+    runFor (300);
+    EXPECT_FALSE (menuShows ("Halve BPM")) << "Alt+B stays the bottom panel's key";
+
+    const auto wav = writeTestWav (folder.getChildFile ("typed.wav"), 2.0);
+    prompt.fileAnswers.push_back (wav);
+    pressKey ("alt+f");
+    ASSERT_TRUE (runUntil ([&] { return menuShows ("Open audio file..."); }, 3000));
+    journey::saveSnapshot (*journey::openMenuItem ("Open audio file...")->getComponent().getTopLevelComponent(), "keyboard-file-menu");
+    pressKey ("Down");
+    pressKey ("Return");
+    ASSERT_TRUE (runUntil ([&] { return current() != nullptr && current()->GetAudioFile() == wav.getFullPathName(); }, 10000))
+        << "Open audio file... chosen with Down and Return";
+    ASSERT_FALSE (prompt.asked.empty());
+    EXPECT_EQ (prompt.asked.front().kind, "open");
+}
