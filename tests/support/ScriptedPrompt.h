@@ -12,6 +12,7 @@ public:
     struct Asked
     {
         juce::String kind, title, message;
+        juce::File start = {};  // where a file chooser was asked to open
     };
 
     std::deque<bool> okCancelAnswers;
@@ -22,42 +23,42 @@ public:
     bool askOkCancel (const juce::String& title, const juce::String& message, const juce::String&,
                       const juce::String&, Icon) override
     {
-        asked.push_back ({ "okCancel", title, message });
+        asked.push_back ({ "okCancel", title, message, {} });
         return pop (okCancelAnswers, false);
     }
 
     Answer askYesNoCancel (const juce::String& title, const juce::String& message, const juce::String&,
                            const juce::String&, const juce::String&, Icon) override
     {
-        asked.push_back ({ "yesNoCancel", title, message });
+        asked.push_back ({ "yesNoCancel", title, message, {} });
         return pop (yesNoCancelAnswers, Answer::cancel);
     }
 
     void showMessage (const juce::String& title, const juce::String& message, Icon) override
     {
-        asked.push_back ({ "message", title, message });
+        asked.push_back ({ "message", title, message, {} });
     }
 
     void showMessageAsync (const juce::String& title, const juce::String& message, Icon, const juce::String&) override
     {
-        asked.push_back ({ "asyncMessage", title, message });
+        asked.push_back ({ "asyncMessage", title, message, {} });
     }
 
-    juce::File chooseFileToOpen (const juce::String& title, const juce::File&, const juce::String&) override
+    juce::File chooseFileToOpen (const juce::String& title, const juce::File& start, const juce::String&) override
     {
-        asked.push_back ({ "open", title, {} });
+        asked.push_back ({ "open", title, {}, start });
         return pop (fileAnswers, juce::File());
     }
 
-    juce::File chooseFileToSave (const juce::String& title, const juce::File&, const juce::String&) override
+    juce::File chooseFileToSave (const juce::String& title, const juce::File& start, const juce::String&) override
     {
-        asked.push_back ({ "save", title, {} });
+        asked.push_back ({ "save", title, {}, start });
         return pop (fileAnswers, juce::File());
     }
 
-    juce::File chooseFolder (const juce::String& title, const juce::File&) override
+    juce::File chooseFolder (const juce::String& title, const juce::File& start) override
     {
-        asked.push_back ({ "folder", title, {} });
+        asked.push_back ({ "folder", title, {}, start });
         return pop (fileAnswers, juce::File());
     }
 

@@ -38,19 +38,19 @@ namespace
 
         juce::File chooseFileToOpen (const juce::String& title, const juce::File& start, const juce::String& patterns) override
         {
-            juce::FileChooser chooser (title, start, patterns);
+            juce::FileChooser chooser (title, startForChooser (start, false), patterns);
             return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
         }
 
         juce::File chooseFileToSave (const juce::String& title, const juce::File& start, const juce::String& patterns) override
         {
-            juce::FileChooser chooser (title, start, patterns);
+            juce::FileChooser chooser (title, startForChooser (start, true), patterns);
             return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
         }
 
         juce::File chooseFolder (const juce::String& title, const juce::File& start) override
         {
-            juce::FileChooser chooser (title, start);
+            juce::FileChooser chooser (title, startForChooser (start, false));
             return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
         }
     };
@@ -62,6 +62,27 @@ void UserPrompt::showMessageAsync (const juce::String& title, const juce::String
                                    const juce::String& buttonText)
 {
     juce::AlertWindow::showMessageBoxAsync (toJuce (icon), title, message, buttonText);
+}
+
+juce::File UserPrompt::startForChooser (const juce::File& start, bool saving)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto path = start.getFullPathName();
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return home;
+    if (start.exists())
+        return start;
+
+    auto folder = start.getParentDirectory();
+    while (! folder.isDirectory() && folder != folder.getParentDirectory())
+        folder = folder.getParentDirectory();
+    if (! folder.isDirectory())
+        folder = home;
+    // A name proposed for saving is kept; a missing folder (a name without
+    // an extension) would otherwise be offered as the file name.
+    if (saving && start.getFileExtension().isNotEmpty())
+        return folder.getChildFile (start.getFileName());
+    return folder;
 }
 
 UserPrompt& UserPrompt::get()

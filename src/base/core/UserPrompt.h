@@ -34,6 +34,12 @@ public:
     virtual juce::File chooseFileToSave (const juce::String& title, const juce::File& start, const juce::String& patterns) = 0;
     virtual juce::File chooseFolder (const juce::String& title, const juce::File& start) = 0;
 
+    // Where a file chooser opens for the start a caller proposes: the start
+    // itself when it exists, a file still to be saved in an existing folder
+    // as proposed, otherwise its nearest existing folder, and the home folder
+    // for no start at all (never the process's working folder).
+    static juce::File startForChooser (const juce::File& start, bool saving);
+
     // The prompt in use: the real dialogs unless a test installed another.
     static UserPrompt& get();
     // Installs a replacement (not owned); nullptr restores the real dialogs.

@@ -2,6 +2,8 @@
 // menu, the bar commands, the bar editor for the loop and the beats file.
 #include "views/BarTrack.h"
 
+#include "audio/AudioDataModel.h"
+#include "core/DataModelStore.h"
 #include "document/AppSettings.h"
 #include "core/CommandIDs.h"
 #include "core/UserPrompt.h"
@@ -450,7 +452,15 @@ void BarTrack::saveBeatsFile()
     const auto text = BeatsTextFile::makeText (list != nullptr ? *list : BeatTimings(),
                                                ts != nullptr ? ts->getAllTimeSignatures() : std::vector<TimeSignature>());
     auto& prompt = UserPrompt::get();
-    auto file = prompt.chooseFileToSave ("Save to beats file", lastBeatsFile, "*.txt;*.bars.txt");
+    auto start = lastBeatsFile;
+    // The first export of a run proposes the audio's name beside it.
+    if (start == juce::File() && host.models().Contains ("Audio"))
+    {
+        const auto audioPath = host.models().Get<AudioDataModel> ("Audio").audioFilename.get();
+        if (juce::File::isAbsolutePath (audioPath))
+            start = juce::File (audioPath).withFileExtension (".beats");
+    }
+    auto file = prompt.chooseFileToSave ("Save to beats file", start, "*.txt;*.bars.txt");
     if (file == juce::File())
         return;
     if (file.getFileExtension().isEmpty())

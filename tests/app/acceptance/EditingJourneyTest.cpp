@@ -257,8 +257,12 @@ TEST_F (EditingJourney, CorrectionsUndoRedoAndComeBackThroughTheirFiles)
     ASSERT_TRUE (fromMenu (*sectionTrack, markerX (*sectionTrack, sectionIndex), "Save to lab file"));
     ASSERT_TRUE (runUntil ([&] { return sectionsFile.existsAsFile(); }, 10000));
     prompt.fileAnswers.push_back (beatsFile);
+    BarTrack::lastBeatsFile = juce::File();  // the first export of a run
     ASSERT_TRUE (fromMenu (*barTrack, 300.0f, "Save to beats file"));
     ASSERT_TRUE (runUntil ([&] { return beatsFile.existsAsFile(); }, 10000));
+    ASSERT_FALSE (prompt.asked.empty());
+    EXPECT_EQ (prompt.asked.back().start, first.withFileExtension (".beats"))
+        << "the first export opens beside the song's audio, not in the working folder";
 
     const auto chordLines = juce::StringArray::fromLines (chordsFile.loadFileAsString().trimEnd());
     const auto editedLine = chordLines.joinIntoString ("\n");
