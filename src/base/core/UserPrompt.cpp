@@ -1,5 +1,7 @@
 #include "core/UserPrompt.h"
 
+#include "core/FileDialog.h"
+
 namespace
 {
     juce::MessageBoxIconType toJuce (UserPrompt::Icon icon)
@@ -38,20 +40,17 @@ namespace
 
         juce::File chooseFileToOpen (const juce::String& title, const juce::File& start, const juce::String& patterns) override
         {
-            juce::FileChooser chooser (title, startForChooser (start, false), patterns);
-            return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+            return FileDialog (FileDialog::Kind::open, title, start, patterns).run();
         }
 
         juce::File chooseFileToSave (const juce::String& title, const juce::File& start, const juce::String& patterns) override
         {
-            juce::FileChooser chooser (title, startForChooser (start, true), patterns);
-            return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
+            return FileDialog (FileDialog::Kind::save, title, start, patterns).run();
         }
 
         juce::File chooseFolder (const juce::String& title, const juce::File& start) override
         {
-            juce::FileChooser chooser (title, startForChooser (start, false));
-            return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
+            return FileDialog (FileDialog::Kind::folder, title, start, {}).run();
         }
     };
 

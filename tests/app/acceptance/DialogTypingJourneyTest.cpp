@@ -6,6 +6,7 @@
 
 #include "application/RightSidebarContent.h"
 #include "browser/FileListBoxItem.h"
+#include "core/FileDialog.h"
 #include "browser/PlaylistPropertiesDialog.h"
 #include "browser/SongInfoDialog.h"
 #include "lyricview/LyricImportDialog.h"
@@ -314,9 +315,13 @@ TEST_F (DialogTyping, MenusOpenFromTheKeyboard)
     pressKey ("Escape");
     EXPECT_TRUE (runUntil ([&] { return ! menuShows ("Lyric track"); }, 3000));
 
+    auto& bottomShown = window().getMainComponent()->workspace->bottomPanelVisible;
+    const bool shownBefore = bottomShown.get();
     pressKey ("alt+b");
-    runFor (300);
-    EXPECT_FALSE (menuShows ("Halve BPM")) << "Alt+B stays the bottom panel's key";
+    EXPECT_TRUE (runUntil ([&] { return bottomShown.get() != shownBefore; }, 3000)) << "Alt+B stays the bottom panel's key";
+    EXPECT_FALSE (menuShows ("Halve BPM"));
+    pressKey ("alt+b");
+    EXPECT_TRUE (runUntil ([&] { return bottomShown.get() == shownBefore; }, 3000));
 
     const auto wav = writeTestWav (folder.getChildFile ("typed.wav"), 2.0);
     prompt.fileAnswers.push_back (wav);
@@ -329,4 +334,47 @@ TEST_F (DialogTyping, MenusOpenFromTheKeyboard)
         << "Open audio file... chosen with Down and Return";
     ASSERT_FALSE (prompt.asked.empty());
     EXPECT_EQ (prompt.asked.front().kind, "open");
+}
+
+// The file dialogs from the keyboard: the name typed at once lands in the name
+// field, Return takes it, and Escape cancels.
+TEST_F (DialogTyping, FileDialogsTakeATypedName)
+{
+    for (auto name : { "tune.wav", "other.wav" })
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("x"));
+    struct Case
+    {
+        FileDialog::Kind kind;
+        const char* typed;
+        const char* key;
+        int expected;
+    };
+    const Case cases[] = {
+        { FileDialog::Kind::open, "tune.wav", "Return", 1 },
+        { FileDialog::Kind::save, "new.beats", "Return", 1 },
+        { FileDialog::Kind::open, "tune.wav", "Escape", 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed + juce::String (" ") + c.key);
+        FileDialog dialog (c.kind, "Choose", folder, "*.wav;*.beats");
+        int result = -1;
+        dialog.show ([&result] (int r) { result = r; });
+        auto& box = dialog.dialogBox();
+        ASSERT_TRUE (runUntil ([&] { return box.isActiveWindow(); }, 5000));
+        waitForCaret (&box);
+        ASSERT_NE (dialog.nameField(), nullptr);
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), dialog.nameField());
+        typeText (c.typed);
+        EXPECT_EQ (dialog.nameField()->getText(), c.typed);
+        if (c.kind == FileDialog::Kind::save)
+            journey::saveSnapshot (box, "file-dialog-typed-name");
+        pressKey (c.key);
+        ASSERT_TRUE (runUntil ([&] { return result != -1; }, 5000));
+        EXPECT_EQ (result, c.expected);
+        if (c.expected == 1)
+        {
+            EXPECT_EQ (dialog.result(), folder.getChildFile (c.typed));
+        }
+    }
 }
