@@ -252,12 +252,6 @@ void TimeAndOverviewItem::moveTo (double time)
     transport.SetPlayheadTime (false, time);
 }
 
-void TimeAndOverviewItem::refuseTypedPosition()
-{
-    // The fields show where the playhead really is again.
-    updatePosition (transport.playheadTime.get());
-}
-
 double TimeAndOverviewItem::barLineTime (int n, int& index) const
 {
     index = -1;
@@ -279,13 +273,8 @@ void TimeAndOverviewItem::labelTextChanged (juce::Label* label)
 {
     if (label == &timeField)
     {
-        const double t = parseTime (timeField.getText());
-        const double length = transport.getAudioLength();
-        // A time beyond the song would be clamped somewhere the user did not ask for.
-        if (t < 0.0 || (length > 0.0 && t > length))
-            refuseTypedPosition();
-        else
-            moveTo (t);
+        // The transport keeps a time before or beyond the song inside it.
+        moveTo (parseTime (timeField.getText()));
         return;
     }
     if (label != &barField && label != &beatField)
@@ -299,12 +288,8 @@ void TimeAndOverviewItem::labelTextChanged (juce::Label* label)
     }
     int index = -1;
     const double barTime = barLineTime (barField.getText().getIntValue(), index);
-    if (index < 0)
-    {
-        refuseTypedPosition();
-        return;
-    }
-    if (label == &barField)
+    // A bar line numbered otherwise than its place gives -1, the song's start.
+    if (index < 0 || label == &barField)
     {
         moveTo (barTime);
         return;
@@ -369,7 +354,9 @@ void TimeAndOverviewItem::comboBoxChanged (juce::ComboBox* box)
 
 //==============================================================================
 void TimeAndOverviewItem::playheadTimeChanged (double time) { updatePosition (time); }
-void TimeAndOverviewItem::playheadJumped (double time, bool) { updatePosition (time); }
+// A jump is announced with the time asked for, which may lie past the song's
+// end; the playhead itself stops there.
+void TimeAndOverviewItem::playheadJumped (double time, bool) { updatePosition (transport.clampToAudioLength (juce::jmax (0.0, time))); }
 
 void TimeAndOverviewItem::barTimingsChanged (BeatTimingsPtr, bool, bool)
 {

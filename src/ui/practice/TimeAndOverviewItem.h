@@ -91,7 +91,6 @@ private:
     void showTempo (float bpm);
     void applyTempoEntry();
     void moveTo (double time);
-    void refuseTypedPosition();
     void setModeColours (juce::TextButton& chosen, juce::TextButton& other);
     double barLineTime (int barNumber, int& index) const;
 

@@ -1,6 +1,6 @@
 // The control bar's display screen: time text (with hours) and its parsing,
-// typed times, bars and beats moving the playhead (or refused outside the
-// song), tempo shown with the speed and typed back, the key combo, modes.
+// typed times, bars and beats moving the playhead (kept inside the song by
+// the transport), tempo shown with the speed and typed back, the key combo, modes.
 #include "practice/TimeAndOverviewItem.h"
 
 #include "music/TimeSignatureDataModel.h"
@@ -61,22 +61,28 @@ TEST (TimeText, ShowsHoursFromOneHourOnAndReadsTypedTimes)
         EXPECT_NEAR (TimeAndOverviewItem::parseTime (text), seconds, 1e-9) << text;
 }
 
-TEST_F (TimeDisplay, TypedTimesMoveThePlayheadAndTimesOutsideTheSongAreRefused)
+TEST_F (TimeDisplay, TypedTimesMoveThePlayheadAndTimesOutsideTheSongGoToItsEnds)
 {
     display->setShowTime (true);
     type (display->timeField, "90");
     EXPECT_DOUBLE_EQ (playhead(), 90.0);
     EXPECT_EQ (display->timeField.getText(), "001:30.000");
 
-    // The song is 100 s long: 130 s and negative times leave the playhead where it is.
-    for (const char* outside : { "130", "-5" })
+    // The song is 100 s long: a later time goes to its end, a negative one to its start.
+    const std::vector<std::tuple<const char*, double, const char*>> outside {
+        { "130", 100.0, "001:40.000" }, { "-5", 0.0, "000:00.000" }, { "130", 100.0, "001:40.000" },
+    };
+    for (const auto& [typed, expected, shown] : outside)
     {
-        type (display->timeField, outside);
-        EXPECT_DOUBLE_EQ (playhead(), 90.0) << outside;
-        EXPECT_EQ (display->timeField.getText(), "001:30.000") << outside;
+        m.transport.SetPlayheadTime (false, 90.0);
+        type (display->timeField, typed);
+        EXPECT_DOUBLE_EQ (playhead(), expected) << typed;
+        EXPECT_EQ (display->timeField.getText(), shown) << typed;
     }
-    type (display->timeField, "100");
+    // Typed again at the end: the field shows the end, not the typed text.
+    type (display->timeField, "200");
     EXPECT_DOUBLE_EQ (playhead(), 100.0);
+    EXPECT_EQ (display->timeField.getText(), "001:40.000");
     EXPECT_EQ (display->barField.getText(), "50");
 }
 
