@@ -70,6 +70,7 @@ void AudioStemController::panelMade (MixPanel& panel, SongAudioPlayer* songPlaye
     mixer->setEnabled (true);
     if (stemMixer != nullptr)
         mixer->updateFromMixer (stemMixer.get());
+    showMetronomeMute();
 }
 
 int AudioStemController::stemsStateCode() const
@@ -144,7 +145,13 @@ void AudioStemController::trackMuteChanged (int track, bool muted)
     if (track == -1)
         store (m_dsp.songMuted, muted);
     else if (track == -2)
+    {
         m_metronome.setAutoOnPlay (! muted);
+        // A metronome switched on by hand would go on clicking under a lit M.
+        if (muted && m_metronome.enabled.get())
+            m_metronome.setMetronomeEnabled (false);
+        showMetronomeMute();
+    }
     else if (track == -3)
     {
         store (m_pianoBar.mute, muted);
@@ -355,16 +362,24 @@ void AudioStemController::metronomePanChanged (double pan)
         mixer->metronomeStrip.panSlider.setValue (pan, juce::sendNotificationAsync);
 }
 
-void AudioStemController::metronomeEnabledChanged (bool enabled)
+void AudioStemController::metronomeEnabledChanged (bool)
 {
-    if (mixer != nullptr && mixPanel != nullptr)
-        mixer->metronomeStrip.muteButton.setToggleState (! enabled, juce::dontSendNotification);
+    showMetronomeMute();
 }
 
 void AudioStemController::metronomeAutoOnPlayChanged (bool)
 {
+    showMetronomeMute();
+}
+
+void AudioStemController::showMetronomeMute()
+{
+    // The M is lit when playback will be heard without clicks: the metronome
+    // is off and does not come on with playback. A stop switches an "On Play"
+    // metronome off, which leaves the clicks of the next play to come.
     if (mixer != nullptr && mixPanel != nullptr)
-        mixer->metronomeStrip.muteButton.setToggleState (! m_metronome.autoOnPlay.get(), juce::dontSendNotification);
+        mixer->metronomeStrip.muteButton.setToggleState (! (m_metronome.enabled.get() || m_metronome.autoOnPlay.get()),
+                                                         juce::dontSendNotification);
 }
 
 void AudioStemController::pianoBarVolumeChanged (float volume)

@@ -77,6 +77,7 @@ public:
     std::shared_ptr<MultiMixer> getHeldMixer() const { return stemMixer; }
 
 private:
+    void showMetronomeMute();
     bool isIgnored (int index) const;
     void showState();
     void layOutPanel();

@@ -353,3 +353,42 @@ TEST_F (MixerRouting, StripChangesReachTheirModelsAndTheStemMixer)
     controller.trackGainChanged (1, 0.5f);
     EXPECT_FLOAT_EQ (m->getTrackGain (1), 2.0f);
 }
+
+TEST_F (MixerRouting, TheMetronomeMuteIsLitOnlyWhenPlaybackWillHaveNoClicks)
+{
+    auto& mute = panel.mixer.metronomeStrip.muteButton;
+    transport.audioDeviceAvailable = true;
+    // Off and not coming on with playback: lit from the start.
+    EXPECT_TRUE (mute.getToggleState());
+
+    // "On Play": unlit while playing, and still unlit after the stop that
+    // switched the clicks off until the next play.
+    metronome.setAutoOnPlay (true);
+    EXPECT_FALSE (mute.getToggleState());
+    for (auto state : { PlayState::playing, PlayState::paused, PlayState::playing, PlayState::paused })
+    {
+        transport.SetPlayState (state);
+        EXPECT_EQ (metronome.enabled.get(), state == PlayState::playing);
+        EXPECT_FALSE (mute.getToggleState()) << (int) state;
+    }
+
+    // One click on the M silences it, one more brings the clicks back.
+    controller.trackMuteChanged (-2, true);
+    EXPECT_FALSE (metronome.autoOnPlay.get());
+    EXPECT_TRUE (mute.getToggleState());
+    transport.SetPlayState (PlayState::playing);
+    EXPECT_FALSE (metronome.enabled.get());
+    controller.trackMuteChanged (-2, false);
+    EXPECT_TRUE (metronome.enabled.get());
+    EXPECT_FALSE (mute.getToggleState());
+    transport.SetPlayState (PlayState::paused);
+
+    // Switched on by hand: unlit; muted, it stops clicking.
+    metronome.setAutoOnPlay (false);
+    EXPECT_TRUE (mute.getToggleState());
+    metronome.setMetronomeEnabled (true);
+    EXPECT_FALSE (mute.getToggleState());
+    controller.trackMuteChanged (-2, true);
+    EXPECT_FALSE (metronome.enabled.get());
+    EXPECT_TRUE (mute.getToggleState());
+}
