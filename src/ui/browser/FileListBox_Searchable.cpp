@@ -215,11 +215,19 @@ void FileListBox_Searchable::backgroundClicked (const juce::MouseEvent& e)
 
 bool FileListBox_Searchable::keyPressed (const juce::KeyPress& key)
 {
+    // The list keeps only its own keys: moving through the rows and a
+    // character to find a name by. The others (Ctrl+S, Space, function keys)
+    // are the window's commands and go on to it.
+    const auto mods = key.getModifiers();
+    if (mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+        return false;
     if (juce::ListBox::keyPressed (key))
         return true;
 
     const auto typed = key.getTextCharacter();
-    if (typed == 0 || directoryList == nullptr)
+    if (typed <= ' ' || typed == 0x7f)
+        return false;
+    if (directoryList == nullptr)
         return true;
     const int wanted = std::tolower ((int) typed);
 

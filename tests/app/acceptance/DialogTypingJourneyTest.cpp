@@ -5,6 +5,7 @@
 #include "JourneyFixture.h"
 
 #include "application/RightSidebarContent.h"
+#include "browser/FileBrowser.h"
 #include "browser/FileListBoxItem.h"
 #include "core/FileDialog.h"
 #include "browser/PlaylistPropertiesDialog.h"
@@ -377,4 +378,53 @@ TEST_F (DialogTyping, FileDialogsTakeATypedName)
             EXPECT_EQ (dialog.result(), folder.getChildFile (c.typed));
         }
     }
+}
+
+TEST_F (DialogTyping, AFocusedBrowserListLeavesTheCommandKeysToTheWindow)
+{
+    const auto music = folder.getChildFile ("Music");
+    for (auto name : { "alpha", "bravo", "charlie" })
+        writeTestWav (music.getChildFile (juce::String (name) + ".wav"), 1.0);
+    ASSERT_TRUE (app->openAudioFile (music.getChildFile ("alpha.wav"), false));
+    ASSERT_TRUE (waitForSwitch());
+    app->GetAppSettings()->settingsTree.setProperty (IDs::AudioDir, music.getFullPathName(), nullptr);
+
+    auto* side = findChild<RightSidebarContent> (window());
+    ASSERT_NE (side, nullptr);
+    if (! side->isShowing())
+    {
+        ASSERT_TRUE (invoke (CommandIDs::toggleSidePanel));
+    }
+    ASSERT_TRUE (runUntil ([side] { return side->isShowing() && side->getWidth() > 100; }, 3000));
+    if (auto* tab = side->getTabbedButtonBar().getTabButton (0))
+        tab->triggerClick();
+    auto& browser = side->browserPage;
+    browser.getTabButton (FileBrowser::audioTab).triggerClick();
+    auto& box = browser.getBrowser().getListBox();
+    ASSERT_TRUE (runUntil ([&] { return box.getNumRows() == 3 && box.getComponentForRowNumber (0) != nullptr; }, 5000));
+
+    // A click on the first row gives the list the keyboard.
+    const auto row = box.getComponentForRowNumber (0)->getScreenBounds().getCentre();
+    type ({ "mousemove", juce::String (row.x), juce::String (row.y), "click", "1" });
+    ASSERT_TRUE (runUntil ([&] {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        return focused != nullptr && (focused == &box || box.isParentOf (focused));
+    }, 5000));
+    journey::saveSnapshot (window(), "typing-browser-list-focused");
+
+    // A letter finds a name; the commands' keys reach the window.
+    pressKey ("c");
+    EXPECT_TRUE (runUntil ([&] { return juce::File (box.getSelectedFile (0)).getFileName() == "charlie.wav"; }, 5000))
+        << box.getSelectedFile (0);
+    prompt.asked.clear();
+    pressKey ("ctrl+o");
+    EXPECT_TRUE (runUntil ([this] { return ! prompt.asked.empty(); }, 5000)) << "Ctrl+O opened nothing";
+    if (! prompt.asked.empty())
+    {
+        EXPECT_EQ (prompt.asked[0].kind, "open");
+    }
+    pressKey ("space");
+    EXPECT_TRUE (runUntil ([this] { return playing(); }, 5000)) << "Space did not play";
+    app->transportModel.SetPlayState (PlayState::paused);
+    EXPECT_EQ (juce::File (box.getSelectedFile (0)).getFileName(), "charlie.wav");
 }

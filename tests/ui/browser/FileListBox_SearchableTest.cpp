@@ -110,6 +110,40 @@ TEST_F (FileListBoxTest, TypedCharactersSelectTheFirstNameStartingWithThem)
     }
 }
 
+TEST_F (FileListBoxTest, CommandKeysAreLeftToTheWindow)
+{
+    touch (root, "b/Zebra.song");
+    show ("b");
+    box->selectRow (0);
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+    const struct
+    {
+        juce::KeyPress key;
+        bool kept;
+    } cases[] = {
+        { juce::KeyPress ('s', ctrl, 's'), false },
+        { juce::KeyPress ('q', ctrl, 'q'), false },
+        { juce::KeyPress ('z', juce::ModifierKeys::altModifier, 'z'), false },
+        { juce::KeyPress (juce::KeyPress::downKey, ctrl, 0), false },
+        { juce::KeyPress (juce::KeyPress::spaceKey, {}, ' '), false },
+        { juce::KeyPress (juce::KeyPress::F5Key), false },
+        { juce::KeyPress (juce::KeyPress::escapeKey), false },
+        { juce::KeyPress ('z', {}, 'z'), true },
+        { juce::KeyPress ('Z', juce::ModifierKeys::shiftModifier, 'Z'), true },
+        { juce::KeyPress (juce::KeyPress::downKey), true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.key.getTextDescription());
+        const auto before = box->getSelectedFile (0);
+        EXPECT_EQ (box->keyPressed (c.key), c.kept);
+        if (! c.kept)
+        {
+            EXPECT_EQ (box->getSelectedFile (0), before) << "a key left to the window moved the selection";
+        }
+    }
+}
+
 TEST_F (FileListBoxTest, ReturnReportsADoubleClickAndTheBackgroundAClickOnNothing)
 {
     show ("b");
