@@ -600,6 +600,21 @@ void FileBrowser::createNewPlaylistFolder (juce::File folder)
     {
         if (result != 1)
             return;
+        // A name is one folder the list can show: a "/" would make a path
+        // (or name the root), and a leading "." a folder the list hides.
+        name = name.trim();
+        juce::String refusal;
+        if (name.isEmpty())
+            refusal = "The folder needs a name.";
+        else if (name.containsChar ('/'))
+            refusal = "A folder name cannot contain \"/\".";
+        else if (name.startsWithChar ('.'))
+            refusal = "A folder name cannot begin with \".\": such a folder is hidden and would not be listed.";
+        if (refusal.isNotEmpty())
+        {
+            UserPrompt::get().showMessageAsync ("Create New Playlist Folder", refusal + "\n\n" + name, UserPrompt::Icon::warning);
+            return;
+        }
         const auto created = x.getNonexistentChildFile (name, {}, false);
         if (! created.isDirectory() && ! created.createDirectory())
             UserPrompt::get().showMessageAsync ("Create New Playlist Folder",

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-PlaylistHeader::PlaylistHeader (bool coverColours, PlaylistsDataModel* playlistsModel)
-    : model (playlistsModel), useCoverColours (coverColours)
+PlaylistHeader::PlaylistHeader (bool coverColours, PlaylistsDataModel* playlistsModel, int coverMargin)
+    : model (playlistsModel), useCoverColours (coverColours), margin (juce::jmax (0, coverMargin))
 {
     const auto background = findColour (ThemeColourTable::colourId (ThemeColourTable::controlSurface));
     const auto text = background.contrasting (1.0f);
@@ -171,22 +171,25 @@ void PlaylistHeader::paint (juce::Graphics& g)
     auto textArea = getLocalBounds();
     if (w >= 191)
     {
+        // The cover keeps its margin clear on every side.
+        const auto room = getLocalBounds().reduced (juce::jmin (margin, w / 2, h / 2));
+        const int rh = room.getHeight();
         if (shownCover.isValid())
         {
-            const int coverW = juce::jmin (w, shownCover.getWidth() * h / juce::jmax (1, shownCover.getHeight()));
-            g.drawImageWithin (shownCover, w - coverW, 0, coverW, h,
+            const int coverW = juce::jmin (room.getWidth(), shownCover.getWidth() * rh / juce::jmax (1, shownCover.getHeight()));
+            g.drawImageWithin (shownCover, room.getRight() - coverW, room.getY(), coverW, rh,
                                juce::RectanglePlacement::xRight | juce::RectanglePlacement::yMid);
-            textArea.removeFromRight (coverW);
+            textArea.removeFromRight (juce::jmin (w, w - room.getRight() + coverW));
         }
         else
         {
-            const int s = juce::jmin (w, h);
-            const juce::Rectangle<float> box ((float) (w - s), 0.0f, (float) s, (float) h);
+            const int s = juce::jmin (room.getWidth(), rh);
+            const juce::Rectangle<float> box ((float) (room.getRight() - s), (float) room.getY(), (float) s, (float) rh);
             g.setColour (colours[0].contrasting (1.0f).withAlpha ((juce::uint8) 0x1a));
             g.drawRoundedRectangle (box.reduced (1.0f), 4.0f, 2.0f);
             g.setFont (12.0f);
             g.drawText ("No Cover", box, juce::Justification::centred, true);
-            textArea.removeFromRight (s);
+            textArea.removeFromRight (juce::jmin (w, w - room.getRight() + s));
         }
         textArea.removeFromRight (juce::jmin (5, textArea.getWidth()));
     }

@@ -16,7 +16,8 @@ class PlaylistHeader : public juce::Component,
 {
 public:
     // model may be null: the header is then only shown (rows of a selection list).
-    explicit PlaylistHeader (bool useCoverColours, PlaylistsDataModel* model = nullptr);
+    // coverMargin: the space kept clear around the cover.
+    explicit PlaylistHeader (bool useCoverColours, PlaylistsDataModel* model = nullptr, int coverMargin = 0);
     ~PlaylistHeader() override;
 
     void setPlaylist (std::shared_ptr<Playlist> playlist);
@@ -48,7 +49,7 @@ private:
     PlaylistsDataModel* const model;   // null for a header only shown (a row of a selection list): it renames nothing
     juce::Image shownCover;
     bool useCoverColours = false;
-    int margin = 0;
+    const int margin;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaylistHeader)
 };

@@ -38,7 +38,7 @@ public:
     PlaylistHeader& getHeader() noexcept { return header; }
 
 private:
-    PlaylistHeader header { false };
+    PlaylistHeader header { false, nullptr, 4 };
     FileListBox_Searchable& owner;
     PlaylistsDataModel& model;
     std::shared_ptr<Playlist> playlist;

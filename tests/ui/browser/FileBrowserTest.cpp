@@ -180,6 +180,32 @@ TEST_F (FileBrowserTest, EachTabKeepsItsFolderSelectionRowHeightAndFilter)
     EXPECT_EQ (item->getPlaylist()->name, "Set");
     writePng (panel->createComponentSnapshot (panel->getLocalBounds()), "browser-panel-playlists.png");
 
+    // The row keeps 4 pixels clear around the cover box: only the background
+    // shows there (the row's bottom line aside), and the box's outline starts
+    // inside them.
+    item->setSize (300, 60);
+    const auto row = item->createComponentSnapshot (item->getLocalBounds(), true, 1.0f);
+    writePng (row, "browser-playlist-row.png");
+    const auto clear = row.getPixelAt (299, 0);
+    auto outlined = [&] (int x, int y) { return row.getPixelAt (x, y) != clear; };
+    for (int k = 0; k < 4; ++k)
+    {
+        for (int y = 0; y < 59; ++y)
+            EXPECT_FALSE (outlined (299 - k, y)) << 299 - k << ", " << y;
+        for (int x = 250; x < 300; ++x)
+        {
+            EXPECT_FALSE (outlined (x, k)) << x << ", " << k;
+            if (k > 0)
+            {
+                EXPECT_FALSE (outlined (x, 59 - k)) << x << ", " << 59 - k;
+            }
+        }
+    }
+    bool outlineInside = false;
+    for (int x = 290; x < 296; ++x)
+        outlineInside = outlineInside || outlined (x, 30);
+    EXPECT_TRUE (outlineInside);
+
     panel->showTab (FileBrowser::songsTab);
     runFor (30);
     EXPECT_EQ (browser.getCurrentRoot(), songs.getChildFile ("Standards"));
@@ -406,6 +432,50 @@ TEST_F (FileBrowserTest, NewPlaylistFoldersGetFreeNames)
     EXPECT_EQ (proposed, "folder(2)");
     EXPECT_TRUE (lists.getChildFile ("Gigs2").isDirectory());
     EXPECT_TRUE (rowNames (*panel).contains ("Gigs2"));
+}
+
+TEST_F (FileBrowserTest, APlaylistFolderNameThatIsNotOneShownFolderIsRefused)
+{
+    settings->uiStateTree.setProperty (SettingsKeys::FB_ActiveDirTab, 3, nullptr);
+    auto panel = make();
+    juce::String typed;
+    PlaylistMenuHelpers::showPropertiesDialog = [&] (juce::String, const juce::String&, const juce::String&,
+                                                     PlaylistPropertiesDialog::Callback callback, bool)
+    {
+        callback (1, typed, {});
+    };
+    panel->menuFile = lists.getChildFile ("Set.tfpl");
+    panel->menuFiles = { panel->menuFile };
+    const auto before = rowNames (*panel);
+    const struct
+    {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        { "/", "cannot contain \"/\"" },   { "Live/2024", "cannot contain \"/\"" },
+        { ".hidden", "cannot begin with \".\"" }, { "..", "cannot begin with \".\"" },
+        { "", "needs a name" },           { "   ", "needs a name" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        typed = c.name;
+        scripted.asked.clear();
+        FileBrowser::contextMenuCallback (FileBrowser::addFolderId, panel.get());
+        ASSERT_EQ (scripted.asked.size(), 1u);
+        EXPECT_EQ (scripted.asked[0].title, "Create New Playlist Folder");
+        EXPECT_TRUE (scripted.asked[0].message.contains (c.reason)) << scripted.asked[0].message;
+        EXPECT_EQ (rowNames (*panel), before);
+    }
+    EXPECT_FALSE (lists.getChildFile ("Live").exists());
+    EXPECT_FALSE (lists.getChildFile (".hidden").exists());
+
+    // Spaces around a good name are not part of it.
+    typed = "  Gigs ";
+    scripted.asked.clear();
+    FileBrowser::contextMenuCallback (FileBrowser::addFolderId, panel.get());
+    EXPECT_TRUE (scripted.asked.empty());
+    EXPECT_TRUE (lists.getChildFile ("Gigs").isDirectory());
 }
 
 TEST_F (FileBrowserTest, TheEmptyFolderHintGoesWhenTheFolderGetsFiles)
