@@ -121,6 +121,21 @@ void MixPanel::setStemsState (int state, bool canSave, bool hasStemFiles)
         statusText.setText ("No stems", juce::dontSendNotification);
         statusText.removeColour (juce::Label::textColourId);
     }
+    fitStatusText();
+}
+
+void MixPanel::fitStatusText()
+{
+    // A status too long for its one line ("External Stems Loaded") takes two
+    // smaller ones in the same place rather than being cut short.
+    const auto normal = makeDefaultLabelFont();
+    const auto border = statusText.getBorderSize();
+    const int width = statusText.getWidth() - border.getLeftAndRight();
+    const int height = statusText.getHeight() - border.getTopAndBottom();
+    if (normal.getStringWidthFloat (statusText.getText()) <= (float) width)
+        statusText.setFont (normal);
+    else
+        statusText.setFont (normal.withHeight (juce::jmin (normal.getHeight(), (float) height / 2.0f)));
 }
 
 void MixPanel::ShowGenerateStemsDialog()

@@ -96,6 +96,7 @@ public:
     float scale = 1.0f;
 
 private:
+    void fitStatusText();
     Host& host;
     Controller& controller;
     StemsDataModel& stems;

@@ -212,7 +212,23 @@ TEST_F (MixerTest, PanelShowsTheStemStateAndTheDialogHandsBackTheTicks)
         EXPECT_EQ (panel.generateButton.isEnabled(), c.gen);
         EXPECT_EQ (panel.saveButton.isEnabled(), c.save);
         EXPECT_EQ (panel.showButton.isEnabled(), c.show);
+
+        // The whole status is drawn, on as many lines as its place takes, unsqueezed.
+        auto& status = panel.statusText;
+        const auto area = status.getBorderSize().subtractedFrom (status.getLocalBounds());
+        const auto font = status.getFont();
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (font, status.getText(), 0.0f, 0.0f, (float) area.getWidth(), (float) area.getHeight(),
+                              status.getJustificationType(), juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())),
+                              1.0f);
+        juce::String drawn;
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+            drawn << juce::String::charToString (glyphs.getGlyph (i).getCharacter());
+        EXPECT_EQ (drawn.removeCharacters (" "), juce::String (c.text).removeCharacters (" ")) << c.text;
+        EXPECT_GE (font.getHeight(), 10.0f);
     }
+    panel.setStemsState (3, true, false);
+    writePng (panel, "mix-panel-external-stems.png");
 
     // The dialog: first opening ticks all four; unticking one hands back the rest.
     GenerateStemsDialog dialog (panel.fourStemNames, panel.fourStemNames, { "Vocals", "Bass", "Drums", "the rest" }, 0, 4);
