@@ -190,6 +190,10 @@ void ThemeSettings::themeEditorClosed (bool accepted)
     // A cancelled editor leaves earlier accepted edits unsaved, so their question stays.
     if (accepted)
         unsavedChanges = true;
+    // The theme repaints the main window; this window takes the colours in
+    // force now too, the ones put back by Cancel included.
+    if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
+        window->sendLookAndFeelChange();
 }
 
 void ThemeSettings::showThemeEditor()

@@ -180,3 +180,48 @@ TEST_F (SettingsJourney, ChosenThemeAndChangedKeyMappingPersistAcrossARestart)
     EXPECT_TRUE (journey::saveSnapshot (window(), "settings-main-window-after-restart").existsAsFile());
     EXPECT_TRUE (prompt.asked.empty()) << prompt.asked.front().title << ": " << prompt.asked.front().message;
 }
+
+TEST_F (SettingsJourney, CancelInTheThemeEditorPutsTheSettingsWindowBackInItsColours)
+{
+    auto* dialog = openSettings();
+    ASSERT_NE (dialog, nullptr);
+    auto* themes = dynamic_cast<ThemeSettings*> (showSettingsPage (*dialog, SettingsDialog::themesTab));
+    ASSERT_NE (themes, nullptr);
+    runFor (200);
+    auto shot = [dialog] { return dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f); };
+    auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    const auto before = shot();
+
+    themes->editButton.triggerClick();
+    juce::DialogWindow* editor = nullptr;
+    ASSERT_TRUE (runUntil ([&] {
+        editor = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent());
+        return editor != nullptr && editor->getName() == "Theme Editor" && editor->isShowing();
+    }, 5000));
+    // Every colour picked anew, as the editor's swatches write them.
+    for (const auto& name : themes->theme.getColourNames())
+        themes->theme.getColourAsValue (name) = "FF20C040";
+    runFor (300);
+    EXPECT_FALSE (same (shot(), before)) << "the edit did not reach the settings window";
+    journey::saveSnapshot (*dialog, "settings-theme-edited");
+
+    auto* panel = findChild<DialogPanelWithOkClose> (*editor);
+    ASSERT_NE (panel, nullptr);
+    const juce::Component::SafePointer<juce::Component> editorWindow (editor);
+    panel->cancelButton.triggerClick();
+    // The Settings window, itself modal, is in front again.
+    ASSERT_TRUE (runUntil ([&] { return editorWindow == nullptr && juce::Component::getCurrentlyModalComponent() == dialog; }, 5000));
+    runFor (300);
+    journey::saveSnapshot (*dialog, "settings-theme-cancelled");
+    EXPECT_TRUE (same (shot(), before)) << "the settings window kept edited colours";
+}
+
