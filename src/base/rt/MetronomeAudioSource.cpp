@@ -188,9 +188,17 @@ void MetronomeAudioSource::renderChunk (const juce::AudioSourceChannelInfo& info
             const int phase = countInPhase.load();
             const bool notify = hasTickCallback.load();
 
+            const int barLength = juce::jmax (1, (int) (samplesPerBeat * beats));
+            // Whole sample positions in the bar: a tick between two samples
+            // falls in exactly one block, whatever the block boundaries.
+            auto tickAt = [&] (int i)
+            {
+                return i < ticksPerBar ? (int) (samplesPerBeat * i / subs)
+                                       : barLength + (int) (samplesPerBeat * (i - ticksPerBar) / subs);
+            };
             for (int i = 0; i < 2 * ticksPerBar; ++i)
             {
-                const int offset = (int) (samplesPerBeat * i / subs - phase);
+                const int offset = tickAt (i) - phase;
                 if (offset >= n)
                     break;
                 if (offset < 0)
@@ -203,7 +211,6 @@ void MetronomeAudioSource::renderChunk (const juce::AudioSourceChannelInfo& info
                     notifyFgThread (i);
             }
 
-            const int barLength = juce::jmax (1, (int) (samplesPerBeat * beats));
             countInPhase.store ((phase + n) % barLength);
         }
     }

@@ -217,6 +217,37 @@ TEST_F (MetronomeCountIn, TicksAtItsOwnTempoWrapsEachBarAndReportsTicksOnTheMess
     m.setTickCallback ({});
 }
 
+TEST_F (MetronomeCountIn, EachTickIsReportedOnceWhereverABlockEnds)
+{
+    // At 110 BPM a beat is 24054.5 samples: a block that ends just past the
+    // second tick must not leave it for the next block too.
+    MetronomeAudioSource m;
+    std::vector<int> ticks;
+    m.setTickCallback ([&ticks] (int t) { ticks.push_back (t); });
+    m.changeSettings ([&] (auto& s)
+    {
+        s.countIn = true;
+        s.bpm = 110.0f;
+        s.beatsPerBar = 4;
+        s.subdivisions = 1;
+        s.enabled = true;
+    });
+    m.prepareToPlay (blockSize, 44100.0);
+    const int beat = (int) (44100.0 * 60.0 / 110.0);
+    juce::AudioBuffer<float> out (2, 4 * beat - 100);
+    out.clear();
+    for (int start = 0, n = beat + 1; start < out.getNumSamples(); start += n, n = blockSize)
+    {
+        n = juce::jmin (n, out.getNumSamples() - start);
+        m.render (juce::AudioSourceChannelInfo (&out, start, n), 0, 1.0);
+    }
+    ASSERT_TRUE (runUntil ([&] { return ticks.size() >= 4u; }));
+    runFor (50);
+    EXPECT_EQ (ticks, (std::vector<int> { 0, 1, 2, 3 }));
+    EXPECT_EQ (audiotest::onsets (out.getReadPointer (0), out.getNumSamples()).size(), 4u);
+    m.setTickCallback ({});
+}
+
 // At the highest volume, panned to either side or centred, every click sound
 // in bar mode and in the count-in stays below full scale on the output the
 // device gets: through the processor and the resampler to 48 kHz. A volume
