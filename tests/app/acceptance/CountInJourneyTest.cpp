@@ -66,6 +66,15 @@ namespace
 
 class CountInJourney : public Journey
 {
+protected:
+    void TearDown() override
+    {
+        // The settings outlive this test in the process's sandbox: the journeys
+        // after it press play without a count-in.
+        if (app != nullptr)
+            app->metronomeModel.setCountIn (false);
+        Journey::TearDown();
+    }
 };
 
 TEST_F (CountInJourney, OneBarAt120CountsFourClicksAndStartsOnTheNextBeat)

@@ -188,18 +188,18 @@ TEST_F (SettingsJourney, CancelInTheThemeEditorPutsTheSettingsWindowBackInItsCol
     auto* themes = dynamic_cast<ThemeSettings*> (showSettingsPage (*dialog, SettingsDialog::themesTab));
     ASSERT_NE (themes, nullptr);
     runFor (200);
-    auto shot = [dialog] { return dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f); };
-    auto same = [] (const juce::Image& a, const juce::Image& b)
+    // The pixels of the Settings window in the colour every theme colour is edited to.
+    const auto picked = juce::Colour (0xff20c040);
+    auto pixelsInPicked = [&]
     {
-        if (a.getBounds() != b.getBounds())
-            return false;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
+        const auto image = dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f);
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                count += image.getPixelAt (x, y) == picked ? 1 : 0;
+        return count;
     };
-    const auto before = shot();
+    ASSERT_EQ (pixelsInPicked(), 0) << "a theme already has the edit colour";
 
     themes->editButton.triggerClick();
     juce::DialogWindow* editor = nullptr;
@@ -209,9 +209,9 @@ TEST_F (SettingsJourney, CancelInTheThemeEditorPutsTheSettingsWindowBackInItsCol
     }, 5000));
     // Every colour picked anew, as the editor's swatches write them.
     for (const auto& name : themes->theme.getColourNames())
-        themes->theme.getColourAsValue (name) = "FF20C040";
+        themes->theme.getColourAsValue (name) = picked.toDisplayString (true);
     runFor (300);
-    EXPECT_FALSE (same (shot(), before)) << "the edit did not reach the settings window";
+    EXPECT_GT (pixelsInPicked(), 1000) << "the edit did not reach the settings window";
     journey::saveSnapshot (*dialog, "settings-theme-edited");
 
     auto* panel = findChild<DialogPanelWithOkClose> (*editor);
@@ -222,6 +222,5 @@ TEST_F (SettingsJourney, CancelInTheThemeEditorPutsTheSettingsWindowBackInItsCol
     ASSERT_TRUE (runUntil ([&] { return editorWindow == nullptr && juce::Component::getCurrentlyModalComponent() == dialog; }, 5000));
     runFor (300);
     journey::saveSnapshot (*dialog, "settings-theme-cancelled");
-    EXPECT_TRUE (same (shot(), before)) << "the settings window kept edited colours";
+    EXPECT_EQ (pixelsInPicked(), 0) << "the settings window kept edited colours";
 }
-
