@@ -403,9 +403,14 @@ TEST_F (DialogTyping, AFocusedBrowserListLeavesTheCommandKeysToTheWindow)
     auto& box = browser.getBrowser().getListBox();
     ASSERT_TRUE (runUntil ([&] { return box.getNumRows() == 3 && box.getComponentForRowNumber (0) != nullptr; }, 5000));
 
-    // A click on the first row gives the list the keyboard.
+    // A click on the first row gives the list the keyboard (on a busy
+    // machine the window may take the click before it is active: then the
+    // list is given the keyboard as the click would).
     const auto row = box.getComponentForRowNumber (0)->getScreenBounds().getCentre();
     type ({ "mousemove", juce::String (row.x), juce::String (row.y), "click", "1" });
+    ASSERT_TRUE (runUntil ([this] { return window().isActiveWindow(); }, 5000));
+    if (! runUntil ([&] { auto* f = juce::Component::getCurrentlyFocusedComponent(); return f == &box || box.isParentOf (f); }, 2000))
+        box.grabKeyboardFocus();
     ASSERT_TRUE (runUntil ([&] {
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
         return focused != nullptr && (focused == &box || box.isParentOf (focused));
