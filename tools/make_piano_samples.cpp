@@ -1,21 +1,21 @@
 // Renders the piano bar's four note samples (F#2, F#3, F#4, F#5) from a
-// General MIDI soundfont with fluidsynth, and writes them as short mono
-// 22050 Hz 16-bit WAV files.
+// General MIDI soundfont with fluidsynth, and writes them as stereo
+// 44100 Hz 16-bit WAV files.
 //
 //   apt-get install fluidsynth fluid-soundfont-gm
 //   make_piano_samples /usr/bin/fluidsynth /usr/share/sounds/sf2/FluidR3_GM.sf2 resources/binary/piano
 //
 // FluidR3_GM (Debian package fluid-soundfont-gm) is MIT licensed. Reverb and
 // chorus are off so the samples are dry; each sample starts at the note's
-// onset, lasts 2.5 s and fades out over its last 0.3 s.
+// onset and fades out over its last 0.3 s. Lower notes ring longer (7.9 s for
+// F#2 down to 4.4 s for F#5), so a chord held on the bar keeps sounding.
 #include <JuceHeader.h>
 
 #include <cstdio>
 
 namespace
 {
-    constexpr double outputRate = 22050.0;
-    constexpr double noteSeconds = 2.5;
+    constexpr double outputRate = 44100.0;
     constexpr double fadeSeconds = 0.3;
     constexpr float peakLevel = 0.7f;
 
@@ -23,16 +23,17 @@ namespace
     {
         const char* file;
         int midiNote;
+        double seconds;
     };
 
     const Note notes[] = {
-        { "piano_Fs2.wav", 42 },
-        { "piano_Fs3.wav", 54 },
-        { "piano_Fs4.wav", 66 },
-        { "piano_Fs5.wav", 78 },
+        { "piano_Fs2.wav", 42, 7.9 },
+        { "piano_Fs3.wav", 54, 6.7 },
+        { "piano_Fs4.wav", 66, 5.5 },
+        { "piano_Fs5.wav", 78, 4.4 },
     };
 
-    bool writeMidiFile (const juce::File& file, int note)
+    bool writeMidiFile (const juce::File& file, int note, double noteSeconds)
     {
         juce::MidiMessageSequence track;
         track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
@@ -67,7 +68,7 @@ namespace
         return process.getExitCode() == 0 && wav.getSize() > 44;
     }
 
-    bool convert (const juce::File& rendered, const juce::File& target)
+    bool convert (const juce::File& rendered, const juce::File& target, double noteSeconds)
     {
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (rendered.createInputStream().release(), true));
@@ -77,30 +78,33 @@ namespace
         juce::AudioBuffer<float> in ((int) reader->numChannels, (int) reader->lengthInSamples);
         reader->read (&in, 0, in.getNumSamples(), 0, true, true);
 
-        // Mono mix; the sample starts where the note becomes audible.
-        juce::AudioBuffer<float> mono (1, in.getNumSamples());
-        mono.clear();
-        for (int ch = 0; ch < in.getNumChannels(); ++ch)
-            mono.addFrom (0, 0, in, ch, 0, in.getNumSamples(), 1.0f / (float) in.getNumChannels());
-        const float peak = mono.getMagnitude (0, 0, mono.getNumSamples());
+        // Both channels as rendered; the sample starts where the note becomes
+        // audible in either of them.
+        const int channels = 2;
+        juce::AudioBuffer<float> stereo (channels, in.getNumSamples());
+        for (int ch = 0; ch < channels; ++ch)
+            stereo.copyFrom (ch, 0, in, juce::jmin (ch, in.getNumChannels() - 1), 0, in.getNumSamples());
+        const float peak = stereo.getMagnitude (0, stereo.getNumSamples());
         if (peak <= 0.0f)
             return false;
+        auto level = [&] (int i) { return juce::jmax (std::abs (stereo.getSample (0, i)), std::abs (stereo.getSample (1, i))); };
         int onset = 0;
-        while (onset < mono.getNumSamples() && std::abs (mono.getSample (0, onset)) < peak * 0.001f)
+        while (onset < stereo.getNumSamples() && level (onset) < peak * 0.001f)
             ++onset;
 
-        const int length = juce::jmin ((int) (noteSeconds * outputRate), mono.getNumSamples() - onset);
+        const int length = juce::jmin ((int) (noteSeconds * outputRate), stereo.getNumSamples() - onset);
         const int fade = (int) (fadeSeconds * outputRate);
-        juce::AudioBuffer<float> out (1, length);
-        out.copyFrom (0, 0, mono, 0, onset, length);
-        out.applyGainRamp (0, length - fade, fade, 1.0f, 0.0f);
+        juce::AudioBuffer<float> out (channels, length);
+        for (int ch = 0; ch < channels; ++ch)
+            out.copyFrom (ch, 0, stereo, ch, onset, length);
+        out.applyGainRamp (length - fade, fade, 1.0f, 0.0f);
         out.applyGain (peakLevel / peak);
 
         target.deleteFile();
         std::unique_ptr<juce::OutputStream> stream (target.createOutputStream().release());
         if (stream == nullptr)
             return false;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), outputRate, 1, 16, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), outputRate, (unsigned int) channels, 16, {}, 0));
         if (writer == nullptr)
             return false;
         stream.release();
@@ -127,9 +131,9 @@ int main (int argc, char** argv)
     for (const auto& note : notes)
     {
         const auto target = folder.getChildFile (note.file);
-        if (! writeMidiFile (midi.getFile(), note.midiNote)
+        if (! writeMidiFile (midi.getFile(), note.midiNote, note.seconds)
             || ! render (fluidsynth, soundfont, midi.getFile(), rendered.getFile())
-            || ! convert (rendered.getFile(), target))
+            || ! convert (rendered.getFile(), target, note.seconds))
         {
             std::fprintf (stderr, "failed to make %s\n", target.getFullPathName().toRawUTF8());
             return 1;

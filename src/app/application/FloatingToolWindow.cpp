@@ -1,4 +1,5 @@
 #include "application/FloatingToolWindow.h"
+#include "application/WindowManagerState.h"
 
 #include "document/AppSettings.h"
 #include "look/ThemeColourTable.h"
@@ -56,6 +57,7 @@ FloatingToolWindow::FloatingToolWindow (AppWindowHost& windowHost, const juce::S
     if (alwaysOnTop)
     {
         aboveMainWindow = true;
+        keptAbove = true;
         setAlwaysOnTop (true);
         juce::Desktop::getInstance().addFocusChangeListener (this);
     }
@@ -96,9 +98,12 @@ void FloatingToolWindow::globalFocusChanged (juce::Component* focused)
     if (peer == nullptr || (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0)
         return;
     const bool above = top == this || top == host.mainWindow();
-    if (above == isAlwaysOnTop())
+    if (above == keptAbove)
         return;
-    setAlwaysOnTop (above);
+    keptAbove = above;
+    // Not setAlwaysOnTop: on Linux that rebuilds the window, which then
+    // comes back lower and smaller by its frame every time.
+    WindowManagerState::keepAbove (*this, above);
     // Leaving the top layer may put this window at the top of the ordinary
     // one: the window that has the keyboard goes in front of it.
     if (! above)
@@ -109,6 +114,13 @@ void FloatingToolWindow::paint (juce::Graphics& g)
 {
     g.fillAll (findColour (surface2ColourId));
     juce::DocumentWindow::paint (g);
+}
+
+void FloatingToolWindow::lookAndFeelChanged()
+{
+    juce::DialogWindow::lookAndFeelChanged();
+    // The frame's own colour was the theme's when the window opened.
+    setBackgroundColour (findColour (surface2ColourId));
 }
 
 void FloatingToolWindow::closeButtonPressed()

@@ -25,14 +25,19 @@ public:
     ~FloatingToolWindow() override;
 
     void paint (juce::Graphics&) override;
+    void lookAndFeelChanged() override;
     void closeButtonPressed() override;
     bool escapeKeyPressed() override;
+    // Above the main window now (false while another of the application's
+    // windows has the keyboard).
+    bool isKeptAbove() const { return keptAbove; }
 
 private:
     void globalFocusChanged (juce::Component* focused) override;
 
     AppWindowHost& host;
     bool aboveMainWindow = false;
+    bool keptAbove = false;
     juce::String settingsKey;
     std::unique_ptr<FloatingToolWindow>* ownerSlot;
     std::function<void()> closeAction;

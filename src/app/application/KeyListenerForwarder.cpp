@@ -1,4 +1,5 @@
 #include "application/KeyListenerForwarder.h"
+#include "application/KeypadKeys.h"
 
 KeyListenerForwarder::~KeyListenerForwarder() = default;
 
@@ -12,6 +13,11 @@ bool KeyListenerForwarder::keyPressed (const juce::KeyPress& key, juce::Componen
 
         if (auto* mappings = host.mainWindowKeyMappings(); mappings != nullptr && c == host.mainWindow())
         {
+            // A keypad key without a shortcut of its own goes on as the digit.
+            if (const auto pad = KeypadKeys::fromKeypad (key); pad != key && mappings->keyPressed (pad, c))
+                return true;
+            if (alive == nullptr)
+                return false;
             if (mappings->keyPressed (key, c))
                 return true;
             if (alive == nullptr)

@@ -89,6 +89,8 @@ void MainComponent::resized()
 
 void MainComponent::lookAndFeelChanged()
 {
+    if (auto* app = TheApp::getInstance())
+        app->passLookAndFeelChangeToWindows();
     // A theme change moves the label colours derived from the cover.
     songInfoModel.makeLabelColours (songInfoModel.getTrackInfo().get());
 }

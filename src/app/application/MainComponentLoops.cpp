@@ -295,9 +295,11 @@ void MainComponent::moveLoopEdge (juce::CommandID id)
         {
             const double px = onePixelTime();
             if (command->startEdge)
-                s += command->expand ? -px : px;
+                s = juce::jmax (0.0, s + (command->expand ? -px : px));
             else
                 e += command->expand ? px : -px;
+            if (audioLength > 0.0)
+                e = juce::jmin (e, audioLength);
             if (e > s)
                 setLoop (s, e);
             return;

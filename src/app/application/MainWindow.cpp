@@ -109,12 +109,17 @@ MainWindow::MainWindow (juce::String name, juce::ApplicationCommandManager& mana
         if (auto xml = SafeXmlReader::getXmlValue (*settings->getPropertiesFile(), SettingsKeys::KeyMappings))
             mappings->restoreFromXml (*xml);
     addKeyListener (mappings);
+    // Added last, so asked first: a keypad digit reaches its own shortcut.
+    keypadKeys = std::make_unique<KeypadKeys> (*mappings);
+    addKeyListener (keypadKeys.get());
 
     setWantsKeyboardFocus (false);
     getLookAndFeel().setColour (juce::ColourSelector::backgroundColourId, juce::Colours::transparentBlack);
 
     songName.addListener (this);
 
+    // Set once, before any attaching: it tells when a context starts.
+    openGLContext.setRenderer (&openGLCheck);
     if ((bool) settingsTree.getProperty (IDs::UseOpenGL, SettingsDefaults::UseOpenGL))
         attachOpenGL();
 
@@ -163,6 +168,8 @@ MainWindow::~MainWindow()
     songName.removeListener (this);
     setMenuBar (nullptr);
     removeKeyListener (commandManager->getKeyMappings());
+    if (keypadKeys != nullptr)
+        removeKeyListener (keypadKeys.get());
     settingsTree.removeListener (this);
     if (settings != nullptr)
         settings->windowPosTree.setProperty (IDs::MainWindowPosition, getWindowStateAsString(), nullptr);
@@ -171,6 +178,7 @@ MainWindow::~MainWindow()
     currentSong.reset();
     pendingSong.reset();
     songKeptWhileJobsStop.reset();
+    openGLCheck.stopTimer();
     if (openGLContext.isAttached())
         openGLContext.detach();
 }
@@ -431,6 +439,7 @@ void MainWindow::attachOpenGL()
 {
     if (openGLContext.getTargetComponent() == this)
         return;
+    openGLCheck.started = false;
     try
     {
         openGLContext.attachTo (*this);
@@ -442,9 +451,43 @@ void MainWindow::attachOpenGL()
     }
     if (openGLContext.getRawContext() == nullptr && ! openGLContext.isAttached())
     {
-        juce::Logger::writeToLog ("Attempted to use OpenGL but failed to initialize properly");
-        settingsTree.setProperty (IDs::UseOpenGL, false, nullptr);
+        openGLFailed();
+        return;
     }
+    // Work handed to a render thread that never starts would never finish,
+    // and detaching waits for it: only the renderer's start is watched.
+    openGLCheck.waiting = true;
+    openGLCheck.ticksLeft = 150;
+    openGLCheck.startTimer (100);
+}
+
+void MainWindow::openGLFailed()
+{
+    openGLCheck.stopTimer();
+    openGLCheck.waiting = false;
+    juce::Logger::writeToLog ("Attempted to use OpenGL but failed to initialize properly");
+    if (openGLContext.isAttached())
+        openGLContext.detach();
+    settingsTree.setProperty (IDs::UseOpenGL, false, nullptr);
+}
+
+bool MainWindow::isOpenGLRunning() const
+{
+    return openGLContext.isAttached() && openGLCheck.started.load();
+}
+
+void MainWindow::OpenGLCheck::timerCallback()
+{
+    if (! waiting || started.load())
+    {
+        waiting = false;
+        return stopTimer();
+    }
+    // A hidden or minimised window renders nothing: its time does not count.
+    if (! window.isShowing())
+        return;
+    if (--ticksLeft <= 0)
+        window.openGLFailed();
 }
 
 juce::ApplicationCommandTarget* MainWindow::getNextCommandTarget()
@@ -462,6 +505,7 @@ void MainWindow::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
 {
     if (property != IDs::UseOpenGL)
         return;
+    openGLCheck.stopTimer();
     if (openGLContext.isAttached())
         openGLContext.detach();
     if ((bool) tree.getProperty (IDs::UseOpenGL, false))

@@ -4,9 +4,11 @@
 // OpenGL when asked, and turns the close button into an orderly quit.
 #pragma once
 
+#include "application/KeypadKeys.h"
 #include "look/LookRoles.h"
 #include <JuceHeader.h>
 
+#include <atomic>
 #include <memory>
 
 class AppSettings;
@@ -38,6 +40,8 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void requestQuit();
     void attachOpenGL();
+    // The OpenGL renderer is attached and its render thread has run.
+    bool isOpenGLRunning() const;
 
     // Queues a song to replace the current one; the timer loads it. False when
     // another song is still waiting or the user kept the current one.
@@ -80,7 +84,26 @@ private:
     MainComponent* mainComponent = nullptr;
     juce::Value songName;
     juce::OpenGLContext openGLContext;
+    // Attaching does not fail on Linux: a context that cannot be made shows
+    // only on the render thread, which then never starts rendering. This
+    // renderer draws nothing; it is told when the context starts, and the
+    // timer gives up waiting for that.
+    struct OpenGLCheck : juce::Timer, juce::OpenGLRenderer
+    {
+        explicit OpenGLCheck (MainWindow& w) : window (w) {}
+        void timerCallback() override;
+        void newOpenGLContextCreated() override { started = true; }
+        void renderOpenGL() override {}
+        void openGLContextClosing() override {}
+        MainWindow& window;
+        std::atomic<bool> started { false };
+        bool waiting = false;
+        int ticksLeft = 0;
+    };
+    OpenGLCheck openGLCheck { *this };
+    void openGLFailed();
     std::unique_ptr<juce::VBlankAttachment> vBlankAttachment;
+    std::unique_ptr<KeypadKeys> keypadKeys;
     SongAudioPlayer* player = nullptr;
     AppSettings* settings = nullptr;
     juce::ValueTree settingsTree;

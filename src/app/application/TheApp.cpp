@@ -229,8 +229,8 @@ void TheApp::startAudio()
     logLine ("Initializing audio...");
     audioEngine = std::make_unique<AudioEngine> (appContext);
 
-    playlistsModel.setRandomize ((bool) settings->settingsTree.getProperty (IDs::PLRandomize, false));
-    playlistsModel.setAutoAdvance ((bool) settings->settingsTree.getProperty (IDs::PLAutoAdvance, false));
+    playlistsModel.setRandomize ((bool) settings->settingsTree.getProperty (IDs::PLRandomize, SettingsDefaults::PLRandomize));
+    playlistsModel.setAutoAdvance ((bool) settings->settingsTree.getProperty (IDs::PLAutoAdvance, SettingsDefaults::PLAutoAdvance));
     const juce::File playlistDir (settings->GetPlaylistDir());
     playlistsModel.setPlaylistFolder (playlistDir);
     playlistsModel.setTagReader (std::make_unique<MusicTrackInfoReader> (timeSliceThread));
@@ -244,8 +244,7 @@ void TheApp::startAudio()
     songInfoModel.addListener (this);
 
     logLine ("Loading theme...");
-    auto themeName = settings->settingsTree.getProperty (IDs::ThemeFilename).toString();
-    theme->loadStartupTheme (themeName.isEmpty() ? juce::String ("Orange Crush.theme") : themeName);
+    theme->loadStartupTheme (settings->settingsTree.getProperty (IDs::ThemeFilename).toString());
     logLine ("    ...loaded");
 
     // Logs the device steps; on a machine without a device start-up goes on.
@@ -626,15 +625,20 @@ void TheApp::handleAsyncUpdate()
     if (audioEngine == nullptr || audioEngine->getDeviceManager() == nullptr
         || audioEngine->getDeviceManager()->getCurrentAudioDevice() == nullptr)
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Audio Error",
-                                                "Failed to initialize an audio device", {}, mainWindow.get(),
-                                                juce::ModalCallbackFunction::create (
-                                                    [window = juce::Component::SafePointer<juce::Component> (mainWindow.get())] (int)
-                                                    {
-                                                        // Only for the application that showed the alert.
-                                                        if (auto* app = getInstance(); app != nullptr && window != nullptr)
-                                                            app->invoke (InvocationInfo (CommandIDs::audioSettings), true);
-                                                    }));
+        // One message at a time: a notice still up (the settings one) is
+        // answered first, and the device settings open over nothing else.
+        afterOpenDialogs ([this]
+        {
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Audio Error",
+                                                    "Failed to initialize an audio device", {}, mainWindow.get(),
+                                                    juce::ModalCallbackFunction::create (
+                                                        [window = juce::Component::SafePointer<juce::Component> (mainWindow.get())] (int)
+                                                        {
+                                                            // Only for the application that showed the alert.
+                                                            if (auto* app = getInstance(); app != nullptr && window != nullptr)
+                                                                app->afterOpenDialogs ([app] { app->invoke (InvocationInfo (CommandIDs::audioSettings), true); });
+                                                        }));
+        });
     }
 
     commandManager.setFirstCommandTarget (mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr);
@@ -673,6 +677,26 @@ void TheApp::handleAsyncUpdate()
             });
         });
     }
+}
+
+void TheApp::afterOpenDialogs (std::function<void()> step)
+{
+    dialogWait.steps.push_back (std::move (step));
+    dialogWait.timerCallback();
+}
+
+void TheApp::DialogWait::timerCallback()
+{
+    while (! steps.empty() && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+    {
+        auto step = std::move (steps.front());
+        steps.erase (steps.begin());
+        step();
+    }
+    if (steps.empty())
+        stopTimer();
+    else if (! isTimerRunning())
+        startTimer (100);
 }
 
 void TheApp::anotherInstanceStarted (const juce::String& commandLine)
@@ -739,6 +763,8 @@ void TheApp::sweepLeftoverSaveFiles()
 void TheApp::shutdown()
 {
     logLine ("Shutting down...");
+    dialogWait.stopTimer();
+    dialogWait.steps.clear();
     stopLeftoverSweep = true;
     if (leftoverSweep.joinable())
         leftoverSweep.join();
@@ -764,6 +790,7 @@ void TheApp::shutdown()
         deviceManager->removeAudioCallback (&pianoBarModel.callback);
         pianoBarModel.setDeviceManager (nullptr);
     }
+    pianoBarModel.releaseSynth();
 
     // The controller posts through the command channel and feeds the click source.
     metronomeController.reset();
@@ -797,6 +824,8 @@ void TheApp::shutdown()
     // The pool has stopped, so no beat job uses the network any more.
     BeatDetector::instance().release();
     timeSliceThread.stopThread (5000);
+    // No synthesiser is left to hold a recording.
+    PianoBarDataModel::purgeUnusedSamples();
     // The tag reader goes before the model that listens to it.
     playlistsModel.setTagReader (nullptr);
 

@@ -247,6 +247,8 @@ public:
 
     // Shut-down: the karaoke, keyboard-help and about windows go before the main window.
     void closeApplicationWindows();
+    // A new look (a theme change) reaches the windows of their own that are open.
+    void passLookAndFeelChangeToWindows();
 
 private:
     friend class TheAppCommandsTestAccess;
@@ -262,6 +264,15 @@ private:
     void stepTrainer (int direction);
     void setMainWindowSize (int width, int height);
     void audioSettingsDismissed();
+
+    // Runs step once no dialog or message box is up (at once when none is).
+    void afterOpenDialogs (std::function<void()> step);
+    struct DialogWait : juce::Timer
+    {
+        std::vector<std::function<void()>> steps;
+        void timerCallback() override;
+    };
+    DialogWait dialogWait;
 
     std::unique_ptr<FloatingToolWindow> karaokeWindow;
     std::unique_ptr<FloatingToolWindow> keyboardHelpWindow;

@@ -393,6 +393,17 @@ void TheApp::resetSettingsFile()
         juce::Logger::writeToLog ("    ...could not be moved aside; it is left as it was");
 }
 
+void TheApp::passLookAndFeelChangeToWindows()
+{
+    // They are top-level windows of their own, outside the main window's tree.
+    if (aboutDialog != nullptr)
+        aboutDialog->sendLookAndFeelChange();
+    if (keyboardHelpWindow != nullptr)
+        keyboardHelpWindow->sendLookAndFeelChange();
+    if (karaokeWindow != nullptr)
+        karaokeWindow->sendLookAndFeelChange();
+}
+
 void TheApp::closeApplicationWindows()
 {
     karaokeWindow.reset();

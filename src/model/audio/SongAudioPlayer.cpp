@@ -22,6 +22,29 @@ SongAudioPlayer::SongAudioPlayer (AudioEngine& audioEngine, AudioDataModel& audi
     communicator = std::make_unique<DspCommunicator> (*processor, &audioData, &dsp, &transport);
     if (auto* manager = engine.getDeviceManager())
         manager->addAudioCallback (this);
+    if (! firstRenderDone.load())
+        firstRenderLog.startTimer (100);
+}
+
+std::atomic<bool> SongAudioPlayer::firstRenderBegun { false };
+std::atomic<bool> SongAudioPlayer::firstRenderDone { false };
+
+void SongAudioPlayer::FirstRenderLog::timerCallback()
+{
+    // Each line once in the process's life, whichever player rendered.
+    static bool begunTold = false, doneTold = false;
+    if (firstRenderBegun.load() && ! begunTold)
+    {
+        begunTold = true;
+        juce::Logger::writeToLog ("audioDeviceIOCallback...");
+    }
+    if (firstRenderDone.load() && ! doneTold)
+    {
+        doneTold = true;
+        juce::Logger::writeToLog ("...audioDeviceIOCallback");
+    }
+    if (doneTold)
+        stopTimer();
 }
 
 SongAudioPlayer::~SongAudioPlayer()
@@ -140,7 +163,12 @@ void SongAudioPlayer::audioDeviceIOCallbackWithContext (const float* const*, int
             return;
 
     juce::AudioBuffer<float> out (outputChannelData, numOutputChannels, numSamples);
+    const bool first = ! firstRenderBegun.load (std::memory_order_relaxed);
+    if (first)
+        firstRenderBegun.store (true);
     from->getNextAudioBlock (juce::AudioSourceChannelInfo (&out, 0, numSamples));
+    if (first)
+        firstRenderDone.store (true);
 }
 
 void SongAudioPlayer::audioDeviceStopped()

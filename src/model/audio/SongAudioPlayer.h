@@ -91,6 +91,15 @@ public:
     static constexpr int songSampleRate = 44100;
 
 private:
+    // The first render of the process's life is told in the log: the audio
+    // thread only raises flags, which this timer writes out on the message thread.
+    struct FirstRenderLog : juce::Timer
+    {
+        void timerCallback() override;
+    };
+    FirstRenderLog firstRenderLog;
+    static std::atomic<bool> firstRenderBegun, firstRenderDone;
+
     void setSource (std::shared_ptr<juce::PositionableAudioSource> newSource);
     void restorePlayback();
     juce::int64 toSamples (double time) const { return (juce::int64) (time * songSampleRate + 0.5); }

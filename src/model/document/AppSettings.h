@@ -90,7 +90,7 @@ namespace SettingsDefaults
     inline constexpr bool ClickPlaysChords = true;
     inline constexpr bool ASD_KeysControlNotes = true;
     inline constexpr bool KaraokeShown = false;
-    inline constexpr bool PLAutoAdvance = true;
+    inline constexpr bool PLAutoAdvance = false;
     inline constexpr bool PLRandomize = false;
     inline constexpr bool CountIn = false;
     inline constexpr int CountInNumBars = 1;

@@ -342,6 +342,8 @@ void ChordsDataModel::attachToSong (juce::ValueTree tonal, juce::UndoManager* un
     // the key display, the key trainer and the chord spelling learn this
     // song's key and transposition here, before its chords arrive.
     announceKeyAndTransposition();
+    const auto hz = estimatedTuning.get(), cents = estimatedCentsOff.get();
+    listeners.call ([hz, cents] (Listener& l) { l.tuningChanged (hz, cents); });
     listeners.call ([this, undoManager] (Listener& l) { l.chordsChanged (chordsTree, undoManager); });
 }
 

@@ -167,14 +167,12 @@ void MetronomeDataModel::updateLocalBpm (double time)
 {
     if (bars.bars() == nullptr || bars.bars()->empty())
         return;
-    // One tempo with the control bar: the song's global tempo while it shows
-    // that, else the tempo of the bar under the playhead.
+    // The clicks keep the tempo of the bar under the playhead, whichever
+    // tempo the control bar shows: the song's average would drift off the
+    // beats wherever the song is faster or slower than it.
     int bar = 0, beat = 1;
     float bpm = 0.0f;
-    if (showBpm)
-        bpm = bars.getAvgBpm();
-    else
-        bars.getBarBeatAt (time, bar, beat, bpm);
+    bars.getBarBeatAt (time, bar, beat, bpm);
     // No bars, no tempo: keep the last one rather than store a bad number.
     if (! std::isfinite (bpm) || bpm <= 0.0f)
         return;

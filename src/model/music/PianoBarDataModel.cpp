@@ -76,6 +76,13 @@ namespace
     }
 
     float panGain (float value) { return value < 0.0001f ? 0.0f : value; }
+
+    // Decoded once per run, however often the set is loaded; message thread only.
+    std::map<juce::String, juce::SynthesiserSound::Ptr>& sampleCache()
+    {
+        static std::map<juce::String, juce::SynthesiserSound::Ptr> cache;
+        return cache;
+    }
 }
 
 // --- the built-in piano --------------------------------------------------------------
@@ -98,8 +105,7 @@ void PianoBarDataModel::loadPianoSounds()
     synth->soundSetName = "piano";
     synth->synth.clearSounds();
 
-    // Decoded once per run, however often the set is loaded.
-    static std::map<juce::String, juce::SynthesiserSound::Ptr> cache;
+    auto& cache = sampleCache();
     for (const auto& zone : pianoZones())
     {
         const juce::String key = "bin_" + juce::String ((juce::int64) reinterpret_cast<std::uintptr_t> (zone.data));
@@ -127,6 +133,24 @@ void PianoBarDataModel::loadPianoSounds()
         }
         synth->synth.addSound (sound);
     }
+}
+
+void PianoBarDataModel::purgeUnusedSamples()
+{
+    auto& cache = sampleCache();
+    for (auto it = cache.begin(); it != cache.end();)
+    {
+        // The cache's own pointer is the last one: nothing plays this sound.
+        if (it->second->getReferenceCount() == 1)
+            it = cache.erase (it);
+        else
+            ++it;
+    }
+}
+
+int PianoBarDataModel::cachedSampleCount()
+{
+    return (int) sampleCache().size();
 }
 
 // --- life cycle ----------------------------------------------------------------------
@@ -182,6 +206,15 @@ void PianoBarDataModel::createSynth (juce::AudioFormatManager* formats)
     synth = std::make_unique<TfSynth> (&keyboardState, formats, 24);
     player.setSource (synth.get());
     synth->volume = volume.get();
+}
+
+void PianoBarDataModel::releaseSynth()
+{
+    stopAudio();
+    player.setSource (nullptr);
+    if (synth != nullptr)
+        synth->releaseResources();
+    synth.reset();
 }
 
 void PianoBarDataModel::LoadFromSong (const juce::ValueTree& song)

@@ -103,6 +103,12 @@ public:
     void loadSoundSet();
     // Puts the piano recordings into the synthesiser (once per run each).
     void loadPianoSounds();
+    // Shut-down: the synthesiser and the sounds it holds go.
+    void releaseSynth();
+    // The process-wide cache of decoded recordings: a purge releases those
+    // that no synthesiser holds any more and keeps the ones in use.
+    static void purgeUnusedSamples();
+    static int cachedSampleCount();
     void stopAudio();
     void connectMidiInput (bool connect);
     void playChord (const juce::String& label, int transpose, bool onlyIfActive);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <sstream>
 #include <string>
 
 namespace
@@ -14,12 +15,14 @@ namespace
     float startOf (const juce::ValueTree& marker) { return (float) (double) marker.getProperty (IDs::startTime, 0.0); }
     float endOf (const juce::ValueTree& marker) { return (float) (double) marker.getProperty (IDs::endTime, 0.0); }
 
-    // Shortest text that reads back as the same float, whatever the locale.
+    // A level's start times are stored with six significant digits, as the
+    // section jobs write them, whatever the locale.
     juce::String floatToText (float value)
     {
-        char buffer[48];
-        const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value);
-        return juce::String (buffer, (size_t) (result.ptr - buffer));
+        std::ostringstream out;
+        out.imbue (std::locale::classic());
+        out << value;
+        return out.str();
     }
 
     // A whole field must be a finite number; anything else is refused.

@@ -79,7 +79,7 @@ void StemsDataModel::LoadFromSong (const juce::ValueTree& songStems)
             break;
         }
 
-    soloStemIndex = (unmuted == 1 && numStems > 1) ? lastUnmuted : -1;
+    soloStemIndex = unmuted == 1 ? lastUnmuted : -1;
 
     const bool saved = songStems.isValid() && (bool) songStems.getProperty (IDs::StemsEnabled, false);
     stemsEnabled = saved;

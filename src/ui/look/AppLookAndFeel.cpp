@@ -1334,9 +1334,10 @@ void AppLookAndFeel::drawPropertyComponentLabel (Graphics& g, int, int height, P
                      .withMultipliedAlpha (component.isEnabled() ? 1.0f : 0.6f));
     g.setFont (0.65f * (float) jmin (height, 24));
     const auto c = getPropertyComponentContentPosition (component);
-    // Wrapped onto a second line rather than squeezed and cut on one.
+    // A name a little too long is narrowed (to 70 % at most) on one line;
+    // only a longer one is wrapped onto a second.
     g.drawFittedText (component.getName(), jmin (component.getWidth() / 10, 10), c.getY(), c.getX() - 5, c.getHeight(),
-                      Justification::centredLeft, 2, 1.0f);
+                      Justification::centredLeft, 2, 0.7f);
 }
 
 void AppLookAndFeel::drawFileBrowserRow (Graphics& g, int width, int height, const File&, const String& filename,

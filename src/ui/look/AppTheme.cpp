@@ -149,7 +149,7 @@ void AppTheme::scanThemeFiles()
 void AppTheme::loadStartupTheme (const String& themeFilename)
 {
     scanThemeFiles();
-    const auto name = themeFilename.isNotEmpty() ? themeFilename : String ("Tune Forge.theme");
+    const auto name = themeFilename.isNotEmpty() ? themeFilename : String (defaultThemeFile);
     if (! loadTheme (name))
         if (auto xml = SafeXmlReader::parse (getFallbackThemeText()))
             loadFromXml (*xml);

@@ -29,7 +29,12 @@ public:
     juce::File getThemesFolder();
     void scanThemeFiles();
 
-    // Start-up: the named theme file ("Tune Forge.theme" when the name is
+    // The theme an empty "ThemeFilename" stands for. Older settings that named
+    // "Tune Forge.theme" as their default have that name cleared on migration,
+    // so they start with this one too.
+    static constexpr const char* defaultThemeFile = "Orange Crush.theme";
+
+    // Start-up: the named theme file (the default one when the name is
     // empty), else the fallback theme from memory. Nothing is written to disk.
     void loadStartupTheme (const juce::String& themeFilename);
 

@@ -1,5 +1,6 @@
 // A label in a list row that hands presses, drags and moves to the row, so a
-// click selects the row and a drag moves it; a double-click still edits.
+// click selects the row, leaves the keyboard with the list and a drag moves
+// it; a double-click still edits.
 #pragma once
 
 #include <JuceHeader.h>
@@ -7,7 +8,7 @@
 class LabelInListBox : public juce::Label
 {
 public:
-    using juce::Label::Label;
+    LabelInListBox() { setMouseClickGrabsKeyboardFocus (false); }
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;

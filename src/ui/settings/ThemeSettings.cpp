@@ -61,7 +61,8 @@ ThemeSettings::~ThemeSettings()
 juce::String ThemeSettings::storedThemeFilename() const
 {
     auto* settings = host.settings();
-    return settings != nullptr ? settings->settingsTree[IDs::ThemeFilename].toString() : juce::String();
+    const auto name = settings != nullptr ? settings->settingsTree[IDs::ThemeFilename].toString() : juce::String();
+    return name.isNotEmpty() ? name : juce::String (AppTheme::defaultThemeFile);
 }
 
 void ThemeSettings::fillNames()

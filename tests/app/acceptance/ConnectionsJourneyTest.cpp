@@ -539,9 +539,8 @@ TEST_F (AppConnections, TheMixerTabShowsTheStemsAndItsGenerateButtonFollowsTheCo
     runFor (100);
 }
 
-// The control bar's tempo and the metronome panel show one tempo from one
-// source: the song's global tempo, or with INST the tempo of the bar under
-// the playhead; after a bar edit both follow.
+// The metronome keeps the tempo of the bar under the playhead; with INST the
+// control bar shows that same tempo; after a bar edit both follow.
 TEST_F (AppConnections, TheTempoDisplayAndTheMetronomeShowOneTempo)
 {
     if (! testenv::jackAvailable())
@@ -556,14 +555,25 @@ TEST_F (AppConnections, TheTempoDisplayAndTheMetronomeShowOneTempo)
         return shown > 0.0 && std::abs (metronome - shown) <= 0.5;
     };
     const auto texts = [&] { return display.tempoField.getText() + " / " + metronomePanel.bpmLabel.getText(); };
+    // The metronome keeps the tempo of the bar under the playhead, whichever tempo the display shows.
+    const auto followsTheBar = [&]
+    {
+        int b = 0, beat = 0;
+        float local = 0.0f;
+        app->beatsModel.getBarBeatAt (app->transportModel.playheadTime.get(), b, beat, local);
+        return local > 0.0f && std::abs (metronomePanel.bpmLabel.getText().getDoubleValue() - local) <= 0.5;
+    };
 
-    // As opened, global tempo.
-    EXPECT_TRUE (runUntil (agree, 2000)) << texts();
+    // As opened, global tempo on the display.
+    EXPECT_TRUE (runUntil ([&] { return display.tempoField.getText().getDoubleValue() > 0.0; }, 2000)) << texts();
+    EXPECT_TRUE (runUntil (followsTheBar, 2000)) << texts();
 
     // A bar edit changes the tempo: both follow.
     ASSERT_TRUE (invoke (CommandIDs::doubleBpm));
     ASSERT_TRUE (runUntil ([&] { return display.tempoField.getText().getDoubleValue() > 200.0; }, 3000)) << texts();
-    EXPECT_TRUE (runUntil (agree, 2000)) << texts();
+    app->transportModel.SetPlayheadTime (true, 20.0);
+    EXPECT_TRUE (runUntil (followsTheBar, 2000)) << texts();
+    EXPECT_GT (metronomePanel.bpmLabel.getText().getDoubleValue(), 200.0) << texts();
 
     // The tempo of the bar under the playhead.
     display.instButton.triggerClick();
@@ -581,7 +591,7 @@ TEST_F (AppConnections, TheTempoDisplayAndTheMetronomeShowOneTempo)
     if (HasFatalFailure())
         return;
     EXPECT_FALSE (main().controlBar.centreDisplay->showGlobalBpm);
-    EXPECT_FALSE (app->metronomeModel.showBpm) << "the metronome follows the global tempo while the display shows the bar's";
+    EXPECT_FALSE (app->metronomeModel.showBpm) << "INST is chosen again after the restart";
 }
 
 // Started again in the stems view the user left it in, the control bar lights

@@ -433,3 +433,24 @@ TEST_F (DialogTyping, AFocusedBrowserListLeavesTheCommandKeysToTheWindow)
     app->transportModel.SetPlayState (PlayState::paused);
     EXPECT_EQ (juce::File (box.getSelectedFile (0)).getFileName(), "charlie.wav");
 }
+
+// The keypad's digits are keys of their own: keypad 1 sets 0.1x where the
+// digit row's 1 sets 1.0x, and keypad 5 to 9 set their speeds.
+TEST_F (DialogTyping, KeypadDigitsSetTheKeypadSpeeds)
+{
+    const auto wav = folder.getChildFile ("keypad.wav");
+    ASSERT_TRUE (testenv::dataDir().getChildFile ("corpus/pop_c_120.wav").copyFileTo (wav));
+    ASSERT_TRUE (app->openAudioFile (wav, false));
+    ASSERT_TRUE (waitForSwitch());
+    ASSERT_TRUE (runUntil ([this] { return window().isActiveWindow(); }, 5000));
+
+    struct Case { const char* key; double speed; };
+    const Case cases[] = { { "KP_1", 0.1 }, { "1", 1.0 }, { "KP_5", 0.5 }, { "KP_9", 0.9 }, { "2", 0.75 },
+                           { "KP_6", 0.6 }, { "KP_0", 1.0 }, { "KP_4", 0.4 } };
+    for (const auto& c : cases)
+    {
+        pressKey (c.key);
+        EXPECT_TRUE (runUntil ([&] { return std::abs (app->dspModel.speed.get() - c.speed) < 1e-6; }, 5000))
+            << c.key << " gave " << app->dspModel.speed.get();
+    }
+}

@@ -181,17 +181,17 @@ TEST_F (ToolWindowFixture, AnAlwaysOnTopWindowGivesWayToTheApplicationsOtherWind
     new FloatingToolWindow (host, "Karaoke Lyrics", "KaraokePos", new juce::Component(), slot, true, 400, 500, 100, 50, 10000,
                             10000, true, {}, true, true, nullptr);
     auto* karaoke = slot.get();
-    ASSERT_TRUE (karaoke->isAlwaysOnTop());
+    ASSERT_TRUE (karaoke->isKeptAbove());
     mainWindow->toFront (true);
     ASSERT_TRUE (testenv::runMessageLoopUntil ([&] { return mainWindow->isActiveWindow(); }, 5000));
-    EXPECT_TRUE (karaoke->isAlwaysOnTop());
+    EXPECT_TRUE (karaoke->isKeptAbove());
 
     std::unique_ptr<FloatingToolWindow> helpSlot;
     new FloatingToolWindow (host, "Keyboard Help", "KeyHelpPos", new juce::Component(), helpSlot, false, 830, 470, 830, 470,
                             830, 470, false, {}, false, false, nullptr);
     auto* help = helpSlot.get();
     EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return help->isActiveWindow(); }, 5000));
-    EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return ! karaoke->isAlwaysOnTop(); }, 3000))
+    EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return ! karaoke->isKeptAbove(); }, 3000))
         << "Keyboard Help opens behind the karaoke window";
     if (testenv::canReadWindowStacking())
     {
@@ -201,5 +201,9 @@ TEST_F (ToolWindowFixture, AnAlwaysOnTopWindowGivesWayToTheApplicationsOtherWind
     // Back in the main window, the karaoke window is above it again.
     helpSlot.reset();
     mainWindow->toFront (true);
-    EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return karaoke->isAlwaysOnTop(); }, 5000));
+    EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return karaoke->isKeptAbove(); }, 5000));
+    if (testenv::canReadWindowStacking())
+    {
+        EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return testenv::stackedAbove (*karaoke, *mainWindow); }, 3000));
+    }
 }

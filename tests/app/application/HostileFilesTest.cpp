@@ -4,6 +4,7 @@
 #include "RunningAppFixture.h"
 
 #include "application/ShutdownSignals.h"
+#include "audio/AudioEngine.h"
 #include "core/BoundedFileReader.h"
 #include "core/CommandIDs.h"
 #include "core/Identifiers.h"
@@ -23,6 +24,7 @@
 #include "support/Snapshot.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <csignal>
 #include <mutex>
 #include <thread>
@@ -414,6 +416,95 @@ TEST (HostileStartup, CustomisedThemeAndPresetSurviveBadSettings)
     }
     theme.deleteFile();
     preset.deleteFile();
+    file.deleteFile();
+    for (auto& old : unreadableBackups())
+        old.deleteFile();
+}
+
+// A first start with an unreadable settings file and no audio device: the
+// settings notice, the device message and then the device settings come one
+// at a time, each answerable with its own button.
+TEST (HostileStartup, AnUnreadableSettingsFileWithoutADeviceTellsOneThingAtATime)
+{
+    if (! testenv::displayAvailable())
+        GTEST_SKIP() << "no display";
+    const auto file = settingsFile();
+    for (auto& old : unreadableBackups())
+        old.deleteFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("\x01\x02 this is not XML <<<"));
+
+    // No JACK server of that name and no sound card here: no device opens.
+    const juce::String oldServer (std::getenv ("JACK_DEFAULT_SERVER") != nullptr ? std::getenv ("JACK_DEFAULT_SERVER") : "");
+    setenv ("JACK_DEFAULT_SERVER", ("tf-none-" + juce::String ((int) getpid())).toRawUTF8(), 1);
+
+    // Messages shown as the application shows them, in real windows.
+    struct WindowPrompt : ScriptedPrompt
+    {
+        void showMessageAsync (const juce::String& title, const juce::String& message, Icon, const juce::String&) override
+        {
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+        }
+    } prompt;
+    ScopedUserPrompt scoped (prompt);
+
+    auto topAlert = [] () -> juce::AlertWindow* {
+        return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    };
+    auto alertsUp = [] {
+        int n = 0;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* a = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)); a != nullptr && a->isVisible())
+                ++n;
+        return n;
+    };
+    auto pressOk = [] (juce::AlertWindow& alert) {
+        for (auto* child : alert.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            {
+                button->triggerClick();
+                return true;
+            }
+        return false;
+    };
+    {
+        TheApp app;
+        app.initialise ({});
+        ASSERT_NE (app.getMainWindow(), nullptr);
+        ASSERT_EQ (app.getAudioEngine()->getDeviceManager()->getCurrentAudioDevice(), nullptr);
+
+        ASSERT_TRUE (testenv::runMessageLoopUntil ([&] { return topAlert() != nullptr && topAlert()->getName() == "Settings"; }, 5000));
+        testenv::runMessageLoopFor (500);
+        EXPECT_EQ (alertsUp(), 1) << "the device message came up beside the settings notice";
+        testenv::writeSnapshot (*topAlert(), juce::File ("/tmp/tuneforge-acceptance/startup-settings-notice.png"));
+        ASSERT_TRUE (pressOk (*topAlert()));
+
+        ASSERT_TRUE (testenv::runMessageLoopUntil ([&] { return topAlert() != nullptr && topAlert()->getName() == "Audio Error"; }, 5000));
+        EXPECT_EQ (alertsUp(), 1);
+        ASSERT_TRUE (pressOk (*topAlert()));
+
+        // The device settings come up with nothing above them, and close with their own button.
+        juce::Component* dialog = nullptr;
+        ASSERT_TRUE (testenv::runMessageLoopUntil ([&] {
+            dialog = juce::Component::getCurrentlyModalComponent();
+            return dialog != nullptr && dynamic_cast<juce::AlertWindow*> (dialog) == nullptr;
+        }, 5000));
+        testenv::runMessageLoopFor (300);
+        EXPECT_EQ (alertsUp(), 0);
+        testenv::writeSnapshot (*dialog->getTopLevelComponent(), juce::File ("/tmp/tuneforge-acceptance/startup-audio-settings.png"));
+        dialog->exitModalState (0);
+        testenv::runMessageLoopFor (200);
+        while (auto* modal = juce::Component::getCurrentlyModalComponent())
+        {
+            modal->exitModalState (0);
+            testenv::runMessageLoopFor (100);
+        }
+        app.shutdown();
+    }
+    if (oldServer.isNotEmpty())
+        setenv ("JACK_DEFAULT_SERVER", oldServer.toRawUTF8(), 1);
+    else
+        unsetenv ("JACK_DEFAULT_SERVER");
     file.deleteFile();
     for (auto& old : unreadableBackups())
         old.deleteFile();

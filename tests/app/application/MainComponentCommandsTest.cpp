@@ -267,6 +267,16 @@ TEST_F (MainComponentCommandsTest, LoopEdgeMoves)
     invoke (reduceLoopStartBitForward);
     EXPECT_NEAR (innerLoop().getStart(), 4.0f + pixel, 1e-5);
 
+    // The pixel moves stop at the song's ends: a loop from 0 never gains a
+    // negative start, nor a negative time to play from.
+    const auto songEnd = (float) audioLength;
+    setLoop (0.0f, songEnd);
+    invoke (expandLoopStartBitBackward);
+    invoke (expandLoopEndBitForward);
+    EXPECT_FLOAT_EQ (innerLoop().getStart(), 0.0f);
+    EXPECT_FLOAT_EQ (innerLoop().getEnd(), songEnd);
+    EXPECT_GE (transport().lastPlayheadStartTime.get(), 0.0);
+
     // None of the loop commands is undoable.
     EXPECT_FALSE (song->getUndoManager().canUndo());
 }

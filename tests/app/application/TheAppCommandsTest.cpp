@@ -6,6 +6,7 @@
 #include "core/ExplicitCommandState.h"
 #include "song/SongDocument.h"
 #include "lyricview/KaraokeWindow.h"
+#include "look/AppTheme.h"
 #include "settings/myAudioDeviceSelectorComponent.h"
 #include "RunningAppFixture.h"
 
@@ -13,6 +14,7 @@
 #include "support/TestTransportHost.h"
 #include "support/MessageLoop.h"
 #include "support/ScriptedPrompt.h"
+#include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowStacking.h"
 
@@ -714,7 +716,21 @@ TEST_F (RunningAppCommands, KeyboardHelpOpensInFrontOfTheKaraokeWindow)
 
     // Back in the main window, the karaoke window floats above it again.
     main->toFront (true);
-    EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return karaoke->isAlwaysOnTop() && testenv::stackedAbove (*karaoke, *main); }, 5000));
+    EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return testenv::stackedAbove (*karaoke, *main); }, 5000));
+
+    // Giving way and coming back again and again leaves it where it was and
+    // as large as it was.
+    testenv::runMessageLoopUntil ([] { return false; }, 300);
+    const auto placed = karaoke->getScreenBounds();
+    for (int round = 0; round < 3; ++round)
+    {
+        help->toFront (true);
+        EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return testenv::stackedAbove (*help, *karaoke); }, 5000));
+        main->toFront (true);
+        EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return testenv::stackedAbove (*karaoke, *main); }, 5000));
+    }
+    testenv::runMessageLoopUntil ([] { return false; }, 300);
+    EXPECT_EQ (karaoke->getScreenBounds(), placed);
 }
 
 TEST_F (RunningAppCommands, ShutDownRemembersAnOpenKaraokeWindow)
@@ -727,6 +743,10 @@ TEST_F (RunningAppCommands, ShutDownRemembersAnOpenKaraokeWindow)
     perform (CommandIDs::toggleKaraokeWindow);
     ASSERT_TRUE (app->isKaraokeWindowOpen());
     perform (CommandIDs::showKeyboardHelp);
+    // With a device the piano bar decodes its recordings when it is shown.
+    app->pianoBarModel.setShown (true);
+    if (app->pianoBarModel.active)
+        EXPECT_EQ (PianoBarDataModel::cachedSampleCount(), 4);
 
     const auto settingsFile = app->GetAppSettings()->getPropertiesFile()->getFile();
     app->shutdown();
@@ -734,10 +754,89 @@ TEST_F (RunningAppCommands, ShutDownRemembersAnOpenKaraokeWindow)
     EXPECT_EQ (host.mainWindow(), nullptr);
     app.reset();
 
+    // The piano's decoded recordings are released with the synthesiser.
+    EXPECT_EQ (PianoBarDataModel::cachedSampleCount(), 0);
+
     auto xml = juce::XmlDocument::parse (settingsFile);
     ASSERT_NE (xml, nullptr);
     const auto text = xml->toString();
     EXPECT_TRUE (text.contains ("KaraokeShown=\"1\"")) << "the next start reopens it";
     EXPECT_TRUE (text.contains ("KaraokePos")) << "and where it was";
     EXPECT_TRUE (text.contains ("KeyHelpPos"));
+}
+
+// A first start with no settings file: a playlist does not advance on its own,
+// and the default theme is the one an empty "ThemeFilename" stands for.
+TEST_F (RunningAppCommands, AFirstStartTakesTheOneDefaultForEachSetting)
+{
+    EXPECT_FALSE (app->playlistsModel.getAutoAdvance());
+    EXPECT_FALSE (app->playlistsModel.getRandomize());
+    EXPECT_EQ (app->GetAppSettings()->settingsTree[IDs::ThemeFilename].toString(), "");
+
+    auto* theme = app->getTheme();
+    ASSERT_NE (theme, nullptr);
+    auto loaded = juce::XmlDocument::parse (theme->getThemesFolder().getChildFile ("Orange Crush.theme"));
+    ASSERT_NE (loaded, nullptr);
+    int compared = 0;
+    for (auto* c : loaded->getChildIterator())
+        if (c->hasAttribute ("name") && c->hasAttribute ("color"))
+        {
+            EXPECT_EQ (theme->getColourAsValue (c->getStringAttribute ("name")).toString(), c->getStringAttribute ("color"))
+                << c->getStringAttribute ("name");
+            ++compared;
+        }
+    EXPECT_GT (compared, 20);
+}
+
+// A theme chosen while the karaoke, keyboard-help and about windows are open
+// reaches them too, not only the main window.
+TEST_F (RunningAppCommands, AThemeChangeReachesTheWindowsOfTheirOwn)
+{
+    perform (CommandIDs::toggleKaraokeWindow);
+    perform (CommandIDs::showKeyboardHelp);
+    perform (CommandIDs::about);
+    auto* karaoke = TheAppCommandsTestAccess::karaokeWindow (*app).get();
+    auto* help = TheAppCommandsTestAccess::keyboardHelpWindow (*app).get();
+    auto* about = TheAppCommandsTestAccess::aboutDialog (*app);
+    ASSERT_NE (karaoke, nullptr);
+    ASSERT_NE (help, nullptr);
+    ASSERT_NE (about, nullptr);
+    auto* lyrics = dynamic_cast<KaraokeWindow*> (karaoke->getContentComponent());
+    ASSERT_NE (lyrics, nullptr);
+    lyrics->setTheme (1, false); // follows the application's theme
+
+    auto surface2 = [this] { return juce::Colour::fromString (app->getTheme()->getColourAsValue ("Surface 2").toString()); };
+    const auto before = surface2();
+    ASSERT_TRUE (app->getTheme()->loadTheme ("Prism"));
+    const auto after = surface2();
+    ASSERT_NE (before, after) << "the two themes differ where this looks";
+
+    EXPECT_EQ (lyrics->lyricView.backgroundColour, after);
+    EXPECT_EQ (karaoke->getBackgroundColour(), after);
+    EXPECT_EQ (help->getBackgroundColour(), after);
+
+    const auto folder = juce::File ("/tmp/tuneforge-acceptance");
+    testenv::writeSnapshot (*karaoke, folder.getChildFile ("theme-change-karaoke.png"));
+    testenv::writeSnapshot (*help, folder.getChildFile ("theme-change-keyboard-help.png"));
+    testenv::writeSnapshot (*about, folder.getChildFile ("theme-change-about.png"));
+}
+
+// OpenGL switched on in the settings: the window renders through it once its
+// render thread runs, and the setting stays on; where it cannot run here, the
+// failure is logged and the setting goes off (the smoke test forces that case).
+TEST_F (RunningAppCommands, OpenGLThatStartsStaysSwitchedOn)
+{
+    auto& tree = app->GetAppSettings()->settingsTree;
+    ASSERT_TRUE (testenv::runMessageLoopUntil ([this] { return window().isShowing(); }, 5000));
+    tree.setProperty (IDs::UseOpenGL, true, nullptr);
+    const auto on = [&] { return (bool) tree.getProperty (IDs::UseOpenGL, false); };
+    ASSERT_TRUE (runUntil ([&] { return window().isOpenGLRunning() || ! on(); }, 30000));
+    if (window().isOpenGLRunning())
+    {
+        runFor (500);
+        EXPECT_TRUE (on());
+        EXPECT_TRUE (window().isOpenGLRunning());
+    }
+    tree.setProperty (IDs::UseOpenGL, false, nullptr);
+    EXPECT_FALSE (window().isOpenGLRunning());
 }

@@ -80,6 +80,17 @@ grep -qF 'take1.wav' "$song" || fail "the song file does not name its audio"
 stop_app
 echo "ok [WAV opened, song saved]"
 
+# With a device, the first render of the song is told once, begun and done.
+if [[ "${TF_JACK_RUNNING:-0}" == 1 ]]; then
+  log="$(newest_log)"
+  begun="$(tr -d '\r' <"$log" | grep -nxF 'audioDeviceIOCallback...' | cut -d: -f1)"
+  done_="$(tr -d '\r' <"$log" | grep -nxF '...audioDeviceIOCallback' | cut -d: -f1)"
+  [[ "$(wc -w <<<"$begun")" == 1 && "$(wc -w <<<"$done_")" == 1 ]] \
+    || fail "the first device callback was not logged once (begun: '$begun', done: '$done_')"
+  (( begun < done_ )) || fail "the first device callback's lines are out of order"
+  echo "ok [first device callback logged]"
+fi
+
 # --- started again: the last song comes back -------------------------------------
 start_app
 tr -d '\r' <"$(newest_log)" | grep -qF "Loading Song: '$song'" || fail "the last song was not loaded from its file"

@@ -130,3 +130,33 @@ own="$(ls "$LOGS" | grep -c '^Tune Forge 5_.*\.txt$')"
 [[ -f "$LOGS/notes.txt" ]] || fail "pruning deleted a file that is not one of the application's logs"
 [[ -f "$log" ]] || fail "pruning deleted the newest log"
 echo "ok [unreadable settings, pruned logs]"
+
+# --- fourth start: OpenGL asked for where no context can be made ---------------
+# An indirect context, which this display refuses: the renderer never starts,
+# the failure is logged and the setting is switched off, and the window goes
+# on drawing without it.
+python3 - "$SETTINGS" <<'PY' || fail "could not edit the settings file"
+import re, sys
+p = sys.argv[1]
+s = open(p, encoding="utf-8").read()
+s2 = re.sub(r'UseOpenGL="[^"]*"', 'UseOpenGL="1"', s)
+if s2 == s:
+    s2 = s.replace('<AppSettings ', '<AppSettings UseOpenGL="1" ', 1)
+if s2 == s:
+    sys.exit(1)
+open(p, "w", encoding="utf-8").write(s2)
+PY
+export LIBGL_ALWAYS_INDIRECT=1
+start_app
+unset LIBGL_ALWAYS_INDIRECT
+for _ in $(seq 1 300); do
+  tr -d '\r' <"$(newest_log)" | grep -qxF "Attempted to use OpenGL but failed to initialize properly" && break
+  sleep 0.1
+done
+tr -d '\r' <"$(newest_log)" | grep -qxF "Attempted to use OpenGL but failed to initialize properly" \
+  || fail "no OpenGL failure logged"
+[[ -n "$(window_id)" ]] || fail "the window went away after the OpenGL failure"
+stop_app
+grep -qF 'UseOpenGL="0"' "$SETTINGS" || fail "UseOpenGL was not switched off after the failure"
+echo "ok [OpenGL failure switches it off]"
+

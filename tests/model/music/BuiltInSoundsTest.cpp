@@ -91,15 +91,22 @@ TEST (BuiltInSounds, ClickToolRemakesTheCommittedClicks)
 
 TEST (BuiltInSounds, ClicksAreShortMonoAndStartAtOnce)
 {
+    // Sample rate and length in samples of each click, in list order.
+    const std::pair<double, int> formats[] = {
+        { 44100.0, 5090 }, { 44100.0, 5090 }, { 44100.0, 4882 }, { 44100.0, 4119 }, { 44100.0, 10962 },
+        { 48000.0, 11961 }, { 44100.0, 7480 }, { 44100.0, 7480 }, { 44100.0, 7480 }, { 44100.0, 7480 },
+        { 44100.0, 7480 }, { 44100.0, 7480 }, { 44100.0, 459 }, { 44100.0, 167 },
+    };
     std::vector<juce::AudioBuffer<float>> clicks;
-    for (const char* name : clickNames)
+    for (size_t index = 0; index < std::size (clickNames); ++index)
     {
+        const char* name = clickNames[index];
         SCOPED_TRACE (name);
         double rate = 0.0;
         auto b = decode (resource (name), rate);
         ASSERT_EQ (b.getNumChannels(), 1);
-        EXPECT_EQ (rate, 22050.0);
-        EXPECT_LE (b.getNumSamples(), (int) (0.3 * rate));
+        EXPECT_EQ (rate, formats[index].first);
+        EXPECT_EQ (b.getNumSamples(), formats[index].second);
         const float peak = b.getMagnitude (0, b.getNumSamples());
         EXPECT_GT (peak, 0.3f);
         // Audible within the first half millisecond: the click lands where it is triggered.
@@ -120,16 +127,23 @@ TEST (BuiltInSounds, ClicksAreShortMonoAndStartAtOnce)
 
 TEST (BuiltInSounds, PianoSamplesPlayTheirNotes)
 {
-    const std::pair<const char*, int> notes[] = {
-        { "piano_Fs2_wav", 42 }, { "piano_Fs3_wav", 54 }, { "piano_Fs4_wav", 66 }, { "piano_Fs5_wav", 78 },
+    // Stereo 44.1 kHz recordings; the lower notes ring longer, so a held chord keeps sounding.
+    struct Recording { const char* name; int note; double seconds; };
+    const Recording recordings[] = {
+        { "piano_Fs2_wav", 42, 7.9 }, { "piano_Fs3_wav", 54, 6.7 }, { "piano_Fs4_wav", 66, 5.5 }, { "piano_Fs5_wav", 78, 4.4 },
     };
-    for (auto [name, note] : notes)
+    for (auto [name, note, seconds] : recordings)
     {
         SCOPED_TRACE (name);
         double rate = 0.0;
         const auto b = decode (resource (name), rate);
-        ASSERT_EQ (b.getNumChannels(), 1);
-        ASSERT_GT (b.getNumSamples(), (int) rate);
+        ASSERT_EQ (b.getNumChannels(), 2);
+        EXPECT_EQ (rate, 44100.0);
+        EXPECT_NEAR (b.getNumSamples() / rate, seconds, 0.01);
+        // Still sounding a second before its end (the last 0.3 s fade out):
+        // no more than 50 dB below its attack.
+        const int late = (int) ((seconds - 1.0) * rate);
+        EXPECT_GT (b.getMagnitude (late, (int) (0.2 * rate)), 0.003f * b.getMagnitude (0, b.getNumSamples()));
         const double expected = juce::MidiMessage::getMidiNoteInHertz (note);
         const double measured = fundamental (b, rate);
         EXPECT_NEAR (1200.0 * std::log2 (measured / expected), 0.0, 50.0) << measured << " Hz";

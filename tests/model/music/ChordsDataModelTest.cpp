@@ -19,7 +19,8 @@ namespace
         void transposeChanged (int, int, int, bool) override { ++transposeCalls; }
         void chordNotationFormatChanged (int) override { ++notationCalls; }
         void chordsChanged (juce::ValueTree&, juce::UndoManager* um) override { ++chordsCalls; lastChordsUndo = um; }
-        void tuningChanged (float, float) override { ++tuningCalls; }
+        void tuningChanged (float hz, float) override { ++tuningCalls; lastTuning = hz; }
+        float lastTuning = 0.0f;
     };
 
     juce::ValueTree marker (double start, double end, const char* label)
@@ -265,6 +266,7 @@ TEST (ChordsDataModelAttach, BindsToTheSongsTree)
     juce::ValueTree song (IDs::Tonal);
     song.setProperty (IDs::Key, "E", nullptr);
     song.setProperty (IDs::PitchTranspose, 2, nullptr);
+    song.setProperty (IDs::EstimatedTuning, 442.5f, nullptr);
     Recorder rec;
     model.addListener (&rec);
     juce::UndoManager undo;
@@ -272,6 +274,9 @@ TEST (ChordsDataModelAttach, BindsToTheSongsTree)
     EXPECT_EQ (song.getNumChildren(), 0);
     EXPECT_EQ (model.chordsTree.getNumChildren(), 0);
     EXPECT_EQ (rec.chordsCalls, 1);
+    // The song's tuning is announced with its key, before its chords.
+    EXPECT_EQ (rec.tuningCalls, 1);
+    EXPECT_FLOAT_EQ (rec.lastTuning, 442.5f);
     EXPECT_EQ (rec.lastChordsUndo, &undo);
     EXPECT_EQ (model.key.get(), "E");
     EXPECT_EQ (song[IDs::RealKey].toString(), "D");  // re-derived from the shown key

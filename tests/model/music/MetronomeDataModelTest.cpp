@@ -162,11 +162,14 @@ TEST_F (MetronomeFixture, TempoFollowsTheBarUnderThePlayhead)
     model.setSpeed (0.5f);
     EXPECT_EQ (events.seen[3], "tempo 67.50 0.50");
 
-    // With the global tempo shown (GLB), the metronome takes the song's average wherever the playhead is.
+    // With the global tempo shown (GLB), the clicks still keep the bar's tempo,
+    // not the song's average.
     model.setShowBpm (true);
-    EXPECT_FLOAT_EQ (model.tempo.get(), bars.getAvgBpm());
-    model.playheadTimeChanged (12.0);
-    EXPECT_FLOAT_EQ (model.tempo.get(), bars.getAvgBpm());
+    ASSERT_NE (bars.getAvgBpm(), 67.5f);
+    model.playheadTimeChanged (25.0);
+    EXPECT_FLOAT_EQ (model.tempo.get(), 67.5f);
+    model.playheadTimeChanged (5.5);
+    EXPECT_FLOAT_EQ (model.tempo.get(), 120.0f);
 
     // A bar model without bars leaves the last tempo.
     const float last = model.tempo.get();

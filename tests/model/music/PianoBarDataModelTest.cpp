@@ -149,6 +149,17 @@ TEST_F (PianoFixture, EachKeyHasOneRecording)
     const auto* first = synth.getSound (0).get();
     model.loadPianoSounds();
     EXPECT_EQ (synth.getSound (0).get(), first);
+
+    // A purge keeps what a synthesiser still holds and releases the rest.
+    PianoBarDataModel::purgeUnusedSamples();
+    EXPECT_EQ (PianoBarDataModel::cachedSampleCount(), 4);
+    other.releaseSynth();
+    PianoBarDataModel::purgeUnusedSamples();
+    EXPECT_EQ (PianoBarDataModel::cachedSampleCount(), 4);
+    model.releaseSynth();
+    PianoBarDataModel::purgeUnusedSamples();
+    EXPECT_EQ (PianoBarDataModel::cachedSampleCount(), 0);
+    EXPECT_EQ (model.synth, nullptr);
 }
 
 TEST_F (PianoFixture, PanMuteAndVolumeReachTheOutput)

@@ -347,7 +347,9 @@ TEST_F (SectionsFixture, SwitchingLevelsKeepsEveryLevelsEdits)
     ASSERT_EQ (back.getNumChildren(), 3);
     EXPECT_EQ (back.getChild (1)[IDs::markerText].toString(), "Verse | 2");
     EXPECT_EQ (back.getChild (0)[IDs::markerText].toString(), "back\\slash");
-    EXPECT_NEAR ((double) back.getChild (2)[IDs::startTime], 1234.567, 1e-3);
+    // Stored start times keep six significant digits, as the section jobs write them.
+    EXPECT_EQ (model.getHierarchy().getChild (1)[IDs::Times].toString(), "0,30,1234.57");
+    EXPECT_NEAR ((double) back.getChild (2)[IDs::startTime], 1234.57, 1e-3);
     EXPECT_EQ (back.getChild (1)[IDs::markerColor].toString(), "ff112233");
 
     // The sub level was never touched and keeps its own list.

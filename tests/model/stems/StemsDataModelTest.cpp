@@ -830,3 +830,29 @@ TEST_F (StemsDataModelTest, TheStemMixerSwitchesOnlyWhenStemsExist)
     EXPECT_TRUE (stems.stemsEnabled.get());
     EXPECT_FALSE (stems.areStemsAvailable());
 }
+
+// Opening a song: the one stem that is not muted is the soloed one, also when
+// it is the song's only stem.
+TEST_F (StemsDataModelTest, TheOnlyUnmutedStemOfASongIsSoloed)
+{
+    struct Case { std::vector<bool> mutes; int solo; };
+    const Case cases[] = {
+        { { false }, 0 },
+        { { true, true, true, false }, 3 },
+        { { true, false, true }, 1 },
+        { { false, false }, -1 },
+        { { true, true }, -1 },
+        { {}, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        juce::ValueTree song (IDs::Stems);
+        for (size_t i = 0; i < c.mutes.size(); ++i)
+            song.appendChild (juce::ValueTree (IDs::StemTrack, { { IDs::StemName, "stem " + juce::String ((int) i) },
+                                                                 { IDs::StemOrder, (int) i },
+                                                                 { IDs::StemMute, (bool) c.mutes[i] } }),
+                              nullptr);
+        stems.LoadFromSong (song);
+        EXPECT_EQ (stems.getSoloStemIndex(), c.solo) << c.mutes.size() << " stems";
+    }
+}

@@ -164,8 +164,9 @@ TEST_F (AppThemeTest, StartupFallsBackOnABadThemeFileAndWritesNothing)
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), before);
     EXPECT_EQ (theme->themeFiles.size(), 15);
 
-    theme->loadStartupTheme ({}); // the default theme
-    EXPECT_EQ (applied (TC::controlPrimary).getARGB(), 0xfffa9c55u);
+    theme->loadStartupTheme ({}); // the default theme, "Orange Crush"
+    EXPECT_EQ (juce::String (AppTheme::defaultThemeFile), "Orange Crush.theme");
+    EXPECT_EQ (applied (TC::controlPrimary).getARGB(), 0xffff8c1au);
 }
 
 TEST_F (AppThemeTest, BuiltInArchiveUnpacksTheCommittedFiles)

@@ -432,3 +432,49 @@ TEST_F (LookTest, DialogLaunchOpensAFixedSizeWindowWithOurTitleBarThatEscapeClos
     window.reset();
     EXPECT_EQ (safe.getComponent(), nullptr);
 }
+
+// A setting's name a little too long for its label stays on one line,
+// narrowed (to 70 % at most); only a longer one takes a second line.
+TEST_F (LookTest, PropertyLabelsAreNarrowedBeforeTheyWrap)
+{
+    struct Row : juce::PropertyComponent
+    {
+        explicit Row (const juce::String& name) : juce::PropertyComponent (name, 25) {}
+        void refresh() override {}
+    };
+    Row probe ("x");
+    probe.setSize (320, 25);
+    const auto content = lnf->getPropertyComponentContentPosition (probe);
+    const float labelWidth = (float) (content.getX() - 5 - juce::jmin (probe.getWidth() / 10, 10));
+    const juce::Font font (0.65f * 24.0f);
+
+    // The rows of the label area that hold ink.
+    auto inkRows = [&] (const juce::String& name) {
+        Row row (name);
+        row.setSize (320, 25);
+        const auto image = looktest::render (row, juce::Colours::black);
+        int first = -1, last = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < content.getX(); ++x)
+                if (image.getPixelAt (x, y).getBrightness() > 0.4f)
+                {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                    break;
+                }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    auto nameOfWidth = [&] (float factor) {
+        juce::String name;
+        for (int i = 0; font.getStringWidthFloat (name) < factor * labelWidth; ++i)
+            name << (i % 2 == 0 ? "Play " : "quickly ");
+        return name.trim();
+    };
+    const auto squeezed = nameOfWidth (1.2f);
+    ASSERT_GT (font.getStringWidthFloat (squeezed), labelWidth);
+    ASSERT_LT (font.getStringWidthFloat (squeezed) * 0.7f, labelWidth);
+    const int oneLine = inkRows ("Play quickly");
+    EXPECT_LE (inkRows (squeezed), oneLine + 1) << squeezed;
+    EXPECT_GT (inkRows (nameOfWidth (1.8f)), oneLine + 4) << "a longer name takes two lines";
+}

@@ -8,6 +8,7 @@
 #include "look/DialogPanelWithOkClose.h"
 #include "markers/MarkerColorSwatchPicker.h"
 #include "markers/MarkerLabelSetEditor.h"
+#include "markers/MarkerSetListboxItem.h"
 #include "markers/PopupColorPicker.h"
 #include "music/BeatsDataModel.h"
 #include "support/TestTransportHost.h"
@@ -17,6 +18,7 @@
 #include "views/MarkerTrack.h"
 #include "support/TestMarkerTrackHost.h"
 #include "support/Snapshot.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -447,6 +449,55 @@ TEST_F (MarkerLabelSetDialogTest, UndoInTheListSurvivesTheRefreshItCauses)
     runFor (30);
     close (false);
     EXPECT_EQ (labelsOf (*sets.sectionLabelSet), before);
+}
+
+// A click on a row's name selects the row and leaves the keyboard with the
+// list, so Ctrl+Z reaches the list's undo; a double-click still edits the name.
+TEST_F (MarkerLabelSetDialogTest, CtrlZReachesTheListAfterAClickOnARowsName)
+{
+    if (! testenv::displayAvailable())
+        GTEST_SKIP() << "no display";
+    auto* e = open();
+    ASSERT_NE (e, nullptr);
+    ASSERT_TRUE (runUntil ([&] { return window->isShowing(); }));
+    // A user clicks once the dialog is in front.
+    window->toFront (true);
+    ASSERT_TRUE (runUntil ([&] { return window->isActiveWindow(); }, 5000));
+    auto& list = e->getList();
+    auto* row = dynamic_cast<MarkerSetListboxItem*> (list.getComponentForRowNumber (1));
+    ASSERT_NE (row, nullptr);
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    const auto before = labelsOf (*sets.sectionLabelSet);
+    e->getListData().moveRows (rows ({ 0 }), 3, false);
+    ASSERT_NE (labelsOf (*sets.sectionLabelSet), before);
+
+    // The click as the window system delivers it.
+    const auto at = window->getLocalPoint (&row->textLabel, row->textLabel.getLocalBounds().getCentre()).toFloat();
+    const auto now = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys::leftButtonModifier,
+                            juce::MouseInputSource::defaultPressure, 0.0f, now);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
+                            juce::MouseInputSource::defaultPressure, 0.0f, now + 50);
+    runUntil ([&] { return juce::Component::getCurrentlyFocusedComponent() != window.getComponent(); }, 2000);
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    EXPECT_NE (focused, &row->textLabel) << "the name took the keyboard";
+    EXPECT_TRUE (focused == &list || list.isParentOf (focused));
+
+    // The key reaches the list, which takes it for its undo.
+    ASSERT_EQ (e->getListData().undoManager.getUndoDescription(), "move row(s)");
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)));
+    runFor (30);
+    EXPECT_NE (e->getListData().undoManager.getUndoDescription(), "move row(s)");
+
+    // A double-click on a name still opens it for editing.
+    row = dynamic_cast<MarkerSetListboxItem*> (list.getComponentForRowNumber (1));
+    ASSERT_NE (row, nullptr);
+    row->textLabel.showEditor();
+    EXPECT_NE (row->textLabel.getCurrentTextEditor(), nullptr);
+    row->textLabel.hideEditor (true);
+    close (false);
 }
 
 TEST_F (MarkerLabelSetEditorTest, SwatchPopupFollowsTheSet)

@@ -44,12 +44,16 @@ TEST_F (ThemeSettingsTest, ListsTheThemesFolderAndSelectsTheStoredTheme)
     EXPECT_EQ (page.loadButton.getBounds(), juce::Rectangle<int> (20, 350, 150, 30));
     writePng (page, "settings-themes");
 
-    for (auto stored : { "No Such Theme.theme", "../escape.theme", "" })
+    for (auto stored : { "No Such Theme.theme", "../escape.theme" })
     {
         settings->settingsTree.setProperty (IDs::ThemeFilename, stored, nullptr);
         ThemeSettings other (host, theme());
         EXPECT_EQ (other.list.getSelectedRow(), -1) << stored;
     }
+    // No theme stored: the default one, which start-up loads for it, is selected.
+    settings->settingsTree.setProperty (IDs::ThemeFilename, "", nullptr);
+    ThemeSettings unset (host, theme());
+    EXPECT_EQ (unset.list.getSelectedRow(), unset.listModel.names.indexOf ("Orange Crush"));
 }
 
 TEST_F (ThemeSettingsTest, LoadingTakesTheSelectedRowsThemeAndAnEmptyFolderDoesNothing)
