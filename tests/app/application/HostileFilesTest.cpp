@@ -476,7 +476,7 @@ TEST (HostileStartup, AnUnreadableSettingsFileWithoutADeviceTellsOneThingAtATime
         ASSERT_TRUE (testenv::runMessageLoopUntil ([&] { return topAlert() != nullptr && topAlert()->getName() == "Settings"; }, 5000));
         testenv::runMessageLoopFor (500);
         EXPECT_EQ (alertsUp(), 1) << "the device message came up beside the settings notice";
-        testenv::writeSnapshot (*topAlert(), juce::File ("/tmp/tuneforge-acceptance/startup-settings-notice.png"));
+        testenv::writeSnapshot (*topAlert(), testenv::snapshotFile ("tuneforge-acceptance/startup-settings-notice.png"));
         ASSERT_TRUE (pressOk (*topAlert()));
 
         ASSERT_TRUE (testenv::runMessageLoopUntil ([&] { return topAlert() != nullptr && topAlert()->getName() == "Audio Error"; }, 5000));
@@ -491,7 +491,7 @@ TEST (HostileStartup, AnUnreadableSettingsFileWithoutADeviceTellsOneThingAtATime
         }, 5000));
         testenv::runMessageLoopFor (300);
         EXPECT_EQ (alertsUp(), 0);
-        testenv::writeSnapshot (*dialog->getTopLevelComponent(), juce::File ("/tmp/tuneforge-acceptance/startup-audio-settings.png"));
+        testenv::writeSnapshot (*dialog->getTopLevelComponent(), testenv::snapshotFile ("tuneforge-acceptance/startup-audio-settings.png"));
         dialog->exitModalState (0);
         testenv::runMessageLoopFor (200);
         while (auto* modal = juce::Component::getCurrentlyModalComponent())

@@ -746,7 +746,9 @@ TEST_F (RunningAppCommands, ShutDownRemembersAnOpenKaraokeWindow)
     // With a device the piano bar decodes its recordings when it is shown.
     app->pianoBarModel.setShown (true);
     if (app->pianoBarModel.active)
+    {
         EXPECT_EQ (PianoBarDataModel::cachedSampleCount(), 4);
+    }
 
     const auto settingsFile = app->GetAppSettings()->getPropertiesFile()->getFile();
     app->shutdown();
@@ -815,10 +817,9 @@ TEST_F (RunningAppCommands, AThemeChangeReachesTheWindowsOfTheirOwn)
     EXPECT_EQ (karaoke->getBackgroundColour(), after);
     EXPECT_EQ (help->getBackgroundColour(), after);
 
-    const auto folder = juce::File ("/tmp/tuneforge-acceptance");
-    testenv::writeSnapshot (*karaoke, folder.getChildFile ("theme-change-karaoke.png"));
-    testenv::writeSnapshot (*help, folder.getChildFile ("theme-change-keyboard-help.png"));
-    testenv::writeSnapshot (*about, folder.getChildFile ("theme-change-about.png"));
+    testenv::writeSnapshot (*karaoke, testenv::snapshotFile ("theme-change-karaoke.png"));
+    testenv::writeSnapshot (*help, testenv::snapshotFile ("theme-change-keyboard-help.png"));
+    testenv::writeSnapshot (*about, testenv::snapshotFile ("theme-change-about.png"));
 }
 
 // OpenGL switched on in the settings: the window renders through it once its
