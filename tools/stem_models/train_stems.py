@@ -293,10 +293,10 @@ SYNTH_BASS, SYNTH_DRUMS = 0.25, 0.15    # how often an example's bass or drums a
 def resampled(x, n):
     """[2, m] -> [2, n], band-limited (in one transform): played back at the same rate, every
     frequency is m / n times higher."""
-    spec = np.fft.rfft(x, axis=-1)
+    spectrum = np.fft.rfft(x, axis=-1)
     bins = n // 2 + 1
-    spec = spec[:, :bins] if spec.shape[1] >= bins else np.pad(spec, ((0, 0), (0, bins - spec.shape[1])))
-    return (np.fft.irfft(spec, n, axis=-1) * (n / x.shape[1])).astype(np.float32)
+    spectrum = spectrum[:, :bins] if spectrum.shape[1] >= bins else np.pad(spectrum, ((0, 0), (0, bins - spectrum.shape[1])))
+    return (np.fft.irfft(spectrum, n, axis=-1) * (n / x.shape[1])).astype(np.float32)
 
 
 SHIFT = 4.0         # semitones either way

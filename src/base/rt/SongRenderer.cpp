@@ -13,9 +13,9 @@ SongRenderer::~SongRenderer() = default;
 
 void SongRenderer::prepare (double sampleRate, int maxBlockSize, int songPosition)
 {
-    spec = { sampleRate, (juce::uint32) juce::jmax (1, maxBlockSize), 2 };
+    processSetup = { sampleRate, (juce::uint32) juce::jmax (1, maxBlockSize), 2 };
     // The stretcher takes at most four maximum blocks per call.
-    maxFeed = 4 * (int) spec.maximumBlockSize;
+    maxFeed = 4 * (int) processSetup.maximumBlockSize;
     input.setSize (2, maxFeed);
     tail.setSize (2, fadeLength);
     scratch.setSize (2, maxFeed);
@@ -24,7 +24,7 @@ void SongRenderer::prepare (double sampleRate, int maxBlockSize, int songPositio
         if (stretchers[i] == nullptr)
             continue;
         stretchers[i]->setQualityLevel (qualityLevel);
-        stretchers[i]->prepare (spec);
+        stretchers[i]->prepare (processSetup);
         stretchers[i]->setSpeed ((float) speed);
         stretchers[i]->setPitchScale (pitchScale);
         appliedSpeed[i] = (float) speed;
@@ -280,7 +280,7 @@ void SongRenderer::startAt (Route newRoute, juce::int64 songPosition, int stretc
     if (s.getQualityLevel() != qualityLevel)
     {
         s.setQualityLevel (qualityLevel);
-        s.prepare (spec);
+        s.prepare (processSetup);
         s.setSpeed ((float) speed);
         s.setPitchScale (pitchScale);
         appliedSpeed[(size_t) current] = (float) speed;

@@ -115,7 +115,7 @@ private:
     bool inputWrapped = false;  // the stretcher's input has wrapped at the loop end this pass
 
     int maxFeed = 512;
-    juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
+    juce::dsp::ProcessSpec processSetup { 44100.0, 512, 2 };
     int qualityLevel = 0;
     juce::AudioBuffer<float> input, tail, scratch;
 
