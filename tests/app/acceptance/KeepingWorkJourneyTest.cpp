@@ -21,16 +21,11 @@ namespace
     // analysis settles on.
     juce::File writeClickWav (const juce::File& file, double seconds)
     {
-        file.deleteFile();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
-        juce::AudioBuffer<float> buffer (2, (int) (seconds * 44100.0));
         juce::Random rng (5);
         double notes[4] {};
         double click = 0.0, nextClick = 0.0;
         int count = 0;
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        return writeStereoWav (file, seconds, [&] (int i)
         {
             const double t = i / 44100.0;
             if (t >= nextClick)
@@ -46,11 +41,8 @@ namespace
                        * std::sin (2.0 * juce::MathConstants<double>::pi * 1760.0 * since);
             for (auto n : notes)
                 v += 0.08 * std::sin (2.0 * juce::MathConstants<double>::pi * n * t);
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.setSample (ch, i, (float) juce::jlimit (-1.0, 1.0, v));
-        }
-        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-        return file;
+            return (float) juce::jlimit (-1.0, 1.0, v);
+        });
     }
 
     std::vector<double> startsOf (const juce::ValueTree& markers)
@@ -83,19 +75,6 @@ protected:
         if (auto* target = commands.getTargetForCommand (id, info))
             target->getCommandInfo (id, info);
         return info.shortName;
-    }
-
-    // The analysed pop song, opened through File > Open audio file.
-    std::shared_ptr<SongDocument> openPopSong (const juce::String& name)
-    {
-        const auto audio = folder.getChildFile (name + ".mp3");
-        if (! testenv::dataDir().getChildFile ("acceptance/pop_c_120.mp3").copyFileTo (audio))
-            return nullptr;
-        prompt.fileAnswers.push_back (audio);
-        if (! invoke (CommandIDs::openAudioFile) || ! waitForSwitch() || ! waitForAnalysis())
-            return nullptr;
-        runFor (200);
-        return current();
     }
 
     // Opens the track's context menu at x and walks it along path.

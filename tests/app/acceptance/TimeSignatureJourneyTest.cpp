@@ -20,16 +20,11 @@ namespace
     // that the analysis finds 3/4 whatever the beat network's small timing.
     juce::File writeWaltzWav (const juce::File& file)
     {
-        file.deleteFile();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
         const double beat = 60.0 / 90.0, first = 0.25;
         const double chords[][3] = { { 220.0, 261.63, 329.63 }, { 293.66, 349.23, 440.0 },
                                      { 329.63, 415.30, 493.88 }, { 261.63, 329.63, 392.0 } };
-        juce::AudioBuffer<float> buffer (2, (int) (8.0 * 44100.0));
         juce::Random rng (7);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        return writeStereoWav (file, 8.0, [&] (int i)
         {
             const double t = i / 44100.0;
             const double pos = (t - first) / beat + 3.0;          // beats since the pickup bar's line
@@ -42,11 +37,8 @@ namespace
                 v += 0.7 * std::exp (-since * 6.0) * std::sin (2.0 * juce::MathConstants<double>::pi * 55.0 * since);
             for (auto f : chords[bar % 4])
                 v += 0.06 * std::sin (2.0 * juce::MathConstants<double>::pi * f * t);
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.setSample (ch, i, (float) v);
-        }
-        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-        return file;
+            return (float) v;
+        });
     }
 }
 

@@ -25,15 +25,8 @@ namespace
     // louder one on each bar's first beat; 44.1 kHz stereo.
     juce::File writeDrumWav (const juce::File& file, double seconds)
     {
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
-        const int n = (int) (seconds * 44100.0);
-        juce::AudioBuffer<float> buffer (2, n);
         juce::Random noise (3);
-        for (int i = 0; i < n; ++i)
+        return writeStereoWav (file, seconds, [&] (int i)
         {
             const double t = i / 44100.0;
             const int beat = (int) (t / 0.5);
@@ -43,11 +36,8 @@ namespace
                                + std::sin (2 * juce::MathConstants<double>::pi * 554.37 * t));
             v += accent * std::exp (-since * 25.0) * std::sin (2 * juce::MathConstants<double>::pi * (55.0 + 150.0 * std::exp (-since * 40.0)) * since);
             v += 0.2 * std::exp (-since * 120.0) * (noise.nextDouble() * 2.0 - 1.0);
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.setSample (ch, i, (float) juce::jlimit (-1.0, 1.0, v));
-        }
-        writer->writeFromAudioSampleBuffer (buffer, 0, n);
-        return file;
+            return (float) juce::jlimit (-1.0, 1.0, v);
+        });
     }
 
     // The section-test form song (120 BPM, chords, timbre and drums per

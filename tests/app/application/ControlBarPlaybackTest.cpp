@@ -24,21 +24,13 @@ namespace
     // The test tone with a click on every beat at 120 BPM, so the analysis finds bars.
     juce::File writeClickWav (const juce::File& file, double seconds)
     {
-        file.deleteFile();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
-        juce::AudioBuffer<float> buffer (2, (int) (seconds * 44100.0));
         juce::Random rng (3);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        return writeStereoWav (file, seconds, [&] (int i)
         {
             const double sinceBeat = std::fmod (i / 44100.0, 0.5);
             const float click = (float) (0.6 * std::exp (-sinceBeat * 60.0)) * (rng.nextFloat() * 2.0f - 1.0f);
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.setSample (ch, i, 0.15f * std::sin ((float) i * 0.06f) + click);
-        }
-        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-        return file;
+            return 0.15f * std::sin ((float) i * 0.06f) + click;
+        });
     }
 }
 

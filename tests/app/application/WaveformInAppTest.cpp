@@ -12,18 +12,7 @@ namespace
     // Loud square-ish audio: its outline fills most of each channel's lane.
     juce::File writeLoudWav (const juce::File& file, double seconds)
     {
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
-        const int n = (int) (seconds * 44100.0);
-        juce::AudioBuffer<float> buffer (2, n);
-        for (int i = 0; i < n; ++i)
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.setSample (ch, i, (i / 50) % 2 == 0 ? 0.8f : -0.8f);
-        writer->writeFromAudioSampleBuffer (buffer, 0, n);
-        return file;
+        return writeStereoWav (file, seconds, [] (int i) { return (i / 50) % 2 == 0 ? 0.8f : -0.8f; });
     }
 
     bool differs (juce::Colour a, juce::Colour b)
