@@ -1,15 +1,9 @@
-#include "document/TransportModel.h"
-#include "document/ViewAreaDataModel.h"
-#include "support/TestTransportHost.h"
-#include "support/TestViewSettings.h"
-#include "core/Identifiers.h"
+#include "TimeSigBars.h"
 #include "look/AppLookAndFeel.h"
 #include "markers/TimeSigMarker.h"
 #include "markers/TimeSigMarkerTrack.h"
-#include "music/BeatsDataModel.h"
 #include "support/TestMarkerTrackHost.h"
 #include "support/Snapshot.h"
-#include "support/TestTransportHost.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -38,47 +32,17 @@ namespace
         }
         void setAddedBarOnDrop (bool v) { addedBarOnDropForTest() = v; }
     };
-
-    juce::String barTimes (const BeatsDataModel& bars)
-    {
-        juce::StringArray out;
-        for (const auto& b : *bars.bars())
-            out.add (juce::String (b.time, 1));
-        return out.joinIntoString (" ");
-    }
-
-    juce::ValueTree tsMarker (double start, const juce::String& text, int bar)
-    {
-        juce::ValueTree m (IDs::Marker);
-        m.setProperty (IDs::startTime, start, nullptr);
-        m.setProperty (IDs::endTime, start, nullptr);
-        m.setProperty (IDs::markerText, text, nullptr);
-        m.setProperty (IDs::markerColor, "ffd0d0ff", nullptr);
-        m.setProperty (IDs::barNumber, bar, nullptr);
-        m.setProperty (IDs::addedBar, false, nullptr);
-        return m;
-    }
 }
 
-// A pickup bar 0 at 0 s, then bars 1..10 every 2 s from 1 s; "4" at 0 s and "3/4" at bar 5 (9 s). 22 s over 1100 px.
-class TimeSigMarkerTrackTest : public ::testing::Test
+using timesig::barTimes;
+using timesig::tsMarker;
+
+// The time-signature song over 1100 px.
+class TimeSigMarkerTrackTest : public ::testing::Test, protected timesig::Bars
 {
 protected:
     TimeSigMarkerTrackTest()
     {
-        view.totalRange = juce::Range<double> (0.0, 22.0);
-        view.visibleRange = juce::Range<double> (0.0, 22.0);
-        view.visibleLength = 22.0;
-        auto list = std::make_shared<BeatTimings>();
-        list->push_back ({ 0.0f, 0, 1, 0 });
-        for (int k = 1; k <= 10; ++k)
-            list->push_back ({ 1.0f + 2.0f * (float) (k - 1), k, 1, 0 });
-        bars.audioLength = 22.0;
-        bars.setBarTimings (list, false, nullptr, false);
-        bars.setSnapping (SnappingValue::None, nullptr);
-
-        timeSignatures.getTree().appendChild (tsMarker (0.0, "4", 0), nullptr);
-        timeSignatures.getTree().appendChild (tsMarker (9.0, "3/4", 5), nullptr);
         track = std::make_unique<ProbeTrack> (host, timeSignatures, MarkerTrack::Timeline { view, bars, transport });
         track->setLookAndFeel (&lnf);
         track->setMarkerParentTree (timeSignatures.getTree(), &undo);
@@ -92,11 +56,6 @@ protected:
     }
 
     AppLookAndFeel lnf;
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
-    TimeSignatureDataModel timeSignatures;
-    BeatsDataModel bars { timeSignatures };
-    juce::UndoManager undo;
     TestMarkerTrackHost host;
     std::unique_ptr<ProbeTrack> track;
 };
