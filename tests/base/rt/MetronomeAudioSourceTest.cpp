@@ -179,22 +179,34 @@ TEST (MetronomeAudioSource, ZeroCountsAndTempoNeverDivideByZero)
     EXPECT_EQ (audiotest::onsets (out.getReadPointer (0), 44100 * 4).size(), 4u);  // a bar of four without a table
 }
 
-class MetronomeCountIn : public MessageLoopTest {};
+// A metronome counting in bars of four at 110 BPM, whose ticks, as the
+// message thread is told them, are collected in ticks.
+class MetronomeCountIn : public MessageLoopTest
+{
+protected:
+    MetronomeCountIn() { m.setTickCallback ([this] (int t) { ticks.push_back (t); }); }
+    ~MetronomeCountIn() override { m.setTickCallback ({}); }
+
+    void countIn (int subdivisions, int subdivisionNote)
+    {
+        m.changeSettings ([&] (auto& s)
+        {
+            s.countIn = true;
+            s.bpm = 110.0f;
+            s.beatsPerBar = 4;
+            s.subdivisions = subdivisions;
+            s.subdivisionNote = subdivisionNote;
+            s.enabled = true;
+        });
+    }
+
+    MetronomeAudioSource m;
+    std::vector<int> ticks;
+};
 
 TEST_F (MetronomeCountIn, TicksAtItsOwnTempoWrapsEachBarAndReportsTicksOnTheMessageThread)
 {
-    MetronomeAudioSource m;
-    std::vector<int> ticks;
-    m.setTickCallback ([&ticks] (int t) { ticks.push_back (t); });
-    m.changeSettings ([&] (auto& s)
-    {
-        s.countIn = true;
-        s.bpm = 110.0f;
-        s.beatsPerBar = 4;
-        s.subdivisions = 2;
-        s.subdivisionNote = 2;
-        s.enabled = true;
-    });
+    countIn (2, 2);
 
     const int barLength = 96218;  // (int) (44100 × 60 / 110 × 4)
     auto out = renderClicks (m, 2 * barLength + 1000, 12345, 1.0);
@@ -213,25 +225,13 @@ TEST_F (MetronomeCountIn, TicksAtItsOwnTempoWrapsEachBarAndReportsTicksOnTheMess
     ASSERT_TRUE (runUntil ([&] { return ticks.size() == expected.size(); }));
     for (size_t i = 0; i < ticks.size(); ++i)
         EXPECT_EQ (ticks[i] % 8, (int) (i % 8));  // a bar's first tick may come as 8 just before the wrap
-
-    m.setTickCallback ({});
 }
 
 TEST_F (MetronomeCountIn, EachTickIsReportedOnceWhereverABlockEnds)
 {
     // At 110 BPM a beat is 24054.5 samples: a block that ends just past the
     // second tick must not leave it for the next block too.
-    MetronomeAudioSource m;
-    std::vector<int> ticks;
-    m.setTickCallback ([&ticks] (int t) { ticks.push_back (t); });
-    m.changeSettings ([&] (auto& s)
-    {
-        s.countIn = true;
-        s.bpm = 110.0f;
-        s.beatsPerBar = 4;
-        s.subdivisions = 1;
-        s.enabled = true;
-    });
+    countIn (1, MetronomeAudioSource::Settings().subdivisionNote);
     m.prepareToPlay (blockSize, 44100.0);
     const int beat = (int) (44100.0 * 60.0 / 110.0);
     juce::AudioBuffer<float> out (2, 4 * beat - 100);
@@ -245,7 +245,6 @@ TEST_F (MetronomeCountIn, EachTickIsReportedOnceWhereverABlockEnds)
     runFor (50);
     EXPECT_EQ (ticks, (std::vector<int> { 0, 1, 2, 3 }));
     EXPECT_EQ (audiotest::onsets (out.getReadPointer (0), out.getNumSamples()).size(), 4u);
-    m.setTickCallback ({});
 }
 
 // At the highest volume, panned to either side or centred, every click sound
