@@ -66,26 +66,6 @@ protected:
         Journey::TearDown();
     }
 
-    MainComponent& main() { return *window().getMainComponent(); }
-
-    bool press (const juce::KeyPress& key)
-    {
-        return app->getCommandManager().getKeyMappings()->keyPressed (key, window().getMainComponent());
-    }
-
-    // The pop song of the journeys, opened by its command and analysed.
-    std::shared_ptr<SongDocument> openPopSong (const juce::String& name = "pop")
-    {
-        const auto mp3 = folder.getChildFile (name + ".mp3");
-        EXPECT_TRUE (testenv::dataDir().getChildFile ("acceptance/pop_c_120.mp3").copyFileTo (mp3));
-        prompt.fileAnswers.push_back (mp3);
-        EXPECT_TRUE (invoke (CommandIDs::openAudioFile));
-        EXPECT_TRUE (waitForSwitch());
-        EXPECT_TRUE (waitForAnalysis());
-        runFor (200);
-        return current();
-    }
-
     // The loudest block the device played over ms, polled from a thread of
     // its own so that no short click is missed.
     float peakLevel (int ms)

@@ -229,8 +229,39 @@ namespace journey
 class Journey : public RunningApp
 {
 protected:
+    MainComponent& main() { return *window().getMainComponent(); }
+
     // A command as its menu item or key runs it.
     bool invoke (juce::CommandID id) { return app->getCommandManager().invokeDirectly (id, false); }
+
+    // A key as the main window's key mappings take it.
+    bool press (const juce::KeyPress& key)
+    {
+        return app->getCommandManager().getKeyMappings()->keyPressed (key, window().getMainComponent());
+    }
+
+    // The pop song of the journeys, opened through File > Open audio file and
+    // analysed; nullptr where a step fails.
+    std::shared_ptr<SongDocument> openPopSong (const juce::String& name = "pop")
+    {
+        const auto mp3 = folder.getChildFile (name + ".mp3");
+        if (! testenv::dataDir().getChildFile ("acceptance/pop_c_120.mp3").copyFileTo (mp3))
+            return nullptr;
+        prompt.fileAnswers.push_back (mp3);
+        if (! invoke (CommandIDs::openAudioFile) || ! waitForSwitch() || ! waitForAnalysis())
+            return nullptr;
+        runFor (200);
+        return current();
+    }
+
+    // Separation with the small exact test model instead of the shipped one.
+    void useTestModel()
+    {
+        const auto resources = folder.getChildFile ("Resources");
+        resources.createDirectory();
+        ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
+        app->stemsModel.options.resourcesDir = resources.getFullPathName();
+    }
 
     // The chord and section tracks shown, as their View menu items show them.
     void showChordAndSectionTracks()

@@ -55,18 +55,11 @@ protected:
         Journey::TearDown();
     }
 
-    MainComponent& main() { return *window().getMainComponent(); }
-
     bool ticked (juce::CommandID id)
     {
         juce::ApplicationCommandInfo info (id);
         return app->getCommandManager().getTargetForCommand (id, info) != nullptr
                && (info.flags & juce::ApplicationCommandInfo::isTicked) != 0;
-    }
-
-    bool press (const juce::KeyPress& key)
-    {
-        return app->getCommandManager().getKeyMappings()->keyPressed (key, window().getMainComponent());
     }
 
     ToolsPanel& showTools()
@@ -97,28 +90,6 @@ protected:
         ASSERT_NE (id, 0) << item;
         box->setSelectedId (id, juce::sendNotificationSync);
         ASSERT_TRUE (closeDialog (*dialog, true));
-    }
-
-    // Separation with the small exact test model instead of the shipped one.
-    void useTestModel()
-    {
-        const auto resources = folder.getChildFile ("Resources");
-        resources.createDirectory();
-        ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
-        app->stemsModel.options.resourcesDir = resources.getFullPathName();
-    }
-
-    // The pop song of the journeys, opened by its command and analysed.
-    std::shared_ptr<SongDocument> openPopSong()
-    {
-        const auto mp3 = folder.getChildFile ("pop.mp3");
-        EXPECT_TRUE (testenv::dataDir().getChildFile ("acceptance/pop_c_120.mp3").copyFileTo (mp3));
-        prompt.fileAnswers.push_back (mp3);
-        EXPECT_TRUE (invoke (CommandIDs::openAudioFile));
-        EXPECT_TRUE (waitForSwitch());
-        EXPECT_TRUE (waitForAnalysis());
-        runFor (200);
-        return current();
     }
 };
 

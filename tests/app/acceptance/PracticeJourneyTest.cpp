@@ -122,13 +122,6 @@ protected:
         return l;
     }
 
-    bool press (const juce::KeyPress& key)
-    {
-        return app->getCommandManager().getKeyMappings()->keyPressed (key, window().getMainComponent());
-    }
-
-    MainComponent& main() { return *window().getMainComponent(); }
-
     ToolsPanel& showTools()
     {
         auto& panels = main().workspace->mainPanels;

@@ -72,15 +72,6 @@ protected:
         return findChild<MixerComponent> (*bottom);
     }
 
-    // Separation with the small exact test model instead of the shipped one.
-    void useTestModel()
-    {
-        const auto resources = folder.getChildFile ("Resources");
-        resources.createDirectory();
-        ASSERT_TRUE (testenv::dataDir().getChildFile ("stems/gain_assets4.dat").copyFileTo (resources.getChildFile ("assets4.dat")));
-        app->stemsModel.options.resourcesDir = resources.getFullPathName();
-    }
-
     // Generates the four stems of the current song.
     bool generateStems()
     {
@@ -96,6 +87,27 @@ protected:
     }
 
     juce::File stemFolder() const { return juce::File (juce::String (app->stemsModel.getStemFolder (true))); }
+
+    struct SavedStems
+    {
+        juce::File folder;
+        std::map<juce::String, juce::String> hashes;  // of each file in the folder
+    };
+
+    // A song of noise opened and analysed, its four stems made with the test
+    // model and saved by Ctrl+S.
+    void openNoiseSongWithSavedStems (const juce::String& fileName, SavedStems& saved)
+    {
+        ASSERT_NO_FATAL_FAILURE (useTestModel());
+        ASSERT_TRUE (app->openAudioFile (writeNoiseWav (folder.getChildFile (fileName), 4.0), false));
+        ASSERT_TRUE (waitForSwitch());
+        ASSERT_TRUE (waitForAnalysis());
+        ASSERT_TRUE (generateStems());
+        ASSERT_TRUE (saveWithKeys());
+        saved.folder = stemFolder();
+        saved.hashes = journey::hashTree (saved.folder);
+        ASSERT_EQ (saved.hashes.size(), 4u);
+    }
 
     int askedTitled (const juce::String& title) const
     {
@@ -278,14 +290,8 @@ TEST_F (StemsJourney, UnsavedStemsAreAskedAboutBeforeTheyAreLost)
 // application killed, the power gone) leaves a set that plays complete.
 TEST_F (StemsJourney, WhileStemsAreSavedTheirFolderHoldsTheWholeEarlierSet)
 {
-    ASSERT_NO_FATAL_FAILURE (useTestModel());
-    ASSERT_TRUE (app->openAudioFile (writeNoiseWav (folder.getChildFile ("take.wav"), 4.0), false));
-    ASSERT_TRUE (waitForSwitch());
-    ASSERT_TRUE (generateStems());
-    ASSERT_TRUE (saveWithKeys());
-    const auto stems = stemFolder();
-    const auto before = journey::hashTree (stems);
-    ASSERT_EQ (before.size(), 4u);
+    SavedStems saved;
+    ASSERT_NO_FATAL_FAILURE (openNoiseSongWithSavedStems ("take.wav", saved));
 
     ASSERT_TRUE (generateStems());
     ASSERT_TRUE (invoke (CommandIDs::saveSong));
@@ -297,15 +303,15 @@ TEST_F (StemsJourney, WhileStemsAreSavedTheirFolderHoldsTheWholeEarlierSet)
         ++looks;
         // Only what a reopened song would load counts: the audio files directly in the folder.
         std::map<juce::String, juce::String> visible;
-        for (const auto& entry : juce::RangedDirectoryIterator (stems, false, "*", juce::File::findFiles))
+        for (const auto& entry : juce::RangedDirectoryIterator (saved.folder, false, "*", juce::File::findFiles))
             if (! entry.getFile().getFileName().startsWithChar ('.'))
                 visible[entry.getFile().getFullPathName()] = juce::SHA256 (entry.getFile()).toHexString();
-        ASSERT_EQ (visible, before) << "after " << looks << " looks the folder held a partial set";
+        ASSERT_EQ (visible, saved.hashes) << "after " << looks << " looks the folder held a partial set";
         runFor (2);
     }
     ASSERT_FALSE (app->stemsModel.isSavingStems());
     EXPECT_TRUE (app->stemsModel.areStemsSaved());
-    EXPECT_EQ (journey::hashTree (stems).size(), 4u);
+    EXPECT_EQ (journey::hashTree (saved.folder).size(), 4u);
     EXPECT_EQ (askedTitled ("Stems not saved"), 0);
 }
 
@@ -314,22 +320,15 @@ TEST_F (StemsJourney, WhileStemsAreSavedTheirFolderHoldsTheWholeEarlierSet)
 // the window closes; a save once there is room writes them.
 TEST_F (StemsJourney, AStemSaveThatFailsLeavesTheSavedSetAndSaysSo)
 {
-    ASSERT_NO_FATAL_FAILURE (useTestModel());
-    ASSERT_TRUE (app->openAudioFile (writeNoiseWav (folder.getChildFile ("full.wav"), 4.0), false));
-    ASSERT_TRUE (waitForSwitch());
-    ASSERT_TRUE (waitForAnalysis());
-    ASSERT_TRUE (generateStems());
-    ASSERT_TRUE (saveWithKeys());
-    const auto stems = stemFolder();
-    const auto before = journey::hashTree (stems);
-    ASSERT_EQ (before.size(), 4u);
+    SavedStems saved;
+    ASSERT_NO_FATAL_FAILURE (openNoiseSongWithSavedStems ("full.wav", saved));
 
     ASSERT_TRUE (generateStems());
     {
         const FileSizeLimit full (128 * 1024);
         ASSERT_TRUE (saveWithKeys());
     }
-    EXPECT_EQ (journey::hashTree (stems), before);
+    EXPECT_EQ (journey::hashTree (saved.folder), saved.hashes);
     ASSERT_EQ (askedTitled ("Stems not saved"), 1);
     snapshotMessage ("Stems not saved", "stems-not-saved");
     EXPECT_FALSE (app->stemsModel.areStemsSaved());
@@ -345,7 +344,7 @@ TEST_F (StemsJourney, AStemSaveThatFailsLeavesTheSavedSetAndSaysSo)
     prompt.asked.clear();
     ASSERT_TRUE (saveWithKeys());
     EXPECT_TRUE (app->stemsModel.areStemsSaved());
-    EXPECT_EQ (journey::hashTree (stems).size(), 4u);
+    EXPECT_EQ (journey::hashTree (saved.folder).size(), 4u);
     EXPECT_TRUE (prompt.asked.empty()) << prompt.asked[0].title;
 }
 
