@@ -12,6 +12,7 @@ ExtListboxContentData::~ExtListboxContentData() = default;
 
 void ExtListboxContentData::deleteItems (const SparseSet<int>& rows)
 {
+    const ScopedValueSetter<bool> changing (changingItems, true);
     undoManager.beginNewTransaction ("Delete song(s)");
     for (int r = rows.getNumRanges(); --r >= 0;)
     {
@@ -100,6 +101,7 @@ int ExtListboxContentData::moveRows (const SparseSet<int>& rows, int targetRow, 
     for (int i = 0; i < numItems; ++i)
         children.push_back (itemsTree.getChild (i));
 
+    const ScopedValueSetter<bool> changing (changingItems, true);
     undoManager.beginNewTransaction ("move row(s)");
     for (int k = 0; k < numItems; ++k)
     {

@@ -30,10 +30,17 @@ public:
     // index of the first moved row, or -1 when nothing was given.
     int moveRows (const juce::SparseSet<int>& rows, int targetRow, bool above);
 
+    // True while the list itself changes `itemsTree` (a move, a deletion, an
+    // undo or redo): an owner that listens to the tree can tell those from
+    // changes made elsewhere, which leave the undo history stale.
+    bool isChangingItems() const noexcept { return changingItems || undoManager.isPerformingUndoRedo(); }
+
     juce::Identifier itemKey;
     juce::ValueTree itemsTree { "lbitems" };
     juce::UndoManager undoManager;
 
 private:
+    bool changingItems = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtListboxContentData)
 };

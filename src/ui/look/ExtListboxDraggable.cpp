@@ -12,3 +12,9 @@ ExtListboxDraggable::ExtListboxDraggable (ExtListboxContentData& content) : list
 ExtListboxDraggable::~ExtListboxDraggable() = default;
 
 void ExtListboxDraggable::resized() { listbox.setBounds (getLocalBounds()); }
+
+void ExtListboxDraggable::dragOperationEnded (const DragAndDropTarget::SourceDetails& details)
+{
+    if (details.sourceComponent.get() == &listbox && listbox.isShowing())
+        listbox.grabKeyboardFocus();
+}

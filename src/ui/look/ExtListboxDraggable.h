@@ -11,6 +11,9 @@ public:
     ~ExtListboxDraggable() override;
 
     void resized() override;
+    // The drag image holds the keyboard while it is shown (Escape cancels):
+    // the list takes it back afterwards, so its keys (Ctrl+Z) work at once.
+    void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
 
     ExtListbox listbox;
 

@@ -180,20 +180,12 @@ void MarkerLabelSetEditor::refresh()
 void MarkerLabelSetEditor::labelSetChanged (juce::ValueTree&)
 {
     listData.itemsTree = labelSet->getTree();
-    // The list's own undo may be what changed the set: its step must finish first.
-    if (listData.undoManager.isPerformingUndoRedo())
-    {
-        juce::Component::SafePointer<MarkerLabelSetEditor> safe (this);
-        juce::MessageManager::callAsync ([safe]
-                                         {
-                                             if (safe != nullptr)
-                                                 safe->listData.undoManager.clearUndoHistory();
-                                         });
-    }
-    else
-    {
+    // The list's own moves, deletions, undos and redos stay undoable; any other
+    // change (import, reset, a new label) leaves its history pointing at rows
+    // that are no longer there. Clearing it in the middle of a move would also
+    // drop all but the last step of that move.
+    if (! listData.isChangingItems())
         listData.undoManager.clearUndoHistory();
-    }
     refreshList();
 }
 

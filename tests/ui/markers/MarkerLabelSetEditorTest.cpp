@@ -437,18 +437,106 @@ TEST_F (MarkerLabelSetDialogTest, ResetAsksFirstAndCancelTakesItBack)
     EXPECT_TRUE (sets.tree.isEquivalentTo (before));
 }
 
+// A row dragged to another place with the mouse, then Ctrl+Z and Ctrl+Shift+Z
+// as the window system delivers them: each undoes or redoes the whole move, in
+// the set and in the rows on screen, before the dialog closes.
 TEST_F (MarkerLabelSetDialogTest, UndoInTheListSurvivesTheRefreshItCauses)
 {
+    if (! testenv::displayAvailable())
+        GTEST_SKIP() << "no display";
     auto* e = open();
     ASSERT_NE (e, nullptr);
-    const auto before = labelsOf (*sets.sectionLabelSet);
-    e->getListData().moveRows (rows ({ 0 }), 3, false);
-    EXPECT_NE (labelsOf (*sets.sectionLabelSet), before);
+    ASSERT_TRUE (runUntil ([&] { return window->isShowing(); }));
+    window->toFront (true);
+    ASSERT_TRUE (runUntil ([&] { return window->isActiveWindow(); }, 5000));
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
     auto& list = e->getList();
-    list.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0));
-    runFor (30);
+
+    auto names = [] (const MarkerLabelSet& set)
+    {
+        juce::StringArray out;
+        for (const auto& label : set.getTree())
+            out.add (label[IDs::name].toString());
+        return out;
+    };
+    auto text = [] (const juce::StringArray& a) { return a.joinIntoString (", "); };
+    // The names the list's rows show, for the rows on screen.
+    auto shownNames = [&]
+    {
+        juce::StringArray out;
+        for (int r = 0; r < list.getNumRows(); ++r)
+            if (auto* row = dynamic_cast<MarkerSetListboxItem*> (list.getComponentForRowNumber (r)); row != nullptr && row->isShowing())
+                out.add (row->textLabel.getText());
+        return out;
+    };
+    auto firstOf = [] (const juce::StringArray& a, int n)
+    {
+        juce::StringArray out;
+        for (int i = 0; i < juce::jmin (n, a.size()); ++i)
+            out.add (a[i]);
+        return out;
+    };
+    auto pointOfRow = [&] (int r, float fractionDown)
+    {
+        auto* row = list.getComponentForRowNumber (r);
+        return window->getLocalPoint (row, juce::Point<float> (20.0f, (float) row->getHeight() * fractionDown));
+    };
+
+    const auto before = names (*sets.sectionLabelSet);
+    ASSERT_GE (before.size(), 5);
+    auto moved = before;
+    moved.move (0, 3);   // the first row, dropped on the lower half of the fourth
+
+    // The drag as the window system delivers it: press, move in steps, release.
+    auto time = juce::Time::currentTimeMillis();
+    const auto from = pointOfRow (0, 0.5f), to = pointOfRow (3, 0.75f);
+    auto mouse = [&] (juce::Point<float> at, juce::ModifierKeys mods)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                                juce::MouseInputSource::defaultPressure, 0.0f, time += 40);
+        runFor (20);
+    };
+    const auto down = juce::ModifierKeys::leftButtonModifier;
+    mouse (from, down);
+    for (int step = 1; step <= 8; ++step)
+        mouse (from + (to - from) * ((float) step / 8.0f), down);
+    mouse (to, juce::ModifierKeys());
+    runFor (50);
+    ASSERT_TRUE (runUntil ([&] { return ! e->listBox.isDragAndDropActive(); }));
+    ASSERT_EQ (text (names (*sets.sectionLabelSet)), text (moved)) << "the drag did not move the row";
+    ASSERT_EQ (e->getListData().undoManager.getUndoDescription(), "move row(s)");
+    EXPECT_EQ (text (shownNames()), text (firstOf (moved, shownNames().size())));
+
+    // Undo, redo and undo again: each step takes or puts back the whole move.
+    struct Step
+    {
+        const char* what;
+        juce::ModifierKeys mods;
+        const juce::StringArray& order;
+    };
+    const Step steps[] = {
+        { "undo", juce::ModifierKeys::commandModifier, before },
+        { "redo", juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, moved },
+        { "undo again", juce::ModifierKeys::commandModifier, before },
+    };
+    for (const auto& step : steps)
+    {
+        EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('z', step.mods, 0))) << step.what;
+        runFor (50);
+        EXPECT_EQ (text (names (*sets.sectionLabelSet)), text (step.order)) << step.what << ": the set";
+        const auto shown = shownNames();
+        EXPECT_GE (shown.size(), 5) << step.what;
+        EXPECT_EQ (text (shown), text (firstOf (step.order, shown.size()))) << step.what << ": the rows";
+        if (&step == &steps[0])
+            testenv::writePng (window->createComponentSnapshot (window->getLocalBounds()),
+                               testenv::snapshotFile ("markeredit-labelset-after-undo.png"));
+    }
+
+    // And Cancel leaves the set as the dialog found it.
+    e->getListData().moveRows (rows ({ 1 }), 4, false);
     close (false);
-    EXPECT_EQ (labelsOf (*sets.sectionLabelSet), before);
+    EXPECT_EQ (text (names (*sets.sectionLabelSet)), text (before));
 }
 
 // A click on a row's name selects the row and leaves the keyboard with the
