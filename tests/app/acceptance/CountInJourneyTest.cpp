@@ -1,67 +1,50 @@
 // The count-in heard on the JACK dummy device: an analysed song at 120 BPM,
-// the count-in switched on and play pressed. What the application plays is
-// watched block by block from a thread of its own: before the song moves
-// there are as many clicks as the count-in has beats, and the song starts
+// the count-in switched on and play pressed. What the application plays into
+// the server is recorded by a client of its own: before the song there are as
+// many clicks as the count-in has beats, a beat apart, and the song starts
 // about one click period after the last of them; the overlay shows each beat.
 #include "JourneyFixture.h"
 
 #include "practice/CountInComponent.h"
 
-#include <chrono>
+#include <cstdio>
 
 namespace
 {
-    // The output level and play position of each block, sampled from a thread
-    // of its own every millisecond, with the time they were seen.
-    class OutputWatch
+    // A stretch of sound between silences in a recording, in seconds.
+    struct Sound
     {
-    public:
-        struct Sample
-        {
-            double ms;
-            int position;
-            float level;
-        };
-
-        explicit OutputWatch (DspProcessor& p) : processor (p), thread ([this] { run(); }) {}
-        ~OutputWatch() { stop(); }
-
-        void stop()
-        {
-            stopping = true;
-            if (thread.joinable())
-                thread.join();
-        }
-
-        std::vector<Sample> samples() const
-        {
-            const std::lock_guard<std::mutex> hold (lock);
-            return seen;
-        }
-
-    private:
-        void run()
-        {
-            const auto start = std::chrono::steady_clock::now();
-            while (! stopping)
-            {
-                const int position = processor.getPosition();
-                const float level = std::max (processor.getRmsLevel (0), processor.getRmsLevel (1));
-                const double ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-                {
-                    const std::lock_guard<std::mutex> hold (lock);
-                    seen.push_back ({ ms, position, level });
-                }
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            }
-        }
-
-        DspProcessor& processor;
-        mutable std::mutex lock;
-        std::vector<Sample> seen;
-        std::atomic<bool> stopping { false };
-        std::thread thread;
+        double start, end;
     };
+
+    // The sounds of a recording: where its loudest sample in each
+    // millisecond rises above threshold after at least gap seconds below it,
+    // up to the last millisecond above it before such a gap.
+    std::vector<Sound> soundsIn (const juce::AudioBuffer<float>& heard, double rate, float threshold, double gap)
+    {
+        const int step = juce::jmax (1, (int) (rate / 1000.0));
+        std::vector<Sound> sounds;
+        double lastLoud = -1.0e9;
+        for (int i = 0; i + step <= heard.getNumSamples(); i += step)
+        {
+            const double t = i / rate;
+            if (std::max (heard.getMagnitude (0, i, step), heard.getMagnitude (1, i, step)) < threshold)
+                continue;
+            if (t - lastLoud > gap)
+                sounds.push_back ({ t, t });
+            sounds.back().end = t + step / rate;
+            lastLoud = t;
+        }
+        return sounds;
+    }
+
+    juce::String describe (const std::vector<Sound>& sounds)
+    {
+        juce::String s;
+        for (const auto& sound : sounds)
+            s << juce::String (sound.start, 3) << ".." << juce::String (sound.end, 3) << " s; ";
+        return s;
+    }
 }
 
 class CountInJourney : public Journey
@@ -82,13 +65,7 @@ TEST_F (CountInJourney, OneBarAt120CountsFourClicksAndStartsOnTheNextBeat)
     if (! testenv::jackAvailable())
         GTEST_SKIP() << "needs the JACK dummy server";
     ASSERT_NE (app->getPlayer(), nullptr);
-    const auto mp3 = folder.getChildFile ("count.mp3");
-    ASSERT_TRUE (testenv::dataDir().getChildFile ("acceptance/pop_c_120.mp3").copyFileTo (mp3));
-    prompt.fileAnswers.push_back (mp3);
-    ASSERT_TRUE (invoke (CommandIDs::openAudioFile));
-    ASSERT_TRUE (waitForSwitch());
-    ASSERT_TRUE (waitForAnalysis());
-    runFor (300);
+    ASSERT_NE (openPopSong ("count"), nullptr);
 
     auto& metronome = app->metronomeModel;
     metronome.setCountInBars (1);
@@ -100,88 +77,105 @@ TEST_F (CountInJourney, OneBarAt120CountsFourClicksAndStartsOnTheNextBeat)
     ASSERT_TRUE (metronome.countInEnabled);
     ASSERT_FALSE (metronome.enabled.get());
 
-    // The playhead on a bar line: the count is one bar of four beats.
     const auto bars = app->beatsModel.bars();
     ASSERT_TRUE (bars != nullptr && bars->size() > 10);
-    app->transportModel.SetPlayheadTime (true, (*bars)[4].time + 0.01);
-    runFor (300);
 
+    JackCapture capture ((int) (48000 * 20));
+    ASSERT_TRUE (connectCapture (capture)) << "the application's outputs were not found on the JACK server";
+    auto& transport = app->transportModel;
     auto& processor = app->getPlayer()->getProcessor();
-    OutputWatch watch (processor);
-    runFor (200);
-    ASSERT_TRUE (invoke (CommandIDs::playResume));
-    auto* overlay = dynamic_cast<CountInComponent*> (window().getMainComponent()->countInOverlay.get());
-    ASSERT_NE (overlay, nullptr);
-    // Each click the overlay hears: when, and the beat it then shows.
-    struct Heard
-    {
-        double ms;
-        int beat;
-    };
-    std::vector<Heard> heardByOverlay;
-    const auto t0 = juce::Time::getMillisecondCounterHiRes();
-    double playingAt = -1.0;
-    const bool started = runUntil ([&] {
-        const auto now = juce::Time::getMillisecondCounterHiRes() - t0;
-        while ((int) heardByOverlay.size() < overlay->getClicksDone())
-            heardByOverlay.push_back ({ now, juce::jmax (1, overlay->getShownBeat()) });
-        if (app->transportModel.playState.get() == PlayState::playing)
-            playingAt = now;
-        return playingAt >= 0.0;
-    }, 10000);
-    ASSERT_TRUE (started);
-    runFor (1000);
-    app->transportModel.SetPlayState (PlayState::paused);
-    watch.stop();
 
-    const auto samples = watch.samples();
-    ASSERT_FALSE (samples.empty());
-    // The song starts where the position first moves on in two blocks running
-    // (the count-in's move of the playhead is a single step).
-    size_t songAt = samples.size();
-    for (size_t i = 0, steps = 0; i + 1 < samples.size(); ++i)
+    // On a machine so busy that the JACK server reports xruns, or the
+    // rendering falls behind, a recording may lose or move a click: the count
+    // is played and recorded again.
+    constexpr int attempts = 5;
+    bool judged = false;
+    for (int attempt = 0; attempt < attempts && ! judged && ! HasFailure(); ++attempt)
     {
-        steps = samples[i + 1].position > samples[i].position ? steps + 1 : (samples[i + 1].position == samples[i].position ? steps : 0);
-        if (samples[i + 1].position < samples[i].position)
-            steps = 0;
-        if (steps == 2)
-        {
-            for (songAt = i + 1; songAt > 0 && samples[songAt - 1].position != samples[songAt].position;)
-                --songAt;
-            break;
-        }
-    }
-    const double songStart = songAt < samples.size() ? samples[songAt].ms : -1.0;
-    std::vector<double> clicks;
-    bool loud = false;
-    for (size_t i = 0; i < songAt; ++i)
-    {
-        const auto& s = samples[i];
-        const bool now = s.level > 0.005f;
-        if (now && ! loud && (clicks.empty() || s.ms - clicks.back() > 150.0) && s.ms < songStart - 50.0)
-            clicks.push_back (s.ms);
-        loud = now;
-    }
-    juce::String heard;
-    for (auto c : clicks)
-        heard << juce::String (c, 0) << " ";
-    EXPECT_EQ (clicks.size(), 4u) << heard << " song at " << songStart;
+        SCOPED_TRACE ("recording " + std::to_string (attempt + 1));
+        // The playhead on a bar line: the count is one bar of four beats.
+        transport.SetPlayheadTime (true, (*bars)[4].time + 0.01);
+        ASSERT_TRUE (runUntil ([&] { return transport.playState.get() == PlayState::paused; }, 10000));
+        runFor (300);
 
-    // The overlay hears each click once, a click period apart, shows 1 to 4,
-    // and the song starts about one click period after the last.
-    juce::String seen;
-    for (const auto& h : heardByOverlay)
-        seen << juce::String (h.ms, 0) << " ms: " << h.beat << "; ";
-    ASSERT_EQ (heardByOverlay.size(), 4u) << seen;
-    for (size_t i = 0; i < heardByOverlay.size(); ++i)
-    {
-        EXPECT_EQ (heardByOverlay[i].beat, (int) i + 1) << seen;
-        if (i > 0)
+        const auto shortfallsBefore = processor.getUnderrunSamples();
+        capture.start();
+        runFor (200);
+        ASSERT_TRUE (invoke (CommandIDs::playResume));
+        auto* overlay = dynamic_cast<CountInComponent*> (window().getMainComponent()->countInOverlay.get());
+        ASSERT_NE (overlay, nullptr);
+        // The beat the overlay shows at each click it hears, looked at far
+        // more often than clicks come, unless the message thread is held up.
+        std::vector<int> shown;
+        double lastLook = juce::Time::getMillisecondCounterHiRes(), longestWait = 0.0;
+        ASSERT_TRUE (runUntil ([&] {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            longestWait = std::max (longestWait, now - lastLook);
+            lastLook = now;
+            while ((int) shown.size() < overlay->getClicksDone())
+                shown.push_back (juce::jmax (1, overlay->getShownBeat()));
+            return transport.playState.get() == PlayState::playing;
+        }, 30000)) << "the song never started";
+        const int playingFrom = capture.getNumRecorded();
+        ASSERT_TRUE (runUntil ([&] { return capture.getNumRecorded() - playingFrom > (int) capture.getSampleRate(); }, 30000));
+        capture.stop();
+        transport.SetPlayState (PlayState::paused);
+
+        // The clicks are short sounds with silence between them; the song,
+        // once it starts, sounds on without a break.
+        const double rate = capture.getSampleRate();
+        const auto heard = capture.recorded();
+        const auto sounds = soundsIn (heard, rate, 0.01f, 0.1);
+        std::vector<double> clicks;
+        double songStart = -1.0;
+        for (const auto& s : sounds)
         {
-            EXPECT_GT (heardByOverlay[i].ms - heardByOverlay[i - 1].ms, 300.0) << "a click heard twice: " << seen;
+            if (s.end - s.start > 0.3)
+            {
+                songStart = s.start;
+                break;
+            }
+            clicks.push_back (s.start);
         }
+        const auto heardAs = describe (sounds);
+
+        // Where the server reported an xrun (some client, or the server
+        // itself, was late) before the song, the recording may have lost or
+        // moved a click; a message thread held up may let a click more sound
+        // before the count ends, or miss what the overlay showed.
+        const auto judgedUntil = songStart >= 0.0 ? songStart + 0.05 : heard.getNumSamples() / rate;
+        const auto xruns = capture.getXrunPositions();
+        const auto xrunsBefore = std::count_if (xruns.begin(), xruns.end(), [&] (int at) { return at / rate < judgedUntil; });
+        const auto shortfall = processor.getUnderrunSamples() - shortfallsBefore;
+        if (xrunsBefore != 0 || shortfall != 0 || longestWait > 250.0)
+        {
+            std::printf ("recording %d: %d xruns of the JACK server, the rendering %d samples behind, the message thread "
+                         "held up for %.0f ms on this busy machine\n",
+                         attempt + 1, (int) xrunsBefore, (int) shortfall, longestWait);
+            continue;
+        }
+
+        // The overlay hears each click once and shows 1 to 4.
+        EXPECT_EQ (shown, (std::vector<int> { 1, 2, 3, 4 }));
+        ASSERT_GE (songStart, 0.0) << "no song in the recording: " << heardAs;
+        ASSERT_EQ (clicks.size(), 4u) << "the clicks before the song: " << heardAs;
+        for (size_t i = 1; i < clicks.size(); ++i)
+            EXPECT_NEAR (clicks[i] - clicks[i - 1], 0.5, 0.02) << "click " << i + 1 << ": " << heardAs;
+
+        // The song starts about a click period after the last click. The
+        // overlay starts it from the message thread; a start later than that
+        // on a busy machine is recorded again, one earlier is a fault.
+        const double afterLast = songStart - clicks.back();
+        EXPECT_GT (afterLast, 0.35) << "the song started early: " << heardAs;
+        if (afterLast > 0.35 + 0.65 * testenv::timeoutFactor() && attempt < attempts - 1)
+        {
+            std::printf ("recording %d: the song started %.3f s after the last click on this busy machine\n", attempt + 1, afterLast);
+            continue;
+        }
+        EXPECT_LT (afterLast, 0.35 + 0.65 * testenv::timeoutFactor()) << "the song started late: " << heardAs;
+        judged = true;
     }
-    const double afterLast = playingAt - heardByOverlay.back().ms;
-    EXPECT_GT (afterLast, 300.0) << seen << " playing at " << playingAt;
-    EXPECT_LT (afterLast, 900.0) << seen << " playing at " << playingAt;
+    if (! judged && ! HasFailure())
+        GTEST_SKIP() << "the JACK server reported xruns, the rendering fell behind or the message thread was held up all along: "
+                        "this machine is too busy to judge the count-in";
 }

@@ -16,6 +16,7 @@
 #include "look/ThemeColourTable.h"
 #include "settings/SettingsDialog.h"
 #include "support/ComponentSearch.h"
+#include "support/JackCapture.h"
 #include "views/WaveformWorkArea.h"
 
 #include <atomic>
@@ -320,6 +321,21 @@ protected:
         juce::Component::SafePointer<juce::DialogWindow> gone (&dialog);
         (ok ? panel->okButton : panel->cancelButton).triggerClick();
         return runUntil ([&] { return gone == nullptr || ! gone->isShowing(); });
+    }
+
+    // Connects capture to what the application plays into the JACK server
+    // (its audio device closed and opened again, so its client is told
+    // apart) and waits until the device is back. False where either fails.
+    bool connectCapture (JackCapture& capture)
+    {
+        auto& transport = app->transportModel;
+        return capture.connect ([this]
+               {
+                   auto* devices = app->getAudioEngine()->getDeviceManager();
+                   devices->closeAudioDevice();
+                   devices->restartLastAudioDevice();
+               })
+            && runUntil ([&] { return transport.audioDeviceAvailable.load() && transport.playState.get() != PlayState::noAudioDevice; }, 10000);
     }
 
     // The mean RMS of the first output channel over about 600 ms of playing.

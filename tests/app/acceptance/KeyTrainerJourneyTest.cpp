@@ -13,7 +13,6 @@
 #include "practice/KeyTrainerComponent.h"
 #include "practice/TimeAndOverviewItem.h"
 #include "practice/ToolsPanel.h"
-#include "support/JackCapture.h"
 
 #include <cmath>
 
@@ -127,13 +126,7 @@ TEST_F (KeyTrainerJourney, EveryPassStartsInItsKeyOnTheDeviceWithoutAGap)
     //    xruns all along, a recording shows too little: it is made again.
     trainer.repeatSequence = 0;   // the sequence over and over, as its settings allow
     JackCapture capture ((int) (48000 * 20));
-    ASSERT_TRUE (capture.connect ([this]
-    {
-        auto* devices = app->getAudioEngine()->getDeviceManager();
-        devices->closeAudioDevice();
-        devices->restartLastAudioDevice();
-    })) << "the application's outputs were not found on the JACK server";
-    ASSERT_TRUE (runUntil ([&] { return transport.audioDeviceAvailable.load() && transport.playState.get() != PlayState::noAudioDevice; }, 5000));
+    ASSERT_TRUE (connectCapture (capture)) << "the application's outputs were not found on the JACK server";
     auto& processor = app->getPlayer()->getProcessor();
     // The playhead at the loop's start, as a click there puts it.
     transport.SetPlayheadTime (true, 4.0);
