@@ -1,30 +1,15 @@
 // The playlist properties dialog, shown for real under the test display,
 // driven through its fields and buttons and rendered to a PNG.
 #include "browser/PlaylistPropertiesDialog.h"
-#include "look/AppLookAndFeel.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "support/Snapshot.h"
-#include "support/MessageLoop.h"
+#include "support/DialogTest.h"
 #include "support/TestEnvironment.h"
 
 namespace
 {
-    struct PropertiesDialog : MessageLoopTest
+    struct PropertiesDialog : DialogTest
     {
-        void SetUp() override
-        {
-            if (! testenv::displayAvailable())
-                GTEST_SKIP() << "needs a display";
-            juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
-        }
-        void TearDown() override
-        {
-            if (auto* modal = juce::Component::getCurrentlyModalComponent())
-                modal->exitModalState (0);
-            runFor (50);
-            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-        }
-
         DialogPanelWithOkClose* openPanel()
         {
             runUntil ([] { return dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent()) != nullptr; });
@@ -36,8 +21,6 @@ namespace
         {
             testenv::writeSnapshot (c, testenv::snapshotFile ("tuneforge-playlist-dialogs").getChildFile (name));
         }
-
-        AppLookAndFeel lnf;
     };
 }
 

@@ -4,33 +4,18 @@
 #include "core/DesktopOpener.h"
 #include "browser/HyperlinkSearchButton.h"
 #include "browser/SongInfoDialog.h"
-#include "look/AppLookAndFeel.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "support/Snapshot.h"
 #include "support/LocalHttpServer.h"
-#include "support/MessageLoop.h"
+#include "support/DialogTest.h"
 #include "support/TestEnvironment.h"
 
 #include <atomic>
 
 namespace
 {
-struct SongInfoDialogs : MessageLoopTest
+struct SongInfoDialogs : DialogTest
 {
-    void SetUp() override
-    {
-        if (! testenv::displayAvailable())
-            GTEST_SKIP() << "needs a display";
-        juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
-    }
-    void TearDown() override
-    {
-        if (auto* modal = juce::Component::getCurrentlyModalComponent())
-            modal->exitModalState (0);
-        runFor (50);
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    }
-
     struct Result
     {
         int code = -99;
@@ -67,7 +52,6 @@ struct SongInfoDialogs : MessageLoopTest
         testenv::writeSnapshot (c, testenv::snapshotFile ("tuneforge-info-dialogs").getChildFile (name));
     }
 
-    AppLookAndFeel lnf;
     juce::ValueTree positions { IDs::WindowPos };
 };
 } // namespace

@@ -3,29 +3,14 @@
 #pragma once
 
 #include "support/Snapshot.h"
-#include "look/AppLookAndFeel.h"
-#include "support/MessageLoop.h"
+#include "support/DialogTest.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPracticeHost.h"
 
 namespace practicegui
 {
-    struct Gui : MessageLoopTest
+    struct Gui : DialogTest
     {
-        void SetUp() override
-        {
-            if (! testenv::displayAvailable())
-                GTEST_SKIP() << "needs a display";
-            juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
-        }
-        void TearDown() override
-        {
-            if (auto* modal = juce::Component::getCurrentlyModalComponent())
-                modal->exitModalState (0);
-            runFor (30);
-            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-        }
-
         // What the panels ask of the application.
         TestPracticeHost host;
 
@@ -54,7 +39,5 @@ namespace practicegui
             testenv::writeSnapshot (c, file);
             return file;
         }
-
-        AppLookAndFeel lnf;
     };
 }
