@@ -1,5 +1,6 @@
 #include "harmony/ChordClassifier.h"
 #include "harmony/ChordModelFile.h"
+#include "ChordShapeModels.h"
 
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
@@ -10,29 +11,7 @@
 
 namespace
 {
-    std::unique_ptr<GaussianMixtureDiagonal> shapeModel (const std::string& name, std::initializer_list<int> pitchClasses)
-    {
-        auto m = std::make_unique<GaussianMixtureDiagonal>();
-        m->name = name;
-        GaussianComponent c;
-        c.dimension = 12;
-        c.mean.assign (12, 0.0);
-        for (int p : pitchClasses)
-            c.mean[(size_t) p] = 1.0 / std::sqrt ((double) pitchClasses.size());
-        c.variance.assign (12, 0.05);
-        m->components.push_back (c);
-        m->weights.push_back (1.0);
-        m->finalise();
-        return m;
-    }
-
-    GmmModelList majorMinor()
-    {
-        auto list = std::make_shared<std::vector<std::unique_ptr<GaussianMixtureDiagonal>>>();
-        list->push_back (shapeModel ("maj", { 0, 4, 7 }));
-        list->push_back (shapeModel ("min", { 0, 3, 7 }));
-        return list;
-    }
+    using chordshapes::majorMinor;
 
     std::shared_ptr<ChordRecognitionModelData> twoSets()
     {
