@@ -1,22 +1,11 @@
 // The song information page over tagged audio files: colours from the cover or
 // the theme, the link rows and their searches, the duration and lyric rows,
 // the lyric download button following the lyrics; rendered to PNG.
-#include "core/DataModelStore.h"
-#include "support/Snapshot.h"
-#include "support/TestLyricHost.h"
-#include "support/TestModelNeighbours.h"
 #include "core/DesktopOpener.h"
-#include "core/Identifiers.h"
-#include "library/SongInfoDataModel.h"
 #include "browser/SongInfoComponent.h"
-#include "look/AppLookAndFeel.h"
+#include "ui/lyricview/LyricViewsRig.h"
 #include "look/ThemeColourTable.h"
-#include "lyrics/LyricDataModel.h"
-#include "support/TestLyricDialogHost.h"
-#include "support/TestSongInfoHost.h"
-#include "music/SectionsDataModel.h"
 #include "support/LocalHttpServer.h"
-#include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
 
 #include "model/library/TrackFixtures.h"
@@ -42,17 +31,14 @@ std::vector<uint8_t> coverPng (int width, int height)
     return { data, data + out.getDataSize() };
 }
 
-struct SongInfoPage : MessageLoopTest
+// The page reads the song's models from the registry, as the lyric views do.
+struct SongInfoPage : LyricViewsRig
 {
     void SetUp() override
     {
         if (! testenv::displayAvailable())
             GTEST_SKIP() << "needs a display";
-        juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
-        models.Add<SectionsDataModel> ("Sections", sections);
-        models.Add ("Lyric", lyrics);
-        models.Add ("SongInfo", songInfo);
-        host.settings = settings;
+        LyricViewsRig::SetUp();
         songInfoHost.currentDocument = [this]() -> std::optional<SongInfoDataModel::DocumentNames> {
             return names;
         };
@@ -71,8 +57,7 @@ struct SongInfoPage : MessageLoopTest
         page.reset();
         DesktopOpener::setLauncherForTests ({});
         WebSearchApi::setServiceAddressForTests ({}, {});
-        host.settings = {};
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        LyricViewsRig::TearDown();
         dir.deleteRecursively();
     }
 
@@ -112,15 +97,6 @@ struct SongInfoPage : MessageLoopTest
         testenv::writeSnapshot (c, testenv::snapshotFile ("tuneforge-info-dialogs").getChildFile (name));
     }
 
-    AppLookAndFeel lnf;
-    DataModelStore models;
-    TestSectionsModel sections { juce::ValueTree (IDs::Sections) };
-    TestLyricHost lyricHost;
-    LyricDataModel lyrics { lyricHost, nullptr, nullptr, nullptr };
-    TestSongInfoHost songInfoHost;
-    SongInfoDataModel songInfo { songInfoHost, nullptr, nullptr, nullptr };
-    juce::ValueTree settings { IDs::AppSettings };
-    TestLyricDialogHost host;
     std::optional<SongInfoDataModel::DocumentNames> names;
     juce::File dir;
     std::unique_ptr<SongInfoComponent> page;
