@@ -1,5 +1,6 @@
 #include "settings/AppThemeEditPanel.h"
 #include "document/AppSettings.h"
+#include "look/DialogOwner.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "settings/ColourPropertyComponent.h"
 #include "settings/EditorColorSchemeWindowComponent.h"
@@ -75,7 +76,8 @@ juce::DialogWindow* AppThemeEditPanel::getOpenEditor()
     return openEditor.getComponent();
 }
 
-void AppThemeEditPanel::showThemeEditor (SettingsDialogHost& host, AppTheme& theme, std::function<void (bool)> onClosed)
+void AppThemeEditPanel::showThemeEditor (SettingsDialogHost& host, AppTheme& theme, juce::Component* owner,
+                                         std::function<void (bool)> onClosed)
 {
     // Without a settings store the swatches last as long as the run.
     static juce::Array<juce::Colour> unsavedSwatches;
@@ -90,6 +92,10 @@ void AppThemeEditPanel::showThemeEditor (SettingsDialogHost& host, AppTheme& the
 
     auto* window = host.createWindow ("Theme Editor", dialogPanel, true);
     window->setResizeLimits (200, 300, 600, 1000);
+    // Modal over the Settings window, so never behind it: the window manager
+    // keeps it there only when told whose dialog it is.
+    if (owner != nullptr)
+        DialogOwner::keepAbove (*window, *owner);
     openEditor = window;
     window->enterModalState (true, juce::ModalCallbackFunction::create ([safePanel, onClosed] (int result)
     {

@@ -23,8 +23,10 @@ public:
     void restoreSnapshot();
 
     // Opens the modal "Theme Editor" window and returns at once; onClosed gets
-    // true after Ok (the window has put everything back otherwise).
-    static void showThemeEditor (SettingsDialogHost& host, AppTheme& theme, std::function<void (bool accepted)> onClosed);
+    // true after Ok (the window has put everything back otherwise). The editor
+    // stays above owner, the window it was opened from (nullptr for none).
+    static void showThemeEditor (SettingsDialogHost& host, AppTheme& theme, juce::Component* owner,
+                                 std::function<void (bool accepted)> onClosed);
     // The open editor window, or nullptr.
     static juce::DialogWindow* getOpenEditor();
 

@@ -6,6 +6,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
+#include "look/DialogOwner.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "look/ThemeColourTable.h"
 #include "settings/GeneralSettingsComponent.h"
@@ -144,6 +145,10 @@ void SettingsDialog::showSettings (SettingsDialogHost& host)
         window->centreAroundComponent (mainWindow, 500, 600);
 
     panel->onButtonClicked = [&host, tabs] (bool ok) { return okOrCancel (host, *tabs, ok); };
+    // Modal over the main window, so kept above it (and the dialogs opened
+    // from it above this one).
+    if (mainWindow != nullptr)
+        DialogOwner::keepAbove (*window, *mainWindow->getTopLevelComponent());
 
     openDialog = window;
     juce::Component::SafePointer<juce::DialogWindow> safeWindow (window);

@@ -200,7 +200,7 @@ void ThemeSettings::themeEditorClosed (bool accepted)
 void ThemeSettings::showThemeEditor()
 {
     juce::Component::SafePointer<ThemeSettings> page (this);
-    AppThemeEditPanel::showThemeEditor (host, theme, [page] (bool accepted)
+    AppThemeEditPanel::showThemeEditor (host, theme, getTopLevelComponent(), [page] (bool accepted)
     {
         if (page != nullptr)
             page->themeEditorClosed (accepted);

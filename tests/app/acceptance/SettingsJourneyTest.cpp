@@ -11,6 +11,9 @@
 #include "look/ThemeColourTable.h"
 #include "settings/KeystrokSettingsComponent.h"
 #include "settings/ThemeSettings.h"
+#include "support/ScreenCapture.h"
+#include "support/Snapshot.h"
+#include "support/WindowStacking.h"
 
 using journey::findChild;
 
@@ -56,6 +59,9 @@ protected:
         if (app != nullptr)
         {
             SettingsDialog::closeOpenDialog();
+            // The window's dismissal comes on the message loop and reports to
+            // the application: it runs now, before the application goes.
+            runFor (100);
             auto* settings = app->GetAppSettings();
             settings->settingsTree.removeProperty (IDs::ThemeFilename, nullptr);
             settings->windowPosTree.removeProperty (SettingsKeys::SettingsDlg, nullptr);
@@ -188,17 +194,19 @@ TEST_F (SettingsJourney, CancelInTheThemeEditorPutsTheSettingsWindowBackInItsCol
     auto* themes = dynamic_cast<ThemeSettings*> (showSettingsPage (*dialog, SettingsDialog::themesTab));
     ASSERT_NE (themes, nullptr);
     runFor (200);
-    // The pixels of the Settings window in the colour every theme colour is edited to.
+    // The pixels of the Settings window on screen in the colour every theme
+    // colour is edited to: what the window last painted, as the user sees it.
     const auto picked = juce::Colour (0xff20c040);
     auto pixelsInPicked = [&]
     {
-        const auto image = dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f);
+        const auto image = testenv::captureScreen (dialog->getScreenBounds());
         int count = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
                 count += image.getPixelAt (x, y) == picked ? 1 : 0;
         return count;
     };
+    ASSERT_TRUE (testenv::captureScreen (dialog->getScreenBounds()).isValid()) << "the screen cannot be read";
     ASSERT_EQ (pixelsInPicked(), 0) << "a theme already has the edit colour";
 
     themes->editButton.triggerClick();
@@ -211,8 +219,13 @@ TEST_F (SettingsJourney, CancelInTheThemeEditorPutsTheSettingsWindowBackInItsCol
     for (const auto& name : themes->theme.getColourNames())
         themes->theme.getColourAsValue (name) = picked.toDisplayString (true);
     runFor (300);
-    EXPECT_GT (pixelsInPicked(), 1000) << "the edit did not reach the settings window";
-    journey::saveSnapshot (*dialog, "settings-theme-edited");
+    // The user moves the editor aside to look: the part of the Settings window
+    // it uncovers paints itself in the edited colours.
+    editor->setTopLeftPosition (dialog->getScreenX() + dialog->getWidth() - 150, editor->getScreenY());
+    // Once the uncovered part has painted itself (the editor's trail shows until then).
+    runFor (800);
+    ASSERT_GT (pixelsInPicked(), 1000) << "the edit did not reach the settings window";
+    testenv::writePng (testenv::captureScreen (dialog->getScreenBounds()), testenv::snapshotFile ("settings-theme-edited.png"));
 
     auto* panel = findChild<DialogPanelWithOkClose> (*editor);
     ASSERT_NE (panel, nullptr);
@@ -220,7 +233,86 @@ TEST_F (SettingsJourney, CancelInTheThemeEditorPutsTheSettingsWindowBackInItsCol
     panel->cancelButton.triggerClick();
     // The Settings window, itself modal, is in front again.
     ASSERT_TRUE (runUntil ([&] { return editorWindow == nullptr && juce::Component::getCurrentlyModalComponent() == dialog; }, 5000));
-    runFor (300);
-    journey::saveSnapshot (*dialog, "settings-theme-cancelled");
+    runFor (500);
+    testenv::writePng (testenv::captureScreen (dialog->getScreenBounds()), testenv::snapshotFile ("settings-theme-cancelled.png"));
     EXPECT_EQ (pixelsInPicked(), 0) << "the settings window kept edited colours";
+}
+
+// The theme editor stays in front of the Settings window it was opened from
+// when the user clicks another program's window and then back on the Settings
+// window: clicks as the window system and its window manager hand them out.
+TEST_F (SettingsJourney, TheThemeEditorStaysAboveTheSettingsWindowAfterAClickElsewhere)
+{
+    for (auto* tool : { "/usr/bin/xdotool", "/usr/bin/xmessage", "/usr/bin/xprop" })
+        if (! juce::File (tool).existsAsFile())
+            GTEST_SKIP() << "needs " << tool << " (scripts/setup.sh installs it)";
+
+    auto run = [this] (const juce::StringArray& args)
+    {
+        juce::ChildProcess process;
+        if (! process.start (args))
+            return juce::String();
+        juce::String output;
+        runUntil ([&] { output += process.readAllProcessOutput(); return ! process.isRunning(); }, 20000);
+        return output + process.readAllProcessOutput();
+    };
+    auto clickAt = [&] (juce::Point<int> p)
+    {
+        run ({ "/usr/bin/xdotool", "mousemove", "--sync", juce::String (p.x), juce::String (p.y), "click", "1" });
+        runFor (600);
+    };
+
+    auto* dialog = openSettings();
+    ASSERT_NE (dialog, nullptr);
+    // Where this user keeps it: off to the left, so part of it shows beside the editor.
+    dialog->setTopLeftPosition (20, 40);
+    auto* themes = dynamic_cast<ThemeSettings*> (showSettingsPage (*dialog, SettingsDialog::themesTab));
+    ASSERT_NE (themes, nullptr);
+    runFor (500);
+
+    clickAt (themes->editButton.getScreenBounds().getCentre());
+    juce::DialogWindow* editor = nullptr;
+    ASSERT_TRUE (runUntil ([&] {
+        editor = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent());
+        return editor != nullptr && editor->getName() == "Theme Editor" && editor->isShowing();
+    }, 5000));
+    const juce::Component::SafePointer<juce::Component> editorWindow (editor);
+    runFor (500);
+    ASSERT_TRUE (testenv::stackedAbove (*editor, *dialog)) << "the editor opened behind the Settings window";
+    // A part of the Settings window the editor leaves free.
+    const auto settingsArea = dialog->getScreenBounds(), editorArea = editor->getScreenBounds();
+    ASSERT_LT (settingsArea.getX(), editorArea.getX() - 20) << "the editor hides the whole Settings window";
+    const juce::Point<int> backOnSettings (settingsArea.getX() + 10, settingsArea.getCentreY());
+
+    // Another program's window, clicked; then the Settings window, clicked.
+    juce::ChildProcess other;
+    ASSERT_TRUE (other.start ({ "/usr/bin/xmessage", "-geometry", "360x160+1400+200", "Another program" }));
+    juce::String otherId;
+    runUntil ([&] {
+        otherId = run ({ "/usr/bin/xdotool", "search", "--onlyvisible", "--classname", "xmessage" }).trim();
+        return otherId.isNotEmpty();
+    }, 10000);
+    ASSERT_TRUE (otherId.isNotEmpty()) << "the other program's window did not show";
+    otherId = juce::StringArray::fromLines (otherId)[0];
+    const auto geometry = juce::StringArray::fromLines (run ({ "/usr/bin/xdotool", "getwindowgeometry", "--shell", otherId }));
+    auto valueOf = [&] (const juce::String& key)
+    {
+        for (const auto& line : geometry)
+            if (line.startsWith (key + "="))
+                return line.fromFirstOccurrenceOf ("=", false, false).getIntValue();
+        return 0;
+    };
+    clickAt ({ valueOf ("X") + valueOf ("WIDTH") / 2, valueOf ("Y") + 20 });
+    EXPECT_FALSE (dialog->isActiveWindow() || editor->isActiveWindow()) << "the click outside did not take the focus";
+
+    clickAt (backOnSettings);
+    runFor (500);
+    const auto file = testenv::snapshotFile ("settings-theme-editor-after-click-outside.png");
+    testenv::writePng (testenv::captureScreen (settingsArea.getUnion (editorArea).expanded (10)), file);
+    EXPECT_TRUE (editorWindow != nullptr && juce::Component::getCurrentlyModalComponent() == editor);
+    EXPECT_TRUE (testenv::stackedAbove (*editor, *dialog)) << "the theme editor fell behind the Settings window";
+    EXPECT_TRUE (testenv::stackedAbove (*editor, window())) << "the theme editor fell behind the main window";
+
+    other.kill();
+    closeDialog (*editor, false);
 }

@@ -66,7 +66,7 @@ protected:
 
     juce::DialogWindow& openEditor()
     {
-        AppThemeEditPanel::showThemeEditor (host, theme(), [this] (bool accepted) { results.push_back (accepted); });
+        AppThemeEditPanel::showThemeEditor (host, theme(), nullptr, [this] (bool accepted) { results.push_back (accepted); });
         auto* window = AppThemeEditPanel::getOpenEditor();
         EXPECT_NE (window, nullptr);
         return *window;
