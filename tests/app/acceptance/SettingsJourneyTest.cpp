@@ -233,9 +233,9 @@ TEST_F (SettingsJourney, CancelInTheThemeEditorPutsTheSettingsWindowBackInItsCol
     panel->cancelButton.triggerClick();
     // The Settings window, itself modal, is in front again.
     ASSERT_TRUE (runUntil ([&] { return editorWindow == nullptr && juce::Component::getCurrentlyModalComponent() == dialog; }, 5000));
-    runFor (500);
+    EXPECT_TRUE (runUntil ([&] { return pixelsInPicked() == 0; }, 3000))
+        << "the settings window kept edited colours in " << pixelsInPicked() << " pixels";
     testenv::writePng (testenv::captureScreen (dialog->getScreenBounds()), testenv::snapshotFile ("settings-theme-cancelled.png"));
-    EXPECT_EQ (pixelsInPicked(), 0) << "the settings window kept edited colours";
 }
 
 // The theme editor stays in front of the Settings window it was opened from
