@@ -1,8 +1,10 @@
 // Audio engine hosts for tests: one that hands back what the test saved, and
-// the default for an engine with nothing saved.
+// the default for an engine with nothing saved; an engine opened on the test
+// run's JACK server.
 #pragma once
 
 #include "audio/AudioEngine.h"
+#include "audio/TfAudioDeviceManager.h"
 
 #include <functional>
 
@@ -27,4 +29,14 @@ inline AudioEngine::Host& nothingSavedEngineHost()
     };
     static Nothing host;
     return host;
+}
+
+// Gives the engine a device manager on the test run's JACK server and opens
+// two outputs there: the error, or "" once open.
+inline juce::String openOnJack (AudioEngine& engine)
+{
+    engine.setDeviceManager (std::make_unique<TfAudioDeviceManager> (juce::ValueTree()));
+    auto& dm = *engine.getDeviceManager();
+    dm.setCurrentAudioDeviceType ("JACK", true);
+    return dm.InitialiseOutputs (2, nullptr, {});
 }

@@ -83,10 +83,8 @@ TEST_F (MainComponentPlaybackTest, PlayCountsInOnTheDummyDeviceThenPlays)
         GTEST_SKIP() << "no JACK dummy server in this run";
 
     AudioEngine engine { nothingSavedEngineHost() };
-    engine.setDeviceManager (std::make_unique<TfAudioDeviceManager> (juce::ValueTree()));
+    ASSERT_EQ (openOnJack (engine), "");
     auto& dm = *engine.getDeviceManager();
-    dm.setCurrentAudioDeviceType ("JACK", true);
-    ASSERT_EQ (dm.InitialiseOutputs (2, nullptr, {}), "");
     ASSERT_NE (dm.getCurrentAudioDevice(), nullptr);
 
     MetronomeAudioSource clicks;

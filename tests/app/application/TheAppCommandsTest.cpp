@@ -513,10 +513,8 @@ TEST_F (AppFixture, AudioSettingsDialogStoresTheChosenDeviceWhenDismissed)
 
     auto& engine = Access::audioEngine (app);
     engine = std::make_unique<AudioEngine> (nothingSavedEngineHost());
-    engine->setDeviceManager (std::make_unique<TfAudioDeviceManager> (juce::ValueTree()));
+    ASSERT_EQ (openOnJack (*engine), "");
     auto& dm = *engine->getDeviceManager();
-    dm.setCurrentAudioDeviceType ("JACK", true);
-    ASSERT_EQ (dm.InitialiseOutputs (2, nullptr, {}), "");
     auto* props = settings().getPropertiesFile();
     const auto file = props->getFile();
 

@@ -54,10 +54,8 @@ TEST_F (JackPlaybackTest, LoadedSongPlaysOnTheDummyDeviceAsInTheFile)
         GTEST_SKIP() << "no JACK dummy server in this run";
 
     AudioEngine engine { nothingSavedEngineHost() };
-    engine.setDeviceManager (std::make_unique<TfAudioDeviceManager> (juce::ValueTree()));
+    ASSERT_EQ (openOnJack (engine), "");
     auto& dm = *engine.getDeviceManager();
-    dm.setCurrentAudioDeviceType ("JACK", true);
-    ASSERT_EQ (dm.InitialiseOutputs (2, nullptr, {}), "");
     auto* device = dm.getCurrentAudioDevice();
     ASSERT_NE (device, nullptr);
     ASSERT_EQ (device->getTypeName(), "JACK");

@@ -369,10 +369,8 @@ TEST_F (DevicePageTest, TheJackDeviceIsListedAndPlaysTheTestSound)
         GTEST_SKIP() << "no JACK dummy server in this run";
 
     engine = std::make_unique<AudioEngine> (nothingSavedEngineHost());
-    engine->setDeviceManager (std::make_unique<TfAudioDeviceManager> (juce::ValueTree()));
+    ASSERT_EQ (openOnJack (*engine), "");
     auto& dm = *engine->getDeviceManager();
-    dm.setCurrentAudioDeviceType ("JACK", true);
-    ASSERT_EQ (dm.InitialiseOutputs (2, nullptr, {}), "");
     dm.mainOutChannels = 3;
     midiInputs.add ({ "Keys A", "id-a" });
     pianoSettings.setProperty (IDs::midiConnDeviceName, "Keys A", nullptr);
