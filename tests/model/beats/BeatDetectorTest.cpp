@@ -16,6 +16,19 @@ namespace
 {
     juce::File testData() { return testenv::dataDir(); }
 
+    // The network's features of the waltz clip the trained network's result is stored for.
+    void waltzClipFeatures (std::vector<float>& features, int& frames)
+    {
+        const auto clip = testData().getChildFile ("corpus/waltz_d_90_nodrums.wav");
+        auto reader = AudioFileLoader::CreateReaderFor (clip, 44100.0);
+        ASSERT_NE (reader, nullptr);
+        const int n = (int) reader->lengthInSamples;
+        juce::AudioBuffer<float> b (1, n);
+        ASSERT_TRUE (reader->read (&b, 0, n, 0, true, false));
+        const auto audio = AudioDataModel::makeMonoAudio11k (b.getReadPointer (0), n, reader->sampleRate);
+        ASSERT_TRUE (BeatDetector::computeFeatures (audio->data(), (int) audio->size(), features, frames));
+    }
+
     // The fixed graph of tools/beat_model/make_beat_network.py, kept for comparison.
     juce::File fixedGraph() { return testData().getChildFile ("analysis/beats/FixedBeatNetwork.onnx"); }
 
@@ -157,17 +170,9 @@ TEST (BeatDetector, TheFixedGraphMatchesItsReference)
 // (tools/beat_model/train_beat_network.py stores its output on this clip).
 TEST (BeatDetector, TheBuiltInNetworkGivesItsStoredResultOnAClip)
 {
-    const auto clip = testData().getChildFile ("corpus/waltz_d_90_nodrums.wav");
-    auto reader = AudioFileLoader::CreateReaderFor (clip, 44100.0);
-    ASSERT_NE (reader, nullptr);
-    const int n = (int) reader->lengthInSamples;
-    juce::AudioBuffer<float> b (1, n);
-    ASSERT_TRUE (reader->read (&b, 0, n, 0, true, false));
-    const auto audio = AudioDataModel::makeMonoAudio11k (b.getReadPointer (0), n, reader->sampleRate);
-    const std::vector<float> samples (audio->begin(), audio->end());
     std::vector<float> features;
     int frames = 0;
-    ASSERT_TRUE (BeatDetector::computeFeatures (samples.data(), (int) samples.size(), features, frames));
+    ASSERT_NO_FATAL_FAILURE (waltzClipFeatures (features, frames));
 
     auto& detector = BeatDetector::instance();
     detector.loadModel();
@@ -207,16 +212,9 @@ TEST (BeatDetector, TheBuiltInNetworkGivesItsStoredResultOnAClip)
 // features repeat the clip's, so the network has music to answer.
 TEST (BeatDetector, ALongSongRunsInStretchesThatGiveTheSameActivations)
 {
-    const auto clip = testData().getChildFile ("corpus/waltz_d_90_nodrums.wav");
-    auto reader = AudioFileLoader::CreateReaderFor (clip, 44100.0);
-    ASSERT_NE (reader, nullptr);
-    const int n = (int) reader->lengthInSamples;
-    juce::AudioBuffer<float> b (1, n);
-    ASSERT_TRUE (reader->read (&b, 0, n, 0, true, false));
-    const auto audio = AudioDataModel::makeMonoAudio11k (b.getReadPointer (0), n, reader->sampleRate);
     std::vector<float> clipFeatures;
     int clipFrames = 0;
-    ASSERT_TRUE (BeatDetector::computeFeatures (audio->data(), (int) audio->size(), clipFeatures, clipFrames));
+    ASSERT_NO_FATAL_FAILURE (waltzClipFeatures (clipFeatures, clipFrames));
     ASSERT_GT (clipFrames, 0);
 
     const int frames = BeatDetector::networkStretch + 3 * BeatDetector::networkContext;
