@@ -351,6 +351,17 @@ protected:
         return panel != nullptr ? dynamic_cast<MarkerLabelSetEditor*> (panel->content.get()) : nullptr;
     }
 
+    // Opened and brought to the front, the active window as a user finds it
+    // to click in; nullptr where it never gets there.
+    MarkerLabelSetEditor* openInFront()
+    {
+        auto* e = open();
+        if (e == nullptr || ! runUntil ([&] { return window->isShowing(); }))
+            return nullptr;
+        window->toFront (true);
+        return runUntil ([&] { return window->isActiveWindow(); }, 5000) ? e : nullptr;
+    }
+
     void close (bool ok)
     {
         juce::Component::SafePointer<juce::DialogWindow> safe (window.getComponent());
@@ -444,11 +455,8 @@ TEST_F (MarkerLabelSetDialogTest, UndoInTheListSurvivesTheRefreshItCauses)
 {
     if (! testenv::displayAvailable())
         GTEST_SKIP() << "no display";
-    auto* e = open();
+    auto* e = openInFront();
     ASSERT_NE (e, nullptr);
-    ASSERT_TRUE (runUntil ([&] { return window->isShowing(); }));
-    window->toFront (true);
-    ASSERT_TRUE (runUntil ([&] { return window->isActiveWindow(); }, 5000));
     auto* peer = window->getPeer();
     ASSERT_NE (peer, nullptr);
     auto& list = e->getList();
@@ -545,12 +553,9 @@ TEST_F (MarkerLabelSetDialogTest, CtrlZReachesTheListAfterAClickOnARowsName)
 {
     if (! testenv::displayAvailable())
         GTEST_SKIP() << "no display";
-    auto* e = open();
-    ASSERT_NE (e, nullptr);
-    ASSERT_TRUE (runUntil ([&] { return window->isShowing(); }));
     // A user clicks once the dialog is in front.
-    window->toFront (true);
-    ASSERT_TRUE (runUntil ([&] { return window->isActiveWindow(); }, 5000));
+    auto* e = openInFront();
+    ASSERT_NE (e, nullptr);
     auto& list = e->getList();
     auto* row = dynamic_cast<MarkerSetListboxItem*> (list.getComponentForRowNumber (1));
     ASSERT_NE (row, nullptr);
