@@ -16,6 +16,7 @@
 #include "core/CommandIDs.h"
 #include "core/SafeXmlReader.h"
 #include "support/SyntheticForm.h"
+#include "support/UnanalysableAudio.h"
 #include "views/BarTrack.h"
 #include "support/Snapshot.h"
 
@@ -391,30 +392,11 @@ TEST_F (AnalysisChain, TheSavedSongAndTfAnalyseAgreeOnAWaltzsSections)
 // re-analysis the user asks for.
 TEST_F (AnalysisChain, SilenceOrNoiseGetsNothingToAnalyseAndTheSongKeepsNothing)
 {
-    struct Case
-    {
-        const char* what;
-        float (*sample) (juce::Random&);
-        const char* reason;
-    };
-    const Case cases[] = {
-        { "digital silence", [] (juce::Random&) { return 0.0f; }, "the recording is silent" },
-        { "full-scale white noise", [] (juce::Random& r) { return r.nextFloat() * 2.0f - 1.0f; }, "the recording holds only noise" },
-    };
-    for (const auto& c : cases)
+    for (const auto& c : unanalysable::cases)
     {
         SCOPED_TRACE (c.what);
         const auto file = folder.getChildFile (juce::String (c.what).replaceCharacter (' ', '-') + ".wav");
-        {
-            juce::Random random (11);
-            juce::AudioBuffer<float> buffer (2, 30 * 44100);
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                for (int ch = 0; ch < 2; ++ch)
-                    buffer.setSample (ch, i, c.sample (random));
-            juce::WavAudioFormat wav;
-            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
-            ASSERT_TRUE (writer != nullptr && writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
-        }
+        ASSERT_TRUE (unanalysable::writeWav (file, c, 30.0, 11));
         prompt.asked.clear();
         const auto saidNothing = [this, &c] {
             int said = 0;

@@ -1,11 +1,11 @@
 // End to end through build/bin/tf_analyse on the short corpus clips.
 #include "support/TestEnvironment.h"
 #include "support/SyntheticForm.h"
+#include "support/UnanalysableAudio.h"
 
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <functional>
 #include <cmath>
 
 namespace
@@ -314,31 +314,11 @@ TEST (TfAnalyse, SaysThereIsNothingToAnalyseInSilenceOrNoiseAndWritesNothing)
 {
     juce::TemporaryFile outName;
     const auto out = outName.getFile();
-    struct Case
-    {
-        const char* what;
-        std::function<float (juce::Random&)> sample;
-        const char* reason;
-    };
-    const Case cases[] = {
-        { "digital silence", [] (juce::Random&) { return 0.0f; }, "the recording is silent" },
-        { "full-scale white noise", [] (juce::Random& r) { return r.nextFloat() * 2.0f - 1.0f; }, "the recording holds only noise" },
-    };
-    for (const auto& c : cases)
+    for (const auto& c : unanalysable::cases)
     {
         SCOPED_TRACE (c.what);
         juce::TemporaryFile wavFile (".wav");
-        {
-            juce::Random random (5);
-            juce::AudioBuffer<float> buffer (2, 20 * 44100);
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                for (int ch = 0; ch < 2; ++ch)
-                    buffer.setSample (ch, i, c.sample (random));
-            juce::WavAudioFormat wav;
-            std::unique_ptr<juce::AudioFormatWriter> writer (
-                wav.createWriterFor (new juce::FileOutputStream (wavFile.getFile()), 44100.0, 2, 16, {}, 0));
-            ASSERT_TRUE (writer != nullptr && writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
-        }
+        ASSERT_TRUE (unanalysable::writeWav (wavFile.getFile(), c, 20.0, 5));
         for (const auto& only : { juce::StringArray(), juce::StringArray { "--only", "tuning" } })
         {
             auto args = only;
