@@ -60,9 +60,11 @@ bool JackCapture::connect (const std::function<void()>& reopenDevice)
     }
     reopenDevice();
 
-    // The client that went away and registered again, its ports once they are there.
+    // The client that went away and registered again, its ports once they are
+    // there: on a busy machine the device may take seconds to come back.
+    constexpr int waits = 750;   // of 20 ms
     juce::String target;
-    for (int wait = 0; wait < 100 && target.isEmpty(); ++wait)
+    for (int wait = 0; wait < waits && target.isEmpty(); ++wait)
     {
         juce::Thread::sleep (20);
         const std::lock_guard<std::mutex> hold (eventLock);
@@ -75,7 +77,7 @@ bool JackCapture::connect (const std::function<void()>& reopenDevice)
     if (target.isEmpty())
         return false;
 
-    for (int wait = 0; wait < 100; ++wait)
+    for (int wait = 0; wait < waits; ++wait)
     {
         const auto out1 = target + ":out_1", out2 = target + ":out_2";
         if (jack_port_by_name (client, out1.toRawUTF8()) != nullptr && jack_port_by_name (client, out2.toRawUTF8()) != nullptr)
