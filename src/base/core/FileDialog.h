@@ -1,16 +1,18 @@
 // The file dialog the prompt shows: its name field has the keyboard from the
-// start, so a name typed at once lands there and Return takes it.
+// start, so a name typed at once lands there and Return takes it. Where the
+// patterns ask for song packages ("*.tfsong"), a package is one item to open,
+// as a file is, not a folder to go into.
 #pragma once
 
 #include <JuceHeader.h>
 
-class FileDialog
+class FileDialog : private juce::FileBrowserListener
 {
 public:
     enum class Kind { open, save, folder };
 
     FileDialog (Kind kind, const juce::String& title, const juce::File& start, const juce::String& patterns);
-    ~FileDialog();
+    ~FileDialog() override;
 
     // Blocks until the user has chosen; an empty File when cancelled.
     juce::File run();
@@ -20,6 +22,7 @@ public:
     void show (std::function<void (int)> done = {});
     juce::File result() const;
     juce::TextEditor* nameField() const;
+    juce::Button* openButton() const;
     juce::FileChooserDialogBox& dialogBox() noexcept { return box; }
 
 private:
@@ -36,10 +39,37 @@ private:
         std::function<juce::Component*()> nameField;    // optional
     };
 
-    void takeKeyboard();
+    // Files by the patterns. Where the dialog asks for packages, the one
+    // kind of folder it may choose is a song package.
+    struct Filter : juce::FileFilter
+    {
+        Filter (const juce::String& patterns, const juce::String& folderPatterns, bool withPackages);
+        bool isFileSuitable (const juce::File&) const override;
+        bool isDirectorySuitable (const juce::File&) const override;
+        juce::WildcardFileFilter files;
+        const bool packages;
+    };
 
-    juce::WildcardFileFilter filter;
-    juce::FileBrowserComponent browser;
+    // A package double-clicked, or Return on it, is chosen, not gone into.
+    struct Browser : juce::FileBrowserComponent
+    {
+        using juce::FileBrowserComponent::FileBrowserComponent;
+        void fileDoubleClicked (const juce::File&) override;
+        std::function<bool (const juce::File&)> isPackage;      // optional
+        std::function<void (const juce::File&)> onPackageChosen; // optional
+    };
+
+    void selectionChanged() override;
+    void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
+    void fileDoubleClicked (const juce::File&) override {}
+    void browserRootChanged (const juce::File&) override {}
+
+    void takeKeyboard();
+    bool canOpen (const juce::File&) const;
+    void updateOpenButton();
+
+    Filter filter;
+    Browser browser;
     Box box;
 
     JUCE_DECLARE_NON_COPYABLE (FileDialog)

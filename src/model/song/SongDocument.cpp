@@ -96,14 +96,6 @@ juce::ValueTree createMarkerTree (const juce::String& text)
     return marker;
 }
 
-juce::File resolveSongPackageFile (const juce::File& packageFolder)
-{
-    if (! packageFolder.isDirectory() || ! packageFolder.hasFileExtension (".tfsong"))
-        return {};
-    const auto inner = packageFolder.getChildFile (packageFolder.getFileNameWithoutExtension() + ".song");
-    return inner.existsAsFile() ? inner : juce::File();
-}
-
 juce::String SongDocument::s_lastAudioBrowseFolder;
 
 template <typename T>

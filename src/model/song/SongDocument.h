@@ -15,6 +15,7 @@
 #include "music/SectionsDataModel.h"
 #include "music/TimeSignatureDataModel.h"
 #include "core/FileStamp.h"
+#include "core/SongPackage.h"
 #include "stems/StemsDataModel.h"
 
 #include <functional>
@@ -34,10 +35,6 @@ struct SongFileInfo
 
 // A "Marker" with the text and zero start and end times.
 juce::ValueTree createMarkerTree (const juce::String& text);
-
-// For an existing ".tfsong" folder, the ".song" file of the same name inside
-// it when that exists; otherwise no file.
-juce::File resolveSongPackageFile (const juce::File& packageFolder);
 
 class SongDocument : public juce::FileBasedDocument,
                      public juce::AsyncUpdater,

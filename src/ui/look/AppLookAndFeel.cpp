@@ -2,6 +2,7 @@
 #include "look/AppLnF_DocWindowButton.h"
 #include "look/LookRoles.h"
 #include "library/CoverColours.h"
+#include "core/SongPackage.h"
 
 #include <BinaryData.h>
 
@@ -1340,7 +1341,7 @@ void AppLookAndFeel::drawPropertyComponentLabel (Graphics& g, int, int height, P
                       Justification::centredLeft, 2, 0.7f);
 }
 
-void AppLookAndFeel::drawFileBrowserRow (Graphics& g, int width, int height, const File&, const String& filename,
+void AppLookAndFeel::drawFileBrowserRow (Graphics& g, int width, int height, const File& file, const String& filename,
                                          Image* icon, const String& fileSizeDescription,
                                          const String& fileTimeDescription, bool isDirectory, bool isItemSelected, int,
                                          DirectoryContentsDisplayComponent& list)
@@ -1358,7 +1359,13 @@ void AppLookAndFeel::drawFileBrowserRow (Graphics& g, int width, int height, con
 
     const Rectangle<float> iconBox (2.0f, 2.0f, 28.0f, (float) height - 4.0f);
     g.setColour (iconColour);
-    if (icon != nullptr && icon->isValid())
+    // A song package is chosen as one song: it is drawn as a song, not a folder.
+    const bool song = isDirectory ? resolveSongPackageFile (file) != File() : file.hasFileExtension (".song");
+    if (song && songFileIcon.isValid())
+    {
+        g.drawImage (songFileIcon, iconBox, RectanglePlacement::centred | RectanglePlacement::onlyReduceInSize);
+    }
+    else if (icon != nullptr && icon->isValid())
     {
         g.drawImage (*icon, iconBox, RectanglePlacement::centred | RectanglePlacement::onlyReduceInSize);
     }

@@ -454,3 +454,237 @@ TEST_F (DialogTyping, KeypadDigitsSetTheKeypadSpeeds)
             << c.key << " gave " << app->dspModel.speed.get();
     }
 }
+
+// Open Song takes a song package as one song: clicked and Return, double-
+// clicked, clicked and Open, or its name typed and Return opens the song
+// inside it, where a plain folder beside it (or a package without its song)
+// is still gone into. The real
+// dialog is up in its own modal loop meanwhile, so the user is played from a
+// thread of their own that looks at the windows on the message thread.
+TEST_F (DialogTyping, OpenSongOpensAPackageAsOneSong)
+{
+    app->GetAppSettings()->settingsTree.setProperty (IDs::SongDir, folder.getChildFile ("Songs").getFullPathName(), nullptr);
+    auto ballad = openSong ("Ballad");
+    ASSERT_NE (ballad, nullptr);
+    ASSERT_EQ (ballad->save (false, false), juce::FileBasedDocument::savedOk);
+    const auto songFile = ballad->getFile();
+    const auto package = songFile.getParentDirectory();
+    ASSERT_EQ (package.getFileName(), "Ballad.tfsong") << songFile.getFullPathName();
+    ballad.reset();
+    // Open Song starts in the folder the songs were saved in, with a plain folder beside them.
+    const auto songs = package.getParentDirectory();
+    ASSERT_TRUE (songs.getChildFile ("Live").createDirectory());
+    // A package without its song file is only a folder.
+    ASSERT_TRUE (songs.getChildFile ("Empty.tfsong").createDirectory());
+    app->GetAppSettings()->settingsTree.setProperty (IDs::SongDir, songs.getFullPathName(), nullptr);
+
+    enum class Gesture { clickAndReturn, doubleClick, clickAndOpen, typeAndReturn };
+    struct Case
+    {
+        const char* what;
+        juce::File row;
+        Gesture gesture;
+        bool opens;   // else the dialog goes into the row's folder
+    };
+    const Case cases[] = {
+        { "package, Return", package, Gesture::clickAndReturn, true },
+        { "package, double-click", package, Gesture::doubleClick, true },
+        { "package, Open", package, Gesture::clickAndOpen, true },
+        { "package, typed name", package, Gesture::typeAndReturn, true },
+        { "folder, Return", songs.getChildFile ("Live"), Gesture::clickAndReturn, false },
+        { "folder, double-click", songs.getChildFile ("Live"), Gesture::doubleClick, false },
+        { "package without its song, Return", songs.getChildFile ("Empty.tfsong"), Gesture::clickAndReturn, false },
+    };
+
+    // On the message thread, from the user's thread.
+    auto onMessageThread = [] (std::function<void()> f)
+    {
+        juce::MessageManager::getInstance()->callFunctionOnMessageThread (
+            [] (void* p) -> void* { (*static_cast<std::function<void()>*> (p))(); return nullptr; }, &f);
+    };
+    auto waitFor = [&] (std::function<bool()> condition, int ms)
+    {
+        for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;;)
+        {
+            bool met = false;
+            onMessageThread ([&] { met = condition(); });
+            if (met)
+                return true;
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            juce::Thread::sleep (50);
+        }
+    };
+    auto xdotool = [] (const juce::StringArray& args)
+    {
+        juce::ChildProcess process;
+        juce::StringArray command { "/usr/bin/xdotool" };
+        command.addArray (args);
+        if (process.start (command, 0))
+            process.waitForProcessToFinish (20000);
+        juce::Thread::sleep (300);
+    };
+    auto dialog = [] { return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()); };
+    auto browserIn = [] (juce::Component& box) { return findChild<juce::FileBrowserComponent> (box); };
+    std::function<juce::Button* (juce::Component&, const juce::String&)> buttonIn
+        = [&buttonIn] (juce::Component& in, const juce::String& text) -> juce::Button*
+    {
+        for (auto* child : in.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+            if (auto* inner = buttonIn (*child, text))
+                return inner;
+        }
+        return nullptr;
+    };
+
+    // The application's own file dialog; the other questions (save the song
+    // before another opens?) are answered by the script.
+    struct OwnFileDialogs : ScriptedPrompt
+    {
+        juce::File chooseFileToOpen (const juce::String& title, const juce::File& start, const juce::String& patterns) override
+        {
+            asked.push_back ({ "open", title, {}, start });
+            UserPrompt::set (nullptr);
+            const auto chosen = UserPrompt::get().chooseFileToOpen (title, start, patterns);
+            UserPrompt::set (this);
+            return chosen;
+        }
+    } ownDialogs;
+    ownDialogs.yesNoCancelAnswers.assign (32, UserPrompt::Answer::no);
+    UserPrompt::set (&ownDialogs);
+    struct Restore
+    {
+        ScriptedPrompt& fixture;
+        ~Restore() { UserPrompt::set (&fixture); }
+    } restore { prompt };
+
+    // Another song is open before each case, so that the package's song is seen to open.
+    auto other = openSong ("Other");
+    ASSERT_NE (other, nullptr);
+    ASSERT_EQ (other->save (false, false), juce::FileBasedDocument::savedOk);
+    const auto otherFile = other->getFile();
+    other.reset();
+
+    bool snapshotTaken = false;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        if (current() == nullptr || current()->getFile() != otherFile)
+        {
+            ASSERT_NE (app->openSongFile (otherFile, 0), nullptr);
+            ASSERT_TRUE (waitForSwitch());
+        }
+
+        // What the user saw, told back to the test.
+        std::atomic<bool> done { false };
+        bool shown = false, rowClicked = false, closedByGesture = false;
+        juce::File rootAfter;
+        std::thread user ([&] {
+            shown = waitFor ([&] {
+                auto* box = dialog();
+                auto* field = juce::Component::getCurrentlyFocusedComponent();
+                return box != nullptr && box->isActiveWindow() && dynamic_cast<juce::TextEditor*> (field) != nullptr
+                       && box->isParentOf (field);
+            }, 10000);
+            // The row's place on screen once the folder is listed.
+            juce::Point<int> row, open;
+            if (shown)
+                waitFor ([&] {
+                    auto* box = dialog();
+                    auto* browser = box != nullptr ? browserIn (*box) : nullptr;
+                    auto* list = browser != nullptr ? dynamic_cast<juce::FileListComponent*> (browser->getDisplayComponent()) : nullptr;
+                    if (list == nullptr || browser->getRoot() != songs)
+                        return false;
+                    auto* rows = list->getModel();
+                    int index = -1;
+                    for (int i = 0; rows != nullptr && i < rows->getNumRows() && index < 0; ++i)
+                        if (rows->getNameForRow (i) == c.row.getFileName())
+                            index = i;
+                    if (index < 0)
+                        return false;
+                    row = list->localPointToGlobal (list->getRowPosition (index, true).getCentre());
+                    if (auto* button = buttonIn (*box, "Open"))
+                        open = button->getScreenBounds().getCentre();
+                    if (! snapshotTaken)
+                        journey::saveSnapshot (*box, "open-song-package-beside-folder");
+                    snapshotTaken = true;
+                    return true;
+                }, 5000);
+            if (row != juce::Point<int>())
+            {
+                const juce::StringArray at { "mousemove", juce::String (row.x), juce::String (row.y) };
+                switch (c.gesture)
+                {
+                    case Gesture::clickAndReturn:
+                    case Gesture::clickAndOpen:
+                        xdotool (at);
+                        xdotool ({ "click", "1" });
+                        rowClicked = waitFor ([&] {
+                            auto* box = dialog();
+                            auto* list = box != nullptr ? browserIn (*box)->getDisplayComponent() : nullptr;
+                            return list != nullptr && list->getSelectedFile (0) == c.row;
+                        }, 5000);
+                        if (! rowClicked)
+                            break;
+                        if (c.gesture == Gesture::clickAndReturn)
+                        {
+                            if (c.opens)
+                                onMessageThread ([&] { journey::saveSnapshot (*dialog(), "open-song-package-selected"); });
+                            xdotool ({ "key", "Return" });
+                        }
+                        else
+                        {
+                            xdotool ({ "mousemove", juce::String (open.x), juce::String (open.y) });
+                            xdotool ({ "click", "1" });
+                        }
+                        break;
+                    case Gesture::doubleClick:
+                        xdotool (at);
+                        xdotool ({ "click", "--repeat", "2", "--delay", "80", "1" });
+                        rowClicked = true;
+                        break;
+                    case Gesture::typeAndReturn:
+                        xdotool ({ "type", "--delay", "40", c.row.getFileName() });
+                        xdotool ({ "key", "Return" });
+                        rowClicked = true;
+                        break;
+                }
+            }
+            closedByGesture = waitFor ([&] { return dialog() == nullptr; }, c.opens ? 5000 : 1500);
+            onMessageThread ([&] {
+                if (auto* box = dialog())
+                    rootAfter = browserIn (*box)->getRoot();
+                // Whatever is still up must not hold the test.
+                if (auto* modal = juce::Component::getCurrentlyModalComponent())
+                    modal->exitModalState (0);
+            });
+            done = true;
+        });
+
+        invoke (CommandIDs::openSongFile);
+        // The user's thread may still be waiting for the message thread: it
+        // ends by itself, each of its waits being bounded.
+        while (! done.load())
+            runUntil ([&] { return done.load(); }, 1000);
+        user.join();
+
+        ASSERT_TRUE (shown) << "Open Song did not come up with its name field ready";
+        ASSERT_TRUE (rowClicked) << c.row.getFileName() << " was not found or not selected";
+        ASSERT_TRUE (waitForSwitch());
+        if (c.opens)
+        {
+            EXPECT_TRUE (closedByGesture) << "the dialog stayed open, in " << rootAfter.getFullPathName();
+            ASSERT_NE (current(), nullptr);
+            EXPECT_EQ (current()->getFile(), songFile);
+        }
+        else
+        {
+            EXPECT_FALSE (closedByGesture);
+            EXPECT_EQ (rootAfter, c.row) << "the folder was not gone into: " << rootAfter.getFullPathName();
+            ASSERT_NE (current(), nullptr);
+            EXPECT_EQ (current()->getFile(), otherFile);
+        }
+    }
+}
