@@ -18,8 +18,9 @@ public:
     WaveformWorkArea* workArea = nullptr;
     int trackLayouts = 0;
     int bottomLayouts = 0;
+    int settingsAsked = 0;
 
-    AppSettings* settings() override { return appSettings; }
+    AppSettings* settings() override { ++settingsAsked; return appSettings; }
     AppTheme* theme() override { return appTheme; }
     DataModelStore& models() override { return *store; }
     juce::KeyPressMappingSet* keyMappings() override { return mappings; }

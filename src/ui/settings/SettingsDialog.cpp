@@ -155,6 +155,10 @@ void SettingsDialog::showSettings (SettingsDialogHost& host)
     juce::Component::SafePointer<juce::TabbedComponent> safeTabs (tabs);
     window->enterModalState (true, juce::ModalCallbackFunction::create ([&host, safeWindow, safeTabs] (int)
     {
+        // Told after the window was deleted, as the application closes: the
+        // host may be gone by now, and there is nothing left to store.
+        if (safeWindow == nullptr)
+            return;
         dismissed (host, safeWindow.getComponent(), safeTabs.getComponent());
     }), true);
 }

@@ -154,6 +154,18 @@ TEST_F (SettingsDialogTest, RemembersItsSizePositionAndPage)
     EXPECT_FALSE ((bool) settings->settingsTree.getProperty (IDs::UseOpenGL, false));
 }
 
+// The application deletes an open settings window as it closes, and goes
+// before the window's dismissal is told: that must reach no host.
+TEST_F (SettingsDialogTest, AWindowDeletedAsTheApplicationClosesReachesNoHost)
+{
+    open();
+    SettingsDialog::closeOpenDialog();
+    host.settingsAsked = 0;
+    runFor (100);
+    EXPECT_EQ (SettingsDialog::getOpenDialog(), nullptr);
+    EXPECT_EQ (host.settingsAsked, 0);
+}
+
 TEST_F (SettingsDialogTest, AStoredPageThatDoesNotExistShowsTheFirst)
 {
     for (int stored : { 4, 7, -1 })
