@@ -17,6 +17,8 @@
 #include "support/TestMarkerTrackHost.h"
 #include "support/Snapshot.h"
 
+#include "MarkerTimeline.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -34,14 +36,11 @@ namespace
 
 // A chord track over 20 s shown on 1000 px, with bar lines every 2 s in 4/4
 // (a beat every 0.5 s): the minimum marker spacing is 0.1 s.
-class ChordMarkerTrackTest : public ::testing::Test
+class ChordMarkerTrackTest : public ::testing::Test, protected MarkerTimeline
 {
 protected:
-    ChordMarkerTrackTest()
+    ChordMarkerTrackTest() : MarkerTimeline (20.0)
     {
-        view.totalRange = juce::Range<double> (0.0, 20.0);
-        view.visibleRange = juce::Range<double> (0.0, 20.0);
-        view.visibleLength = 20.0;
         bars.setSnapping (SnappingValue::None, nullptr);
         auto list = std::make_shared<BeatTimings>();
         for (int i = 0; i <= 10; ++i)
@@ -95,13 +94,8 @@ protected:
 
     AppLookAndFeel lnf;
     juce::ValueTree settings { IDs::AppSettings };
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
-    TimeSignatureDataModel signatures;
-    BeatsDataModel bars { signatures };
     TestChordsModel chords;
     DataModelStore models;
-    juce::UndoManager undo;
     juce::ValueTree tree { "Chords" };
     TestMarkerTrackHost host;
     std::unique_ptr<ChordMarkerTrack> track;

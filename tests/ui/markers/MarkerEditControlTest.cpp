@@ -18,6 +18,8 @@
 #include "support/TestMarkerEditHost.h"
 #include "support/Snapshot.h"
 
+#include "MarkerTimeline.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -61,15 +63,12 @@ namespace
 
 // A section-like track of four markers (Verse, Chorus, Verse, Outro) with a
 // label set and the song's undo manager.
-class MarkerEditControlTest : public MessageLoopTest
+class MarkerEditControlTest : public MessageLoopTest, protected MarkerTimeline
 {
 protected:
-    MarkerEditControlTest()
+    MarkerEditControlTest() : MarkerTimeline (40.0)
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
-        view.totalRange = juce::Range<double> (0.0, 40.0);
-        view.visibleRange = juce::Range<double> (0.0, 40.0);
-        view.visibleLength = 40.0;
 
         const char* names[] = { "Verse", "Chorus", "Verse", "Outro" };
         for (int i = 0; i < 4; ++i)
@@ -119,11 +118,6 @@ protected:
     juce::String colourOf (int index) const { return tree.getChild (index)[IDs::markerColor].toString(); }
 
     AppLookAndFeel lnf;
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
-    TimeSignatureDataModel signatures;
-    BeatsDataModel bars { signatures };
-    juce::UndoManager undo;
     juce::ValueTree tree { IDs::SectionTimings };
     std::shared_ptr<MarkerLabelSet> labels = std::make_shared<MarkerLabelSet> (
         labelSetTree ({ { "<default>", "ffe4e4e4" }, { "Verse*", "ff64c864" }, { "Chorus", "ff5a9fe8" } }));

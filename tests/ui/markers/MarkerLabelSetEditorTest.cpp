@@ -20,6 +20,8 @@
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 
+#include "MarkerTimeline.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -313,14 +315,11 @@ TEST_F (MarkerLabelSetEditorTest, FailuresAreReportedAndChangeNothing)
 }
 
 // The dialog itself: opened as the track headers open it, closed with its buttons.
-class MarkerLabelSetDialogTest : public MarkerLabelSetEditorTest
+class MarkerLabelSetDialogTest : public MarkerLabelSetEditorTest, protected MarkerTimeline
 {
 protected:
-    MarkerLabelSetDialogTest()
+    MarkerLabelSetDialogTest() : MarkerTimeline (20.0)
     {
-        view.totalRange = juce::Range<double> (0.0, 20.0);
-        view.visibleRange = juce::Range<double> (0.0, 20.0);
-        view.visibleLength = 20.0;
         for (auto [start, text] : { std::pair<float, const char*> { 0.0f, "Verse 1" }, { 10.0f, "Chorus" } })
         {
             juce::ValueTree m (IDs::Marker);
@@ -369,11 +368,6 @@ protected:
         ASSERT_TRUE (runUntil ([&] { return safe == nullptr; }));
     }
 
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
-    TimeSignatureDataModel signatures;
-    BeatsDataModel bars { signatures };
-    juce::UndoManager undo;
     juce::ValueTree markers { IDs::SectionTimings };
     std::unique_ptr<MarkerTrack> track;
     juce::Component::SafePointer<juce::DialogWindow> window;

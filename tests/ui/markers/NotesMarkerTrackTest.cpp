@@ -11,6 +11,8 @@
 #include "support/TestMarkerTrackHost.h"
 #include "support/Snapshot.h"
 
+#include "MarkerTimeline.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -27,14 +29,11 @@ namespace
 }
 
 // A notes track over 40 s on 800 px.
-class NotesMarkerTrackTest : public ::testing::Test
+class NotesMarkerTrackTest : public ::testing::Test, protected MarkerTimeline
 {
 protected:
-    NotesMarkerTrackTest()
+    NotesMarkerTrackTest() : MarkerTimeline (40.0)
     {
-        view.totalRange = juce::Range<double> (0.0, 40.0);
-        view.visibleRange = juce::Range<double> (0.0, 40.0);
-        view.visibleLength = 40.0;
     }
 
     ~NotesMarkerTrackTest() override
@@ -54,11 +53,6 @@ protected:
     }
 
     AppLookAndFeel lnf;
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
-    TimeSignatureDataModel signatures;
-    BeatsDataModel bars { signatures };
-    juce::UndoManager undo;
     juce::ValueTree tree { "Markers" };
     TestMarkerTrackHost host;
     std::unique_ptr<NotesMarkerTrack> track;

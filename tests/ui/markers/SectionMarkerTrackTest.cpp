@@ -14,6 +14,8 @@
 #include "support/TestMarkerEditHost.h"
 #include "support/Snapshot.h"
 
+#include "MarkerTimeline.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -45,14 +47,11 @@ namespace
 
 // Five sections of 10 s (Verse, Chorus, Verse, chorus, Chorus) over 50 s, with
 // chord and notes tracks as the work area has them; 1000 px show the song.
-class SectionMarkerTrackTest : public ::testing::Test
+class SectionMarkerTrackTest : public ::testing::Test, protected MarkerTimeline
 {
 protected:
-    SectionMarkerTrackTest()
+    SectionMarkerTrackTest() : MarkerTimeline (50.0)
     {
-        view.totalRange = juce::Range<double> (0.0, 50.0);
-        view.visibleRange = juce::Range<double> (0.0, 50.0);
-        view.visibleLength = 50.0;
         bars.setSnapping (SnappingValue::None, nullptr);
 
         const char* names[] = { "Verse", "Chorus", "Verse", "chorus", "Chorus" };
@@ -87,11 +86,6 @@ protected:
     }
 
     AppLookAndFeel lnf;
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
-    TimeSignatureDataModel signatures;
-    BeatsDataModel bars { signatures };
-    juce::UndoManager undo;
     juce::ValueTree sectionTree { IDs::SectionTimings }, chordTree { IDs::Chords }, noteTree { IDs::Markers };
     TestMarkerTrackHost host;
     std::unique_ptr<SectionMarkerTrack> sections;

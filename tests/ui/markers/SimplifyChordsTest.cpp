@@ -9,6 +9,8 @@
 #include "support/TestViewSettings.h"
 #include "support/TestMarkerTrackHost.h"
 
+#include "MarkerTimeline.h"
+
 #include <gtest/gtest.h>
 
 TEST (SimplifyChordLabel, OutcomePerLevel)
@@ -57,14 +59,11 @@ TEST (SimplifyChordLabel, ExtensionsBeyondTheOctave)
 }
 
 // A tiled chord track over 40 s with one chord every 5 s.
-class SimplifyChordsTest : public ::testing::Test
+class SimplifyChordsTest : public ::testing::Test, protected MarkerTimeline
 {
 protected:
-    SimplifyChordsTest()
+    SimplifyChordsTest() : MarkerTimeline (40.0)
     {
-        view.totalRange = juce::Range<double> (0.0, 40.0);
-        view.visibleRange = juce::Range<double> (0.0, 40.0);
-        view.visibleLength = 40.0;
         host.appTree = settings;
     }
 
@@ -120,11 +119,6 @@ protected:
 
     AppLookAndFeel lnf;
     juce::ValueTree settings { IDs::AppSettings };
-    TransportModel transport { noTransportHost(), juce::ValueTree (IDs::Transport), {}, noLoopGrids(), noLoopGrids(), noLoopGrids() };
-    ViewAreaDataModel view { juce::ValueTree (IDs::WaveView), transport, defaultViewSettings() };
-    TimeSignatureDataModel signatures;
-    BeatsDataModel bars { signatures };
-    juce::UndoManager undo;
     juce::ValueTree tree { "Chords" };
     TestMarkerTrackHost host;
     std::unique_ptr<MarkerTrack> track;
