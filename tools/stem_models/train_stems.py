@@ -9,6 +9,7 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
                                              [--timbre P] [--bright P] [--dark P] [--low-parts P] [--shift P] [--floor F]
                                              [--bass-shut HZ] [--low WIDTH] [--low-dilations D,D,...] [--low-only]
                                              [--wiener] [--prefetch] [--select pooled|gain] [--keep]
+                                             [--check-songs DIR]
   tools/stem_models/make_trained_model.py FILE.pt resources/runtime/assets4.dat
 
 The last --valid songs (training seeds, never trained on) are the validation
@@ -17,7 +18,11 @@ FILE.pt keeps the weights with the best mean SDR of Bass, Drums and Vocals
 there, pooled over the excerpts, or with --select gain the best mean of each
 excerpt's SDR above the oracle-gain baseline's, which weighs a quiet stem as
 much as a loud one as the reported figures do; --keep also keeps each
-check's weights. FILE.pt.last is the latest, with the optimiser's and the
+check's weights. --check-songs DIR has the checks choose by excerpts of the
+songs of DIR instead (the last split is still scored and logged): songs made
+like the held-out ones, from the sample sets they use, with seeds of their own
+(multitrack.py --set eval --first 100), so the choice rewards what carries
+over to sounds the network was never trained on. FILE.pt.last is the latest, with the optimiser's and the
 random generators' state, so --resume goes on from it after a stop (a
 different --steps on resuming reshapes the rest of the learning-rate curve). --init
 starts from the weights of an earlier run. Nothing held out for reporting is
@@ -616,6 +621,9 @@ def main():
                     help="what FILE.pt keeps: the best pooled SDR, or the best mean gain over the baseline")
     ap.add_argument("--keep", action="store_true", help="also keep each check's weights as FILE.pt.STEP")
     ap.add_argument("--resume", action="store_true", help="go on from FILE.pt.last where a run stopped")
+    ap.add_argument("--check-songs", default="",
+                    help="a folder of songs never trained on whose excerpts the checks choose by"
+                         " (multitrack.py --set eval --first 100; never the songs reported on)")
     a = ap.parse_args()
     FLOOR = a.floor
 
@@ -634,6 +642,13 @@ def main():
     valid = validation_set(held, 8 * RATE)
     print("%d training songs, %d validation excerpts (%s ... %s)" % (len(train.stems), len(valid),
                                                                       held.names[0], held.names[-1]), flush=True)
+    near = None
+    if a.check_songs:
+        chosen = Songs(a.check_songs, sorted(m["name"] for m in json.load(open(os.path.join(a.check_songs, "songs.json")))))
+        if set(chosen.names) & set(train.names):
+            sys.exit("--check-songs: songs of it are trained on")
+        near = validation_set(chosen, 8 * RATE)
+        print("checks choose by %d excerpts (%s ... %s)" % (len(near), chosen.names[0], chosen.names[-1]), flush=True)
     net = StemNet(hidden=a.hidden, dilations=[int(d) for d in a.dilations.split(",")],
                   channels=[int(c) for c in a.channels.split(",")], low=a.low,
                   low_dilations=[int(d) for d in a.low_dilations.split(",")])
@@ -686,10 +701,17 @@ def main():
                   flush=True)
         if step % a.every == 0 or step == a.steps:
             sdrs, gains = validate(net, valid, gains=True, refine=a.wiener)
-            score = float(np.mean(gains[:3] if a.select == "gain" else sdrs[:3]))
             saved = dict(state=net.state_dict(), step=step, seed=a.seed, seconds=time.time() - begin,
                          valid=dict(zip(STEMS, sdrs)), gains=dict(zip(STEMS, gains)),
                          init=os.path.basename(a.init), config=net.config)
+            if near is not None:
+                print("valid %5d  SDR %s  above baseline %s  score %.2f" % (
+                    step, " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS, sdrs)),
+                    " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS[:3], gains)),
+                    float(np.mean(gains[:3] if a.select == "gain" else sdrs[:3]))), flush=True)
+                sdrs, gains = validate(net, near, gains=True, refine=a.wiener)
+                saved.update(check=dict(zip(STEMS, sdrs)), check_gains=dict(zip(STEMS, gains)))
+            score = float(np.mean(gains[:3] if a.select == "gain" else sdrs[:3]))
             mark = ""
             if score > best:
                 best = score
@@ -701,8 +723,8 @@ def main():
             torch.save(dict(saved, opt=opt.state_dict(), sched=sched.state_dict(),
                             rng=prefetch.state() if prefetch else rng.getstate(),
                             torch_rng=torch.get_rng_state(), avg=avg, best=best), a.out + ".last")
-            print("valid %5d  SDR %s  above baseline %s  score %.2f%s" % (
-                step, " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS, sdrs)),
+            print("%s %5d  SDR %s  above baseline %s  score %.2f%s" % (
+                "check" if near is not None else "valid", step, " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS, sdrs)),
                 " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS[:3], gains)), score, mark), flush=True)
     print("trained in %.0f s" % (time.time() - begin))
 
