@@ -2,11 +2,12 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <string>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-JackServer::JackServer (juce::String serverName) : name (std::move (serverName)) {}
+JackServer::JackServer (juce::String serverName, int rate) : name (std::move (serverName)), sampleRate (rate) {}
 
 JackServer::~JackServer()
 {
@@ -50,6 +51,9 @@ bool JackServer::start (int timeoutMs)
 
 bool JackServer::startOnce()
 {
+    // Made before the fork: the child only calls what is safe there.
+    const std::string server = name.toStdString();
+    const std::string rate = std::to_string (sampleRate);
     const pid_t child = fork();
     if (child < 0)
         return false;
@@ -63,8 +67,7 @@ bool JackServer::startOnce()
             dup2 (null, STDERR_FILENO);
         }
         setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        const std::string server = name.toStdString();
-        execlp ("jackd", "jackd", "--no-realtime", "--name", server.c_str(), "-d", "dummy", "-r", "48000", "-p", "512",
+        execlp ("jackd", "jackd", "--no-realtime", "--name", server.c_str(), "-d", "dummy", "-r", rate.c_str(), "-p", "512",
                 static_cast<char*> (nullptr));
         _exit (127);
     }

@@ -11,8 +11,9 @@
 class JackServer
 {
 public:
-    // name: the server name clients select with JACK_DEFAULT_SERVER.
-    explicit JackServer (juce::String name);
+    // name: the server name clients select with JACK_DEFAULT_SERVER; it runs
+    // at sampleRate in blocks of 512 samples.
+    explicit JackServer (juce::String name, int sampleRate = 48000);
     ~JackServer();
 
     const juce::String& getName() const noexcept { return name; }
@@ -34,6 +35,7 @@ private:
     bool reachable() const;
 
     juce::String name;
+    int sampleRate;
     pid_t pid = -1;
     bool changedDefault = false;
     bool hadDefault = false;

@@ -1,13 +1,20 @@
-// The count-in heard on the JACK dummy device: an analysed song at 120 BPM,
-// the count-in switched on and play pressed. What the application plays into
-// the server is recorded by a client of its own: before the song there are as
-// many clicks as the count-in has beats, a beat apart, and the song starts
-// about one click period after the last of them; the overlay shows each beat.
+// The count-in heard on a JACK dummy device: an analysed song, the count-in
+// switched on and play pressed. What the application plays into the server is
+// recorded by a client of its own: before the song there are as many clicks
+// as the count-in has beats, a beat apart, and the song starts about one beat
+// after the last of them; the overlay shows each beat. The bars are counted in
+// as analysed, and at a tempo typed for them on a device at the song's own
+// rate, whose clicks fall between two samples just before the end of a block:
+// such a click could be told to the overlay twice, in that block and the next.
 #include "JourneyFixture.h"
 
+#include "practice/ControlBar.h"
 #include "practice/CountInComponent.h"
+#include "practice/TimeAndOverviewItem.h"
+#include "support/JackServer.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace
 {
@@ -38,6 +45,23 @@ namespace
         return sounds;
     }
 
+    // The clicks after the first of a bar of four at bpm, counted from the
+    // start of a block of block samples, that fall between two samples and
+    // end the block they sound in: well within a sample before a block's end.
+    std::vector<double> clicksJustBeforeABlockEnds (double bpm, double rate, int block)
+    {
+        std::vector<double> found;
+        const double beat = rate * 60.0 / bpm;
+        for (int i = 1; i < 4; ++i)
+        {
+            const double at = beat * i;
+            const double next = std::ceil (at);
+            if ((juce::int64) next % block == 0 && next - at > 0.1 && next - at < 0.9)
+                found.push_back (at);
+        }
+        return found;
+    }
+
     juce::String describe (const std::vector<Sound>& sounds)
     {
         juce::String s;
@@ -47,9 +71,36 @@ namespace
     }
 }
 
-class CountInJourney : public Journey
+enum class CountedBars
+{
+    // As analysed (about 120 BPM), on the run's server at 48 kHz.
+    asAnalysed,
+    // Typed at 129.2 BPM, on a server at the song's own 44.1 kHz: the song
+    // needs no resampling, so the count runs in the device's blocks of 512
+    // samples, and its clicks after the first fall 0.13, 0.25 and 0.38 of a
+    // sample before a block ends.
+    typedOnADeviceAtTheSongsRate
+};
+
+void PrintTo (CountedBars bars, std::ostream* out)
+{
+    *out << (bars == CountedBars::asAnalysed ? "the bars as analysed" : "129.2 BPM typed, at 44.1 kHz");
+}
+
+class CountInJourney : public Journey, public ::testing::WithParamInterface<CountedBars>
 {
 protected:
+    void SetUp() override
+    {
+        if (GetParam() == CountedBars::typedOnADeviceAtTheSongsRate && testenv::jackAvailable())
+        {
+            // The server must be up before the application opens its device.
+            ASSERT_TRUE (server.start()) << "no JACK server could be started";
+            server.becomeDefault();
+        }
+        Journey::SetUp();
+    }
+
     void TearDown() override
     {
         // The settings outlive this test in the process's sandbox: the journeys
@@ -57,10 +108,13 @@ protected:
         if (app != nullptr)
             app->metronomeModel.setCountIn (false);
         Journey::TearDown();
+        server.stop();
     }
+
+    JackServer server { "tf-count-" + juce::String ((int) getpid()), SongAudioPlayer::songSampleRate };
 };
 
-TEST_F (CountInJourney, OneBarAt120CountsFourClicksAndStartsOnTheNextBeat)
+TEST_P (CountInJourney, OneBarCountsFourClicksABeatApartAndStartsOnTheNextBeat)
 {
     if (! testenv::jackAvailable())
         GTEST_SKIP() << "needs the JACK dummy server";
@@ -77,11 +131,39 @@ TEST_F (CountInJourney, OneBarAt120CountsFourClicksAndStartsOnTheNextBeat)
     ASSERT_TRUE (metronome.countInEnabled);
     ASSERT_FALSE (metronome.enabled.get());
 
-    const auto bars = app->beatsModel.bars();
-    ASSERT_TRUE (bars != nullptr && bars->size() > 10);
-
     JackCapture capture ((int) (48000 * 20));
     ASSERT_TRUE (connectCapture (capture)) << "the application's outputs were not found on the JACK server";
+    auto* device = app->getAudioEngine()->getDeviceManager()->getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr);
+    const double deviceRate = device->getCurrentSampleRate();
+    const int block = device->getCurrentBufferSizeSamples();
+
+    if (GetParam() == CountedBars::typedOnADeviceAtTheSongsRate)
+    {
+        ASSERT_EQ (deviceRate, (double) SongAudioPlayer::songSampleRate);
+        auto& tempoField = main().controlBar.centreDisplay->tempoField;
+        prompt.okCancelAnswers.push_back (true);  // all the bars equally spaced
+        tempoField.showEditor();
+        ASSERT_NE (tempoField.getCurrentTextEditor(), nullptr);
+        tempoField.getCurrentTextEditor()->setText ("129.2", true);
+        tempoField.textEditorReturnKeyPressed (*tempoField.getCurrentTextEditor());
+        ASSERT_TRUE (runUntil ([&] { return std::abs (app->beatsModel.getAvgBpm() - 129.2f) < 0.01f; }))
+            << "129.2 typed, the song at " << app->beatsModel.getAvgBpm() << " BPM";
+    }
+
+    const auto bars = app->beatsModel.bars();
+    ASSERT_TRUE (bars != nullptr && bars->size() > 10);
+    // The tempo counted in: the one of the bar the playhead is put in.
+    int bar = 0, beatInBar = 0;
+    float bpm = 0.0f;
+    app->beatsModel.getBarBeatAt ((*bars)[4].time + 0.01, bar, beatInBar, bpm);
+    ASSERT_GT (bpm, 0.0f);
+    const double beat = 60.0 / bpm;
+    if (GetParam() == CountedBars::typedOnADeviceAtTheSongsRate)
+    {
+        ASSERT_FALSE (clicksJustBeforeABlockEnds (bpm, deviceRate, block).empty())
+            << "at " << bpm << " BPM the clicks fall elsewhere in blocks of " << block << " at " << deviceRate << " Hz";
+    }
     auto& transport = app->transportModel;
     auto& processor = app->getPlayer()->getProcessor();
 
@@ -160,22 +242,31 @@ TEST_F (CountInJourney, OneBarAt120CountsFourClicksAndStartsOnTheNextBeat)
         ASSERT_GE (songStart, 0.0) << "no song in the recording: " << heardAs;
         ASSERT_EQ (clicks.size(), 4u) << "the clicks before the song: " << heardAs;
         for (size_t i = 1; i < clicks.size(); ++i)
-            EXPECT_NEAR (clicks[i] - clicks[i - 1], 0.5, 0.02) << "click " << i + 1 << ": " << heardAs;
+            EXPECT_NEAR (clicks[i] - clicks[i - 1], beat, 0.02) << "click " << i + 1 << ": " << heardAs;
 
         // The song starts about a click period after the last click. The
         // overlay starts it from the message thread; a start later than that
         // on a busy machine is recorded again, one earlier is a fault.
         const double afterLast = songStart - clicks.back();
-        EXPECT_GT (afterLast, 0.35) << "the song started early: " << heardAs;
-        if (afterLast > 0.35 + 0.65 * testenv::timeoutFactor() && attempt < attempts - 1)
+        const double latest = 0.7 * beat + 0.65 * testenv::timeoutFactor();
+        EXPECT_GT (afterLast, 0.7 * beat) << "the song started early: " << heardAs;
+        if (afterLast > latest && attempt < attempts - 1)
         {
             std::printf ("recording %d: the song started %.3f s after the last click on this busy machine\n", attempt + 1, afterLast);
             continue;
         }
-        EXPECT_LT (afterLast, 0.35 + 0.65 * testenv::timeoutFactor()) << "the song started late: " << heardAs;
+        EXPECT_LT (afterLast, latest) << "the song started late: " << heardAs;
         judged = true;
     }
     if (! judged && ! HasFailure())
         GTEST_SKIP() << "the JACK server reported xruns, the rendering fell behind or the message thread was held up all along: "
                         "this machine is too busy to judge the count-in";
 }
+
+INSTANTIATE_TEST_SUITE_P (Tempos, CountInJourney,
+                          ::testing::Values (CountedBars::asAnalysed, CountedBars::typedOnADeviceAtTheSongsRate),
+                          [] (const auto& tested)
+                          {
+                              return std::string (tested.param == CountedBars::asAnalysed ? "BarsAsAnalysed"
+                                                                                         : "ClicksJustBeforeBlockEnds");
+                          });
