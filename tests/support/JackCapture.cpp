@@ -1,6 +1,7 @@
 #include "support/JackCapture.h"
 
 #include <jack/jack.h>
+#include <unistd.h>
 
 JackCapture::JackCapture (int capacity) : buffer (2, capacity)
 {
@@ -60,30 +61,48 @@ bool JackCapture::connect (const std::function<void()>& reopenDevice)
     }
     reopenDevice();
 
-    // The client that went away and registered again, its ports once they are
-    // there: on a busy machine the device may take seconds to come back.
-    constexpr int waits = 750;   // of 20 ms
-    juce::String target;
-    for (int wait = 0; wait < waits && target.isEmpty(); ++wait)
+    // The client this process registered again, once its ports are there: on
+    // a busy machine the device may take seconds to come back. Test programs
+    // running beside this one open and close clients of the same names on the
+    // shared server (a taken name gets a suffix, a device scan opens and
+    // closes a portless client), so the client is told by the process that
+    // owns it and by its outputs; where the server cannot tell a client's
+    // process, by a name that went away and came back.
+    const juce::String ownName (jack_get_client_name (client));
+    const int ownPid = (int) getpid();
+    const bool pidsKnown = jack_get_client_pid (ownName.toRawUTF8()) == ownPid;
+    const auto hasOutputs = [this] (const juce::String& name)
     {
-        juce::Thread::sleep (20);
-        const std::lock_guard<std::mutex> hold (eventLock);
-        for (size_t i = 0; i < events.size() && target.isEmpty(); ++i)
-            if (! events[i].second)
-                for (size_t j = i + 1; j < events.size(); ++j)
-                    if (events[j].second && events[j].first == events[i].first)
-                        target = events[j].first;
-    }
-    if (target.isEmpty())
-        return false;
-
+        return jack_port_by_name (client, (name + ":out_1").toRawUTF8()) != nullptr
+               && jack_port_by_name (client, (name + ":out_2").toRawUTF8()) != nullptr;
+    };
+    constexpr int waits = 750;   // of 20 ms
     for (int wait = 0; wait < waits; ++wait)
     {
-        const auto out1 = target + ":out_1", out2 = target + ":out_2";
-        if (jack_port_by_name (client, out1.toRawUTF8()) != nullptr && jack_port_by_name (client, out2.toRawUTF8()) != nullptr)
-            return jack_connect (client, out1.toRawUTF8(), jack_port_name (inputs[0])) == 0
-                   && jack_connect (client, out2.toRawUTF8(), jack_port_name (inputs[1])) == 0;
         juce::Thread::sleep (20);
+        std::vector<std::pair<juce::String, bool>> seen;
+        {
+            const std::lock_guard<std::mutex> hold (eventLock);
+            seen = events;
+        }
+        for (size_t j = 0; j < seen.size(); ++j)
+        {
+            const auto& name = seen[j].first;
+            if (! seen[j].second || name == ownName)
+                continue;
+            bool ours = false;
+            if (pidsKnown)
+                ours = jack_get_client_pid (name.toRawUTF8()) == ownPid;
+            else
+                for (size_t i = 0; i < j && ! ours; ++i)
+                    ours = ! seen[i].second && seen[i].first == name;
+            if (ours && hasOutputs (name))
+            {
+                const auto out1 = name + ":out_1", out2 = name + ":out_2";
+                return jack_connect (client, out1.toRawUTF8(), jack_port_name (inputs[0])) == 0
+                       && jack_connect (client, out2.toRawUTF8(), jack_port_name (inputs[1])) == 0;
+            }
+        }
     }
     return false;
 }

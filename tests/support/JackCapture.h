@@ -1,8 +1,8 @@
 // Records what the application under test plays into the test run's JACK
 // server: a client whose inputs are connected to the first two outputs of
 // the application's client. Other test programs may play into the same
-// server, so the application's client is told apart as the one that leaves
-// and comes back while the application closes and opens its device.
+// server, so the application's client is told apart as the one of this
+// process that comes back while the application closes and opens its device.
 #pragma once
 
 #include <JuceHeader.h>
