@@ -44,5 +44,9 @@ SCRIPTS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 export LSAN_OPTIONS="suppressions=$SCRIPTS/sanitizer.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 cd "$BUILD"
+# libjack can hang for good in jack_client_close while the framework's device
+# scan closes its probing client and other test programs' clients come and go
+# on the shared server: a program that times out runs once more, so a hang of
+# our own still fails.
 "$SCRIPTS/with-display.sh" \
-  ctest --output-on-failure --parallel "$jobs" "$@"
+  ctest --output-on-failure --parallel "$jobs" --repeat after-timeout:2 "$@"
