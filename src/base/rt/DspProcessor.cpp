@@ -257,37 +257,28 @@ void DspProcessor::applyCommand (DspCommand& command, const DspCommand::Ptr& hol
     const float value = command.value;
     const float value2 = command.value2;
 
+    // A zero, negative or non-finite speed or pitch ratio would divide by zero.
+    auto setRatio = [&] (auto& field, std::atomic<float>& shown, RenderMessage::Type type)
+    {
+        if (! isUsableRatio (value))
+        {
+            done();
+            return;
+        }
+        field = value;
+        shown.store (value, std::memory_order_relaxed);
+        m.type = type;
+        m.value = value;
+        handOn();
+    };
+
     switch (command.kind)
     {
         case DspCommand::SongVolume:   songGain = value; done(); break;
         case DspCommand::MasterVolume: masterGain = value; done(); break;
 
-        case DspCommand::Speed:
-            // A zero, negative or non-finite speed would divide by zero.
-            if (! isUsableRatio (value))
-            {
-                done();
-                break;
-            }
-            speed = value;
-            renderedSpeed.store (value, std::memory_order_relaxed);
-            m.type = RenderMessage::speed;
-            m.value = value;
-            handOn();
-            break;
-
-        case DspCommand::PitchScale:
-            if (! isUsableRatio (value))
-            {
-                done();
-                break;
-            }
-            pitchScale = value;
-            renderedPitchScale.store (value, std::memory_order_relaxed);
-            m.type = RenderMessage::pitch;
-            m.value = value;
-            handOn();
-            break;
+        case DspCommand::Speed:      setRatio (speed, renderedSpeed, RenderMessage::speed); break;
+        case DspCommand::PitchScale: setRatio (pitchScale, renderedPitchScale, RenderMessage::pitch); break;
 
         case DspCommand::PlayheadJump:
         {
