@@ -8,7 +8,8 @@
 // it when that exists; otherwise no file.
 inline juce::File resolveSongPackageFile (const juce::File& packageFolder)
 {
-    if (! packageFolder.isDirectory() || ! packageFolder.hasFileExtension (".tfsong"))
+    // The name first: rows of a file list ask this as they paint.
+    if (! packageFolder.hasFileExtension (".tfsong") || ! packageFolder.isDirectory())
         return {};
     const auto inner = packageFolder.getChildFile (packageFolder.getFileNameWithoutExtension() + ".song");
     return inner.existsAsFile() ? inner : juce::File();
