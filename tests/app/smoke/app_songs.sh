@@ -45,11 +45,7 @@ grep -qF "Created Song file: '" "$(newest_log)" || fail "no song was created for
 # first start also shows an introductory tip. Both are closed, in whichever
 # order they come up.
 main="$(window_id)"
-for _ in $(seq 1 100); do
-  tr -d '\r' <"$(newest_log)" | grep -qF "Nothing to analyse: the recording is silent" && break
-  sleep 0.1
-done
-tr -d '\r' <"$(newest_log)" | grep -qF "Nothing to analyse: the recording is silent" \
+wait_for_log 100 "" "Nothing to analyse: the recording is silent" \
   || fail "the application did not say the silent song holds nothing to analyse"
 said=""
 for _ in $(seq 1 100); do TITLE="Nothing to analyse"; said="$(window_id)"; [[ -n "$said" ]] && break; sleep 0.1; done

@@ -149,11 +149,7 @@ PY
 export LIBGL_ALWAYS_INDIRECT=1
 start_app
 unset LIBGL_ALWAYS_INDIRECT
-for _ in $(seq 1 300); do
-  tr -d '\r' <"$(newest_log)" | grep -qxF "Attempted to use OpenGL but failed to initialize properly" && break
-  sleep 0.1
-done
-tr -d '\r' <"$(newest_log)" | grep -qxF "Attempted to use OpenGL but failed to initialize properly" \
+wait_for_log 300 -x "Attempted to use OpenGL but failed to initialize properly" \
   || fail "no OpenGL failure logged"
 [[ -n "$(window_id)" ]] || fail "the window went away after the OpenGL failure"
 stop_app

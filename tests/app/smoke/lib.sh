@@ -14,6 +14,17 @@ fail() { echo "FAIL: $*"; [[ -n "${pid:-}" ]] && kill -KILL "$pid" 2>/dev/null; 
 
 newest_log() { ls -t "$LOGS"/*.txt 2>/dev/null | head -n1; }
 
+# True once the newest log holds TEXT (grep -F, with the extra grep options
+# in OPTS, e.g. -x for a whole line) within TENTHS tenths of a second.
+wait_for_log() {
+  local tenths="$1" opts="$2" text="$3"
+  for _ in $(seq 1 "$tenths"); do
+    tr -d '\r' <"$(newest_log)" | grep -q $opts -F -- "$text" && return 0
+    sleep 0.1
+  done
+  tr -d '\r' <"$(newest_log)" | grep -q $opts -F -- "$text"
+}
+
 # Only this run's window: other programs on the display may share the title.
 window_id() {
   local id
