@@ -1,5 +1,5 @@
 #include "application/FloatingToolWindow.h"
-#include "application/WindowManagerState.h"
+#include "look/WindowManagerHints.h"
 
 #include "document/AppSettings.h"
 #include "look/ThemeColourTable.h"
@@ -103,7 +103,7 @@ void FloatingToolWindow::globalFocusChanged (juce::Component* focused)
     keptAbove = above;
     // Not setAlwaysOnTop: on Linux that rebuilds the window, which then
     // comes back lower and smaller by its frame every time.
-    WindowManagerState::keepAbove (*this, above);
+    WindowManagerHints::keepAbove (*this, above);
     // Leaving the top layer may put this window at the top of the ordinary
     // one: the window that has the keyboard goes in front of it.
     if (! above)

@@ -1,6 +1,6 @@
 #include "settings/AppThemeEditPanel.h"
 #include "document/AppSettings.h"
-#include "look/DialogOwner.h"
+#include "look/WindowManagerHints.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "settings/ColourPropertyComponent.h"
 #include "settings/EditorColorSchemeWindowComponent.h"
@@ -95,7 +95,7 @@ void AppThemeEditPanel::showThemeEditor (SettingsDialogHost& host, AppTheme& the
     // Modal over the Settings window, so never behind it: the window manager
     // keeps it there only when told whose dialog it is.
     if (owner != nullptr)
-        DialogOwner::keepAbove (*window, *owner);
+        WindowManagerHints::keepAboveOwner (*window, *owner);
     openEditor = window;
     window->enterModalState (true, juce::ModalCallbackFunction::create ([safePanel, onClosed] (int result)
     {

@@ -6,7 +6,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
-#include "look/DialogOwner.h"
+#include "look/WindowManagerHints.h"
 #include "look/DialogPanelWithOkClose.h"
 #include "look/ThemeColourTable.h"
 #include "settings/GeneralSettingsComponent.h"
@@ -148,7 +148,7 @@ void SettingsDialog::showSettings (SettingsDialogHost& host)
     // Modal over the main window, so kept above it (and the dialogs opened
     // from it above this one).
     if (mainWindow != nullptr)
-        DialogOwner::keepAbove (*window, *mainWindow->getTopLevelComponent());
+        WindowManagerHints::keepAboveOwner (*window, *mainWindow->getTopLevelComponent());
 
     openDialog = window;
     juce::Component::SafePointer<juce::DialogWindow> safeWindow (window);
