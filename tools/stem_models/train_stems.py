@@ -9,7 +9,7 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
                                              [--timbre P] [--bright P] [--dark P] [--low-parts P] [--shift P] [--floor F]
                                              [--bass-shut HZ] [--low WIDTH] [--low-dilations D,D,...] [--low-only]
                                              [--wiener] [--prefetch] [--select pooled|gain] [--keep]
-                                             [--check-songs DIR]
+                                             [--check-songs DIR] [--score]
   tools/stem_models/make_trained_model.py FILE.pt resources/runtime/assets4.dat
 
 The last --valid songs (training seeds, never trained on) are the validation
@@ -22,7 +22,8 @@ check's weights. --check-songs DIR has the checks choose by excerpts of the
 songs of DIR instead (the last split is still scored and logged): songs made
 like the held-out ones, from the sample sets they use, with seeds of their own
 (multitrack.py --set eval --first 100), so the choice rewards what carries
-over to sounds the network was never trained on. FILE.pt.last is the latest, with the optimiser's and the
+over to sounds the network was never trained on; --score only scores the
+--init weights so (through the Wiener step with --wiener) and stops. FILE.pt.last is the latest, with the optimiser's and the
 random generators' state, so --resume goes on from it after a stop (a
 different --steps on resuming reshapes the rest of the learning-rate curve). --init
 starts from the weights of an earlier run. Nothing held out for reporting is
@@ -621,6 +622,8 @@ def main():
                     help="what FILE.pt keeps: the best pooled SDR, or the best mean gain over the baseline")
     ap.add_argument("--keep", action="store_true", help="also keep each check's weights as FILE.pt.STEP")
     ap.add_argument("--resume", action="store_true", help="go on from FILE.pt.last where a run stopped")
+    ap.add_argument("--score", action="store_true",
+                    help="only score the --init weights as a check would (with --check-songs, --wiener) and stop")
     ap.add_argument("--check-songs", default="",
                     help="a folder of songs never trained on whose excerpts the checks choose by"
                          " (multitrack.py --set eval --first 100; never the songs reported on)")
@@ -666,6 +669,30 @@ def main():
         # nothing, so no step can lose what they had learned before it has learned something itself.
         for name, p in net.named_parameters():
             p.requires_grad_(name.startswith("low."))
+
+    def report(kind, step, sdrs, gains, score, mark=""):
+        print("%s %5d  SDR %s  above baseline %s  score %.2f%s" % (
+            kind, step, " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS, sdrs)),
+            " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS[:3], gains)), score, mark), flush=True)
+
+    def check(step, saved):
+        """Scores the network on the validation excerpts, and by those of --check-songs when given (which
+        then choose); records both in saved. Returns the choosing excerpts' SDRs, gains and score."""
+        score_of = lambda sdrs, gains: float(np.mean(gains[:3] if a.select == "gain" else sdrs[:3]))
+        sdrs, gains = validate(net, valid, gains=True, refine=a.wiener)
+        saved.update(valid=dict(zip(STEMS, sdrs)), gains=dict(zip(STEMS, gains)))
+        if near is not None:
+            report("valid", step, sdrs, gains, score_of(sdrs, gains))
+            sdrs, gains = validate(net, near, gains=True, refine=a.wiener)
+            saved.update(check=dict(zip(STEMS, sdrs)), check_gains=dict(zip(STEMS, gains)))
+        return sdrs, gains, score_of(sdrs, gains)
+
+    if a.score:
+        # The weights as they are, on the excerpts a run's checks use: weights made by another run, or
+        # through the Wiener step (--wiener), measured on the same footing.
+        sdrs, gains, score = check(0, {})
+        report("check" if near is not None else "valid", 0, sdrs, gains, score)
+        return
     opt = torch.optim.Adam([p for p in net.parameters() if p.requires_grad], lr=a.lr)
     warm = 100
     sched = torch.optim.lr_scheduler.LambdaLR(
@@ -700,18 +727,9 @@ def main():
                                                  " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS, avg.tolist()))),
                   flush=True)
         if step % a.every == 0 or step == a.steps:
-            sdrs, gains = validate(net, valid, gains=True, refine=a.wiener)
             saved = dict(state=net.state_dict(), step=step, seed=a.seed, seconds=time.time() - begin,
-                         valid=dict(zip(STEMS, sdrs)), gains=dict(zip(STEMS, gains)),
                          init=os.path.basename(a.init), config=net.config)
-            if near is not None:
-                print("valid %5d  SDR %s  above baseline %s  score %.2f" % (
-                    step, " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS, sdrs)),
-                    " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS[:3], gains)),
-                    float(np.mean(gains[:3] if a.select == "gain" else sdrs[:3]))), flush=True)
-                sdrs, gains = validate(net, near, gains=True, refine=a.wiener)
-                saved.update(check=dict(zip(STEMS, sdrs)), check_gains=dict(zip(STEMS, gains)))
-            score = float(np.mean(gains[:3] if a.select == "gain" else sdrs[:3]))
+            sdrs, gains, score = check(step, saved)
             mark = ""
             if score > best:
                 best = score
@@ -723,9 +741,7 @@ def main():
             torch.save(dict(saved, opt=opt.state_dict(), sched=sched.state_dict(),
                             rng=prefetch.state() if prefetch else rng.getstate(),
                             torch_rng=torch.get_rng_state(), avg=avg, best=best), a.out + ".last")
-            print("%s %5d  SDR %s  above baseline %s  score %.2f%s" % (
-                "check" if near is not None else "valid", step, " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS, sdrs)),
-                " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS[:3], gains)), score, mark), flush=True)
+            report("check" if near is not None else "valid", step, sdrs, gains, score, mark)
     print("trained in %.0f s" % (time.time() - begin))
 
 
