@@ -526,17 +526,9 @@ TEST_F (DialogTyping, OpenSongOpensAPackageAsOneSong)
     };
     auto dialog = [] { return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()); };
     auto browserIn = [] (juce::Component& box) { return findChild<juce::FileBrowserComponent> (box); };
-    std::function<juce::Button* (juce::Component&, const juce::String&)> buttonIn
-        = [&buttonIn] (juce::Component& in, const juce::String& text) -> juce::Button*
+    auto buttonIn = [] (juce::Component& in, const juce::String& text)
     {
-        for (auto* child : in.getChildren())
-        {
-            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
-                return button;
-            if (auto* inner = buttonIn (*child, text))
-                return inner;
-        }
-        return nullptr;
+        return testenv::findChild<juce::TextButton> (in, [&] (juce::TextButton& b) { return b.getButtonText() == text; });
     };
 
     // The application's own file dialog; the other questions (save the song
