@@ -186,6 +186,67 @@ def synth_bass(rng, length):
     return x
 
 
+def plucked(rng, hz, m, style, damping, pickup):
+    """m samples of one plucked string (Karplus-Strong: a burst circulating in a delay of one period
+    through a two-tap average, which loses the highs first), heard through a pickup that cancels the
+    harmonics with a node where it sits."""
+    period = max(2, int(round(RATE / hz)))
+    n = np.random.default_rng(rng.randrange(1 << 30))
+    # The string pulled aside at one point: a triangle, whose harmonics fall as 1/k^2.
+    at = max(1, int(period * rng.uniform(0.1, 0.3)))
+    burst = np.concatenate([np.linspace(0, 1, at, endpoint=False), np.linspace(1, 0, period - at)])
+    if style == "finger":           # the flesh of a finger rounds the corner
+        w = max(1, int(period * rng.uniform(0.1, 0.3)))
+        burst = np.convolve(burst, np.ones(w) / w, "same")
+    elif style == "pick":           # a pick leaves it sharp, with a click
+        burst += 0.1 * n.standard_normal(period)
+    else:                           # a thumb or a pop hits the string fast, against the frets
+        burst[:max(2, period // 16)] += 0.6
+        burst += 0.2 * n.standard_normal(period)
+    burst -= burst.mean()
+    tap = rng.uniform(0.45, 0.5)
+    y = np.zeros(m + period + 1)
+    y[1:period + 1] = burst
+    # Each block of one period depends only on the blocks before it, so it is one vector step.
+    for at in range(period + 1, len(y), period):
+        k = min(period, len(y) - at)
+        y[at:at + k] = damping * (tap * y[at - period:at - period + k] + (1 - tap) * y[at - period - 1:at - period - 1 + k])
+    y = y[1:m + 1]
+    lag = max(1, int(pickup * period))
+    return y - np.concatenate([np.zeros(lag), y[:-lag]])
+
+
+def synth_string_bass(rng, length):
+    """A mono bass line of plucked strings, fundamentals E1 to G3: fingered, picked or slapped (with
+    popped octaves), notes stopped by the hand, through an amplifier's low-pass and sometimes
+    drive. Another timbre of the instrument than the sample sets' basses give."""
+    beat = 60.0 / rng.uniform(70, 170)
+    style = rng.choice(["finger", "finger", "pick", "slap"])
+    root = rng.randint(28, 40)
+    scale = rng.choice(SCALES)
+    damping = rng.uniform(0.990, 0.999)
+    pickup = rng.uniform(0.08, 0.25)
+    gate = rng.uniform(0.4, 1.0)
+    x = np.zeros(length)
+    pos = -int(rng.uniform(0, 2 * beat) * RATE)
+    while pos < length:
+        n = int(beat * rng.choice([0.25, 0.5, 0.5, 1, 1, 2]) * RATE)
+        if rng.random() > 0.12 and pos + n > 0:
+            pop = style == "slap" and rng.random() < 0.3
+            note = root + rng.choice(scale) + 12 * (pop or rng.random() < 0.15)
+            m = max(64, int(n * gate))
+            y = plucked(rng, 440.0 * 2 ** ((note - 69) / 12.0), m, "slap" if style == "slap" else style, damping, pickup)
+            y *= np.minimum(1, (m - np.arange(m)) / (0.015 * RATE)) * rng.uniform(0.6, 1.0) * (1.5 if pop else 1.0)
+            a, b = max(pos, 0), min(pos + m, length)
+            if b > a:
+                x[a:b] += y[a - pos:b - pos]
+        pos += n
+    x = lowpass(x, rng, 800 if style == "finger" else 1500, 5000)
+    if rng.random() < 0.25:
+        x = np.tanh(x / (np.abs(x).max() + 1e-9) * rng.uniform(1, 4))
+    return x
+
+
 def synth_drums(rng, length):
     """A mono electronic kit on a sixteenth grid: swept-sine kicks (long ones too), noise snares,
     claps and hats, sometimes toms."""
@@ -284,6 +345,69 @@ def synth_low_part(rng, length):
     return lowpass(x, rng, 700 if kind == "pad" else 1500, 6000)
 
 
+# Modes of a kettle drum over its principal tone (the (1,1) mode): the air in the kettle tunes the
+# next ones near a fifth, an octave and beyond, so it sounds pitched; the (0,1) thud lies below it.
+KETTLE = ((1.0, 1.0), (1.504, 0.8), (1.742, 0.35), (2.0, 0.5), (2.245, 0.2), (2.494, 0.15), (2.8, 0.1))
+
+
+def synth_timpani(rng, length):
+    """A mono orchestral part for "Drums": tuned kettle drums (principal tones D2 to A3, on two
+    pitches a fourth or fifth apart) struck on beats or rolled, sometimes a concert bass drum.
+    They share the bass's octave, as the timpani of an orchestral kit do."""
+    beat = 60.0 / rng.uniform(60, 150)
+    low = rng.randint(38, 50)
+    pitches = [low, low + rng.choice([5, 7])]
+    bright, ring = rng.uniform(0.3, 1.5), rng.uniform(0.6, 2.5)
+    drum_decay = rng.uniform(0.6, 2.0)
+    x = np.zeros(length)
+    noise = np.random.default_rng(rng.randrange(1 << 30))
+
+    def stroke(at, hz, vel):
+        n = int(min(4 * ring, 6.0) * RATE)
+        t = np.arange(n) / RATE
+        glide = 1 + rng.uniform(0.005, 0.03) * np.exp(-t / 0.08)       # harder strokes start sharp
+        y = np.zeros(n)
+        for ratio, amp in KETTLE:
+            decay = ring / ratio ** rng.uniform(1, 2)
+            y += amp * bright ** (ratio - 1) * np.sin(2 * np.pi * np.cumsum(hz * ratio * glide) / RATE
+                                                      + rng.random() * 6.3) * np.exp(-t / decay)
+        y += 0.6 * np.sin(2 * np.pi * hz * 0.6 * t) * np.exp(-t / 0.07)
+        m = int(0.02 * RATE)
+        y[:m] += 0.3 * bright * noise.standard_normal(m) * np.exp(-np.arange(m) / (0.004 * RATE))
+        a, b = max(at, 0), min(at + n, length)
+        if b > a:
+            x[a:b] += vel * y[a - at:b - at]
+
+    pos = -int(rng.uniform(0, 4 * beat) * RATE)
+    while pos < length:
+        hz = 440.0 * 2 ** ((rng.choice(pitches) - 69) / 12.0)
+        what = rng.random()
+        if what < 0.25:                 # a roll over one to four beats, often swelling
+            span = beat * rng.choice([1, 2, 4])
+            rate = rng.uniform(10, 18)
+            swell = rng.random() < 0.6
+            for i in range(int(span * rate)):
+                f = i / max(1.0, span * rate)
+                stroke(pos + int(i / rate * RATE), hz, rng.uniform(0.3, 0.5) * ((0.3 + f) if swell else 1.0))
+            pos += int(span * RATE)
+        elif what < 0.85:               # a stroke, sometimes a quick pair
+            stroke(pos, hz, rng.uniform(0.5, 1.0))
+            if rng.random() < 0.25:
+                stroke(pos + int(beat / 2 * RATE), hz, rng.uniform(0.4, 0.8))
+            pos += int(beat * rng.choice([1, 2, 2, 4]) * RATE)
+        else:
+            pos += int(beat * rng.choice([2, 4]) * RATE)
+        if rng.random() < 0.15:         # the concert bass drum under it
+            t = np.arange(int(3 * drum_decay * RATE)) / RATE
+            f = rng.uniform(38, 60)
+            y = sum(a * np.sin(2 * np.pi * f * r * t + rng.random() * 6.3) * np.exp(-t * r / drum_decay)
+                    for r, a in ((1.0, 1.0), (1.6, 0.5), (2.3, 0.3), (2.9, 0.2)))
+            a, b = max(pos, 0), min(pos + len(t), length)
+            if b > a:
+                x[a:b] += rng.uniform(0.4, 1.0) * y[a - pos:b - pos]
+    return x
+
+
 def synthesised(rng, make, like, length):
     """[2, length]: a synthesised stem at the level of the one it stands in for, panned near the centre."""
     y = make(rng, length)
@@ -308,11 +432,13 @@ def resampled(x, n):
 SHIFT = 4.0         # semitones either way
 
 
-def example(songs, rng, length, low_parts=0.0, shift=0.0):
+def example(songs, rng, length, low_parts=0.0, shift=0.0, timpani=0.0, strings=0.0):
     """One remixed segment: [4, 2, length] stems; with the chance low_parts "the rest" also has a
-    synthesised part in the bass's neighbourhood, and with the chance shift every stem read from
-    the songs is played up to SHIFT semitones higher or lower (formants too, so the instruments
-    sound as other sample sets would, and basses sit in other registers)."""
+    synthesised part in the bass's neighbourhood, with the chance timpani "Drums" also have
+    synthesised kettle drums there, with the chance strings the bass is a synthesised plucked
+    string's, and with the chance shift every stem read from the songs is played up to SHIFT
+    semitones higher or lower (formants too, so the instruments sound as other sample sets would,
+    and basses sit in other registers)."""
     n = len(songs.stems)
     base = rng.randrange(n)
     start = rng.randrange(len(songs.stems[base][0]) - length)
@@ -335,6 +461,8 @@ def example(songs, rng, length, low_parts=0.0, shift=0.0):
             x = songs.cut(song, k, at, length)
         if k == 0 and rng.random() < SYNTH_BASS:
             x = synthesised(rng, synth_bass, x, length)
+        elif k == 0 and strings and rng.random() < strings:     # no draw when off, as below
+            x = synthesised(rng, synth_string_bass, x, length)
         elif k == 1 and rng.random() < SYNTH_DRUMS:
             x = synthesised(rng, synth_drums, x, length)
         if rng.random() < 0.2:
@@ -347,6 +475,10 @@ def example(songs, rng, length, low_parts=0.0, shift=0.0):
         if rng.random() < 0.5:           # doubled and spread wide, as rhythm guitars often are
             y = np.stack([y[0], np.roll(y[1], rng.randint(300, 1500))]) * np.array([[1.2], [0.8]], np.float32)
         out[3] += y
+    if timpani and rng.random() < timpani:
+        like = out[0] if np.mean(out[0] ** 2) > 1e-8 else out[1]
+        y = synthesised(rng, synth_timpani, like, length)
+        out[1] += y if rng.random() < 0.7 else y[::-1] * np.array([[1.3], [0.7]], np.float32)   # off centre
     return out * 10 ** (rng.uniform(-12, 6) / 20)
 
 
@@ -386,11 +518,12 @@ def spectrum(x):
     return s.reshape(*shape[:-1], *s.shape[-2:]).transpose(-1, -2)
 
 
-def examples(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0):
+def examples(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0, timpani=0.0,
+             strings=0.0):
     """A batch before the transform: [B, 4, 2, S] samples and [B, 4, F] tones."""
     xs, tones = [], []
     while len(xs) < size:
-        x = example(songs, rng, length, low_parts, shift)
+        x = example(songs, rng, length, low_parts, shift, timpani, strings)
         if np.mean(x.sum(axis=0) ** 2) > 1e-7:
             xs.append(x)
             tones.append(torch.stack([tone(rng, k, timbre, bright, dark) if rng.random() < 0.6 else torch.ones(BINS)
@@ -403,9 +536,10 @@ def toned(xs, tones):
     return spectrum(torch.from_numpy(xs)) * torch.from_numpy(tones)[:, :, None, None, :]
 
 
-def batch(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0):
+def batch(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0, timpani=0.0,
+          strings=0.0):
     """[B, 4, 2, T, F] complex stem spectra, toned."""
-    return toned(*examples(songs, rng, size, length, timbre, bright, low_parts, dark, shift))
+    return toned(*examples(songs, rng, size, length, timbre, bright, low_parts, dark, shift, timpani, strings))
 
 
 def _prefetch(songs, state, queue, args):
@@ -519,15 +653,18 @@ def loss_of(net, spectra, refine=False):
     return (per_stem * WEIGHTS).sum() / WEIGHTS.sum(), per_stem
 
 
-def validation_set(songs, length):
+def validation_set(songs, length, names=None):
     """Fixed excerpts of the validation songs, as they were mixed: [N, 4, 2, S] samples (their
-    spectra are made four at a time when needed: all at once they took 1.5 GB)."""
+    spectra are made four at a time when needed: all at once they took 1.5 GB). With a list
+    names, each excerpt's song name is appended to it."""
     out = []
     for i in range(len(songs.stems)):
         total = len(songs.stems[i][0])
         for at in (total // 4, total // 2):
             if at + length <= total:
                 out.append(np.stack([songs.cut(i, k, at, length) for k in range(len(STEMS))]))
+                if names is not None:
+                    names.append(songs.names[i])
     return torch.from_numpy(np.stack(out))
 
 
@@ -559,6 +696,39 @@ def validate(net, excerpts, gains=False, refine=False):
             counted += has.sum(dim=0)
     pooled = (10 * torch.log10(energy / err.clamp(min=1e-9))).tolist()
     return (pooled, (gain / counted.clamp(min=1)).tolist()) if gains else pooled
+
+
+def per_song(net, excerpts, names, refine=False):
+    """Prints each song's SDR above the baseline per stem (its excerpts together), and where the
+    true bass's energy goes: the share of it each stem's mask takes (the network's masks, before
+    any Wiener step). A bass the masks hand to "the rest" or "Drums" is missed, not mistaken."""
+    net.eval()
+    err, base, has, goes = {}, {}, {}, {}
+    with torch.no_grad():
+        for k in range(len(excerpts)):
+            spectra = spectrum(excerpts[k:k + 1])
+            rows, p, q, r = energies(spectra)
+            masks = net.row_masks(rows)
+            if refine:
+                e = refined_errors(net, spectra, rows)
+            else:
+                e = (masks.square() * p.unsqueeze(1) - 2 * masks * q).sum(dim=(2, 3, 4)) + r
+            share = r / r.sum(dim=1, keepdim=True)
+            pp, qq = p.sum(dim=(1, 2, 3))[:, None], q.sum(dim=(2, 3, 4))
+            bass = StemNet.row_sums(spectra[:, 0].real.square() + spectra[:, 0].imag.square())     # [1, 2, T, ROWS]
+            name = names[k]
+            err[name] = err.get(name, 0) + e[0]
+            base[name] = base.get(name, 0) + (share.square() * pp - 2 * share * qq + r)[0]
+            has[name] = has.get(name, False) | (r[0] > 1e-3 * pp[0])
+            goes[name] = goes.get(name, 0) + (masks[0] * bass).sum(dim=(1, 2, 3))
+    print("song      above baseline: %s   the bass's energy to: %s" % (
+        " ".join("%5s" % s[:5] for s in STEMS[:3]), " ".join("%5s" % s.split()[-1][:5] for s in STEMS)))
+    for name in err:
+        gain = 10 * torch.log10(base[name].clamp(min=1e-12) / err[name].clamp(min=1e-12))
+        to = goes[name] / goes[name].sum().clamp(min=1e-12)
+        print("%-9s %s   %s" % (name, " ".join("%5.2f" % g if h else "    -" for g, h in zip(gain[:3].tolist(), has[name][:3])),
+                                 " ".join("%4.0f%%" % (100 * v) if has[name][0] else "    -" for v in to.tolist())),
+              flush=True)
 
 
 def frozen(net):
@@ -598,6 +768,10 @@ def main():
                     help="chance that a toned bass also gets a gentle low-pass between 150 and 500 Hz")
     ap.add_argument("--low-parts", type=float, default=0.0,
                     help="chance that an example's rest also has a synthesised part in the bass's register")
+    ap.add_argument("--timpani", type=float, default=0.0,
+                    help="chance that an example's drums also have synthesised kettle drums in the bass's octave")
+    ap.add_argument("--strings", type=float, default=0.0,
+                    help="chance that an example's bass (when not a synthesiser's) is a synthesised plucked string's")
     ap.add_argument("--shift", type=float, default=0.0,
                     help="chance that an example's stems are played up to %g semitones higher or lower" % SHIFT)
     ap.add_argument("--floor", type=float, default=FLOOR,
@@ -624,6 +798,8 @@ def main():
     ap.add_argument("--resume", action="store_true", help="go on from FILE.pt.last where a run stopped")
     ap.add_argument("--score", action="store_true",
                     help="only score the --init weights as a check would (with --check-songs, --wiener) and stop")
+    ap.add_argument("--songs", action="store_true",
+                    help="with --score: also each check song's figures, and where its bass's energy goes")
     ap.add_argument("--check-songs", default="",
                     help="a folder of songs never trained on whose excerpts the checks choose by"
                          " (multitrack.py --set eval --first 100; never the songs reported on)")
@@ -650,7 +826,8 @@ def main():
         chosen = Songs(a.check_songs, sorted(m["name"] for m in json.load(open(os.path.join(a.check_songs, "songs.json")))))
         if set(chosen.names) & set(train.names):
             sys.exit("--check-songs: songs of it are trained on")
-        near = validation_set(chosen, 8 * RATE)
+        near_names = []
+        near = validation_set(chosen, 8 * RATE, near_names)
         print("checks choose by %d excerpts (%s ... %s)" % (len(near), chosen.names[0], chosen.names[-1]), flush=True)
     net = StemNet(hidden=a.hidden, dilations=[int(d) for d in a.dilations.split(",")],
                   channels=[int(c) for c in a.channels.split(",")], low=a.low,
@@ -692,6 +869,8 @@ def main():
         # through the Wiener step (--wiener), measured on the same footing.
         sdrs, gains, score = check(0, {})
         report("check" if near is not None else "valid", 0, sdrs, gains, score)
+        if a.songs and near is not None:
+            per_song(net, near, near_names, a.wiener)
         return
     opt = torch.optim.Adam([p for p in net.parameters() if p.requires_grad], lr=a.lr)
     warm = 100
@@ -709,7 +888,7 @@ def main():
         avg, best, first = last["avg"], last["best"], last["step"] + 1
         begin -= last["seconds"]
         print("resumed after step %d" % last["step"], flush=True)
-    options = (a.batch, length, a.timbre, a.bright, a.low_parts, a.dark, a.shift)
+    options = (a.batch, length, a.timbre, a.bright, a.low_parts, a.dark, a.shift, a.timpani, a.strings)
     prefetch = Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(first, a.steps + 1):
         net.train()
