@@ -148,6 +148,23 @@ def highpass(x, corner, order=4):
 SCALES = [[0, 2, 3, 5, 7, 8, 10], [0, 2, 4, 5, 7, 9, 11], [0, 3, 5, 7, 10], [0, 7, 12, 10, 5]]
 
 
+def added(x, at, y):
+    """Adds y into x from sample at on, as much of it as falls inside x."""
+    a, b = max(at, 0), min(at + len(y), len(x))
+    if b > a:
+        x[a:b] += y[a - at:b - at]
+
+
+def bass_notes(rng, beat, length):
+    """Where a bass line's notes start and how long each is, in samples: eighths to halves, a few rests."""
+    pos = -int(rng.uniform(0, 2 * beat) * RATE)
+    while pos < length:
+        n = int(beat * rng.choice([0.25, 0.5, 0.5, 1, 1, 2]) * RATE)
+        if rng.random() > 0.12 and pos + n > 0:
+            yield pos, n
+        pos += n
+
+
 def synth_bass(rng, length):
     """A mono synthesiser bass line, fundamentals E1 to E3: sine subs, filtered saws and squares, with
     envelopes; the General MIDI basses put little of their energy as low as real mixes do."""
@@ -158,27 +175,21 @@ def synth_bass(rng, length):
     decay = rng.choice([0.15, 0.4, 1.0, 4.0])
     gate = rng.uniform(0.5, 1.0)
     x = np.zeros(length)
-    pos = -int(rng.uniform(0, 2 * beat) * RATE)
-    while pos < length:
-        n = int(beat * rng.choice([0.25, 0.5, 0.5, 1, 1, 2]) * RATE)
-        if rng.random() > 0.12 and pos + n > 0:
-            hz = 440.0 * 2 ** ((root + rng.choice(scale) + 12 * (rng.random() < 0.2) - 69) / 12.0)
-            m = int(n * gate)
-            t = np.arange(m) / RATE
-            phase = hz * t + rng.random()
-            if kind == "sine":
-                y = np.sin(2 * np.pi * phase) + rng.uniform(0, 0.3) * np.sin(4 * np.pi * phase)
-            elif kind == "square":
-                y = np.sign(np.sin(2 * np.pi * phase))
-            else:
-                y = 2 * (phase % 1.0) - 1
-                if kind == "saw2":
-                    y = y + 2 * ((phase * 1.006 + 0.3) % 1.0) - 1
-            env = np.exp(-t / decay) * np.minimum(1, t / 0.004) * np.minimum(1, (m - np.arange(m)) / (0.01 * RATE))
-            a, b = max(pos, 0), min(pos + m, length)
-            if b > a:
-                x[a:b] += (y * env)[a - pos:b - pos]
-        pos += n
+    for pos, n in bass_notes(rng, beat, length):
+        hz = 440.0 * 2 ** ((root + rng.choice(scale) + 12 * (rng.random() < 0.2) - 69) / 12.0)
+        m = int(n * gate)
+        t = np.arange(m) / RATE
+        phase = hz * t + rng.random()
+        if kind == "sine":
+            y = np.sin(2 * np.pi * phase) + rng.uniform(0, 0.3) * np.sin(4 * np.pi * phase)
+        elif kind == "square":
+            y = np.sign(np.sin(2 * np.pi * phase))
+        else:
+            y = 2 * (phase % 1.0) - 1
+            if kind == "saw2":
+                y = y + 2 * ((phase * 1.006 + 0.3) % 1.0) - 1
+        env = np.exp(-t / decay) * np.minimum(1, t / 0.004) * np.minimum(1, (m - np.arange(m)) / (0.01 * RATE))
+        added(x, pos, y * env)
     if kind != "sine":
         x = lowpass(x, rng, 150, 1500)
     if rng.random() < 0.3:
@@ -228,19 +239,13 @@ def synth_string_bass(rng, length):
     pickup = rng.uniform(0.08, 0.25)
     gate = rng.uniform(0.4, 1.0)
     x = np.zeros(length)
-    pos = -int(rng.uniform(0, 2 * beat) * RATE)
-    while pos < length:
-        n = int(beat * rng.choice([0.25, 0.5, 0.5, 1, 1, 2]) * RATE)
-        if rng.random() > 0.12 and pos + n > 0:
-            pop = style == "slap" and rng.random() < 0.3
-            note = root + rng.choice(scale) + 12 * (pop or rng.random() < 0.15)
-            m = max(64, int(n * gate))
-            y = plucked(rng, 440.0 * 2 ** ((note - 69) / 12.0), m, "slap" if style == "slap" else style, damping, pickup)
-            y *= np.minimum(1, (m - np.arange(m)) / (0.015 * RATE)) * rng.uniform(0.6, 1.0) * (1.5 if pop else 1.0)
-            a, b = max(pos, 0), min(pos + m, length)
-            if b > a:
-                x[a:b] += y[a - pos:b - pos]
-        pos += n
+    for pos, n in bass_notes(rng, beat, length):
+        pop = style == "slap" and rng.random() < 0.3
+        note = root + rng.choice(scale) + 12 * (pop or rng.random() < 0.15)
+        m = max(64, int(n * gate))
+        y = plucked(rng, 440.0 * 2 ** ((note - 69) / 12.0), m, style, damping, pickup)
+        y *= np.minimum(1, (m - np.arange(m)) / (0.015 * RATE)) * rng.uniform(0.6, 1.0) * (1.5 if pop else 1.0)
+        added(x, pos, y)
     x = lowpass(x, rng, 800 if style == "finger" else 1500, 5000)
     if rng.random() < 0.25:
         x = np.tanh(x / (np.abs(x).max() + 1e-9) * rng.uniform(1, 4))
@@ -262,11 +267,6 @@ def synth_drums(rng, length):
     open_hats = rng.random() < 0.4
     with_toms = rng.random() < 0.2
 
-    def hit(buf, at, y):
-        a, b = max(at, 0), min(at + len(y), length)
-        if b > a:
-            buf[a:b] += y[a - at:b - at]
-
     def noise(seconds, decay):
         t = np.arange(int(seconds * RATE)) / RATE
         return np.random.default_rng(rng.randrange(1 << 30)).standard_normal(len(t)) * np.exp(-t / decay)
@@ -279,21 +279,21 @@ def synth_drums(rng, length):
             f = k_end + (k_start - k_end) * np.exp(-t / k_bend)
             y = np.sin(2 * np.pi * np.cumsum(f) / RATE) * np.exp(-t / k_decay)
             y[:128] += 0.3 * np.random.default_rng(i & 0xffff).standard_normal(128)
-            hit(kick, at, vel * y)
+            added(kick, at, vel * y)
         if pos in (4, 12) or (rng.random() < 0.03):
             if backbeat is clap:
                 y = np.concatenate([noise(0.011, 0.004) for _ in range(3)] + [noise(0.15, 0.05)])
             else:
                 t = np.arange(int(0.4 * RATE)) / RATE
                 y = 0.6 * np.sin(2 * np.pi * s_tone * t) * np.exp(-t / 0.04) + noise(0.4, s_decay)
-            hit(backbeat, at, vel * y)
+            added(backbeat, at, vel * y)
         if pos % hat_every == 0 and rng.random() < 0.9:
             y = noise(0.5, o_decay if open_hats and pos % 4 == 2 else h_decay)
-            hit(hats, at, 0.5 * vel * y)
+            added(hats, at, 0.5 * vel * y)
         if with_toms and pos >= 12 and rng.random() < 0.4:
             t = np.arange(int(0.4 * RATE)) / RATE
             f0 = rng.choice([90, 120, 160, 200])
-            hit(toms, at, vel * np.sin(2 * np.pi * np.cumsum(f0 * (1 + 0.5 * np.exp(-t / 0.02))) / RATE)
+            added(toms, at, vel * np.sin(2 * np.pi * np.cumsum(f0 * (1 + 0.5 * np.exp(-t / 0.02))) / RATE)
                 * np.exp(-t / 0.15))
     return (kick + highpass(snare, rng.uniform(400, 1200), 2) + lowpass(highpass(clap, 700), rng, 1500, 5000, 2)
             + highpass(hats, rng.uniform(5000, 9000)) + toms)
@@ -338,8 +338,7 @@ def synth_low_part(rng, length):
                 y *= env
                 if kind == "power":
                     y = np.tanh(y * drive)
-                a, b = max(at, 0), min(at + m, length)
-                x[a:b] += y[a - at:b - at]
+                added(x, at, y)
             k += 1
         pos += bar
     return lowpass(x, rng, 700 if kind == "pad" else 1500, 6000)
@@ -374,9 +373,7 @@ def synth_timpani(rng, length):
         y += 0.6 * np.sin(2 * np.pi * hz * 0.6 * t) * np.exp(-t / 0.07)
         m = int(0.02 * RATE)
         y[:m] += 0.3 * bright * noise.standard_normal(m) * np.exp(-np.arange(m) / (0.004 * RATE))
-        a, b = max(at, 0), min(at + n, length)
-        if b > a:
-            x[a:b] += vel * y[a - at:b - at]
+        added(x, at, vel * y)
 
     pos = -int(rng.uniform(0, 4 * beat) * RATE)
     while pos < length:
@@ -402,9 +399,8 @@ def synth_timpani(rng, length):
             f = rng.uniform(38, 60)
             y = sum(a * np.sin(2 * np.pi * f * r * t + rng.random() * 6.3) * np.exp(-t * r / drum_decay)
                     for r, a in ((1.0, 1.0), (1.6, 0.5), (2.3, 0.3), (2.9, 0.2)))
-            a, b = max(pos, 0), min(pos + len(t), length)
-            if b > a:
-                x[a:b] += rng.uniform(0.4, 1.0) * y[a - pos:b - pos]
+            if pos < length and pos + len(t) > 0:     # its level drawn only when heard
+                added(x, pos, rng.uniform(0.4, 1.0) * y)
     return x
 
 
