@@ -115,7 +115,9 @@ class Songs:
     """The training songs' stems, memory-mapped."""
 
     def __init__(self, folder, names):
-        self.stems, self.names = [], []
+        self.stems, self.names, self.drawn = [], [], None
+        kits = {m["name"]: m.get("kit") for m in json.load(open(os.path.join(folder, "songs.json")))}
+        self.kits = [kits.get(name) for name in names]
         for name in names:
             song = []
             for s in STEMS:
@@ -436,7 +438,7 @@ def example(songs, rng, length, low_parts=0.0, shift=0.0, timpani=0.0, strings=0
     semitones higher or lower (formants too, so the instruments sound as other sample sets would,
     and basses sit in other registers)."""
     n = len(songs.stems)
-    base = rng.randrange(n)
+    base = rng.choice(songs.drawn) if songs.drawn else rng.randrange(n)
     start = rng.randrange(len(songs.stems[base][0]) - length)
     # No draw when off, so earlier runs stay as they were.
     read = length
@@ -768,6 +770,9 @@ def main():
                     help="chance that an example's drums also have synthesised kettle drums in the bass's octave")
     ap.add_argument("--strings", type=float, default=0.0,
                     help="chance that an example's bass (when not a synthesiser's) is a synthesised plucked string's")
+    ap.add_argument("--kit-weight", default="",
+                    help="KIT:W: an example's song is W times as likely to be one with drum kit KIT (a General"
+                         " MIDI program: 48, the orchestral kit)")
     ap.add_argument("--shift", type=float, default=0.0,
                     help="chance that an example's stems are played up to %g semitones higher or lower" % SHIFT)
     ap.add_argument("--floor", type=float, default=FLOOR,
@@ -812,7 +817,15 @@ def main():
         more = Songs(folder, sorted(m["name"] for m in json.load(open(os.path.join(folder, "songs.json")))))
         train.stems += more.stems
         train.names += more.names
-    train.stems = [s for s in train.stems if len(s[0]) > length]
+        train.kits += more.kits
+    long_enough = [len(s[0]) > length for s in train.stems]
+    train.stems = [s for s, ok in zip(train.stems, long_enough) if ok]
+    train.kits = [k for k, ok in zip(train.kits, long_enough) if ok]
+    if a.kit_weight:
+        # Each example's song is drawn from a list holding the kit's songs that many times.
+        kit, weight = (int(v) for v in a.kit_weight.split(":"))
+        train.drawn = [i for i, k in enumerate(train.kits) for _ in range(weight if k == kit else 1)]
+        print("%d songs with kit %d, drawn %d times as often" % (train.kits.count(kit), kit, weight), flush=True)
     held = Songs(a.data, names[-a.valid:])
     valid = validation_set(held, 8 * RATE)
     print("%d training songs, %d validation excerpts (%s ... %s)" % (len(train.stems), len(valid),
