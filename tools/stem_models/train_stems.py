@@ -223,7 +223,8 @@ def plucked(rng, hz, m, style, damping, pickup):
     # Each block of one period depends only on the blocks before it, so it is one vector step.
     for at in range(period + 1, len(y), period):
         k = min(period, len(y) - at)
-        y[at:at + k] = damping * (tap * y[at - period:at - period + k] + (1 - tap) * y[at - period - 1:at - period - 1 + k])
+        back = at - period
+        y[at:at + k] = damping * (tap * y[back:back + k] + (1 - tap) * y[back - 1:back - 1 + k])
     y = y[1:m + 1]
     lag = max(1, int(pickup * period))
     return y - np.concatenate([np.zeros(lag), y[:-lag]])
@@ -724,9 +725,9 @@ def per_song(net, excerpts, names, refine=False):
     for name in err:
         gain = 10 * torch.log10(base[name].clamp(min=1e-12) / err[name].clamp(min=1e-12))
         to = goes[name] / goes[name].sum().clamp(min=1e-12)
-        print("%-9s %s   %s" % (name, " ".join("%5.2f" % g if h else "    -" for g, h in zip(gain[:3].tolist(), has[name][:3])),
-                                 " ".join("%4.0f%%" % (100 * v) if has[name][0] else "    -" for v in to.tolist())),
-              flush=True)
+        gains = " ".join("%5.2f" % g if h else "    -" for g, h in zip(gain[:3].tolist(), has[name][:3]))
+        shares = " ".join("%4.0f%%" % (100 * v) if has[name][0] else "    -" for v in to.tolist())
+        print("%-9s %s   %s" % (name, gains, shares), flush=True)
 
 
 def frozen(net):
