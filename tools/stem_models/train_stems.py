@@ -589,11 +589,23 @@ def energies(spectra):
     return rows, p, q, r
 
 
+def mask_errors(masks, p, q, r):
+    """[B, 4] error energies of the stems through row masks [B, 4, 2, T, ROWS]."""
+    return (masks.square() * p.unsqueeze(1) - 2 * masks * q).sum(dim=(2, 3, 4)) + r
+
+
+def baselines(p, q, r):
+    """[B, 4] error energies of the oracle-gain baseline (the mix times each stem's share of the
+    energy), and which stems each example has."""
+    share = r / r.sum(dim=1, keepdim=True)
+    pp, qq = p.sum(dim=(1, 2, 3))[:, None], q.sum(dim=(2, 3, 4))
+    return (share.square() * pp - 2 * share * qq + r).clamp(min=1e-12), r > 1e-3 * pp
+
+
 def sdr_loss(masks, p, q, r):
     """Error energy over the stem's plus a quarter of the mix's, [B, 4], of row masks [B, 4, 2, T, ROWS]."""
     floor = FLOOR * p.sum(dim=(1, 2, 3))[:, None]
-    err = (masks.square() * p.unsqueeze(1) - 2 * masks * q).sum(dim=(2, 3, 4)) + r
-    return err.clamp(min=0) / (r + floor)
+    return mask_errors(masks, p, q, r).clamp(min=0) / (r + floor)
 
 
 def wiener(masks, mix):
@@ -629,11 +641,11 @@ def _refined_error(masks, spectra):
     return (d.real.square() + d.imag.square()).sum(dim=(2, 3, 4))
 
 
-def refined_errors(net, spectra, rows):
+def refined_errors(net, spectra, row_masks):
     """[B, 4] error energies of the stems through the Wiener step, "the rest" what the three leave.
     One example at a time, worked out again for the gradient: the step's intermediates over every
     bin of a whole batch took several GB."""
-    masks = net.bins_of(net.row_masks(rows))
+    masks = net.bins_of(row_masks)
     if not torch.is_grad_enabled():
         return torch.cat([_refined_error(masks[i:i + 1], spectra[i:i + 1]) for i in range(len(masks))])
     return torch.cat([torch.utils.checkpoint.checkpoint(_refined_error, masks[i:i + 1], spectra[i:i + 1],
@@ -644,7 +656,7 @@ def loss_of(net, spectra, refine=False):
     with torch.no_grad():
         rows, p, q, r = energies(spectra)
     if refine:
-        err = refined_errors(net, spectra, rows)
+        err = refined_errors(net, spectra, net.row_masks(rows))
         per = err / (r + FLOOR * p.sum(dim=(1, 2, 3))[:, None])
     else:
         per = sdr_loss(net.row_masks(rows), p, q, r)
@@ -667,32 +679,33 @@ def validation_set(songs, length, names=None):
     return torch.from_numpy(np.stack(out))
 
 
+def scored(net, excerpts, refine=False):
+    """Each batch of four excerpts through the network: their row masks, the stems' error energies
+    [B, 4] (through the Wiener step with refine), the baseline's, which stems they have, the true
+    stem energies, and the stem spectra."""
+    net.eval()
+    with torch.no_grad():
+        for k in range(0, len(excerpts), 4):
+            spectra = spectrum(excerpts[k:k + 4])
+            rows, p, q, r = energies(spectra)
+            masks = net.row_masks(rows)
+            e = refined_errors(net, spectra, masks) if refine else mask_errors(masks, p, q, r)
+            yield (masks, e, *baselines(p, q, r), r, spectra)
+
+
 def validate(net, excerpts, gains=False, refine=False):
     """Plain SDR of each stem over all excerpts together, in dB; with gains also the mean, over the
     excerpts that have the stem, of each excerpt's SDR above the oracle-gain baseline's (the mix
     times the stem's share of the energy). The pooled figure is ruled by the loud excerpts; the
     gains count a quiet bass as much as a loud one, as a song's figure does."""
-    net.eval()
     err = torch.zeros(len(STEMS))
     energy = torch.zeros(len(STEMS))
     gain, counted = torch.zeros(len(STEMS)), torch.zeros(len(STEMS))
-    with torch.no_grad():
-        for k in range(0, len(excerpts), 4):
-            spectra = spectrum(excerpts[k:k + 4])
-            rows, p, q, r = energies(spectra)
-            if refine:
-                e = refined_errors(net, spectra, rows)
-            else:
-                masks = net.row_masks(rows)
-                e = (masks.square() * p.unsqueeze(1) - 2 * masks * q).sum(dim=(2, 3, 4)) + r     # [B, 4]
-            err += e.sum(dim=0)
-            energy += r.sum(dim=0)
-            share = r / r.sum(dim=1, keepdim=True)                                          # [B, 4]
-            pp, qq = p.sum(dim=(1, 2, 3))[:, None], q.sum(dim=(2, 3, 4))
-            base = (share.square() * pp - 2 * share * qq + r).clamp(min=1e-12)
-            has = r > 1e-3 * pp
-            gain += torch.where(has, 10 * torch.log10(base / e.clamp(min=1e-12)), torch.zeros_like(r)).sum(dim=0)
-            counted += has.sum(dim=0)
+    for _, e, base, has, r, _ in scored(net, excerpts, refine):
+        err += e.sum(dim=0)
+        energy += r.sum(dim=0)
+        gain += torch.where(has, 10 * torch.log10(base / e.clamp(min=1e-12)), torch.zeros_like(r)).sum(dim=0)
+        counted += has.sum(dim=0)
     pooled = (10 * torch.log10(energy / err.clamp(min=1e-9))).tolist()
     return (pooled, (gain / counted.clamp(min=1)).tolist()) if gains else pooled
 
@@ -701,25 +714,17 @@ def per_song(net, excerpts, names, refine=False):
     """Prints each song's SDR above the baseline per stem (its excerpts together), and where the
     true bass's energy goes: the share of it each stem's mask takes (the network's masks, before
     any Wiener step). A bass the masks hand to "the rest" or "Drums" is missed, not mistaken."""
-    net.eval()
     err, base, has, goes = {}, {}, {}, {}
-    with torch.no_grad():
-        for k in range(len(excerpts)):
-            spectra = spectrum(excerpts[k:k + 1])
-            rows, p, q, r = energies(spectra)
-            masks = net.row_masks(rows)
-            if refine:
-                e = refined_errors(net, spectra, rows)
-            else:
-                e = (masks.square() * p.unsqueeze(1) - 2 * masks * q).sum(dim=(2, 3, 4)) + r
-            share = r / r.sum(dim=1, keepdim=True)
-            pp, qq = p.sum(dim=(1, 2, 3))[:, None], q.sum(dim=(2, 3, 4))
-            bass = StemNet.row_sums(spectra[:, 0].real.square() + spectra[:, 0].imag.square())     # [1, 2, T, ROWS]
-            name = names[k]
-            err[name] = err.get(name, 0) + e[0]
-            base[name] = base.get(name, 0) + (share.square() * pp - 2 * share * qq + r)[0]
-            has[name] = has.get(name, False) | (r[0] > 1e-3 * pp[0])
-            goes[name] = goes.get(name, 0) + (masks[0] * bass).sum(dim=(1, 2, 3))
+    at = iter(names)
+    for masks, e, b, h, _, spectra in scored(net, excerpts, refine):
+        bass = StemNet.row_sums(spectra[:, 0].real.square() + spectra[:, 0].imag.square())     # [B, 2, T, ROWS]
+        to = (masks * bass.unsqueeze(1)).sum(dim=(2, 3, 4))                                    # [B, 4]
+        for i in range(len(e)):
+            name = next(at)
+            err[name] = err.get(name, 0) + e[i]
+            base[name] = base.get(name, 0) + b[i]
+            has[name] = has.get(name, False) | h[i]
+            goes[name] = goes.get(name, 0) + to[i]
     print("song      above baseline: %s   the bass's energy to: %s" % (
         " ".join("%5s" % s[:5] for s in STEMS[:3]), " ".join("%5s" % s.split()[-1][:5] for s in STEMS)))
     for name in err:
