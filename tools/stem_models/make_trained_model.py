@@ -15,7 +15,10 @@ turns the magnitudes of both channels into a mask per stem, channel and bin.
 The weights are stored as 16-bit floats (the model is half the size) and turned
 back into 32-bit floats when ONNX Runtime loads the file. With --wiener the
 masked stems also go through one multichannel Wiener step (wiener() below)
-before the inverse transform.
+before the inverse transform. A network with a phase head (train_stems.py
+--phase) reads the real and imaginary parts of the spectrum instead and gives
+the stems' spectra itself, its masks in the lowest bins complex; it has no
+Wiener step.
 """
 import io
 import os
@@ -28,26 +31,33 @@ from onnx import TensorProto, helper, numpy_helper
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_fixed_model import OPSET, Graph, analyse, finish, resynthesise  # noqa: E402
-from stem_net import BINS, ExportNet, StemNet, mean_state  # noqa: E402
+from stem_net import BINS, ExportNet, ExportPhaseNet, StemNet, mean_state  # noqa: E402
 
 
 def network_graph(state, config):
-    """The mask network alone as ONNX: "mag" [1, 2, T, F] -> "masks" [1, 3, 2, T, F]."""
+    """The mask network alone as ONNX: "mag" [1, 2, T, F] -> "masks" [1, 3, 2, T, F]; with a phase
+    head "re", "im" [1, 2, T, F] -> "stems" [1, 3, 2, T, F, 2]."""
     net = StemNet(**config)
     net.load_state_dict(state)
     net.eval()
     buf = io.BytesIO()
     with torch.no_grad():
-        torch.onnx.export(ExportNet(net), torch.rand(1, 2, 40, BINS), buf, opset_version=OPSET,
-                          input_names=["mag"], output_names=["masks"],
-                          dynamic_axes={"mag": {2: "T"}, "masks": {3: "T"}}, do_constant_folding=True)
+        if net.phase is None:
+            torch.onnx.export(ExportNet(net), torch.rand(1, 2, 40, BINS), buf, opset_version=OPSET,
+                              input_names=["mag"], output_names=["masks"],
+                              dynamic_axes={"mag": {2: "T"}, "masks": {3: "T"}}, do_constant_folding=True)
+        else:
+            torch.onnx.export(ExportPhaseNet(net), (torch.randn(1, 2, 40, BINS), torch.randn(1, 2, 40, BINS)), buf,
+                              opset_version=OPSET, input_names=["re", "im"], output_names=["stems"],
+                              dynamic_axes={"re": {2: "T"}, "im": {2: "T"}, "stems": {3: "T"}},
+                              do_constant_folding=True)
     return onnx.load_from_string(buf.getvalue()).graph
 
 
-def splice(g, net, mag, masks):
-    """Adds the network's nodes to g, reading mag and writing masks; large weights
+def splice(g, net, rename):
+    """Adds the network's nodes to g, its inputs and outputs named as rename says; large weights
     become 16-bit floats with a Cast back."""
-    rename = {"mag": mag, "masks": masks}
+    rename = dict(rename)
 
     def name(n):
         if n == "":
@@ -124,10 +134,20 @@ def wiener(g, re, im, masks):
 def build(state, config, refine=False):
     g = Graph()
     spectrum, re, im, power, window, length = analyse(g)
+    if config.get("phase"):
+        if refine:
+            sys.exit("--wiener works on masks; a phase head's complex factors have no Wiener step")
+        stems = g.name("stems")
+        splice(g, network_graph(state, config), {"re": g.op("Unsqueeze", [re, g.i64([0])]),
+                                                  "im": g.op("Unsqueeze", [im, g.i64([0])]), "stems": stems})
+        stems = g.op("Squeeze", [stems, g.i64([0])])                                   # [3, 2, T, F, 2]
+        resynthesise(g, stems, window, length)
+        return finish(g, "trained_stems", "tuneforge-trained-stems",
+                      "Trained stem masks (Bass, Drums, Vocals): tools/stem_models/train_stems.py.")
     magnitude = g.op("Sqrt", [power], "magnitude")                                   # [2, T, F]
     mag = g.op("Unsqueeze", [magnitude, g.i64([0])], "mag")                           # [1, 2, T, F]
     masks = g.name("masks")
-    splice(g, network_graph(state, config), mag, masks)                                        # [1, 3, 2, T, F]
+    splice(g, network_graph(state, config), {"mag": mag, "masks": masks})                       # [1, 3, 2, T, F]
     if refine:
         stems = wiener(g, re, im, g.op("Squeeze", [masks, g.i64([0])]))
     else:

@@ -9,7 +9,9 @@ context each way) run on what is left, and a
 decoder with skip connections brings it back to 480 rows of four logits per
 channel; its last layer also sees the input rows themselves, so the masks can
 follow single harmonics. Optionally (low=WIDTH) a second network refines the
-logits of the lowest rows at full resolution (Low). The Bass logits carry a fixed prior that shuts them
+logits of the lowest rows at full resolution (Low), and (phase=WIDTH) a head
+that also sees the phases there turns the masks of those bins into complex
+factors (Phase). The Bass logits carry a fixed prior that shuts them
 above about 1.2 kHz (a bass stem has nothing of its own up there, and on real
 recordings that is where other instruments would leak into it). A softmax over
 the four stems makes the masks add up to one, so the three the model gives out
@@ -33,6 +35,7 @@ RATE = 44100
 BASS_OPEN, BASS_SHUT = 600.0, 1200.0    # Hz: the Bass prior fades its logits out between these
 BASS_PRIOR = -20.0
 LOW_ROWS = 128                          # the rows the low network refines: up to 1.4 kHz, one bin each
+PHASE_FEATURES = 6
 
 
 def row_hz():
@@ -121,15 +124,59 @@ class Low(nn.Module):
         return self.out(self.layers(torch.relu(self.inp(x))))
 
 
+def phase_features(re, im):
+    """The real and imaginary parts of the mix's spectrum [B, 2, T, F] -> [B, 6, T, LOW_ROWS]: what
+    the magnitudes do not tell of the lowest bins, each as a phasor shrunk where the bin is nearly
+    silent. The phase between the channels (where a part sits, and how wide), and each channel's
+    phase advance since the frame before less a steady sine's at the bin's centre (where in the bin
+    a partial lies, and whether it holds still). Written without complex numbers, so it exports."""
+    re, im = re[..., :LOW_ROWS], im[..., :LOW_ROWS]
+
+    def unit(a, b):
+        n = torch.sqrt(a * a + b * b) + 1e-8
+        return a / n, b / n
+
+    sr, si = unit(re[:, 0] * re[:, 1] + im[:, 0] * im[:, 1], im[:, 0] * re[:, 1] - re[:, 0] * im[:, 1])
+    ar, ai = unit(re[:, :, 1:] * re[:, :, :-1] + im[:, :, 1:] * im[:, :, :-1],
+                  im[:, :, 1:] * re[:, :, :-1] - re[:, :, 1:] * im[:, :, :-1])
+    w = 2 * math.pi * torch.arange(LOW_ROWS) * HOP / N_FFT
+    c, s = torch.cos(w).round(decimals=6), torch.sin(w).round(decimals=6)
+    dr, di = ar * c + ai * s, ai * c - ar * s
+    pad = lambda v: torch.nn.functional.pad(v, (0, 0, 1, 0))        # the first frame has no frame before
+    return torch.cat([sr.unsqueeze(1), si.unsqueeze(1), pad(dr), pad(di)], dim=1)
+
+
+class Phase(nn.Module):
+    """A head over the lowest LOW_ROWS rows that sees their magnitudes, phase_features() and the
+    logits there, and gives for Bass, Drums and Vocals, per channel and bin, a complex factor added
+    to the mask ("the rest" takes their negative sum, so the stems still add up to the mix). A real
+    mask can only scale the mix's bin between nothing and all of it; where a bass note and another
+    part share a bin, the true bass has a phase and a level of its own. Starts as nothing."""
+
+    def __init__(self, width, dilations):
+        super().__init__()
+        self.inp = nn.Conv2d(2 + PHASE_FEATURES + 2 * len(STEMS), width, 1)
+        self.layers = nn.Sequential(*[Dilated(width, d) for d in dilations])
+        self.out = nn.Conv2d(width, 3 * 2 * 2, 1)
+        nn.init.zeros_(self.out.weight)
+        nn.init.zeros_(self.out.bias)
+
+    def forward(self, x):
+        return self.out(self.layers(torch.relu(self.inp(x))))
+
+
 class StemNet(nn.Module):
     def __init__(self, bottleneck=16, hidden=128, dilations=(1, 2, 4, 8, 16, 32), channels=tuple(CHANNELS),
-                 low=0, low_dilations=(1, 2, 4, 8, 16, 32)):
+                 low=0, low_dilations=(1, 2, 4, 8, 16, 32), phase=0, phase_dilations=(1, 2, 4, 8, 16, 32)):
         super().__init__()
         ch = list(channels)
         self.config = dict(bottleneck=bottleneck, hidden=hidden, dilations=list(dilations), channels=ch)
         if low:
             self.config.update(low=low, low_dilations=list(low_dilations))
+        if phase:
+            self.config.update(phase=phase, phase_dilations=list(phase_dilations))
         self.low = Low(2 + ch[0] + 2 * len(STEMS), low, low_dilations) if low else None
+        self.phase = Phase(phase, phase_dilations) if phase else None
         self.scale = nn.Parameter(torch.ones(1, 2, 1, ROWS))
         self.shift = nn.Parameter(torch.zeros(1, 2, 1, ROWS))
         chans = [2] + ch
@@ -217,6 +264,19 @@ class StemNet(nn.Module):
         """[B, 2, T, ROWS] -> masks [B, 4, 2, T, ROWS] adding up to one over the stems."""
         return torch.softmax(self.logits(rows), dim=1)
 
+    def outputs(self, rows, features=None):
+        """Row masks, and with a phase head (features from phase_features()) its complex factors
+        [B, 3, 2, T, LOW_ROWS, 2] (real, imaginary), else None."""
+        logits = self.logits(rows)
+        masks = torch.softmax(logits, dim=1)
+        if self.phase is None:
+            return masks, None
+        n = LOW_ROWS
+        b, _, _, t, _ = logits.shape
+        inp = torch.log(rows[..., :n] + 1e-4) * self.scale[..., :n] + self.shift[..., :n]
+        c = self.phase(torch.cat([inp, features, logits[..., :n].reshape(b, 2 * len(STEMS), t, n)], dim=1))
+        return masks, c.reshape(b, 3, 2, 2, t, n).permute(0, 1, 2, 4, 5, 3)
+
     def forward(self, mag):
         """[B, 2, T, BINS] -> masks [B, 4, 2, T, BINS] adding up to one over the stems."""
         return self.bins_of(self.row_masks(self.rows_of(mag)))
@@ -231,6 +291,24 @@ class ExportNet(nn.Module):
 
     def forward(self, mag):
         return self.net(mag)[:, :3]
+
+
+class ExportPhaseNet(nn.Module):
+    """What goes into the model file of a network with a phase head: the mix's spectrum [1, 2, T, F]
+    (real and imaginary parts) -> the three stems' spectra [1, 3, 2, T, F, 2]."""
+
+    def __init__(self, net):
+        super().__init__()
+        self.net = net
+
+    def forward(self, re, im):
+        mag = torch.sqrt(re * re + im * im)
+        masks, c = self.net.outputs(self.net.rows_of(mag), phase_features(re, im))
+        masks = self.net.bins_of(masks[:, :3])
+        pad = lambda v: torch.nn.functional.pad(v, (0, BINS - LOW_ROWS))
+        mr, mi = masks + pad(c[..., 0]), pad(c[..., 1])
+        re, im = re.unsqueeze(1), im.unsqueeze(1)
+        return torch.stack([mr * re - mi * im, mr * im + mi * re], dim=-1)
 
 
 def config_of(saved):

@@ -8,6 +8,7 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
                                              [--channels C,C,C,C,C] [--hidden N] [--dilations D,D,...]
                                              [--timbre P] [--bright P] [--dark P] [--low-parts P] [--shift P] [--floor F]
                                              [--bass-shut HZ] [--low WIDTH] [--low-dilations D,D,...] [--low-only]
+                                             [--phase WIDTH] [--phase-dilations D,D,...] [--phase-only] [--phase-lr LR]
                                              [--wiener] [--prefetch] [--select pooled|gain] [--keep]
                                              [--check-songs DIR] [--score]
   tools/stem_models/make_trained_model.py FILE.pt resources/runtime/assets4.dat
@@ -56,7 +57,10 @@ With --wiener the error is that of the stems after the multichannel Wiener
 step the model file then applies (make_trained_model.py --wiener), bin by
 bin, so the masks are learned for it; the checks measure the same. --low
 WIDTH adds a second network over the lowest rows (stem_net.Low), grown from
-weights without it as computing nothing at first. --prefetch makes the
+weights without it as computing nothing at first; --phase WIDTH a head there
+that also sees the mix's phases and adds a complex factor to each mask
+(stem_net.Phase), likewise starting as nothing, and the loss and the checks
+count it. --prefetch makes the
 examples in a second process while the network trains on the batch before
 (the same batches; about a third of a step's time on one thread).
 Everything is seeded; the same data,
@@ -102,7 +106,7 @@ from scipy.io import wavfile  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from stem_net import (BASS_SHUT, BINS, CHANNELS, HOP, LOW_ROWS, N_FFT, STEMS, StemNet, bass_prior, grown,  # noqa: E402
-                      mean_state)  # noqa: E402
+                      mean_state, phase_features)  # noqa: E402
 
 RATE = 44100
 # Bass and drums weigh most: the lead is separated well already, and the rest is not given out.
@@ -589,9 +593,31 @@ def energies(spectra):
     return rows, p, q, r
 
 
-def mask_errors(masks, p, q, r):
-    """[B, 4] error energies of the stems through row masks [B, 4, 2, T, ROWS]."""
-    return (masks.square() * p.unsqueeze(1) - 2 * masks * q).sum(dim=(2, 3, 4)) + r
+def mask_errors(masks, p, q, r, factors=None, qi=None):
+    """[B, 4] error energies of the stems through row masks [B, 4, 2, T, ROWS], and with a phase
+    head's complex factors [B, 3, 2, T, LOW_ROWS, 2] added to the masks of the lowest rows (single
+    bins: there |(m + c) X - S|^2 = |m + c|^2 |X|^2 - 2 Re((m + c) X conj(S)) + |S|^2, qi the
+    imaginary part of conj(X) S)."""
+    e = (masks.square() * p.unsqueeze(1) - 2 * masks * q).sum(dim=(2, 3, 4)) + r
+    if factors is None:
+        return e
+    n = LOW_ROWS
+    cr, ci = factors[..., 0], factors[..., 1]
+    cr = torch.cat([cr, -cr.sum(dim=1, keepdim=True)], dim=1)                  # "the rest" takes what they add
+    ci = torch.cat([ci, -ci.sum(dim=1, keepdim=True)], dim=1)
+    more = (2 * masks[..., :n] * cr + cr.square() + ci.square()) * p[..., :n].unsqueeze(1) \
+        - 2 * (cr * q[..., :n] + ci * qi)
+    return e + more.sum(dim=(2, 3, 4))
+
+
+def phase_side(net, spectra):
+    """What a phase head needs of [B, 4, 2, T, F] stem spectra: the mix's phase_features() and the
+    imaginary part of conj(X) S in the lowest bins [B, 4, 2, T, LOW_ROWS]; (None, None) without one."""
+    if net.phase is None:
+        return None, None
+    mix = spectra.sum(dim=1)
+    qi = (mix[..., :LOW_ROWS].conj().unsqueeze(1) * spectra[..., :LOW_ROWS]).imag
+    return phase_features(mix.real, mix.imag), qi
 
 
 def baselines(p, q, r):
@@ -602,10 +628,10 @@ def baselines(p, q, r):
     return (share.square() * pp - 2 * share * qq + r).clamp(min=1e-12), r > 1e-3 * pp
 
 
-def sdr_loss(masks, p, q, r):
+def sdr_loss(masks, p, q, r, factors=None, qi=None):
     """Error energy over the stem's plus a quarter of the mix's, [B, 4], of row masks [B, 4, 2, T, ROWS]."""
     floor = FLOOR * p.sum(dim=(1, 2, 3))[:, None]
-    return mask_errors(masks, p, q, r).clamp(min=0) / (r + floor)
+    return mask_errors(masks, p, q, r, factors, qi).clamp(min=0) / (r + floor)
 
 
 def wiener(masks, mix):
@@ -655,11 +681,13 @@ def refined_errors(net, spectra, row_masks):
 def loss_of(net, spectra, refine=False):
     with torch.no_grad():
         rows, p, q, r = energies(spectra)
+        features, qi = phase_side(net, spectra)
     if refine:
         err = refined_errors(net, spectra, net.row_masks(rows))
         per = err / (r + FLOOR * p.sum(dim=(1, 2, 3))[:, None])
     else:
-        per = sdr_loss(net.row_masks(rows), p, q, r)
+        masks, factors = net.outputs(rows, features)
+        per = sdr_loss(masks, p, q, r, factors, qi)
     per_stem = per.mean(dim=0)
     return (per_stem * WEIGHTS).sum() / WEIGHTS.sum(), per_stem
 
@@ -688,8 +716,9 @@ def scored(net, excerpts, refine=False):
         for k in range(0, len(excerpts), 4):
             spectra = spectrum(excerpts[k:k + 4])
             rows, p, q, r = energies(spectra)
-            masks = net.row_masks(rows)
-            e = refined_errors(net, spectra, masks) if refine else mask_errors(masks, p, q, r)
+            features, qi = phase_side(net, spectra)
+            masks, factors = net.outputs(rows, features)
+            e = refined_errors(net, spectra, masks) if refine else mask_errors(masks, p, q, r, factors, qi)
             yield (masks, e, *baselines(p, q, r), r, spectra)
 
 
@@ -736,11 +765,11 @@ def per_song(net, excerpts, names, refine=False):
 
 
 def frozen(net):
-    """The normalisations outside the low network (those of the weights started from) normalise by
+    """The normalisations outside the low network and the phase head (those of the weights started from) normalise by
     their running statistics in training too, as the model file does: each batch of eight then
     no longer moves them, nor what the rest of the network computes, away from what was learned."""
     for name, m in net.named_modules():
-        if isinstance(m, torch.nn.modules.batchnorm._BatchNorm) and not name.startswith("low."):
+        if isinstance(m, torch.nn.modules.batchnorm._BatchNorm) and not name.startswith(("low.", "phase.")):
             m.eval()
 
 
@@ -794,6 +823,12 @@ def main():
     ap.add_argument("--low-dilations", default="1,2,4,8,16,32", help="of the low network's layers, in time and rows")
     ap.add_argument("--frozen-norm", action="store_true",
                     help="the normalisations of the weights started from keep their statistics while training")
+    ap.add_argument("--phase", type=int, default=0,
+                    help="width of a head over the lowest rows that also sees their phases and makes each mask"
+                         " there a complex factor (stem_net.Phase)")
+    ap.add_argument("--phase-dilations", default="1,2,4,8,16,32", help="of the phase head's layers")
+    ap.add_argument("--phase-only", action="store_true", help="only the phase head learns")
+    ap.add_argument("--phase-lr", type=float, default=0.0, help="the phase head's learning rate (default --lr)")
     ap.add_argument("--low-only", action="store_true",
                     help="only the low network learns: the weights started from, and their normalisations'"
                          " statistics, stay as they were")
@@ -846,7 +881,8 @@ def main():
         print("checks choose by %d excerpts (%s ... %s)" % (len(near), chosen.names[0], chosen.names[-1]), flush=True)
     net = StemNet(hidden=a.hidden, dilations=[int(d) for d in a.dilations.split(",")],
                   channels=[int(c) for c in a.channels.split(",")], low=a.low,
-                  low_dilations=[int(d) for d in a.low_dilations.split(",")])
+                  low_dilations=[int(d) for d in a.low_dilations.split(",")], phase=a.phase,
+                  phase_dilations=[int(d) for d in a.phase_dilations.split(",")])
     if a.init:
         # A smaller network's weights are grown into this one, which starts out computing what it did.
         state, config = mean_state(a.init.split(","))
@@ -856,6 +892,13 @@ def main():
         net.prior[0, 0, 0] = bass_prior(a.bass_shut)
     if a.low_only and net.low is None:
         sys.exit("--low-only needs --low WIDTH")
+    if (a.phase_only or a.phase_lr) and net.phase is None:
+        sys.exit("--phase-only and --phase-lr need --phase WIDTH")
+    if a.phase and a.wiener:
+        sys.exit("--wiener works on masks; a phase head's complex factors have no Wiener step")
+    if a.phase_only:
+        for name, p in net.named_parameters():
+            p.requires_grad_(name.startswith("phase."))
     if a.low_only:
         # The rest then computes exactly what the weights started from did; the low network starts as
         # nothing, so no step can lose what they had learned before it has learned something itself.
@@ -887,7 +930,11 @@ def main():
         if a.songs and near is not None:
             per_song(net, near, near_names, a.wiener)
         return
-    opt = torch.optim.Adam([p for p in net.parameters() if p.requires_grad], lr=a.lr)
+    learning = [(n, p) for n, p in net.named_parameters() if p.requires_grad]
+    head = [p for n, p in learning if n.startswith("phase.")]
+    rest = [p for n, p in learning if not n.startswith("phase.")]
+    opt = torch.optim.Adam([g for g in (dict(params=rest), dict(params=head, lr=a.phase_lr or a.lr)) if g["params"]],
+                           lr=a.lr)
     warm = 100
     sched = torch.optim.lr_scheduler.LambdaLR(
         opt, lambda s: min(1.0, (s + 1) / warm) * (0.02 + 0.98 * 0.5 * (1 + math.cos(math.pi * min(1.0, s / a.steps)))))
@@ -907,7 +954,7 @@ def main():
     prefetch = Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(first, a.steps + 1):
         net.train()
-        if a.frozen_norm or a.low_only:
+        if a.frozen_norm or a.low_only or a.phase_only:
             frozen(net)
         loss, per_stem = loss_of(net, prefetch() if prefetch else batch(train, rng, *options), a.wiener)
         opt.zero_grad()
