@@ -198,8 +198,9 @@ TEST_F (BadInput, BrokenSchemesAndThemesAreRefusedWhereTheUserImportsThem)
         ASSERT_TRUE (runUntil ([&] { return (editor = journey::findOnDesktop<MarkerLabelSetEditor>()) != nullptr; }));
         journey::saveSnapshot (*editor->getTopLevelComponent(), "bad-input-label-colour-editor");
         prompt.fileAnswers.push_back (file);
-        editor->getMenuButton()->triggerClick();
-        ASSERT_TRUE (journey::chooseFromOpenMenu ({ "Import..." }));
+        // A menu opened before the window manager has given the new dialog the focus is closed again at once.
+        runUntil ([editor] { auto* peer = editor->getPeer(); return peer != nullptr && peer->isFocused(); }, 5000);
+        ASSERT_TRUE (journey::openAndChooseFromMenu ([editor] { editor->getMenuButton()->triggerClick(); }, { "Import..." }));
         runUntil ([this] { return prompt.asked.size() > 1; });
         auto* dialog = editor->findParentComponentOfClass<juce::DialogWindow>();
         ASSERT_NE (dialog, nullptr);

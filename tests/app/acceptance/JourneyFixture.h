@@ -95,14 +95,17 @@ namespace journey
         return nullptr;
     }
 
-    // The menu item titled text in the open pop-up menus (the newest first).
+    // The menu item titled text in the open pop-up menus (the newest first). A
+    // dismissed menu's window lingers hidden until it is deleted; pressing its
+    // items does nothing, so they are not taken.
     inline juce::AccessibilityHandler* openMenuItem (const juce::String& text)
     {
         auto& desktop = juce::Desktop::getInstance();
         for (int i = desktop.getNumComponents(); --i >= 0;)
             for (auto* child : desktop.getComponent (i)->getChildren())
                 if (auto* handler = child->getAccessibilityHandler())
-                    if (handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == text)
+                    if (handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == text
+                        && child->isShowing())
                         return handler;
         return nullptr;
     }
@@ -125,6 +128,22 @@ namespace journey
         }
         testenv::runMessageLoopFor (50);
         return true;
+    }
+
+    // Opens a pop-up menu with open() and walks it along path, opening it again
+    // if it was gone first: the framework closes an open menu when the
+    // application loses the focus, as it may for a moment while the window
+    // manager hands the focus to a window just opened.
+    inline bool openAndChooseFromMenu (const std::function<void()>& open, const juce::StringArray& path)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            open();
+            if (chooseFromOpenMenu (path))
+                return true;
+            testenv::runMessageLoopFor (200);
+        }
+        return false;
     }
 
     // The on-screen row of a list box (the component that takes its clicks), or nullptr.
