@@ -764,12 +764,13 @@ def per_song(net, excerpts, names, refine=False):
         print("%-9s %s   %s" % (name, gains, shares), flush=True)
 
 
-def frozen(net):
-    """The normalisations outside the low network and the phase head (those of the weights started from) normalise by
-    their running statistics in training too, as the model file does: each batch of eight then
-    no longer moves them, nor what the rest of the network computes, away from what was learned."""
+def frozen(net, learning=("low.", "phase.")):
+    """The normalisations outside the parts named learning (those of the weights started from)
+    normalise by their running statistics in training too, as the model file does: each batch of
+    eight then no longer moves them, nor what the rest of the network computes, away from what
+    was learned."""
     for name, m in net.named_modules():
-        if isinstance(m, torch.nn.modules.batchnorm._BatchNorm) and not name.startswith(("low.", "phase.")):
+        if isinstance(m, torch.nn.modules.batchnorm._BatchNorm) and not name.startswith(learning):
             m.eval()
 
 
@@ -954,7 +955,9 @@ def main():
     prefetch = Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(first, a.steps + 1):
         net.train()
-        if a.frozen_norm or a.low_only or a.phase_only:
+        if a.phase_only:
+            frozen(net, ("phase.",))
+        elif a.frozen_norm or a.low_only:
             frozen(net)
         loss, per_stem = loss_of(net, prefetch() if prefetch else batch(train, rng, *options), a.wiener)
         opt.zero_grad()
