@@ -238,9 +238,13 @@ class StemNet(nn.Module):
         parts.append(rows[..., -1:])
         return torch.cat(parts, dim=-1)
 
+    def normalised(self, rows):
+        """[B, 2, T, ROWS] row magnitudes -> what the layers read: their logarithms, scaled and shifted per row."""
+        return torch.log(rows + 1e-4) * self.scale + self.shift
+
     def logits(self, rows):
         """[B, 2, T, ROWS] row magnitudes -> [B, 4, 2, T, ROWS] stem logits."""
-        x = torch.log(rows + 1e-4) * self.scale + self.shift
+        x = self.normalised(rows)
         inp = x
         skips = []
         for d in self.down:
@@ -273,8 +277,8 @@ class StemNet(nn.Module):
             return masks, None
         n = LOW_ROWS
         b, _, _, t, _ = logits.shape
-        inp = torch.log(rows[..., :n] + 1e-4) * self.scale[..., :n] + self.shift[..., :n]
-        c = self.phase(torch.cat([inp, features, logits[..., :n].reshape(b, 2 * len(STEMS), t, n)], dim=1))
+        low = logits[..., :n].reshape(b, 2 * len(STEMS), t, n)
+        c = self.phase(torch.cat([self.normalised(rows)[..., :n], features, low], dim=1))
         return masks, c.reshape(b, 3, 2, 2, t, n).permute(0, 1, 2, 4, 5, 3)
 
     def forward(self, mag):

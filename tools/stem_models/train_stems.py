@@ -764,7 +764,7 @@ def per_song(net, excerpts, names, refine=False):
         print("%-9s %s   %s" % (name, gains, shares), flush=True)
 
 
-def frozen(net, learning=("low.", "phase.")):
+def frozen(net, learning):
     """The normalisations outside the parts named learning (those of the weights started from)
     normalise by their running statistics in training too, as the model file does: each batch of
     eight then no longer moves them, nor what the rest of the network computes, away from what
@@ -897,6 +897,8 @@ def main():
         sys.exit("--phase-only and --phase-lr need --phase WIDTH")
     if a.phase and a.wiener:
         sys.exit("--wiener works on masks; a phase head's complex factors have no Wiener step")
+    if a.phase_only and a.low_only:
+        sys.exit("--phase-only and --low-only: one part learns alone, or neither")
     if a.phase_only:
         for name, p in net.named_parameters():
             p.requires_grad_(name.startswith("phase."))
@@ -931,11 +933,13 @@ def main():
         if a.songs and near is not None:
             per_song(net, near, near_names, a.wiener)
         return
-    learning = [(n, p) for n, p in net.named_parameters() if p.requires_grad]
-    head = [p for n, p in learning if n.startswith("phase.")]
-    rest = [p for n, p in learning if not n.startswith("phase.")]
+    trained = [(n, p) for n, p in net.named_parameters() if p.requires_grad]
+    head = [p for n, p in trained if n.startswith("phase.")]
+    rest = [p for n, p in trained if not n.startswith("phase.")]
     opt = torch.optim.Adam([g for g in (dict(params=rest), dict(params=head, lr=a.phase_lr or a.lr)) if g["params"]],
                            lr=a.lr)
+    # The normalisations that follow the batches: those of the parts that learn and were not started from.
+    learning = ("phase.",) if a.phase_only else ("low.",) if a.low_only else ("low.", "phase.")
     warm = 100
     sched = torch.optim.lr_scheduler.LambdaLR(
         opt, lambda s: min(1.0, (s + 1) / warm) * (0.02 + 0.98 * 0.5 * (1 + math.cos(math.pi * min(1.0, s / a.steps)))))
@@ -955,10 +959,8 @@ def main():
     prefetch = Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(first, a.steps + 1):
         net.train()
-        if a.phase_only:
-            frozen(net, ("phase.",))
-        elif a.frozen_norm or a.low_only:
-            frozen(net)
+        if a.frozen_norm or a.low_only or a.phase_only:
+            frozen(net, learning)
         loss, per_stem = loss_of(net, prefetch() if prefetch else batch(train, rng, *options), a.wiener)
         opt.zero_grad()
         loss.backward()
