@@ -141,18 +141,16 @@ def build(state, config, refine=False):
         splice(g, network_graph(state, config), {"re": g.op("Unsqueeze", [re, g.i64([0])]),
                                                   "im": g.op("Unsqueeze", [im, g.i64([0])]), "stems": stems})
         stems = g.op("Squeeze", [stems, g.i64([0])])                                   # [3, 2, T, F, 2]
-        resynthesise(g, stems, window, length)
-        return finish(g, "trained_stems", "tuneforge-trained-stems",
-                      "Trained stem masks (Bass, Drums, Vocals): tools/stem_models/train_stems.py.")
-    magnitude = g.op("Sqrt", [power], "magnitude")                                   # [2, T, F]
-    mag = g.op("Unsqueeze", [magnitude, g.i64([0])], "mag")                           # [1, 2, T, F]
-    masks = g.name("masks")
-    splice(g, network_graph(state, config), {"mag": mag, "masks": masks})                       # [1, 3, 2, T, F]
-    if refine:
-        stems = wiener(g, re, im, g.op("Squeeze", [masks, g.i64([0])]))
     else:
-        masks = g.op("Unsqueeze", [g.op("Squeeze", [masks, g.i64([0])]), g.i64([4])])    # [3, 2, T, F, 1]
-        stems = g.op("Mul", [g.op("Unsqueeze", [spectrum, g.i64([0])]), masks], "masked")  # [3, 2, T, F, 2]
+        magnitude = g.op("Sqrt", [power], "magnitude")                               # [2, T, F]
+        mag = g.op("Unsqueeze", [magnitude, g.i64([0])], "mag")                       # [1, 2, T, F]
+        masks = g.name("masks")
+        splice(g, network_graph(state, config), {"mag": mag, "masks": masks})                   # [1, 3, 2, T, F]
+        if refine:
+            stems = wiener(g, re, im, g.op("Squeeze", [masks, g.i64([0])]))
+        else:
+            masks = g.op("Unsqueeze", [g.op("Squeeze", [masks, g.i64([0])]), g.i64([4])])    # [3, 2, T, F, 1]
+            stems = g.op("Mul", [g.op("Unsqueeze", [spectrum, g.i64([0])]), masks], "masked")  # [3, 2, T, F, 2]
     resynthesise(g, stems, window, length)
     return finish(g, "trained_stems", "tuneforge-trained-stems",
                   "Trained stem masks (Bass, Drums, Vocals): tools/stem_models/train_stems.py.")

@@ -899,14 +899,14 @@ def main():
         sys.exit("--wiener works on masks; a phase head's complex factors have no Wiener step")
     if a.phase_only and a.low_only:
         sys.exit("--phase-only and --low-only: one part learns alone, or neither")
-    if a.phase_only:
+    # The parts that learn and were not started from: with --low-only or --phase-only one alone, and the
+    # rest then computes exactly what the weights started from did (the part starts as nothing, so no
+    # step can lose what they had learned before it has learned something itself). Their
+    # normalisations are the ones that follow the batches.
+    learning = ("phase.",) if a.phase_only else ("low.",) if a.low_only else ("low.", "phase.")
+    if a.phase_only or a.low_only:
         for name, p in net.named_parameters():
-            p.requires_grad_(name.startswith("phase."))
-    if a.low_only:
-        # The rest then computes exactly what the weights started from did; the low network starts as
-        # nothing, so no step can lose what they had learned before it has learned something itself.
-        for name, p in net.named_parameters():
-            p.requires_grad_(name.startswith("low."))
+            p.requires_grad_(name.startswith(learning))
 
     def report(kind, step, sdrs, gains, score, mark=""):
         print("%s %5d  SDR %s  above baseline %s  score %.2f%s" % (
@@ -938,8 +938,6 @@ def main():
     rest = [p for n, p in trained if not n.startswith("phase.")]
     opt = torch.optim.Adam([g for g in (dict(params=rest), dict(params=head, lr=a.phase_lr or a.lr)) if g["params"]],
                            lr=a.lr)
-    # The normalisations that follow the batches: those of the parts that learn and were not started from.
-    learning = ("phase.",) if a.phase_only else ("low.",) if a.low_only else ("low.", "phase.")
     warm = 100
     sched = torch.optim.lr_scheduler.LambdaLR(
         opt, lambda s: min(1.0, (s + 1) / warm) * (0.02 + 0.98 * 0.5 * (1 + math.cos(math.pi * min(1.0, s / a.steps)))))
