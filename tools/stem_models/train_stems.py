@@ -7,6 +7,7 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
                                              [--threads N] [--init EARLIER.pt[,OTHER.pt]] [--resume]
                                              [--channels C,C,C,C,C] [--hidden N] [--dilations D,D,...]
                                              [--timbre P] [--bright P] [--dark P] [--low-parts P] [--shift P] [--floor F]
+                                             [--harmonics P]
                                              [--bass-shut HZ] [--low WIDTH] [--low-dilations D,D,...] [--low-only]
                                              [--phase WIDTH] [--phase-dilations D,D,...] [--phase-only] [--phase-lr LR]
                                              [--wiener] [--prefetch] [--select pooled|gain] [--keep]
@@ -46,7 +47,11 @@ song's drums (swept-sine kicks, long ones too, noise snares, claps and hats),
 made afresh from the seeded generator each time; with --low-parts P, a
 share P of the examples also have a synthesised part in "the rest" just above
 the bass (distorted power chords, organ chords, pads, plucked arpeggios on
-roots E2 to D#4), which the Bass stem must leave alone. The loss, per example and stem, is the
+roots E2 to D#4), which the Bass stem must leave alone; with --harmonics P, a share P
+of the basses get a harmonic balance of their own (each partial its own gain, the
+fundamental often cut, sometimes the even partials too, counted from each
+frame's fundamental as the line's partials show it), so a program does not
+sound only as the sample sets trained on voice it. The loss, per example and stem, is the
 error's energy over the stem's energy plus a quarter of the mix's, on the
 complex spectrum (the waveform's error, the transform being a tight frame): the
 distortion an SDR measures, with a floor so a quiet or silent stem counts
@@ -521,28 +526,92 @@ def spectrum(x):
     return s.reshape(*shape[:-1], *s.shape[-2:]).transpose(-1, -2)
 
 
+HARMONICS = 16      # partials a bass's own recipe reaches
+
+
+def recipe(rng):
+    """[HARMONICS + 1] gains in dB by partial number (0 standing for below the fundamental): a
+    bass's harmonic balance as another instrument or sample set has it, following each note."""
+    db = [rng.uniform(-18, 6)] + [rng.uniform(-10, 8) for _ in range(HARMONICS - 1)]
+    if rng.random() < 0.3:           # hollow, as square waves and some synthesiser basses are
+        db = [v - 12 if h % 2 == 0 else v for h, v in enumerate(db, 1)]
+    slope = rng.uniform(-3, 1)        # per octave of partial number
+    db = [v + slope * math.log2(h) for h, v in enumerate(db, 1)]
+    return np.clip(np.array([db[0]] + db, np.float32), -24, 12)
+
+
 def examples(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0, timpani=0.0,
-             strings=0.0):
-    """A batch before the transform: [B, 4, 2, S] samples and [B, 4, F] tones."""
-    xs, tones = [], []
+             strings=0.0, harmonics=0.0):
+    """A batch before the transform: [B, 4, 2, S] samples, [B, 4, F] tones and, with harmonics,
+    [B, HARMONICS + 1] bass recipes (NaN where a bass keeps its own)."""
+    xs, tones, recipes = [], [], []
     while len(xs) < size:
         x = example(songs, rng, length, low_parts, shift, timpani, strings)
         if np.mean(x.sum(axis=0) ** 2) > 1e-7:
             xs.append(x)
             tones.append(torch.stack([tone(rng, k, timbre, bright, dark) if rng.random() < 0.6 else torch.ones(BINS)
                                       for k in range(len(STEMS))]))
-    return np.stack(xs), torch.stack(tones).numpy()
+            # No draw when off, so earlier runs stay as they were.
+            if harmonics:
+                recipes.append(recipe(rng) if rng.random() < harmonics else np.full(HARMONICS + 1, np.nan, np.float32))
+    return np.stack(xs), torch.stack(tones).numpy(), np.stack(recipes) if recipes else None
 
 
-def toned(xs, tones):
+# Fundamentals a bass line's partials are counted from: E1 to E4 in eighths of a semitone, each
+# summing its first six partials' magnitudes (the lower ones weighing more).
+F0S = 41.2 * 2 ** (torch.arange(0, 36 * 8) / 96.0)
+SALIENCE_ROWS = 256
+
+
+def _salience_matrix():
+    m = torch.zeros(SALIENCE_ROWS, len(F0S))
+    for h in range(1, 7):
+        at = F0S * h * N_FFT / RATE
+        lo = at.floor().long()
+        frac = at - lo
+        ok = lo + 1 < SALIENCE_ROWS
+        cols = torch.arange(len(F0S))[ok]
+        m[lo[ok], cols] += (1 - frac[ok]) * 0.85 ** (h - 1)
+        m[lo[ok] + 1, cols] += frac[ok] * 0.85 ** (h - 1)
+    return m
+
+
+SALIENCE = _salience_matrix()
+
+
+def rebalanced(bass, recipes):
+    """bass [B, 2, T, F] complex with each given recipe [B, HARMONICS + 1] (NaN: left as it is)
+    applied by partial number, the fundamental found frame by frame. A fundamental an octave off
+    still gives the line another harmonic balance, which is all this is for."""
+    use = ~torch.isnan(recipes[:, 0])
+    if not use.any():
+        return bass
+    mag = bass[use].abs().sum(dim=1)                                   # [b, T, F]
+    f0 = F0S[(mag[..., :SALIENCE_ROWS] @ SALIENCE).argmax(dim=-1)]     # [b, T]
+    h = (HZ / f0[..., None]).clamp(max=HARMONICS)                      # partial number of each bin
+    lo = h.floor().long()
+    frac = h - lo
+    db = recipes[use]                                                  # [b, H + 1]
+    pick = lambda k: torch.gather(db[:, None, :].expand(-1, h.shape[1], -1), 2, k)
+    gain = 10 ** (((1 - frac) * pick(lo) + frac * pick((lo + 1).clamp(max=HARMONICS))) / 20)
+    out = bass.clone()
+    out[use] = bass[use] * gain[:, None]
+    return out
+
+
+def toned(xs, tones, recipes=None):
     """[B, 4, 2, T, F] complex stem spectra of examples()."""
-    return spectrum(torch.from_numpy(xs)) * torch.from_numpy(tones)[:, :, None, None, :]
+    spectra = spectrum(torch.from_numpy(xs)) * torch.from_numpy(tones)[:, :, None, None, :]
+    if recipes is not None:
+        spectra[:, 0] = rebalanced(spectra[:, 0], torch.from_numpy(recipes))
+    return spectra
 
 
 def batch(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0, timpani=0.0,
-          strings=0.0):
+          strings=0.0, harmonics=0.0):
     """[B, 4, 2, T, F] complex stem spectra, toned."""
-    return toned(*examples(songs, rng, size, length, timbre, bright, low_parts, dark, shift, timpani, strings))
+    return toned(*examples(songs, rng, size, length, timbre, bright, low_parts, dark, shift, timpani, strings,
+                           harmonics))
 
 
 def _prefetch(songs, state, queue, args):
@@ -551,10 +620,10 @@ def _prefetch(songs, state, queue, args):
     rng = random.Random()
     rng.setstate(state)
     while True:
-        xs, tones = examples(songs, rng, *args)
+        made = examples(songs, rng, *args)
         while True:
             try:
-                queue.put((xs, tones, rng.getstate()), timeout=10)
+                queue.put((made, rng.getstate()), timeout=10)
                 break
             except queue_module.Full:
                 if os.getppid() != parent:      # the training stopped without telling
@@ -574,8 +643,8 @@ class Prefetch:
         self.proc.start()
 
     def __call__(self):
-        xs, tones, self.last = self.queue.get()
-        return toned(xs, tones)
+        made, self.last = self.queue.get()
+        return toned(*made)
 
     def state(self):
         return self.last
@@ -806,6 +875,9 @@ def main():
                     help="chance that an example's drums also have synthesised kettle drums in the bass's octave")
     ap.add_argument("--strings", type=float, default=0.0,
                     help="chance that an example's bass (when not a synthesiser's) is a synthesised plucked string's")
+    ap.add_argument("--harmonics", type=float, default=0.0,
+                    help="chance that an example's bass gets a harmonic balance of its own, partial by partial"
+                         " as each note's fundamental is found")
     ap.add_argument("--kit-weight", default="",
                     help="KIT:W: an example's song is W times as likely to be one with drum kit KIT (a General"
                          " MIDI program: 48, the orchestral kit)")
@@ -953,7 +1025,7 @@ def main():
         avg, best, first = last["avg"], last["best"], last["step"] + 1
         begin -= last["seconds"]
         print("resumed after step %d" % last["step"], flush=True)
-    options = (a.batch, length, a.timbre, a.bright, a.low_parts, a.dark, a.shift, a.timpani, a.strings)
+    options = (a.batch, length, a.timbre, a.bright, a.low_parts, a.dark, a.shift, a.timpani, a.strings, a.harmonics)
     prefetch = Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(first, a.steps + 1):
         net.train()
