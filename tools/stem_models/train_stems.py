@@ -7,7 +7,7 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
                                              [--threads N] [--init EARLIER.pt[,OTHER.pt]] [--resume]
                                              [--channels C,C,C,C,C] [--hidden N] [--dilations D,D,...]
                                              [--timbre P] [--bright P] [--dark P] [--low-parts P] [--shift P] [--floor F]
-                                             [--harmonics P]
+                                             [--harmonics P] [--attacks P]
                                              [--bass-shut HZ] [--low WIDTH] [--low-dilations D,D,...] [--low-only]
                                              [--phase WIDTH] [--phase-dilations D,D,...] [--phase-only] [--phase-lr LR]
                                              [--wiener] [--prefetch] [--select pooled|gain] [--keep]
@@ -51,7 +51,10 @@ roots E2 to D#4), which the Bass stem must leave alone; with --harmonics P, a sh
 of the basses get a harmonic balance of their own (each partial its own gain, the
 fundamental often cut, sometimes the even partials too, counted from each
 frame's fundamental as the line's partials show it), so a program does not
-sound only as the sample sets trained on voice it. The loss, per example and stem, is the
+sound only as the sample sets trained on voice it; with --attacks P, a share P
+of the basses have their notes' attacks made percussive (the first few
+milliseconds louder, often with a click), as picked and slapped basses have
+them, so the Bass stem keeps them rather than leaving them to Drums. The loss, per example and stem, is the
 error's energy over the stem's energy plus a quarter of the mix's, on the
 complex spectrum (the waveform's error, the transform being a tight frame): the
 distortion an SDR measures, with a floor so a quiet or silent stem counts
@@ -425,6 +428,39 @@ def synthesised(rng, make, like, length):
     return np.stack([y * math.sqrt(1 - pan), y * math.sqrt(1 + pan)]).astype(np.float32)
 
 
+def attacked(x, rng):
+    """[2, length] bass with each note's attack made percussive, as picked and slapped basses and
+    compressed mixes have it: the first few milliseconds louder, often with a pick's or thumb's
+    click, which the Bass stem keeps rather than taking for a drum."""
+    hop = RATE // 100
+    mono = x.mean(axis=0)
+    frames = len(mono) // hop
+    if frames < 8:
+        return x
+    rms = np.sqrt(np.mean(mono[:frames * hop].reshape(frames, hop) ** 2, axis=1)) + 1e-7
+    boost, decay = rng.uniform(1.5, 4.0), rng.uniform(0.008, 0.04) * RATE
+    click, corner, click_len = rng.random() < 0.7, rng.uniform(800, 4000), int(rng.uniform(0.002, 0.006) * RATE)
+    level = rng.uniform(0.5, 3.0)
+    noise = np.random.default_rng(rng.randrange(1 << 30))
+    gain = np.ones(len(mono), np.float32)
+    out = x.copy()
+    last = -100
+    for i in range(3, frames):
+        if rms[i] > 2.5 * rms[i - 3:i].min() and rms[i] > 0.05 * rms.max() and i - last >= 8:
+            last = i
+            at = max(i * hop - hop // 2, 0)
+            t = np.arange(len(mono) - at, dtype=np.float32)
+            gain[at:] = np.maximum(gain[at:], 1 + (boost - 1) * np.exp(-t / decay))
+            if click:
+                burst = highpass(noise.standard_normal(click_len) * np.exp(-np.arange(click_len) / (0.3 * click_len)),
+                                 corner)
+                burst *= level * rms[i] / (np.sqrt(np.mean(burst ** 2)) + 1e-9)
+                for c in range(2):
+                    side = np.sqrt(np.mean(x[c, at:at + 4 * hop] ** 2)) / (rms[i] + 1e-9)
+                    added(out[c], at, (burst * side).astype(np.float32))
+    return out * gain
+
+
 SYNTH_BASS, SYNTH_DRUMS = 0.25, 0.15    # how often an example's bass or drums are synthesised instead
 
 
@@ -440,11 +476,11 @@ def resampled(x, n):
 SHIFT = 4.0         # semitones either way
 
 
-def example(songs, rng, length, low_parts=0.0, shift=0.0, timpani=0.0, strings=0.0):
+def example(songs, rng, length, low_parts=0.0, shift=0.0, timpani=0.0, strings=0.0, attacks=0.0):
     """One remixed segment: [4, 2, length] stems; with the chance low_parts "the rest" also has a
     synthesised part in the bass's neighbourhood, with the chance timpani "Drums" also have
     synthesised kettle drums there, with the chance strings the bass is a synthesised plucked
-    string's, and with the chance shift every stem read from the songs is played up to SHIFT
+    string's, with the chance attacks its notes' attacks are made percussive, and with the chance shift every stem read from the songs is played up to SHIFT
     semitones higher or lower (formants too, so the instruments sound as other sample sets would,
     and basses sit in other registers)."""
     n = len(songs.stems)
@@ -473,6 +509,8 @@ def example(songs, rng, length, low_parts=0.0, shift=0.0, timpani=0.0, strings=0
             x = synthesised(rng, synth_string_bass, x, length)
         elif k == 1 and rng.random() < SYNTH_DRUMS:
             x = synthesised(rng, synth_drums, x, length)
+        if k == 0 and attacks and rng.random() < attacks:
+            x = attacked(x, rng)
         if rng.random() < 0.2:
             x = x[::-1]                  # channels swapped
         out[k] = x * 10 ** (rng.uniform(-12, 6) / 20)
@@ -541,12 +579,12 @@ def recipe(rng):
 
 
 def examples(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0, timpani=0.0,
-             strings=0.0, harmonics=0.0):
+             strings=0.0, harmonics=0.0, attacks=0.0):
     """A batch before the transform: [B, 4, 2, S] samples, [B, 4, F] tones and, with harmonics,
     [B, HARMONICS + 1] bass recipes (NaN where a bass keeps its own)."""
     xs, tones, recipes = [], [], []
     while len(xs) < size:
-        x = example(songs, rng, length, low_parts, shift, timpani, strings)
+        x = example(songs, rng, length, low_parts, shift, timpani, strings, attacks)
         if np.mean(x.sum(axis=0) ** 2) > 1e-7:
             xs.append(x)
             tones.append(torch.stack([tone(rng, k, timbre, bright, dark) if rng.random() < 0.6 else torch.ones(BINS)
@@ -608,10 +646,10 @@ def toned(xs, tones, recipes=None):
 
 
 def batch(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0, timpani=0.0,
-          strings=0.0, harmonics=0.0):
+          strings=0.0, harmonics=0.0, attacks=0.0):
     """[B, 4, 2, T, F] complex stem spectra, toned."""
     return toned(*examples(songs, rng, size, length, timbre, bright, low_parts, dark, shift, timpani, strings,
-                           harmonics))
+                           harmonics, attacks))
 
 
 def _prefetch(songs, state, queue, args):
@@ -878,6 +916,8 @@ def main():
     ap.add_argument("--harmonics", type=float, default=0.0,
                     help="chance that an example's bass gets a harmonic balance of its own, partial by partial"
                          " as each note's fundamental is found")
+    ap.add_argument("--attacks", type=float, default=0.0,
+                    help="chance that an example's bass has its notes' attacks made percussive (louder, often a click)")
     ap.add_argument("--kit-weight", default="",
                     help="KIT:W: an example's song is W times as likely to be one with drum kit KIT (a General"
                          " MIDI program: 48, the orchestral kit)")
@@ -1025,7 +1065,8 @@ def main():
         avg, best, first = last["avg"], last["best"], last["step"] + 1
         begin -= last["seconds"]
         print("resumed after step %d" % last["step"], flush=True)
-    options = (a.batch, length, a.timbre, a.bright, a.low_parts, a.dark, a.shift, a.timpani, a.strings, a.harmonics)
+    options = (a.batch, length, a.timbre, a.bright, a.low_parts, a.dark, a.shift, a.timpani, a.strings, a.harmonics,
+               a.attacks)
     prefetch = Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(first, a.steps + 1):
         net.train()
