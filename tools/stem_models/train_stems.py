@@ -47,17 +47,17 @@ song's drums (swept-sine kicks, long ones too, noise snares, claps and hats),
 made afresh from the seeded generator each time; with --low-parts P, a
 share P of the examples also have a synthesised part in "the rest" just above
 the bass (distorted power chords, organ chords, pads, plucked arpeggios on
-roots E2 to D#4), which the Bass stem must leave alone; with --harmonics P, a share P
-of the basses get a harmonic balance of their own (each partial its own gain, the
-fundamental often cut, sometimes the even partials too, counted from each
-frame's fundamental as the line's partials show it), so a program does not
+roots E2 to D#4), which the Bass stem must leave alone; with --harmonics P, a
+share P of the basses get a harmonic balance of their own (each partial its own
+gain, the fundamental often cut, sometimes the even partials too, counted from
+each frame's fundamental as the line's partials show it), so a program does not
 sound only as the sample sets trained on voice it; with --attacks P, a share P
 of the basses have their notes' attacks made percussive (the first few
 milliseconds louder, often with a click), as picked and slapped basses have
-them, so the Bass stem keeps them rather than leaving them to Drums. The loss, per example and stem, is the
-error's energy over the stem's energy plus a quarter of the mix's, on the
-complex spectrum (the waveform's error, the transform being a tight frame): the
-distortion an SDR measures, with a floor so a quiet or silent stem counts
+them, so the Bass stem keeps them rather than leaving them to Drums. The loss,
+per example and stem, is the error's energy over the stem's energy plus a
+quarter of the mix's, on the complex spectrum (the waveform's error, the
+transform being a tight frame): the distortion an SDR measures, with a floor so a quiet or silent stem counts
 without dividing by nothing. (Its logarithm, the SDR itself, let the quiet
 stems pull every mask to nothing early on, everything going to "the rest",
 and training never came back from that.) Bass and drums weigh most in it.
@@ -480,9 +480,9 @@ def example(songs, rng, length, low_parts=0.0, shift=0.0, timpani=0.0, strings=0
     """One remixed segment: [4, 2, length] stems; with the chance low_parts "the rest" also has a
     synthesised part in the bass's neighbourhood, with the chance timpani "Drums" also have
     synthesised kettle drums there, with the chance strings the bass is a synthesised plucked
-    string's, with the chance attacks its notes' attacks are made percussive, and with the chance shift every stem read from the songs is played up to SHIFT
-    semitones higher or lower (formants too, so the instruments sound as other sample sets would,
-    and basses sit in other registers)."""
+    string's, with the chance attacks the bass's attacks are made percussive, and with the chance
+    shift every stem read from the songs is played up to SHIFT semitones higher or lower (formants
+    too, so the instruments sound as other sample sets would, and basses sit in other registers)."""
     n = len(songs.stems)
     base = rng.choice(songs.drawn) if songs.drawn else rng.randrange(n)
     start = rng.randrange(len(songs.stems[base][0]) - length)
