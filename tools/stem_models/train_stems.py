@@ -267,13 +267,16 @@ def synth_string_bass(rng, length):
     return x
 
 
+KICK_DECAYS = [0.08, 0.2, 0.5, 0.9]     # seconds; the long ones ring like a held low note
+
+
 def synth_drums(rng, length):
     """A mono electronic kit on a sixteenth grid: swept-sine kicks (long ones too), noise snares,
     claps and hats, sometimes toms."""
     step = 60.0 / rng.uniform(80, 170) / 4
     kick, snare, clap, hats, toms = (np.zeros(length) for _ in range(5))
     k_start, k_end = rng.uniform(90, 250), rng.uniform(38, 65)
-    k_bend, k_decay = rng.uniform(0.01, 0.05), rng.choice([0.08, 0.2, 0.5, 0.9])
+    k_bend, k_decay = rng.uniform(0.01, 0.05), rng.choice(KICK_DECAYS)
     s_tone, s_decay = rng.uniform(150, 260), rng.uniform(0.08, 0.25)
     h_decay, o_decay = rng.uniform(0.015, 0.06), rng.uniform(0.15, 0.4)
     kicks = rng.choice([[0, 4, 8, 12], [0, 8], [0, 3, 8, 10], [0, 6, 10], [0, 7, 8, 14]])
@@ -882,7 +885,7 @@ def frozen(net, learning):
 
 
 def main():
-    global FLOOR
+    global FLOOR, KICK_DECAYS
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--data", default=os.path.expanduser("~/.cache/tuneforge-multitrack-train"))
     ap.add_argument("--more", action="append", default=[],
@@ -918,6 +921,8 @@ def main():
                          " as each note's fundamental is found")
     ap.add_argument("--attacks", type=float, default=0.0,
                     help="chance that an example's bass has its notes' attacks made percussive (louder, often a click)")
+    ap.add_argument("--kick-decays", default=",".join("%g" % d for d in KICK_DECAYS),
+                    help="decay times in seconds the synthesised kits' kicks are drawn from")
     ap.add_argument("--kit-weight", default="",
                     help="KIT:W: an example's song is W times as likely to be one with drum kit KIT (a General"
                          " MIDI program: 48, the orchestral kit)")
@@ -960,6 +965,7 @@ def main():
                          " (multitrack.py --set eval --first 100; never the songs reported on)")
     a = ap.parse_args()
     FLOOR = a.floor
+    KICK_DECAYS = [float(d) for d in a.kick_decays.split(",")]
 
     torch.set_num_threads(a.threads)
     torch.manual_seed(a.seed)
