@@ -7,7 +7,7 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
                                              [--threads N] [--init EARLIER.pt[,OTHER.pt]] [--resume]
                                              [--channels C,C,C,C,C] [--hidden N] [--dilations D,D,...]
                                              [--timbre P] [--bright P] [--dark P] [--low-parts P] [--shift P] [--floor F]
-                                             [--harmonics P] [--attacks P]
+                                             [--harmonics P] [--attacks P] [--kick-decays S,S,...]
                                              [--bass-shut HZ] [--low WIDTH] [--low-dilations D,D,...] [--low-only]
                                              [--phase WIDTH] [--phase-dilations D,D,...] [--phase-only] [--phase-lr LR]
                                              [--wiener] [--prefetch] [--select pooled|gain] [--keep]
