@@ -57,8 +57,8 @@ milliseconds louder, often with a click), as picked and slapped basses have
 them, so the Bass stem keeps them rather than leaving them to Drums. The loss,
 per example and stem, is the error's energy over the stem's energy plus a
 quarter of the mix's, on the complex spectrum (the waveform's error, the
-transform being a tight frame): the distortion an SDR measures, with a floor so a quiet or silent stem counts
-without dividing by nothing. (Its logarithm, the SDR itself, let the quiet
+transform being a tight frame): the distortion an SDR measures, with a floor
+so a quiet or silent stem counts without dividing by nothing. (Its logarithm, the SDR itself, let the quiet
 stems pull every mask to nothing early on, everything going to "the rest",
 and training never came back from that.) Bass and drums weigh most in it.
 With --wiener the error is that of the stems after the multichannel Wiener
@@ -452,8 +452,10 @@ def attacked(x, rng):
         if rms[i] > 2.5 * rms[i - 3:i].min() and rms[i] > 0.05 * rms.max() and i - last >= 8:
             last = i
             at = max(i * hop - hop // 2, 0)
-            t = np.arange(len(mono) - at, dtype=np.float32)
-            gain[at:] = np.maximum(gain[at:], 1 + (boost - 1) * np.exp(-t / decay))
+            # Twenty decays on, the boost rounds to nothing in float32.
+            end = min(len(mono), at + int(20 * decay))
+            t = np.arange(end - at, dtype=np.float32)
+            gain[at:end] = np.maximum(gain[at:end], 1 + (boost - 1) * np.exp(-t / decay))
             if click:
                 burst = highpass(noise.standard_normal(click_len) * np.exp(-np.arange(click_len) / (0.3 * click_len)),
                                  corner)
@@ -620,13 +622,13 @@ def _salience_matrix():
 SALIENCE = _salience_matrix()
 
 
-def rebalanced(bass, recipes):
-    """bass [B, 2, T, F] complex with each given recipe [B, HARMONICS + 1] (NaN: left as it is)
-    applied by partial number, the fundamental found frame by frame. A fundamental an octave off
-    still gives the line another harmonic balance, which is all this is for."""
+def rebalance(bass, recipes):
+    """Applies to bass [B, 2, T, F] complex, in place, each given recipe [B, HARMONICS + 1] (NaN:
+    left as it is) by partial number, the fundamental found frame by frame. A fundamental an
+    octave off still gives the line another harmonic balance, which is all this is for."""
     use = ~torch.isnan(recipes[:, 0])
     if not use.any():
-        return bass
+        return
     mag = bass[use].abs().sum(dim=1)                                   # [b, T, F]
     f0 = F0S[(mag[..., :SALIENCE_ROWS] @ SALIENCE).argmax(dim=-1)]     # [b, T]
     h = (HZ / f0[..., None]).clamp(max=HARMONICS)                      # partial number of each bin
@@ -635,16 +637,14 @@ def rebalanced(bass, recipes):
     db = recipes[use]                                                  # [b, H + 1]
     pick = lambda k: torch.gather(db[:, None, :].expand(-1, h.shape[1], -1), 2, k)
     gain = 10 ** (((1 - frac) * pick(lo) + frac * pick((lo + 1).clamp(max=HARMONICS))) / 20)
-    out = bass.clone()
-    out[use] = bass[use] * gain[:, None]
-    return out
+    bass[use] = bass[use] * gain[:, None]
 
 
 def toned(xs, tones, recipes=None):
     """[B, 4, 2, T, F] complex stem spectra of examples()."""
     spectra = spectrum(torch.from_numpy(xs)) * torch.from_numpy(tones)[:, :, None, None, :]
     if recipes is not None:
-        spectra[:, 0] = rebalanced(spectra[:, 0], torch.from_numpy(recipes))
+        rebalance(spectra[:, 0], torch.from_numpy(recipes))
     return spectra
 
 
