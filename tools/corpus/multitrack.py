@@ -14,7 +14,9 @@ electronic ones, long kicks and all, more often; picked, slapped and synthesiser
 basses come more often, some through drive, a resonant low-pass or a thin,
 picked tone; and three in five add a low part that is not the bass: tuba,
 cello, low piano, bassoon, baritone sax or trombone in "the rest", or timpani
-with the drums).
+with the drums). From train_1320 on, the bass and the low part are played from
+a fifth sample set, freepats through timidity, and so are the kit in a third
+of the songs and the other parts in half.
 
 Each song is composed from a seed (key, tempo, meter, chords, form, programs,
 drum kit, patterns, panning, levels and reverb all drawn at random), written as
@@ -93,6 +95,16 @@ BASS_FX = ["none", "none", "drive", "filter", "filter", "thin", "drive+filter"]
 LOW_PARTS = [(58, 28, 46), (42, 36, 55), (0, 28, 48), (1, 28, 48), (70, 34, 53), (67, 36, 55),
              (57, 40, 58), (47, 41, 53)]
 CH_LOW = 5
+# Songs from FREEPATS_FROM on also hear a fifth sample set, Debian's freepats through timidity: the
+# bass and any low part always, the kit in a third of the songs, the other parts in half, each
+# part at the level its soundfont rendering had. Their draws come from a generator of their own.
+FREEPATS_FROM = 1320
+FREEPATS_CFG = "/etc/timidity/freepats.cfg"
+FREEPATS_PROGRAMS = {0, 1, 2, 4, 5, 6, 7, 8, 9, 13, 14, 15, 16, 19, 21, 23, 24, 25, 26, 27, 28, 29, 30,
+                     32, 33, 34, 35, 36, 37, 38, 40, 42, 44, 45, 46, 47, 48, 53, 56, 57, 58, 59, 60, 61,
+                     64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 79, 80, 84, 88, 94, 95, 98, 101,
+                     102, 104, 114, 115, 120, 122, 125}
+FREEPATS_BASSES = [32, 33, 34, 34, 35, 36, 36, 37, 37, 38, 38]
 KITS = [0, 8, 16, 24, 25, 32, 40, 48]
 # Training draws from every kit its soundfont has, variants included.
 TRAIN_KITS = {
@@ -587,6 +599,18 @@ def song_plan(set_name, index):
             plan["pan"][CH_LOW] = q.randint(20, 108)
             plan["level"][CH_LOW] = q.randint(60, 120)
             plan["reverb"][CH_LOW] = q.choice([0, 10, 30, 50])
+    if set_name == "train" and index >= FREEPATS_FROM:
+        q = random.Random(seed * 7919 + 2)
+        plan["bass"] = q.choice(FREEPATS_BASSES)
+        chans = [CH_BASS] + ([CH_LOW] if "low" in plan else [])
+        if q.random() < 1 / 3:
+            plan.pop("drumkit", None)
+            plan["kit"] = 0
+            chans.append(CH_DRUMS)
+        if q.random() < 0.5:
+            chans += [ch for ch, prog in zip(CH_REST, plan["rest"]) if prog in FREEPATS_PROGRAMS]
+        plan["freepats"] = chans
+        plan["fp_seed"] = q.randrange(1 << 30)
     return plan
 
 
@@ -630,6 +654,43 @@ def render(midi, sf, wav, room):
         rate, data = wavfile.read(wav)
     assert rate == RATE
     return data.astype(np.float64)
+
+
+def render_freepats(midi, wav):
+    subprocess.run(["timidity", "-c", FREEPATS_CFG, "-Ow", "--output-24bit", "--output-stereo", "--preserve-silence",
+                    "-s", str(RATE), "-o", wav, midi],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        rate, data = wavfile.read(wav)
+    assert rate == RATE
+    return data.astype(np.float64)
+
+
+def from_freepats(plan, song, notes, chans, n_samples, tmp, y):
+    """y with each of chans' parts that the plan gives to freepats played from it instead, at the
+    level (within 3 dB) its soundfont rendering had; a part freepats leaves silent stays."""
+    rng = random.Random(plan["fp_seed"] + sum(chans))
+    end_beat = song.n_beats + song.meter
+    mid, wav = os.path.join(tmp, "f.mid"), os.path.join(tmp, "f.wav")
+    for ch in chans:
+        part = [n for n in notes if n[0] == ch]
+        if ch not in plan.get("freepats", ()) or not part:
+            continue
+        both = []
+        for make, source in ((render, plan["sf"]), (render_freepats, None)):
+            write_midi(mid, plan, part, [ch], song.bpm, end_beat)
+            x = make(mid, source, wav, plan["room"]) if source else make(mid, wav)
+            z = np.zeros((n_samples, 2))
+            k = min(n_samples, len(x))
+            z[:k] = x[:k]
+            both.append(z)
+        ref, new = both
+        if not new.any() or not ref.any():
+            continue
+        scale = np.sqrt(np.mean(ref ** 2)) / np.sqrt(np.mean(new ** 2)) * 10 ** (rng.uniform(-3, 3) / 20)
+        y = y - ref + new * scale
+    return y
 
 
 def f0_of(x, rate):
@@ -771,6 +832,8 @@ def build(set_name, index, out):
                 y[:k] = x[:k]
                 if stem == "Drums" and "drumkit" in plan:
                     y = recorded_drums(plan, song, notes, n_samples, tmp, y)
+                if "freepats" in plan:
+                    y = from_freepats(plan, song, notes, chans, n_samples, tmp, y)
                 if stem == "Bass" and plan.get("bass_fx", "none") != "none":
                     y = treat_bass(y, plan["bass_fx"], random.Random(plan["fx_seed"]))
             stems[stem] = y
@@ -802,7 +865,7 @@ def main():
     a = ap.parse_args()
     out = a.out or os.path.expanduser("~/.cache/tuneforge-multitrack-" + a.set)
     count = a.count or {"train": 280, "eval": 10}[a.set]
-    for sf in SOUNDFONTS[a.set]:
+    for sf in SOUNDFONTS[a.set] + ([FREEPATS_CFG] if a.set == "train" and a.first + count > FREEPATS_FROM else []):
         if not os.path.exists(sf):
             sys.exit("missing soundfont %s: run tools/corpus/setup.sh" % sf)
     os.makedirs(out, exist_ok=True)
