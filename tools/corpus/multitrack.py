@@ -16,7 +16,9 @@ picked tone; and three in five add a low part that is not the bass: tuba,
 cello, low piano, bassoon, baritone sax or trombone in "the rest", or timpani
 with the drums). From train_1320 on, the bass and the low part are played from
 a fifth sample set, freepats through timidity, and so are the kit in a third
-of the songs and the other parts in half.
+of the songs and the other parts in half. From train_1640 on, the bass is played
+instead by a small sampler from one bass note of lmms's or sonic-pi's samples,
+and on half the songs the kit is put together from their one-shots.
 
 Each song is composed from a seed (key, tempo, meter, chords, form, programs,
 drum kit, patterns, panning, levels and reverb all drawn at random), written as
@@ -105,6 +107,23 @@ FREEPATS_PROGRAMS = {0, 1, 2, 4, 5, 6, 7, 8, 9, 13, 14, 15, 16, 19, 21, 23, 24, 
                      64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 79, 80, 84, 88, 94, 95, 98, 101,
                      102, 104, 114, 115, 120, 122, 125}
 FREEPATS_BASSES = [32, 33, 34, 34, 35, 36, 36, 37, 37, 38, 38]
+# Songs from ONESHOTS_FROM on (and not freepats) have their bass played by a small sampler from one
+# recorded or synthesised bass note (lmms's and sonic-pi's samples), resampled to each pitch, and
+# half of them their kit put together from those packages' one-shots, one sample per drum.
+ONESHOTS_FROM = 1640
+LMMS = "/usr/share/lmms/samples/"
+SONIC = "/usr/share/sonic-pi/samples/"
+# (sample, the MIDI note it sounds)
+ONESHOT_BASSES = [(LMMS + "basses/" + f, n) for f, n in (
+    ("bass01.ogg", 36), ("bass_acid01.ogg", 40), ("bass_acid02.ogg", 36), ("bass_hard01.ogg", 32),
+    ("bass_hard02.ogg", 36), ("bass_punch01.ogg", 26), ("horror_bass01.ogg", 33),
+    ("matrix1000_pluck01.ogg", 36), ("rave_bass01.ogg", 33), ("rave_bass02.ogg", 41), ("rave_bass03.ogg", 45),
+    ("rave_bass04.ogg", 44), ("synth_acid01.ogg", 36), ("synth_acid02.ogg", 24), ("techno_synth01.ogg", 33))] + \
+    [(LMMS + "instruments/bassslap01.ogg", 38), (LMMS + "instruments/bassslap02.ogg", 36)] * 2 + \
+    [(SONIC + f, n) for f, n in (
+        ("bass_dnb_f.flac", 29), ("bass_drop_c.flac", 36), ("bass_hard_c.flac", 24), ("bass_thick_c.flac", 36),
+        ("bass_trance_c.flac", 36), ("bass_voxy_c.flac", 36), ("bass_voxy_hit_c.flac", 36),
+        ("bass_woodsy_c.flac", 36))]
 KITS = [0, 8, 16, 24, 25, 32, 40, 48]
 # Training draws from every kit its soundfont has, variants included.
 TRAIN_KITS = {
@@ -132,6 +151,40 @@ MAJOR = [0, 2, 4, 5, 7, 9, 11]
 MINOR = [0, 2, 3, 5, 7, 8, 10]
 KICK, SNARE, STICK, CLAP, CHH, PHH, OHH, CRASH, RIDE, TOM_L, TOM_M, TOM_H, TAMB, COWBELL, SHAKER = \
     36, 38, 37, 39, 42, 44, 46, 49, 51, 45, 47, 50, 54, 56, 70
+_d, _s = LMMS + "drums/", SONIC
+ONESHOT_DRUMS = {
+    (KICK, 35): [_d + "bassdrum0%d.ogg" % i for i in range(1, 5)] + [_d + "bassdrum_acoustic0%d.ogg" % i for i in (1, 2)]
+    + [_d + "kick0%d.ogg" % i for i in range(1, 4)]     # kick04 is Vorbis in a WAV header
+    + [_d + f + ".ogg" for f in ("kick_distorted01", "kick_hard01", "kick_hardcore01", "kick_hiphop01",
+                                 "kick_long01", "kick_soft01", "kick_soft02")]
+    + [_s + f + ".flac" for f in ("bd_808", "bd_ada", "bd_boom", "bd_fat", "bd_gas", "bd_haus", "bd_klub",
+                                  "bd_mehackit", "bd_pure", "bd_sone", "bd_tek", "bd_zome", "bd_zum",
+                                  "drum_bass_hard", "drum_bass_soft", "drum_heavy_kick", "elec_hollow_kick",
+                                  "elec_soft_kick")],
+    (SNARE, 40): [_d + "snare0%d.ogg" % i for i in range(1, 8)]
+    + [_d + f + ".ogg" for f in ("snare_acoustic01", "snare_electro01", "snare_harsh01", "snare_hiphop01",
+                                 "snare_hiphop02", "snare_muffled01", "snare_muffled02", "snare_short01",
+                                 "nasty_snare01")]
+    + [_s + f + ".flac" for f in ("sn_dolf", "sn_dub", "sn_generic", "sn_zome", "drum_snare_hard",
+                                  "drum_snare_soft", "elec_snare", "elec_hi_snare", "elec_lo_snare",
+                                  "elec_mid_snare", "elec_filt_snare")],
+    (STICK,): [_d + f + ".ogg" for f in ("sidestick01", "snare_rim01", "rim01", "nasty_rim01")],
+    (CLAP,): [_d + "clap0%d.ogg" % i for i in range(1, 5)] + [_s + "perc_snap.flac", _s + "perc_snap2.flac"],
+    (CHH,): [_d + "hihat_closed0%d.ogg" % i for i in range(1, 6)] + [_s + "drum_cymbal_closed.flac"],
+    (PHH,): [_d + "hihat_foot_pedal01.ogg", _s + "drum_cymbal_pedal.flac"],
+    (OHH,): [_d + "hihat_opened0%d.ogg" % i for i in range(1, 4)] + [_s + "drum_cymbal_open.flac"],
+    (CRASH, 57, 55, 52): [_d + "crash01.ogg", _d + "crash02.ogg"]
+    + [_s + f + ".flac" for f in ("drum_cymbal_hard", "drum_cymbal_soft", "drum_splash_hard", "drum_splash_soft",
+                                  "elec_cymbal")],
+    (RIDE, 59, 53): [_d + "ride01.ogg", _d + "ride02.ogg"],
+    (TAMB, SHAKER): [_d + "shaker0%d.ogg" % i for i in range(1, 4)],
+    (COWBELL,): [_s + "drum_cowbell.flac"],
+}
+# Toms, low to high.
+ONESHOT_TOMS = [[_d + "tom_low01.ogg", _d + "tom_mid01.ogg", _d + "tom_hi01.ogg"],
+                [_s + "drum_tom_lo_hard.flac", _s + "drum_tom_mid_hard.flac", _s + "drum_tom_hi_hard.flac"],
+                [_s + "drum_tom_lo_soft.flac", _s + "drum_tom_mid_soft.flac", _s + "drum_tom_hi_soft.flac"],
+                [_d + "tom0%d.ogg" % i for i in (1, 3, 5)], [_d + "tom0%d.ogg" % i for i in (2, 4, 5)]]
 
 
 # ---------------------------------------------------------------- composing
@@ -599,7 +652,21 @@ def song_plan(set_name, index):
             plan["pan"][CH_LOW] = q.randint(20, 108)
             plan["level"][CH_LOW] = q.randint(60, 120)
             plan["reverb"][CH_LOW] = q.choice([0, 10, 30, 50])
-    if set_name == "train" and index >= FREEPATS_FROM:
+    if set_name == "train" and index >= ONESHOTS_FROM:
+        q = random.Random(seed * 7919 + 3)
+        plan["oneshot_bass"] = q.randrange(len(ONESHOT_BASSES))
+        if q.random() < 0.5:
+            kit = {}
+            for notes, pool in ONESHOT_DRUMS.items():
+                pick = q.choice(pool)
+                kit.update({str(n): pick for n in notes})
+            toms = q.choice(ONESHOT_TOMS)
+            for notes, pick in zip(((TOM_L, 41, 43), (TOM_M, 47), (48, TOM_H)), toms):
+                kit.update({str(n): pick for n in notes})
+            plan["drumkit"] = "oneshots"
+            plan["oneshot_kit"] = kit
+        plan["oneshot_seed"] = q.randrange(1 << 30)
+    elif set_name == "train" and index >= FREEPATS_FROM:
         q = random.Random(seed * 7919 + 2)
         plan["bass"] = q.choice(FREEPATS_BASSES)
         chans = [CH_BASS] + ([CH_LOW] if "low" in plan else [])
@@ -693,6 +760,47 @@ def from_freepats(plan, song, notes, chans, n_samples, tmp, y):
     return y
 
 
+def oneshot_bass(plan, notes, bpm, n_samples, rng):
+    """The bass line played from one sampled note, resampled to each pitch (formants and length
+    move with it, as a simple sampler's do), cut at the note's end with a short release."""
+    from fractions import Fraction
+    path, base = ONESHOT_BASSES[plan["oneshot_bass"]]
+    x = read_sample(path).mean(axis=1)
+    pitched = {}
+    y = np.zeros(n_samples)
+    release = int(rng.uniform(0.01, 0.06) * RATE)
+    for _, b0, b1, p, v in notes:
+        if p not in pitched:
+            ratio = Fraction(2 ** ((p - base) / 12.0)).limit_denominator(200)
+            pitched[p] = resample_poly(x, ratio.denominator, ratio.numerator)
+        s = pitched[p]
+        at = int((0.3 + b0 * 60.0 / bpm) * RATE)
+        keep = min(len(s), int((b1 - b0) * 60.0 / bpm * RATE) + release, n_samples - at)
+        if keep <= 0:
+            continue
+        s = s[:keep] * (0.35 + 0.65 * v / 127.0)
+        if keep < len(pitched[p]):
+            fade = min(release, keep)
+            s[keep - fade:] *= np.linspace(1, 0, fade)
+        y[at:at + keep] += s
+    pan = (plan["pan"][CH_BASS] - 64) / 64.0
+    y = np.stack([y * math.sqrt((1 - pan) / 2), y * math.sqrt((1 + pan) / 2)], axis=1)
+    if rng.random() < 0.4:
+        y += room(y, rng)
+    return y
+
+
+def oneshot_kit(files):
+    """A kit in play_kit's form from one sample per General MIDI note."""
+    read = {}
+    kit = {}
+    for note, path in files.items():
+        if path not in read:
+            read[path] = read_sample(path)
+        kit[int(note)] = [(0.0, 1.0, 1.0, read[path])]
+    return kit
+
+
 def f0_of(x, rate):
     """Median pitch of a voiced sound by autocorrelation over its loud frames."""
     n = 2048
@@ -761,7 +869,9 @@ def recorded_drums(plan, song, notes, n_samples, tmp, rendered):
     General MIDI kit had; a timpani part on CH_LOW stays from the soundfont."""
     rng = random.Random(plan["fx_seed"] + 1)
     kit_notes = [n for n in notes if n[0] == CH_DRUMS]
-    if plan["drumkit"].endswith(".sf2"):
+    if plan["drumkit"] == "oneshots":
+        y = play_kit(oneshot_kit(plan["oneshot_kit"]), kit_notes, song.bpm, n_samples, rng)
+    elif plan["drumkit"].endswith(".sf2"):
         # The AVL kits are melodic presets (bank 0, program 0): played on channel 0.
         one = dict(plan, rest=[0] + plan["rest"][1:])
         for key in ("level", "pan", "reverb"):
@@ -834,6 +944,11 @@ def build(set_name, index, out):
                     y = recorded_drums(plan, song, notes, n_samples, tmp, y)
                 if "freepats" in plan:
                     y = from_freepats(plan, song, notes, chans, n_samples, tmp, y)
+                if stem == "Bass" and "oneshot_bass" in plan and y.any():
+                    rng = random.Random(plan["oneshot_seed"])
+                    z = oneshot_bass(plan, notes, song.bpm, n_samples, rng)
+                    y = z * np.sqrt(np.mean(y ** 2)) / (np.sqrt(np.mean(z ** 2)) + 1e-12) \
+                        * 10 ** (rng.uniform(-3, 3) / 20)
                 if stem == "Bass" and plan.get("bass_fx", "none") != "none":
                     y = treat_bass(y, plan["bass_fx"], random.Random(plan["fx_seed"]))
             stems[stem] = y
@@ -865,9 +980,15 @@ def main():
     a = ap.parse_args()
     out = a.out or os.path.expanduser("~/.cache/tuneforge-multitrack-" + a.set)
     count = a.count or {"train": 280, "eval": 10}[a.set]
-    for sf in SOUNDFONTS[a.set] + ([FREEPATS_CFG] if a.set == "train" and a.first + count > FREEPATS_FROM else []):
+    needed = list(SOUNDFONTS[a.set])
+    if a.set == "train" and a.first < ONESHOTS_FROM and a.first + count > FREEPATS_FROM:
+        needed.append(FREEPATS_CFG)
+    if a.set == "train" and a.first + count > ONESHOTS_FROM:
+        needed += sorted({p for p, _ in ONESHOT_BASSES} | {p for pool in ONESHOT_DRUMS.values() for p in pool}
+                         | {p for toms in ONESHOT_TOMS for p in toms})
+    for sf in needed:
         if not os.path.exists(sf):
-            sys.exit("missing soundfont %s: run tools/corpus/setup.sh" % sf)
+            sys.exit("missing soundfont or sample %s: run tools/corpus/setup.sh" % sf)
     os.makedirs(out, exist_ok=True)
     with ProcessPoolExecutor(max_workers=max(1, a.jobs)) as ex:
         metas = list(ex.map(build, [a.set] * count, range(a.first, a.first + count), [out] * count))
