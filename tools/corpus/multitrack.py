@@ -16,9 +16,10 @@ picked tone; and three in five add a low part that is not the bass: tuba,
 cello, low piano, bassoon, baritone sax or trombone in "the rest", or timpani
 with the drums). From train_1320 on, the bass and the low part are played from
 a fifth sample set, freepats through timidity, and so are the kit in a third
-of the songs and the other parts in half. From train_1640 on, the bass is played
-instead by a small sampler from one bass note of lmms's or sonic-pi's samples,
-and on half the songs the kit is put together from their one-shots.
+of the songs and the other parts in half. From train_1640 on, freepats makes way
+for one-shots: the bass is played by a small sampler from one bass note of
+lmms's or sonic-pi's samples, and on half the songs the kit is put together
+from their one-shots.
 
 Each song is composed from a seed (key, tempo, meter, chords, form, programs,
 drum kit, patterns, panning, levels and reverb all drawn at random), written as
