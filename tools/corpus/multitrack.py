@@ -713,21 +713,19 @@ def write_midi(path, plan, notes, channels, bpm, end_beat):
 
 
 def render(midi, sf, wav, room):
-    subprocess.run(["fluidsynth", "-ni", "-q", "-C", "0", "-R", "1", "-g", "0.5",
-                    "-o", "synth.reverb.room-size=%.2f" % room, "-o", "synth.polyphony=256",
-                    "-r", str(RATE), "-T", "wav", "-O", "float", "-F", wav, sf, midi],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    with warnings.catch_warnings():
-        warnings.simplefilter("ignore")
-        rate, data = wavfile.read(wav)
-    assert rate == RATE
-    return data.astype(np.float64)
+    return synthesised_wav(["fluidsynth", "-ni", "-q", "-C", "0", "-R", "1", "-g", "0.5",
+                            "-o", "synth.reverb.room-size=%.2f" % room, "-o", "synth.polyphony=256",
+                            "-r", str(RATE), "-T", "wav", "-O", "float", "-F", wav, sf, midi], wav)
 
 
 def render_freepats(midi, wav):
-    subprocess.run(["timidity", "-c", FREEPATS_CFG, "-Ow", "--output-24bit", "--output-stereo", "--preserve-silence",
-                    "-s", str(RATE), "-o", wav, midi],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return synthesised_wav(["timidity", "-c", FREEPATS_CFG, "-Ow", "--output-24bit", "--output-stereo",
+                            "--preserve-silence", "-s", str(RATE), "-o", wav, midi], wav)
+
+
+def synthesised_wav(command, wav):
+    """Runs a MIDI renderer that writes wav and reads it back as float64."""
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
         rate, data = wavfile.read(wav)
