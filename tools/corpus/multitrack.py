@@ -739,19 +739,20 @@ def from_freepats(plan, song, notes, chans, n_samples, tmp, y):
     rng = random.Random(plan["fp_seed"] + sum(chans))
     end_beat = song.n_beats + song.meter
     mid, wav = os.path.join(tmp, "f.mid"), os.path.join(tmp, "f.wav")
+
+    def padded(x):
+        z = np.zeros((n_samples, 2))
+        k = min(n_samples, len(x))
+        z[:k] = x[:k]
+        return z
     for ch in chans:
         part = [n for n in notes if n[0] == ch]
         if ch not in plan.get("freepats", ()) or not part:
             continue
-        both = []
-        for make, source in ((render, plan["sf"]), (render_freepats, None)):
-            write_midi(mid, plan, part, [ch], song.bpm, end_beat)
-            x = make(mid, source, wav, plan["room"]) if source else make(mid, wav)
-            z = np.zeros((n_samples, 2))
-            k = min(n_samples, len(x))
-            z[:k] = x[:k]
-            both.append(z)
-        ref, new = both
+        write_midi(mid, plan, part, [ch], song.bpm, end_beat)
+        # A part alone in its stem was rendered from the soundfont just before: y is its reference.
+        ref = y if chans == [ch] else padded(render(mid, plan["sf"], wav, plan["room"]))
+        new = padded(render_freepats(mid, wav))
         if not new.any() or not ref.any():
             continue
         scale = np.sqrt(np.mean(ref ** 2)) / np.sqrt(np.mean(new ** 2)) * 10 ** (rng.uniform(-3, 3) / 20)
@@ -764,7 +765,7 @@ def oneshot_bass(plan, notes, bpm, n_samples, rng):
     move with it, as a simple sampler's do), cut at the note's end with a short release."""
     from fractions import Fraction
     path, base = ONESHOT_BASSES[plan["oneshot_bass"]]
-    x = read_sample(path).mean(axis=1)
+    x = oneshot(path).mean(axis=1)
     pitched = {}
     y = np.zeros(n_samples)
     release = int(rng.uniform(0.01, 0.06) * RATE)
@@ -789,15 +790,19 @@ def oneshot_bass(plan, notes, bpm, n_samples, rng):
     return y
 
 
+_oneshots = {}
+
+
+def oneshot(path):
+    """A one-shot sample, read once per process (the songs draw from the same few)."""
+    if path not in _oneshots:
+        _oneshots[path] = read_sample(path)
+    return _oneshots[path]
+
+
 def oneshot_kit(files):
     """A kit in play_kit's form from one sample per General MIDI note."""
-    read = {}
-    kit = {}
-    for note, path in files.items():
-        if path not in read:
-            read[path] = read_sample(path)
-        kit[int(note)] = [(0.0, 1.0, 1.0, read[path])]
-    return kit
+    return {int(note): [(0.0, 1.0, 1.0, oneshot(path))] for note, path in files.items()}
 
 
 def f0_of(x, rate):
