@@ -73,6 +73,8 @@ void DspCommunicator::dspNextPassChanged (float speed, float pitchScale)
 
 void DspCommunicator::playheadJumped (double time, bool jumpPreview)
 {
+    if (followingAudio)
+        return;
     ++jumpsPosted;
     postValue (DspCommand::PlayheadJump, (float) time, jumpPreview ? 1.0f : 0.0f);
 }

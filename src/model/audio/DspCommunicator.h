@@ -51,6 +51,11 @@ public:
     // Commands still waiting for room in the queue.
     size_t getNumWaiting() const { return overflow.size(); }
 
+    // While set, a playhead jump is the audio's own (a loop pass copied into
+    // the transport), not a seek: the processor is already there, and seeking
+    // it to a position it has since played on would repeat a block and leave a gap.
+    void setFollowingAudio (bool on) noexcept { followingAudio = on; }
+
     // True while a playhead jump sent to the processor has not been applied:
     // until then the processor's position is the one from before the jump.
     bool isJumpPending() const;
@@ -70,6 +75,7 @@ private:
     TransportModel* transportModel = nullptr;
     std::deque<DspCommand::Ptr> overflow;
     juce::uint32 jumpsPosted = 0;
+    bool followingAudio = false;
 
     JUCE_DECLARE_NON_COPYABLE (DspCommunicator)
 };

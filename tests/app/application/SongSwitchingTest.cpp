@@ -391,14 +391,22 @@ TEST_F (SongSwitching, ThePlayheadFollowsTheAudioAndCountsLoopPasses)
     transport.SetLooping (true);
     transport.SetPlayheadTime (true, 0.5);
     transport.SetPlayState (PlayState::playing);
+    ASSERT_TRUE (runUntil ([this] { return ! app->getPlayer()->isSeekPending(); }));
 
-    const bool passed = runUntil ([&] { return counter.passes >= 2; }, 8000);
+    // The passes are the audio's own: noting them in the transport seeks
+    // nothing (a seek there, once the audio has played on, repeats a block
+    // and leaves a gap on a busy machine).
+    auto& processor = app->getPlayer()->getProcessor();
+    const auto seeks = processor.getJumpsApplied();
+    const bool passed = runUntil ([&] { return counter.passes >= 3; }, 8000);
+    const auto seeksDuringPasses = processor.getJumpsApplied() - seeks;
     transport.SetPlayState (PlayState::paused);
     transport.listeners.remove (&counter);
     ASSERT_TRUE (passed) << "playhead " << transport.playheadTime.get();
     EXPECT_GE (transport.playheadTime.get(), 0.45);
     EXPECT_LE (transport.playheadTime.get(), 1.05);
     EXPECT_NEAR (transport.playheadJumpedToTime.get(), 0.5, 0.1);
+    EXPECT_EQ (seeksDuringPasses, 0u);
 }
 
 TEST_F (SongSwitching, PlaybackReachingTheEndTellsThePlayersListeners)
