@@ -362,7 +362,12 @@ void MainWindow::updatePlayhead()
         const double now = transport.playheadTime.get();
         if (transport.isLooping.get() && old - now > 0.001 && old + 0.2 > transport.loopRegion.get().getEnd())
         {
+            // The audio is already there; seeks the listeners make (a loop
+            // moved on at the end of a run) still go to it.
+            auto& communicator = player->getCommunicator();
+            communicator.setFollowingAudio (true);
             transport.playheadJumpedToTime = t;
+            communicator.setFollowingAudio (false);
             transport.listeners.call ([] (TransportModel::Listener& l) { l.loopPassFinished(); });
         }
     }

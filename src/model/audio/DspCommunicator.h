@@ -51,9 +51,9 @@ public:
     // Commands still waiting for room in the queue.
     size_t getNumWaiting() const { return overflow.size(); }
 
-    // While set, a playhead jump is the audio's own (a loop pass copied into
-    // the transport), not a seek: the processor is already there, and seeking
-    // it to a position it has since played on would repeat a block and leave a gap.
+    // While set, a playhead jump is the audio's own (a loop pass noted in the
+    // transport), not a seek: the processor is already there, and seeking it
+    // to a position it has since played on would repeat a block and leave a gap.
     void setFollowingAudio (bool on) noexcept { followingAudio = on; }
 
     // True while a playhead jump sent to the processor has not been applied:

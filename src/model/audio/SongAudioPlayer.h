@@ -79,11 +79,7 @@ public:
     bool isNearEndOfSource (int samples) const;
     // While set, playhead changes are the audio position being copied into
     // the transport, not seeks.
-    void setUpdatingPlayhead (bool updating) noexcept
-    {
-        updatingPlayhead = updating;
-        communicator->setFollowingAudio (updating);
-    }
+    void setUpdatingPlayhead (bool updating) noexcept { updatingPlayhead = updating; }
     void notifySongEnded() { listeners.call ([] (Listener& l) { l.songEnded(); }); }
 
     // Written by the application around a suspend.

@@ -247,6 +247,11 @@ TEST_F (ModelConnections, TheLoopMovesToTheNextSectionAndNoteMarker)
                                         || transport.playState.get() != PlayState::playing; }, 10000));
     EXPECT_EQ (transport.playState.get(), PlayState::playing) << "the run paused at the loop end";
     EXPECT_NEAR (transport.loopInnerRegion.get().getStart(), 5.0, 0.01);
+    // The audio went there too, not only the loop: the move's seek reached it.
+    runFor (300);
+    const double heard = app->getPlayer()->getPlayPositionSeconds();
+    EXPECT_GE (heard, 4.9) << "the audio stayed in the old loop";
+    EXPECT_LE (heard, 7.05);
     transport.SetPlayState (PlayState::paused);
 }
 
