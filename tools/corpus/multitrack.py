@@ -54,6 +54,7 @@ import sys
 import tempfile
 import warnings
 from concurrent.futures import ProcessPoolExecutor
+from fractions import Fraction
 
 import mido
 import numpy as np
@@ -763,7 +764,6 @@ def from_freepats(plan, song, notes, chans, n_samples, tmp, y):
 def oneshot_bass(plan, notes, bpm, n_samples, rng):
     """The bass line played from one sampled note, resampled to each pitch (formants and length
     move with it, as a simple sampler's do), cut at the note's end with a short release."""
-    from fractions import Fraction
     path, base = ONESHOT_BASSES[plan["oneshot_bass"]]
     x = oneshot(path).mean(axis=1)
     pitched = {}
