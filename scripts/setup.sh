@@ -27,7 +27,7 @@ if [[ "${1:-}" == "--generators" ]]; then
   DEBIAN_PACKAGES+=(python3-numpy python3-scipy python3-onnx python3-fontforge
     fluidsynth fluid-soundfont-gm timgm6mb-soundfont musescore-general-soundfont-small csound-soundfont opl3-soundfont
     python3-torch python3-mido python3-mir-eval aubio-tools sox asc-music espeak-ng
-    hydrogen-drumkits avldrums.lv2-soundfont)
+    hydrogen-drumkits avldrums.lv2-soundfont freepats timidity lmms-common sonic-pi-samples)
 fi
 
 # One query for the whole list: a query per package made every run seconds slower.
