@@ -18,7 +18,8 @@ masked stems also go through one multichannel Wiener step (wiener() below)
 before the inverse transform. A network with a phase head (train_stems.py
 --phase) reads the real and imaginary parts of the spectrum instead and gives
 the stems' spectra itself, its masks in the lowest bins complex; it has no
-Wiener step.
+Wiener step. Weights of two passes (train_stems.py --second) run both networks,
+the second over what the first leaves to "the rest".
 """
 import io
 import os
@@ -31,13 +32,13 @@ from onnx import TensorProto, helper, numpy_helper
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_fixed_model import OPSET, Graph, analyse, finish, resynthesise  # noqa: E402
-from stem_net import BINS, ExportNet, ExportPhaseNet, StemNet, mean_state  # noqa: E402
+from stem_net import BINS, ExportNet, ExportPhaseNet, mean_state, network  # noqa: E402
 
 
 def network_graph(state, config):
     """The mask network alone as ONNX: "mag" [1, 2, T, F] -> "masks" [1, 3, 2, T, F]; with a phase
     head "re", "im" [1, 2, T, F] -> "stems" [1, 3, 2, T, F, 2]."""
-    net = StemNet(**config)
+    net = network(config)
     net.load_state_dict(state)
     net.eval()
     buf = io.BytesIO()

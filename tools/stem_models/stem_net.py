@@ -286,6 +286,46 @@ class StemNet(nn.Module):
         return self.bins_of(self.row_masks(self.rows_of(mag)))
 
 
+class TwoPass(nn.Module):
+    """Two networks of one shape. The first separates the mix; the second hears only what the first
+    left to "the rest" and takes from it what belongs to the three stems: a bass the first missed
+    is mostly there, heard without the drums and the lead that hid it."""
+
+    rows_of, row_sums, bins_of = (staticmethod(f) for f in (StemNet.rows_of, StemNet.row_sums, StemNet.bins_of))
+    leak = 0.0                     # train_stems.py --leak
+
+    def __init__(self, **config):
+        super().__init__()
+        self.first, self.second = StemNet(**config), StemNet(**config)
+        self.config = dict(self.first.config, second=True)
+        self.low = self.phase = None
+
+    def outputs(self, rows, features=None):
+        first = self.first.row_masks(rows)
+        if self.training and self.leak > 0:
+            # In training the first pass misses a random share of each stem, as it does on sounds it
+            # never heard; on the songs it trained on it hardly misses, and the second would learn
+            # to take nothing.
+            kept = 1 - self.leak * torch.rand(len(rows), 3, 1, 1, 1, device=rows.device)
+            three = first[:, :3] * kept
+            first = torch.cat([three, 1 - three.sum(dim=1, keepdim=True)], dim=1)
+        rest = first[:, 3:]                                                     # [B, 1, 2, T, ROWS]
+        second = self.second.row_masks(rows * rest[:, 0])
+        return torch.cat([first[:, :3] + rest * second[:, :3], rest * second[:, 3:]], dim=1), None
+
+    def row_masks(self, rows):
+        return self.outputs(rows)[0]
+
+    def forward(self, mag):
+        return self.bins_of(self.row_masks(self.rows_of(mag)))
+
+
+def network(config):
+    """The network a saved config describes: a StemNet, or a TwoPass of two."""
+    config = dict(config)
+    return TwoPass(**config) if config.pop("second", False) else StemNet(**config)
+
+
 class ExportNet(nn.Module):
     """What goes into the model file: the three masks the application asks for."""
 

@@ -10,6 +10,7 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
                                              [--harmonics P] [--attacks P] [--kick-decays S,S,...]
                                              [--bass-shut HZ] [--low WIDTH] [--low-dilations D,D,...] [--low-only]
                                              [--phase WIDTH] [--phase-dilations D,D,...] [--phase-only] [--phase-lr LR]
+                                             [--second] [--leak P]
                                              [--wiener] [--prefetch] [--select pooled|gain] [--keep]
                                              [--check-songs DIR] [--score]
   tools/stem_models/make_trained_model.py FILE.pt resources/runtime/assets4.dat
@@ -68,7 +69,11 @@ WIDTH adds a second network over the lowest rows (stem_net.Low), grown from
 weights without it as computing nothing at first; --phase WIDTH a head there
 that also sees the mix's phases and adds a complex factor to each mask
 (stem_net.Phase), likewise starting as nothing, and the loss and the checks
-count it. --prefetch makes the
+count it. --second adds a second network of the same shape, a copy of the
+--init weights, that hears only what the first leaves to "the rest" and moves
+what it calls Bass, Drums or Vocals there into those stems (stem_net.TwoPass);
+only it learns, and with --leak P the first pass misses a random share, up to
+P, of each stem in training, as it does on sounds it never heard. --prefetch makes the
 examples in a second process while the network trains on the batch before
 (the same batches; about a third of a step's time on one thread).
 Everything is seeded; the same data,
@@ -113,8 +118,8 @@ import torch.utils.checkpoint  # noqa: E402
 from scipy.io import wavfile  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from stem_net import (BASS_SHUT, BINS, CHANNELS, HOP, LOW_ROWS, N_FFT, STEMS, StemNet, bass_prior, grown,  # noqa: E402
-                      mean_state, phase_features)  # noqa: E402
+from stem_net import (BASS_SHUT, BINS, CHANNELS, HOP, LOW_ROWS, N_FFT, STEMS, StemNet, TwoPass, bass_prior,  # noqa: E402
+                      grown, mean_state, phase_features)  # noqa: E402
 
 RATE = 44100
 # Bass and drums weigh most: the lead is separated well already, and the rest is not given out.
@@ -950,6 +955,12 @@ def main():
     ap.add_argument("--low-only", action="store_true",
                     help="only the low network learns: the weights started from, and their normalisations'"
                          " statistics, stay as they were")
+    ap.add_argument("--second", action="store_true",
+                    help="a second network, started as a copy of the --init weights, over what the first"
+                         " leaves to \"the rest\" (stem_net.TwoPass); only it learns")
+    ap.add_argument("--leak", type=float, default=0.0,
+                    help="with --second: in training the first pass misses up to this share of each stem"
+                         " (each example's own draw) for the second to find in \"the rest\"")
     ap.add_argument("--prefetch", action="store_true",
                     help="make the examples in another process while the network trains (the same batches)")
     ap.add_argument("--select", choices=["pooled", "gain"], default="pooled",
@@ -998,14 +1009,27 @@ def main():
         near_names = []
         near = validation_set(chosen, 8 * RATE, near_names)
         print("checks choose by %d excerpts (%s ... %s)" % (len(near), chosen.names[0], chosen.names[-1]), flush=True)
-    net = StemNet(hidden=a.hidden, dilations=[int(d) for d in a.dilations.split(",")],
-                  channels=[int(c) for c in a.channels.split(",")], low=a.low,
-                  low_dilations=[int(d) for d in a.low_dilations.split(",")], phase=a.phase,
-                  phase_dilations=[int(d) for d in a.phase_dilations.split(",")])
+    shape = dict(hidden=a.hidden, dilations=[int(d) for d in a.dilations.split(",")],
+                 channels=[int(c) for c in a.channels.split(",")], low=a.low,
+                 low_dilations=[int(d) for d in a.low_dilations.split(",")], phase=a.phase,
+                 phase_dilations=[int(d) for d in a.phase_dilations.split(",")])
+    net = TwoPass(**shape) if a.second else StemNet(**shape)
+    if a.second and (a.low_only or a.phase_only or a.phase or a.bass_shut):
+        sys.exit("--second: the two networks are the --init weights' shape, and only the second learns")
+    if a.second:
+        net.leak = a.leak
     if a.init:
-        # A smaller network's weights are grown into this one, which starts out computing what it did.
         state, config = mean_state(a.init.split(","))
-        net.load_state_dict(grown(net, state, config))
+        if config.get("second") and not a.second:
+            sys.exit("--init: weights of two passes (a run with --second) need --second")
+        if a.second and not config.get("second"):
+            # Both passes start as the weights given: the first stays so, the second learns.
+            state = grown(net.first, state, config)
+            net.first.load_state_dict(state)
+            net.second.load_state_dict(state)
+        else:
+            # A smaller network's weights are grown into this one, which starts out computing what it did.
+            net.load_state_dict(state if config.get("second") else grown(net, state, config))
     if a.bass_shut:
         # The prior is a buffer, so the weights saved and the model file written from them keep it.
         net.prior[0, 0, 0] = bass_prior(a.bass_shut)
@@ -1021,8 +1045,9 @@ def main():
     # rest then computes exactly what the weights started from did (the part starts as nothing, so no
     # step can lose what they had learned before it has learned something itself). Their
     # normalisations are the ones that follow the batches.
-    learning = ("phase.",) if a.phase_only else ("low.",) if a.low_only else ("low.", "phase.")
-    if a.phase_only or a.low_only:
+    learning = ("phase.",) if a.phase_only else ("low.",) if a.low_only else ("second.",) if a.second \
+        else ("low.", "phase.")
+    if a.phase_only or a.low_only or a.second:
         for name, p in net.named_parameters():
             p.requires_grad_(name.startswith(learning))
 
@@ -1076,8 +1101,10 @@ def main():
     prefetch = Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(first, a.steps + 1):
         net.train()
-        if a.frozen_norm or a.low_only or a.phase_only:
-            frozen(net, learning)
+        if a.frozen_norm or a.low_only or a.phase_only or a.second:
+            # With --second every normalisation keeps its statistics: the second pass starts out
+            # computing exactly what the weights it was copied from do on "the rest".
+            frozen(net, ("-",) if a.second else learning)
         loss, per_stem = loss_of(net, prefetch() if prefetch else batch(train, rng, *options), a.wiener)
         opt.zero_grad()
         loss.backward()
