@@ -449,8 +449,13 @@ TEST_F (MarkerLabelSetDialogTest, UndoInTheListSurvivesTheRefreshItCauses)
 {
     if (! testenv::displayAvailable())
         GTEST_SKIP() << "no display";
+    // The display's own pointer stays off the window. It starts in the middle of the screen, over
+    // the dialog, and a crossing event there arriving late (the window manager raising the window
+    // under it) ended the drag at it, as a release there would, dropping the row two rows lower.
+    juce::Desktop::setMousePosition ({ 0, 0 });
     auto* e = openInFront();
     ASSERT_NE (e, nullptr);
+    ASSERT_FALSE (window->getScreenBounds().contains (juce::Desktop::getMousePosition()));
     auto* peer = window->getPeer();
     ASSERT_NE (peer, nullptr);
     auto& list = e->getList();
