@@ -23,11 +23,10 @@ DEBIAN_PACKAGES=(
   fonts-roboto-unhinted fonts-dejavu-core
   locales
 )
+# The corpus and model generators' own packages are tools/corpus/setup.sh's
+# list (run below); the icon and typeface tools add fontforge.
 if [[ "${1:-}" == "--generators" ]]; then
-  DEBIAN_PACKAGES+=(python3-numpy python3-scipy python3-onnx python3-fontforge
-    fluidsynth fluid-soundfont-gm timgm6mb-soundfont musescore-general-soundfont-small csound-soundfont opl3-soundfont
-    python3-torch python3-mido python3-mir-eval aubio-tools sox asc-music espeak-ng
-    hydrogen-drumkits avldrums.lv2-soundfont freepats timidity lmms-common sonic-pi-samples)
+  DEBIAN_PACKAGES+=(python3-fontforge)
 fi
 
 # One query for the whole list: a query per package made every run seconds slower.
@@ -56,6 +55,10 @@ fi
 # A decimal-comma locale lets the tests prove that stored numbers ignore the locale.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 || $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
+
+if [[ "${1:-}" == "--generators" ]]; then
+  "$ROOT/tools/corpus/setup.sh"
 fi
 
 "$ROOT/scripts/fetch-onnxruntime.sh"
