@@ -1104,7 +1104,7 @@ def main():
         if a.frozen_norm or a.low_only or a.phase_only or a.second:
             # With --second every normalisation keeps its statistics: the second pass starts out
             # computing exactly what the weights it was copied from do on "the rest".
-            frozen(net, ("-",) if a.second else learning)
+            frozen(net, () if a.second else learning)
         loss, per_stem = loss_of(net, prefetch() if prefetch else batch(train, rng, *options), a.wiener)
         opt.zero_grad()
         loss.backward()
