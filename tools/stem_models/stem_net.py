@@ -11,9 +11,11 @@ channel; its last layer also sees the input rows themselves, so the masks can
 follow single harmonics. Optionally (low=WIDTH) a second network refines the
 logits of the lowest rows at full resolution (Low), and (phase=WIDTH) a head
 that also sees the phases there turns the masks of those bins into complex
-factors (Phase). The Bass logits carry a fixed prior that shuts them
-above about 1.2 kHz (a bass stem has nothing of its own up there, and on real
-recordings that is where other instruments would leak into it). A softmax over
+factors (Phase). With stack=RATIOS the first layer and the head also read,
+at each row, the rows at those multiples of its frequency. The Bass logits
+carry a fixed prior that shuts them above about 1.2 kHz (a bass stem has
+nothing of its own up there, and on real recordings that is where other
+instruments would leak into it). A softmax over
 the four stems makes the masks add up to one, so the three the model gives out
 never take more than the mix holds; the rows map back to the 2049 bins.
 """
@@ -52,6 +54,19 @@ def bass_prior(shut=BASS_SHUT):
     open_ = BASS_OPEN * shut / BASS_SHUT
     w = ((row_hz() - open_) / (shut - open_)).clamp(0, 1)
     return BASS_PRIOR * (0.5 - 0.5 * torch.cos(w * math.pi))
+
+
+def stack_rows(ratios):
+    """[len(ratios), ROWS]: for each ratio the row holding that multiple of each row's centre frequency
+    (the last row for multiples above the top bin)."""
+    first = torch.tensor([f + w * k for f, w, n in LAYOUT for k in range(n)], dtype=torch.float64)
+    width = torch.tensor([w for _, w, n in LAYOUT for _ in range(n)], dtype=torch.float64)
+    centre = first + (width - 1) / 2
+    out = []
+    for h in ratios:
+        b = torch.round(centre * h).clamp(0, first[-1] + width[-1] - 1)
+        out.append((torch.searchsorted(first, b, right=True) - 1).clamp(0, ROWS - 1))
+    return torch.stack(out)
 
 
 class Down(nn.Module):
@@ -167,10 +182,19 @@ class Phase(nn.Module):
 
 class StemNet(nn.Module):
     def __init__(self, bottleneck=16, hidden=128, dilations=(1, 2, 4, 8, 16, 32), channels=tuple(CHANNELS),
-                 low=0, low_dilations=(1, 2, 4, 8, 16, 32), phase=0, phase_dilations=(1, 2, 4, 8, 16, 32)):
+                 low=0, low_dilations=(1, 2, 4, 8, 16, 32), phase=0, phase_dilations=(1, 2, 4, 8, 16, 32),
+                 stack=()):
         super().__init__()
         ch = list(channels)
         self.config = dict(bottleneck=bottleneck, hidden=hidden, dilations=list(dilations), channels=ch)
+        if stack:
+            self.config.update(stack=[float(h) for h in stack])
+        # Each row also sees the rows at these multiples of its frequency (both channels' mean): a note's
+        # partials line up at its fundamental's row whatever the instrument's balance of them.
+        self.register_buffer("stack_rows", stack_rows(stack) if stack else torch.zeros(0, ROWS, dtype=torch.long),
+                             persistent=False)
+        extra = len(stack)
+        self.stacked = bool(stack)
         if low:
             self.config.update(low=low, low_dilations=list(low_dilations))
         if phase:
@@ -179,7 +203,7 @@ class StemNet(nn.Module):
         self.phase = Phase(phase, phase_dilations) if phase else None
         self.scale = nn.Parameter(torch.ones(1, 2, 1, ROWS))
         self.shift = nn.Parameter(torch.zeros(1, 2, 1, ROWS))
-        chans = [2] + ch
+        chans = [2 + extra] + ch
         self.down = nn.ModuleList(Down(chans[i], chans[i + 1], i >= 2) for i in range(len(ch)))
         self.levels = len(ch)
         rows = ROWS >> self.levels
@@ -194,7 +218,7 @@ class StemNet(nn.Module):
             cout = ch[i - 1] if i > 0 else ch[0]
             ups.append(Up(ch[i], ch[i], cout))
         self.up = nn.ModuleList(ups)
-        self.head = nn.Conv2d(ch[0] + 2, 2 * len(STEMS), (3, 3), padding=(1, 1))
+        self.head = nn.Conv2d(ch[0] + 2 + extra, 2 * len(STEMS), (3, 3), padding=(1, 1))
         self.bottleneck = bottleneck
         prior = torch.zeros(len(STEMS), 1, 1, ROWS)
         prior[0, 0, 0] = bass_prior()
@@ -245,6 +269,9 @@ class StemNet(nn.Module):
     def logits(self, rows):
         """[B, 2, T, ROWS] row magnitudes -> [B, 4, 2, T, ROWS] stem logits."""
         x = self.normalised(rows)
+        low_inp = x
+        if self.stacked:
+            x = torch.cat([x, x.mean(dim=1)[..., self.stack_rows].permute(0, 2, 1, 3)], dim=1)
         inp = x
         skips = []
         for d in self.down:
@@ -260,7 +287,7 @@ class StemNet(nn.Module):
         y = self.head(torch.cat([x, inp], dim=1))         # [B, 8, T, ROWS]
         if self.low is not None:
             n = LOW_ROWS
-            y = torch.cat([y[..., :n] + self.low(torch.cat([inp[..., :n], x[..., :n], y[..., :n]], dim=1)),
+            y = torch.cat([y[..., :n] + self.low(torch.cat([low_inp[..., :n], x[..., :n], y[..., :n]], dim=1)),
                            y[..., n:]], dim=-1)
         return y.reshape(b, len(STEMS), 2, t, ROWS) + self.prior
 
@@ -373,7 +400,7 @@ def grown(net, old_state, old_config):
     for j in range(levels):
         i = levels - 1 - j
         concat["up.%d.conv.weight" % j] = (list(range(old_ch[i])) + [new_ch[i] + k for k in range(old_ch[i])])
-    concat["head.weight"] = list(range(old_ch[0])) + [new_ch[0], new_ch[0] + 1]
+    concat["head.weight"] = list(range(old_ch[0])) + [new_ch[0] + k for k in range(2 + len(old_config.get("stack", ())))]
     for k, old in old_state.items():
         new = new_state[k]
         if old.shape == new.shape and k not in concat:
@@ -401,7 +428,7 @@ def mean_state(paths):
     """The mean of the weights in FILE.pt files and the network they are for; a smaller network's
     weights (the run the other started from) are first grown into the largest one's shape."""
     saved = [torch.load(p, map_location="cpu") for p in paths]
-    config = max((config_of(s) for s in saved), key=lambda c: sum(c.get("channels", [])) + c.get("hidden", 0) + c.get("low", 0))
+    config = max((config_of(s) for s in saved), key=lambda c: sum(c.get("channels", [])) + c.get("hidden", 0) + c.get("low", 0) + len(c.get("stack", ())))
     states = []
     for s in saved:
         state = s["state"]

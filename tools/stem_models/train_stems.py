@@ -10,7 +10,7 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
                                              [--harmonics P] [--attacks P] [--kick-decays S,S,...]
                                              [--bass-shut HZ] [--low WIDTH] [--low-dilations D,D,...] [--low-only]
                                              [--phase WIDTH] [--phase-dilations D,D,...] [--phase-only] [--phase-lr LR]
-                                             [--second] [--leak P]
+                                             [--second] [--leak P] [--stack H,H,...] [--stack-only]
                                              [--wiener] [--prefetch] [--select pooled|gain] [--keep]
                                              [--check-songs DIR] [--score]
   tools/stem_models/make_trained_model.py FILE.pt resources/runtime/assets4.dat
@@ -73,7 +73,11 @@ count it. --second adds a second network of the same shape, a copy of the
 --init weights, that hears only what the first leaves to "the rest" and moves
 what it calls Bass, Drums or Vocals there into those stems (stem_net.TwoPass);
 only it learns, and with --leak P the first pass misses a random share, up to
-P, of each stem in training, as it does on sounds it never heard. --prefetch makes the
+P, of each stem in training, as it does on sounds it never heard. --stack
+0.5,2,3,4 lets each row also read the rows at those multiples of its
+frequency, where a note's partials lie (the weights that read them start at
+zero, so it starts as the --init weights); with --stack-only only the two
+layers that read them learn. --prefetch makes the
 examples in a second process while the network trains on the batch before
 (the same batches; about a third of a step's time on one thread).
 Everything is seeded; the same data,
@@ -943,6 +947,11 @@ def main():
     ap.add_argument("--low", type=int, default=0,
                     help="width of a second network over the lowest %d rows refining all stems' logits there"
                          " (0: none)" % LOW_ROWS)
+    ap.add_argument("--stack", default="",
+                    help="multiples of each row's frequency (0.5,2,3,4) whose rows the network also sees there;"
+                         " grown from weights without them, it starts out computing what they did")
+    ap.add_argument("--stack-only", action="store_true",
+                    help="only the two layers that read the stacked rows learn; every normalisation keeps its statistics")
     ap.add_argument("--low-dilations", default="1,2,4,8,16,32", help="of the low network's layers, in time and rows")
     ap.add_argument("--frozen-norm", action="store_true",
                     help="the normalisations of the weights started from keep their statistics while training")
@@ -1012,7 +1021,8 @@ def main():
     shape = dict(hidden=a.hidden, dilations=[int(d) for d in a.dilations.split(",")],
                  channels=[int(c) for c in a.channels.split(",")], low=a.low,
                  low_dilations=[int(d) for d in a.low_dilations.split(",")], phase=a.phase,
-                 phase_dilations=[int(d) for d in a.phase_dilations.split(",")])
+                 phase_dilations=[int(d) for d in a.phase_dilations.split(",")],
+                 stack=[float(h) for h in a.stack.split(",")] if a.stack else ())
     net = TwoPass(**shape) if a.second else StemNet(**shape)
     if a.second and (a.low_only or a.phase_only or a.phase or a.bass_shut):
         sys.exit("--second: the two networks are the --init weights' shape, and only the second learns")
@@ -1045,9 +1055,14 @@ def main():
     # rest then computes exactly what the weights started from did (the part starts as nothing, so no
     # step can lose what they had learned before it has learned something itself). Their
     # normalisations are the ones that follow the batches.
+    if a.stack_only and not a.stack:
+        sys.exit("--stack-only needs --stack")
+    if a.stack_only and (a.second or a.low_only or a.phase_only):
+        sys.exit("--stack-only: the layers that read the stacked rows learn alone")
+    # With --stack-only the two layers that read the stacked rows: their added inputs start at zero.
     learning = ("phase.",) if a.phase_only else ("low.",) if a.low_only else ("second.",) if a.second \
-        else ("low.", "phase.")
-    if a.phase_only or a.low_only or a.second:
+        else ("down.0.conv.", "head.") if a.stack_only else ("low.", "phase.")
+    if a.phase_only or a.low_only or a.second or a.stack_only:
         for name, p in net.named_parameters():
             p.requires_grad_(name.startswith(learning))
 
@@ -1101,7 +1116,7 @@ def main():
     prefetch = Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(first, a.steps + 1):
         net.train()
-        if a.frozen_norm or a.low_only or a.phase_only or a.second:
+        if a.frozen_norm or a.low_only or a.phase_only or a.second or a.stack_only:
             # With --second every normalisation keeps its statistics: the second pass starts out
             # computing exactly what the weights it was copied from do on "the rest".
             frozen(net, () if a.second else learning)

@@ -2,7 +2,7 @@
 """Turns a trained model file back into weights train_stems.py can start from:
 
     /usr/bin/python3 tools/stem_models/weights_from_model.py resources/runtime/assets4.dat OUT.pt
-        [--data DIR] [--channels 16,24,32,48,64] [--hidden 192] [--dilations 1,2,...]
+        [--data DIR] [--channels 16,24,32,48,64] [--hidden 192] [--dilations 1,2,...] [--stack 0.5,2,3,4]
 
 For when the FILE.pt a shipped model was written from is gone. The model file
 holds each batch-normalised convolution with its normalisation folded in, so
@@ -74,6 +74,7 @@ def main():
     ap.add_argument("--channels", default="16,24,32,48,64")
     ap.add_argument("--hidden", type=int, default=192)
     ap.add_argument("--dilations", default="1,2,4,8,16,32,1,2,4,8,16,32")
+    ap.add_argument("--stack", default="", help="the multiples of train_stems.py --stack the file was trained with")
     ap.add_argument("--examples", type=int, default=32)
     ap.add_argument("--valid", type=int, default=16, help="songs train_stems.py keeps for validation, not used")
     ap.add_argument("--seed", type=int, default=59)
@@ -81,7 +82,8 @@ def main():
     torch.manual_seed(a.seed)
 
     net = StemNet(hidden=a.hidden, dilations=[int(d) for d in a.dilations.split(",")],
-                  channels=[int(c) for c in a.channels.split(",")])
+                  channels=[int(c) for c in a.channels.split(",")],
+                  stack=[float(h) for h in a.stack.split(",")] if a.stack else ())
     values, convs = folded(onnx.load(a.model))
     order = conv_order(net)
     if len(order) != len(convs):
@@ -91,7 +93,7 @@ def main():
     param = {id(v): k for k, v in net.named_parameters()}
     for (weight, bias), (conv, _) in zip(convs, order):
         if values[weight].shape != conv.weight.shape:
-            sys.exit("%s is %s in the file, %s in the network" % (weight, list(values[weight].shape),
+            sys.exit("%s is %s in the file, %s in the network: other --stack?" % (weight, list(values[weight].shape),
                                                                   list(conv.weight.shape)))
         state[param[id(conv.weight)]] = values[weight]
         state[param[id(conv.bias)]] = values[bias]
