@@ -400,6 +400,7 @@ def grown(net, old_state, old_config):
     for j in range(levels):
         i = levels - 1 - j
         concat["up.%d.conv.weight" % j] = (list(range(old_ch[i])) + [new_ch[i] + k for k in range(old_ch[i])])
+    # The head reads the decoder's channels, then the input's (with any stacked rows after them).
     concat["head.weight"] = list(range(old_ch[0])) + [new_ch[0] + k for k in range(2 + len(old_config.get("stack", ())))]
     for k, old in old_state.items():
         new = new_state[k]
@@ -428,7 +429,8 @@ def mean_state(paths):
     """The mean of the weights in FILE.pt files and the network they are for; a smaller network's
     weights (the run the other started from) are first grown into the largest one's shape."""
     saved = [torch.load(p, map_location="cpu") for p in paths]
-    config = max((config_of(s) for s in saved), key=lambda c: sum(c.get("channels", [])) + c.get("hidden", 0) + c.get("low", 0) + len(c.get("stack", ())))
+    config = max((config_of(s) for s in saved),
+                 key=lambda c: sum(c.get("channels", [])) + c.get("hidden", 0) + c.get("low", 0) + len(c.get("stack", ())))
     states = []
     for s in saved:
         state = s["state"]

@@ -7,6 +7,7 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
                                              [--threads N] [--init EARLIER.pt[,OTHER.pt]] [--resume]
                                              [--channels C,C,C,C,C] [--hidden N] [--dilations D,D,...]
                                              [--timbre P] [--bright P] [--dark P] [--low-parts P] [--shift P] [--floor F]
+                                             [--weights B,D,V,R]
                                              [--harmonics P] [--attacks P] [--kick-decays S,S,...]
                                              [--bass-shut HZ] [--low WIDTH] [--low-dilations D,D,...] [--low-only]
                                              [--phase WIDTH] [--phase-dilations D,D,...] [--phase-only] [--phase-lr LR]
@@ -61,7 +62,8 @@ quarter of the mix's, on the complex spectrum (the waveform's error, the
 transform being a tight frame): the distortion an SDR measures, with a floor
 so a quiet or silent stem counts without dividing by nothing. (Its logarithm, the SDR itself, let the quiet
 stems pull every mask to nothing early on, everything going to "the rest",
-and training never came back from that.) Bass and drums weigh most in it.
+and training never came back from that.) Bass and drums weigh most in it
+(--weights sets how much each stem counts).
 With --wiener the error is that of the stems after the multichannel Wiener
 step the model file then applies (make_trained_model.py --wiener), bin by
 bin, so the masks are learned for it; the checks measure the same. --low
@@ -894,7 +896,7 @@ def frozen(net, learning):
 
 
 def main():
-    global FLOOR, KICK_DECAYS
+    global FLOOR, KICK_DECAYS, WEIGHTS
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--data", default=os.path.expanduser("~/.cache/tuneforge-multitrack-train"))
     ap.add_argument("--more", action="append", default=[],
@@ -937,6 +939,8 @@ def main():
                          " MIDI program: 48, the orchestral kit)")
     ap.add_argument("--shift", type=float, default=0.0,
                     help="chance that an example's stems are played up to %g semitones higher or lower" % SHIFT)
+    ap.add_argument("--weights", default=",".join("%g" % w for w in WEIGHTS.tolist()),
+                    help="how much each stem's error counts in the loss (Bass, Drums, Vocals, the rest)")
     ap.add_argument("--floor", type=float, default=FLOOR,
                     help="share of the mix's energy added to each stem's in the loss")
     ap.add_argument("--bass-shut", type=float, default=0.0,
@@ -985,6 +989,9 @@ def main():
                          " (multitrack.py --set eval --first 100; never the songs reported on)")
     a = ap.parse_args()
     FLOOR = a.floor
+    WEIGHTS = torch.tensor([float(w) for w in a.weights.split(",")])
+    if len(WEIGHTS) != len(STEMS) or (WEIGHTS < 0).any() or WEIGHTS.sum() <= 0:
+        sys.exit("--weights: one weight for each of %s, none negative" % ", ".join(STEMS))
     KICK_DECAYS = [float(d) for d in a.kick_decays.split(",")]
 
     torch.set_num_threads(a.threads)
