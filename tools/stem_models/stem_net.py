@@ -59,14 +59,9 @@ def bass_prior(shut=BASS_SHUT):
 def stack_rows(ratios):
     """[len(ratios), ROWS]: for each ratio the row holding that multiple of each row's centre frequency
     (the last row for multiples above the top bin)."""
-    first = torch.tensor([f + w * k for f, w, n in LAYOUT for k in range(n)], dtype=torch.float64)
-    width = torch.tensor([w for _, w, n in LAYOUT for _ in range(n)], dtype=torch.float64)
-    centre = first + (width - 1) / 2
-    out = []
-    for h in ratios:
-        b = torch.round(centre * h).clamp(0, first[-1] + width[-1] - 1)
-        out.append((torch.searchsorted(first, b, right=True) - 1).clamp(0, ROWS - 1))
-    return torch.stack(out)
+    row_of_bin = StemNet.bins_of(torch.arange(ROWS))
+    centre = row_hz().double() * N_FFT / RATE
+    return torch.stack([row_of_bin[torch.round(centre * h).long().clamp(0, BINS - 1)] for h in ratios])
 
 
 class Down(nn.Module):
@@ -191,10 +186,8 @@ class StemNet(nn.Module):
             self.config.update(stack=[float(h) for h in stack])
         # Each row also sees the rows at these multiples of its frequency (both channels' mean): a note's
         # partials line up at its fundamental's row whatever the instrument's balance of them.
-        self.register_buffer("stack_rows", stack_rows(stack) if stack else torch.zeros(0, ROWS, dtype=torch.long),
-                             persistent=False)
+        self.register_buffer("stack_rows", stack_rows(stack) if stack else None, persistent=False)
         extra = len(stack)
-        self.stacked = bool(stack)
         if low:
             self.config.update(low=low, low_dilations=list(low_dilations))
         if phase:
@@ -270,7 +263,7 @@ class StemNet(nn.Module):
         """[B, 2, T, ROWS] row magnitudes -> [B, 4, 2, T, ROWS] stem logits."""
         x = self.normalised(rows)
         low_inp = x
-        if self.stacked:
+        if self.stack_rows is not None:
             x = torch.cat([x, x.mean(dim=1)[..., self.stack_rows].permute(0, 2, 1, 3)], dim=1)
         inp = x
         skips = []
