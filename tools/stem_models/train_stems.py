@@ -993,6 +993,13 @@ def main():
     if len(WEIGHTS) != len(STEMS) or (WEIGHTS < 0).any() or WEIGHTS.sum() <= 0:
         sys.exit("--weights: one weight for each of %s, none negative" % ", ".join(STEMS))
     KICK_DECAYS = [float(d) for d in a.kick_decays.split(",")]
+    # Options that cannot go together stop the run before the songs are read.
+    if a.second and (a.low_only or a.phase_only or a.phase or a.bass_shut):
+        sys.exit("--second: the two networks are the --init weights' shape, and only the second learns")
+    if a.stack_only and not a.stack:
+        sys.exit("--stack-only needs --stack")
+    if a.stack_only and (a.second or a.low_only or a.phase_only):
+        sys.exit("--stack-only: the layers that read the stacked rows learn alone")
 
     torch.set_num_threads(a.threads)
     torch.manual_seed(a.seed)
@@ -1031,8 +1038,6 @@ def main():
                  phase_dilations=[int(d) for d in a.phase_dilations.split(",")],
                  stack=[float(h) for h in a.stack.split(",")] if a.stack else ())
     net = TwoPass(**shape) if a.second else StemNet(**shape)
-    if a.second and (a.low_only or a.phase_only or a.phase or a.bass_shut):
-        sys.exit("--second: the two networks are the --init weights' shape, and only the second learns")
     if a.second:
         net.leak = a.leak
     if a.init:
@@ -1062,10 +1067,6 @@ def main():
     # rest then computes exactly what the weights started from did (the part starts as nothing, so no
     # step can lose what they had learned before it has learned something itself). Their
     # normalisations are the ones that follow the batches.
-    if a.stack_only and not a.stack:
-        sys.exit("--stack-only needs --stack")
-    if a.stack_only and (a.second or a.low_only or a.phase_only):
-        sys.exit("--stack-only: the layers that read the stacked rows learn alone")
     # With --stack-only the two layers that read the stacked rows: their added inputs start at zero.
     learning = ("phase.",) if a.phase_only else ("low.",) if a.low_only else ("second.",) if a.second \
         else ("down.0.conv.", "head.") if a.stack_only else ("low.", "phase.")
