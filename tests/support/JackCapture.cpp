@@ -1,6 +1,7 @@
 #include "support/JackCapture.h"
 
 #include <jack/jack.h>
+#include <cerrno>
 #include <unistd.h>
 
 JackCapture::JackCapture (int capacity) : buffer (2, capacity)
@@ -76,6 +77,11 @@ bool JackCapture::connect (const std::function<void()>& reopenDevice)
         return jack_port_by_name (client, (name + ":out_1").toRawUTF8()) != nullptr
                && jack_port_by_name (client, (name + ":out_2").toRawUTF8()) != nullptr;
     };
+    const auto connectedOrConnect = [this] (const juce::String& output, _jack_port* input)
+    {
+        const int result = jack_connect (client, output.toRawUTF8(), jack_port_name (input));
+        return result == 0 || result == EEXIST;
+    };
     constexpr int waits = 750;   // of 20 ms
     for (int wait = 0; wait < waits; ++wait)
     {
@@ -96,12 +102,13 @@ bool JackCapture::connect (const std::function<void()>& reopenDevice)
             else
                 for (size_t i = 0; i < j && ! ours; ++i)
                     ours = ! seen[i].second && seen[i].first == name;
-            if (ours && hasOutputs (name))
-            {
-                const auto out1 = name + ":out_1", out2 = name + ":out_2";
-                return jack_connect (client, out1.toRawUTF8(), jack_port_name (inputs[0])) == 0
-                       && jack_connect (client, out2.toRawUTF8(), jack_port_name (inputs[1])) == 0;
-            }
+            // The server refuses to connect a client's ports until that
+            // client is active, which comes a moment after its ports are
+            // registered: a refusal is waited out like a missing port.
+            if (ours && hasOutputs (name)
+                && connectedOrConnect (name + ":out_1", inputs[0])
+                && connectedOrConnect (name + ":out_2", inputs[1]))
+                return true;
         }
     }
     return false;
