@@ -7,21 +7,34 @@
 JackCapture::JackCapture (int capacity) : buffer (2, capacity)
 {
     buffer.clear();
-    jack_status_t status {};
-    client = jack_client_open ("tf-capture", JackNoStartServer, &status);
-    if (client == nullptr)
-        return;
-    inputs[0] = jack_port_register (client, "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-    inputs[1] = jack_port_register (client, "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-    sampleRate = (double) jack_get_sample_rate (client);
-    jack_set_process_callback (client, processCallback, this);
-    jack_set_client_registration_callback (client, registrationCallback, this);
-    jack_set_xrun_callback (client, xrunCallback, this);
-    if (jack_activate (client) != 0)
+    // A server busy with other test programs can let a request time out:
+    // opening is tried a few times before the capture gives up.
+    for (int attempt = 0; attempt < 3 && client == nullptr; ++attempt)
     {
-        jack_client_close (client);
-        client = nullptr;
+        if (attempt > 0)
+            juce::Thread::sleep (500);
+        jack_status_t status {};
+        client = jack_client_open ("tf-capture", JackNoStartServer, &status);
+        if (client == nullptr)
+        {
+            error = "the capture's client did not open (JACK status 0x" + juce::String::toHexString ((int) status) + ")";
+            continue;
+        }
+        inputs[0] = jack_port_register (client, "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        inputs[1] = jack_port_register (client, "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        sampleRate = (double) jack_get_sample_rate (client);
+        jack_set_process_callback (client, processCallback, this);
+        jack_set_client_registration_callback (client, registrationCallback, this);
+        jack_set_xrun_callback (client, xrunCallback, this);
+        if (inputs[0] == nullptr || inputs[1] == nullptr || jack_activate (client) != 0)
+        {
+            error = "the capture's client did not activate";
+            jack_client_close (client);
+            client = nullptr;
+        }
     }
+    if (client != nullptr)
+        error.clear();
 }
 
 JackCapture::~JackCapture()
@@ -56,6 +69,7 @@ bool JackCapture::connect (const std::function<void()>& reopenDevice)
 {
     if (client == nullptr)
         return false;
+    error = "no client of this process came back with outputs";
     {
         const std::lock_guard<std::mutex> hold (eventLock);
         events.clear();
@@ -80,6 +94,8 @@ bool JackCapture::connect (const std::function<void()>& reopenDevice)
     const auto connectedOrConnect = [this] (const juce::String& output, _jack_port* input)
     {
         const int result = jack_connect (client, output.toRawUTF8(), jack_port_name (input));
+        if (result != 0 && result != EEXIST)
+            error = "the server refused to connect " + output;
         return result == 0 || result == EEXIST;
     };
     constexpr int waits = 750;   // of 20 ms
@@ -102,13 +118,16 @@ bool JackCapture::connect (const std::function<void()>& reopenDevice)
             else
                 for (size_t i = 0; i < j && ! ours; ++i)
                     ours = ! seen[i].second && seen[i].first == name;
-            // The server refuses to connect a client's ports until that
-            // client is active, which comes a moment after its ports are
-            // registered: a refusal is waited out like a missing port.
+            // A refusal is waited out like a missing port: the server
+            // refuses ports of a client that is not active yet, and a busy
+            // server can let the request time out.
             if (ours && hasOutputs (name)
                 && connectedOrConnect (name + ":out_1", inputs[0])
                 && connectedOrConnect (name + ":out_2", inputs[1]))
+            {
+                error.clear();
                 return true;
+            }
         }
     }
     return false;

@@ -27,6 +27,8 @@ public:
     // opens it again) and connects to the outputs of the client that did the
     // same meanwhile. True once connected.
     bool connect (const std::function<void()>& reopenDevice);
+    // Why the client could not be opened or connected; empty while all is well.
+    const juce::String& getError() const { return error; }
     // Starts a recording afresh (what was recorded before is dropped).
     void start()
     {
@@ -66,4 +68,5 @@ private:
     double sampleRate = 0.0;
     std::mutex eventLock;
     std::vector<std::pair<juce::String, bool>> events;  // client name, registered (false: gone)
+    juce::String error;
 };

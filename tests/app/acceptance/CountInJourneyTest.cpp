@@ -132,7 +132,8 @@ TEST_P (CountInJourney, OneBarCountsFourClicksABeatApartAndStartsOnTheNextBeat)
     ASSERT_FALSE (metronome.enabled.get());
 
     JackCapture capture ((int) (48000 * 20));
-    ASSERT_TRUE (connectCapture (capture)) << "the application's outputs were not found on the JACK server";
+    ASSERT_TRUE (connectCapture (capture)) << "the application's outputs were not found on the JACK server: "
+                                           << capture.getError();
     auto* device = app->getAudioEngine()->getDeviceManager()->getCurrentAudioDevice();
     ASSERT_NE (device, nullptr);
     const double deviceRate = device->getCurrentSampleRate();

@@ -126,7 +126,8 @@ TEST_F (KeyTrainerJourney, EveryPassStartsInItsKeyOnTheDeviceWithoutAGap)
     //    xruns all along, a recording shows too little: it is made again.
     trainer.repeatSequence = 0;   // the sequence over and over, as its settings allow
     JackCapture capture ((int) (48000 * 20));
-    ASSERT_TRUE (connectCapture (capture)) << "the application's outputs were not found on the JACK server";
+    ASSERT_TRUE (connectCapture (capture)) << "the application's outputs were not found on the JACK server: "
+                                           << capture.getError();
     auto& processor = app->getPlayer()->getProcessor();
     // The playhead at the loop's start, as a click there puts it.
     transport.SetPlayheadTime (true, 4.0);
