@@ -24,7 +24,18 @@ baseline, song by song and its mean over the songs.
 reports, for each model: the share of the Bass stem's energy below 150 Hz, how
 much of the mix's energy below 150 Hz the Bass stem holds (a model that hands
 the bass's low notes to another stem raises the first figure and lowers this
-one), and the transient share of the Drums stem beside that of the whole mix.
+one), the transient share of the Drums stem beside that of the whole mix, and
+how much of the mix's energy from 150 to 300 Hz the Bass stem holds.
+
+Between 150 and 300 Hz lie a bass's upper notes and its second and third
+partials, but also the low parts of other instruments. Frame by frame the
+mix's bass line is taken as the fundamental from 30 to 150 Hz whose first four
+partials are loudest (8192-point transform, hop 2048), and each reading gives
+the share of a stem's energy in that band that lies on the line's partials.
+On the held-out songs the same reading is given for the true bass and for
+everything else, which shows how well it tells them apart there; on a real
+recording, a Bass stem that takes more of the band without its share on the
+partials falling takes more of what sounds with the bass line.
 
 Transient share: the share of a sound's energy that does not last. Its
 spectrum (2048-point transform, 10 ms hop) is summed into third-octave bands
@@ -127,6 +138,7 @@ def score_songs(tf, models, folder, work, oracle=False):
             row[("Drums", "true perc")] = percussive_share(truth["Drums"], 44100)
         if energy["Bass"] > 0:
             row[("Bass", "true <150")] = low_share(truth["Bass"], 44100)
+        basses = {"true Bass": truth["Bass"], "true others": mix - truth["Bass"]}
         for label, model in models:
             out = os.path.join(work, label)
             row[(label, "time")] = separate(tf, model, os.path.join(folder, name + ".wav"), out)
@@ -136,7 +148,12 @@ def score_songs(tf, models, folder, work, oracle=False):
                     row[(s, label)] = sdr(truth[s], est[:len(mix)])
                     if s == "Drums":
                         row[(s, label + " transient")] = transient_share(est[:len(mix)], 44100)
+                    if s == "Bass":
+                        basses[label] = est[:len(mix)]
             shutil.rmtree(os.path.join(out, name), ignore_errors=True)     # stems of a long song are large
+        if energy["Bass"] > 0:
+            for who, reading in partials_of(basses, mix, 44100).items():
+                row[(who, "150-300 Hz")], row[(who, "on partials")] = reading
         rows.append(row)
         print(name, " ".join("%s/%s %.2f" % (k[0], k[1], v) for k, v in row.items() if isinstance(k, tuple)),
               flush=True)
@@ -177,6 +194,40 @@ def low_energy(x, rate, below=150.0):
     return float(np.sum(power[np.fft.rfftfreq(len(x), 1.0 / rate) < below])), float(np.sum(power))
 
 
+def _low_power(x, rate, rows, n=8192, hop=2048):
+    _, _, z = stft(x.mean(axis=1).astype(np.float32), rate, nperseg=n, noverlap=n - hop)
+    return np.abs(z[:rows]) ** 2
+
+
+def partials_of(stems, mix, rate, n=8192, lo=150.0, hi=300.0):
+    """For each named signal: its energy from 150 to 300 Hz over the mix's there, and the share of
+    it that lies on the partials of the mix's bass line; "mix" gives the mix's own share.
+
+    Frame by frame the line is the fundamental from 30 to 150 Hz whose first four partials are
+    loudest in the mix (weights 1, 0.8, 0.6, 0.4 on their magnitudes); a bin lies on a partial
+    (the 2nd to the 10th) when it is within 2 % or one and a half bins of it.
+    """
+    rows = int(max(hi, 4 * 150.0) * n / rate) + 8
+    p = _low_power(mix, rate, rows, n)
+    hz = np.arange(rows) * rate / n
+    cands = np.arange(30.0, 150.0, 0.5)
+    salience = np.zeros((len(cands), p.shape[1]))
+    for k, w in ((1, 1.0), (2, 0.8), (3, 0.6), (4, 0.4)):
+        salience += w * np.sqrt(p[np.round(k * cands * n / rate).astype(int)])
+    f0 = cands[np.argmax(salience, axis=0)]                               # [frames]
+    band = (hz >= lo) & (hz < hi)
+    k = np.clip(np.round(hz[band][:, None] / f0[None, :]), 2, 10)        # nearest partial, [bins, frames]
+    mask = np.abs(hz[band][:, None] - k * f0[None, :]) <= np.maximum(0.02 * k * f0[None, :], 1.5 * rate / n)
+    total = p[band].sum()
+    out = {"mix": (1.0, float((p[band] * mask).sum() / (total + 1e-30)))}
+    for name, x in stems.items():
+        q = _low_power(x, rate, rows, n)[band]
+        frames = min(q.shape[1], mask.shape[1])
+        q, m = q[:, :frames], mask[:, :frames]
+        out[name] = (float(q.sum() / (total + 1e-30)), float((q * m).sum() / (q.sum() + 1e-30)))
+    return out
+
+
 def low_share(x, rate, below=150.0):
     low, total = low_energy(x, rate, below)
     return low / (total + 1e-30)
@@ -202,6 +253,9 @@ def score_real(tf, models, work):
             row[(label, "drums perc")] = percussive_share(drums, rate)
             row[("mix", "perc")] = percussive_share(mix, rate)
             row[(label, "bass share")] = float(np.sum(bass ** 2) / np.sum(mix ** 2))
+            readings = partials_of({label: bass}, mix, rate)
+            row[(label, "150-300 Hz")], row[(label, "on partials")] = readings[label]
+            row[("mix", "on partials")] = readings["mix"][1]
             row[(label, "drums share")] = float(np.sum(drums ** 2) / np.sum(mix ** 2))
             shutil.rmtree(os.path.join(out, name), ignore_errors=True)
         rows.append(row)
@@ -261,16 +315,27 @@ def markdown(rows, models, real_rows):
             both(r, ("mix", "true transient"), ("mix", "true perc")),
             " | ".join(both(r, ("Drums", l + " transient"), ("Drums", l + " perc")) for l in labels),
             cell(r, ("Bass", "true <150"))))
+    who = ["mix", "true Bass", "true others"] + labels
+    if any((w, "on partials") in r for r in rows for w in who):
+        out += ["", "Between 150 and 300 Hz: the share of the mix's energy there, and the share of that on "
+                "the partials of the mix's bass line:", "",
+                "| song | " + " | ".join(who) + " |", "|---|" + "---|" * len(who)]
+        for r in rows:
+            out.append("| %s | %s |" % (r["song"], " | ".join(
+                "%.0f / %.0f %%" % (100 * r[(w, "150-300 Hz")], 100 * r[(w, "on partials")])
+                if (w, "150-300 Hz") in r else "-" for w in who)))
     if real_rows:
         out += ["", "| recording | model | Bass energy < 150 Hz | the mix's < 150 Hz in Bass "
-                "| Drums transient share | mix transient share | Drums percussive share | mix percussive share |",
-                "|---|---|---|---|---|---|---|---|"]
+                "| Drums transient share | mix transient share | Drums percussive share | mix percussive share "
+                "| the mix's 150-300 Hz in Bass | on the bass line's partials (mix) |",
+                "|---|---|---|---|---|---|---|---|---|---|"]
         for r in real_rows:
             for l in labels:
-                out.append("| %s | %s | %.0f %% | %.0f %% | %.0f %% | %.0f %% | %.0f %% | %.0f %% |" % (
+                out.append("| %s | %s | %.0f %% | %.0f %% | %.0f %% | %.0f %% | %.0f %% | %.0f %% | %.0f %% | %.0f %% (%.0f %%) |" % (
                     r["song"], l, 100 * r[(l, "bass<150")], 100 * r[(l, "bass of mix<150")],
                     100 * r[(l, "drums transient")],
-                    100 * r[("mix", "transient")], 100 * r[(l, "drums perc")], 100 * r[("mix", "perc")]))
+                    100 * r[("mix", "transient")], 100 * r[(l, "drums perc")], 100 * r[("mix", "perc")],
+                    100 * r[(l, "150-300 Hz")], 100 * r[(l, "on partials")], 100 * r[("mix", "on partials")]))
     return "\n".join(out) + "\n"
 
 
