@@ -4,7 +4,8 @@
 # for training and comparing the beat network (tools/beat_model) and the stem
 # model (tools/stem_models) also torch, onnx, sox, espeak-ng, recorded drum kits
 # (the hydrogen kits and the AVL kits), freepats with timidity, lmms's and
-# sonic-pi's samples, and the real recordings of asc-music.
+# sonic-pi's samples, lmms itself (its synthesisers render lmms_parts.py's
+# basses and drums offline), and the real recordings of asc-music.
 # Idempotent: installs only what is missing.
 set -euo pipefail
 
@@ -13,7 +14,7 @@ PACKAGES=(
   csound-soundfont opl3-soundfont
   python3 python3-numpy python3-scipy python3-mido python3-mir-eval aubio-tools
   python3-torch python3-onnx sox asc-music espeak-ng
-  hydrogen-drumkits avldrums.lv2-soundfont freepats timidity lmms-common sonic-pi-samples
+  hydrogen-drumkits avldrums.lv2-soundfont freepats timidity lmms-common lmms sonic-pi-samples
 )
 
 missing=()

@@ -9,6 +9,7 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
                                              [--timbre P] [--bright P] [--dark P] [--low-parts P] [--shift P] [--floor F]
                                              [--weights B,D,V,R]
                                              [--harmonics P] [--attacks P] [--kick-decays S,S,...]
+                                             [--parts DIR] [--parts-share P]
                                              [--bass-shut HZ] [--low WIDTH] [--low-dilations D,D,...] [--low-only]
                                              [--phase WIDTH] [--phase-dilations D,D,...] [--phase-only] [--phase-lr LR]
                                              [--second] [--leak P] [--stack H,H,...] [--stack-only]
@@ -56,7 +57,10 @@ each frame's fundamental as the line's partials show it), so a program does not
 sound only as the sample sets trained on voice it; with --attacks P, a share P
 of the basses have their notes' attacks made percussive (the first few
 milliseconds louder, often with a click), as picked and slapped basses have
-them, so the Bass stem keeps them rather than leaving them to Drums. The loss,
+them, so the Bass stem keeps them rather than leaving them to Drums; with --parts
+DIR, a share (--parts-share) of the basses, and of the kits, are lines and hits
+that lmms's synthesisers rendered (tools/corpus/lmms_parts.py), a synthesis
+engine and patch set no song was made with. The loss,
 per example and stem, is the error's energy over the stem's energy plus a
 quarter of the mix's, on the complex spectrum (the waveform's error, the
 transform being a tight frame): the distortion an SDR measures, with a floor
@@ -138,7 +142,7 @@ class Songs:
     """The training songs' stems, memory-mapped."""
 
     def __init__(self, folder, names):
-        self.stems, self.names, self.drawn = [], [], None
+        self.stems, self.names, self.drawn, self.parts = [], [], None, None
         kits = {m["name"]: m.get("kit") for m in json.load(open(os.path.join(folder, "songs.json")))}
         self.kits = [kits.get(name) for name in names]
         for name in names:
@@ -442,6 +446,86 @@ def synthesised(rng, make, like, length):
     return np.stack([y * math.sqrt(1 - pan), y * math.sqrt(1 + pan)]).astype(np.float32)
 
 
+class Parts:
+    """Bass lines and drum hits rendered by lmms's synthesisers (tools/corpus/lmms_parts.py), read
+    memory-mapped: another synthesis engine than any song's, for a share of the examples' basses
+    and kits."""
+
+    def __init__(self, folder, share):
+        index = json.load(open(os.path.join(folder, "parts.json")))
+        self.share = share
+        self.basses = [self._read(os.path.join(folder, p)) for p in index["bass"]]
+        self.basses = [b for b in self.basses if b.shape[1] > 8 * RATE]
+        self.kits, self.pool = {}, {}
+        for p in index["hits"]:
+            _, kit, name = p.split("/")
+            kind = name.split("_")[0]
+            y = np.asarray(self._read(os.path.join(folder, p)), np.float32)
+            self.kits.setdefault(kit, {}).setdefault(kind, []).append(y)
+            self.pool.setdefault(kind, []).append(y)
+        self.full = sorted(k for k, v in self.kits.items() if "kick" in v and ("snare" in v or "clap" in v))
+
+    @staticmethod
+    def _read(path):
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            rate, x = wavfile.read(path, mmap=True)
+        assert rate == RATE and x.dtype == np.float32
+        return x.T                                              # [2, n]
+
+    def bass(self, rng, like, length):
+        y = self.basses[rng.randrange(len(self.basses))]
+        at = rng.randrange(y.shape[1] - length) if y.shape[1] > length else 0
+        return levelled(rng, np.array(y[:, at:at + length]), like, length)
+
+    def drums(self, rng, like, length):
+        """A kit on a sixteenth grid, each drum from the kit drawn or, where it has none or one
+        time in five, from the pool of every folder's."""
+        kit = self.kits[rng.choice(self.full)]
+        sounds = {}
+        for kind in ("kick", "snare", "clap", "hat", "open", "tom", "cymbal"):
+            from_kit = kind in kit and rng.random() < 0.8
+            choices = kit[kind] if from_kit else self.pool.get(kind)
+            if choices:
+                sounds[kind] = choices[rng.randrange(len(choices))]
+        step = 60.0 / rng.uniform(70, 170) / 4
+        kicks = rng.choice([[0, 4, 8, 12], [0, 8], [0, 3, 8, 10], [0, 6, 10], [0, 7, 8, 14], [0, 10]])
+        backbeat = sounds.get("snare") if "clap" not in sounds or rng.random() < 0.7 else sounds.get("clap")
+        keeper = "cymbal" if "cymbal" in sounds and rng.random() < 0.2 else "hat"
+        hat_every = rng.choice([1, 2, 2, 4])
+        open_hats = "open" in sounds and rng.random() < 0.4
+        fills = "tom" in sounds and rng.random() < 0.3
+        out = np.zeros((2, length + 2 * RATE), np.float32)
+
+        def hit(y, at, vel):
+            if y is not None and at < length:
+                n = min(y.shape[1], out.shape[1] - at)
+                out[:, at:at + n] += vel * y[:, :n]
+
+        for i in range(0, int(length / RATE / step) + 1):
+            at, pos = int(i * step * RATE), i % 16
+            vel = rng.uniform(0.6, 1.0)
+            if pos in kicks or rng.random() < 0.04:
+                hit(sounds["kick"], at, vel)
+            if pos in (4, 12) or rng.random() < 0.03:
+                hit(backbeat, at, vel)
+            if pos % hat_every == 0 and rng.random() < 0.9:
+                kind = "open" if open_hats and pos % 4 == 2 else keeper
+                hit(sounds.get(kind, sounds.get("hat")), at, 0.5 * vel)
+            if fills and pos >= 12 and rng.random() < 0.4:
+                hit(sounds["tom"], at, vel)
+            if pos == 0 and "cymbal" in sounds and rng.random() < 0.25:
+                hit(sounds["cymbal"], at, 0.6 * vel)
+        return levelled(rng, out[:, :length], like, length)
+
+
+def levelled(rng, y, like, length):
+    """[2, length]: a stereo part at the level of the stem it stands in for, within 6 dB."""
+    rms = math.sqrt(float(np.mean(like ** 2)))
+    y = y * ((rms if rms > 1e-4 else 0.05) * 10 ** (rng.uniform(-6, 6) / 20) / (math.sqrt(float(np.mean(y ** 2))) + 1e-9))
+    return y.astype(np.float32)
+
+
 def attacked(x, rng):
     """[2, length] bass with each note's attack made percussive, as picked and slapped basses and
     compressed mixes have it: the first few milliseconds louder, often with a pick's or thumb's
@@ -519,7 +603,9 @@ def example(songs, rng, length, low_parts=0.0, shift=0.0, timpani=0.0, strings=0
             x = resampled(songs.cut(song, k, min(at, total - read), read), length)
         else:
             x = songs.cut(song, k, at, length)
-        if k == 0 and rng.random() < SYNTH_BASS:
+        if songs.parts is not None and k in (0, 1) and rng.random() < songs.parts.share:
+            x = songs.parts.bass(rng, x, length) if k == 0 else songs.parts.drums(rng, x, length)
+        elif k == 0 and rng.random() < SYNTH_BASS:
             x = synthesised(rng, synth_bass, x, length)
         elif k == 0 and strings and rng.random() < strings:     # no draw when off, as below
             x = synthesised(rng, synth_string_bass, x, length)
@@ -937,6 +1023,10 @@ def main():
     ap.add_argument("--kit-weight", default="",
                     help="KIT:W: an example's song is W times as likely to be one with drum kit KIT (a General"
                          " MIDI program: 48, the orchestral kit)")
+    ap.add_argument("--parts", default="",
+                    help="DIR of tools/corpus/lmms_parts.py: bass lines and kits rendered by lmms's synthesisers")
+    ap.add_argument("--parts-share", type=float, default=0.3,
+                    help="with --parts, the share of the examples whose bass, and of those whose drums, come from it")
     ap.add_argument("--shift", type=float, default=0.0,
                     help="chance that an example's stems are played up to %g semitones higher or lower" % SHIFT)
     ap.add_argument("--weights", default=",".join("%g" % w for w in WEIGHTS.tolist()),
@@ -1012,6 +1102,10 @@ def main():
         train.stems += more.stems
         train.names += more.names
         train.kits += more.kits
+    if a.parts:
+        train.parts = Parts(a.parts, a.parts_share)
+        print("%d rendered bass lines, %d kits from %s" % (len(train.parts.basses), len(train.parts.full), a.parts),
+              flush=True)
     long_enough = [len(s[0]) > length for s in train.stems]
     train.stems = [s for s, ok in zip(train.stems, long_enough) if ok]
     train.kits = [k for k, ok in zip(train.kits, long_enough) if ok]
