@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Measures stem models through the application's own separation (tf_analyse).
 
-  tools/stem_models/evaluate.py [--tf build/bin/tf_analyse] [--model FILE ...] [--songs DIR]
+  tools/stem_models/evaluate.py [--tf build/bin/tf_analyse] [--model FILE ...] [--songs DIR [--last N]]
                                 [--real] [--oracle] [--md FILE]
 
 Held-out songs (tools/corpus/multitrack.py --set eval): plain SDR,
@@ -19,6 +19,12 @@ projection on the mix there, clipped), which a model that masks the mix's
 spectrum and keeps its phase is not expected to beat; and, for the Bass and
 Drums of each model, its share of the ideal ratio mask's gain over the
 baseline, song by song and its mean over the songs.
+
+--songs ~/.cache/tuneforge-multitrack-train --last 16 reads the training
+set's validation split instead: songs made from the very sample sets and kits
+trained on, which no training step heard. Beside the held-out figures it tells
+how much of a shortfall comes from sounds the network never heard and how much
+it has on the sounds it learned from.
 
 --real also separates the three recordings of Debian's asc-music package and
 reports, for each model: the share of the Bass stem's energy below 150 Hz, how
@@ -115,8 +121,8 @@ def oracle_masks(truth, n_fft=4096, hop=1024):
     return out
 
 
-def score_songs(tf, models, folder, work, oracle=False):
-    meta = json.load(open(os.path.join(folder, "songs.json")))
+def score_songs(tf, models, folder, work, oracle=False, last=0):
+    meta = sorted(json.load(open(os.path.join(folder, "songs.json"))), key=lambda m: m["name"])[-last:]
     rows = []
     for m in meta:
         name = m["name"]
@@ -139,9 +145,14 @@ def score_songs(tf, models, folder, work, oracle=False):
         if energy["Bass"] > 0:
             row[("Bass", "true <150")] = low_share(truth["Bass"], 44100)
         basses = {"true Bass": truth["Bass"], "true others": mix - truth["Bass"]}
+        audio = os.path.join(folder, name + ".wav")
+        if not os.path.exists(audio):
+            # A training set keeps only the stems: their sum is the mix.
+            audio = os.path.join(work, name + ".wav")
+            wavfile.write(audio, 44100, mix.astype(np.float32))
         for label, model in models:
             out = os.path.join(work, label)
-            row[(label, "time")] = separate(tf, model, os.path.join(folder, name + ".wav"), out)
+            row[(label, "time")] = separate(tf, model, audio, out)
             for s in STEMS:
                 if energy[s] > 0:
                     est = read(os.path.join(out, name, s + ".wav"))[1]
@@ -151,6 +162,8 @@ def score_songs(tf, models, folder, work, oracle=False):
                     if s == "Bass":
                         basses[label] = est[:len(mix)]
             shutil.rmtree(os.path.join(out, name), ignore_errors=True)     # stems of a long song are large
+        if audio.startswith(work):
+            os.remove(audio)
         if energy["Bass"] > 0:
             for who, reading in partials_of(basses, mix, 44100).items():
                 row[(who, "150-300 Hz")], row[(who, "on partials")] = reading
@@ -345,6 +358,9 @@ def main():
     ap.add_argument("--model", action="append", default=[], help="LABEL=FILE (repeatable)")
     ap.add_argument("--songs", default=os.path.expanduser("~/.cache/tuneforge-multitrack-eval"),
                     help="held-out songs (an empty name skips them)")
+    ap.add_argument("--last", type=int, default=0,
+                    help="only the last N songs of --songs: of a training set, its validation split (train_stems.py "
+                         "--valid), songs made from the sounds trained on that no training step heard")
     ap.add_argument("--real", action="store_true")
     ap.add_argument("--oracle", action="store_true", help="also the ideal ratio mask's and the best mask's SDR")
     ap.add_argument("--md", default="")
@@ -357,7 +373,7 @@ def main():
         subprocess.run([sys.executable, os.path.join(HERE, "make_fixed_model.py"), fixed], check=True)
         models = [("trained", os.path.join(ROOT, "resources/runtime/assets4.dat")), ("fixed", fixed)]
     try:
-        rows = score_songs(a.tf, models, a.songs, work, a.oracle) if a.songs else []
+        rows = score_songs(a.tf, models, a.songs, work, a.oracle, a.last) if a.songs else []
         real_rows = score_real(a.tf, models, work) if a.real else []
     finally:
         shutil.rmtree(work, ignore_errors=True)
