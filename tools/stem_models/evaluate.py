@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Measures stem models through the application's own separation (tf_analyse).
 
-  tools/stem_models/evaluate.py [--tf build/bin/tf_analyse] [--model FILE ...] [--songs DIR [--last N]]
+  tools/stem_models/evaluate.py [--tf build/bin/tf_analyse] [--model FILE ...] [--songs DIR [--last N | --first N]]
                                 [--real] [--oracle] [--md FILE]
 
 Held-out songs (tools/corpus/multitrack.py --set eval): plain SDR,
@@ -24,7 +24,8 @@ baseline, song by song and its mean over the songs.
 set's validation split instead: songs made from the very sample sets and kits
 trained on, which no training step heard. Beside the held-out figures it tells
 how much of a shortfall comes from sounds the network never heard and how much
-it has on the sounds it learned from.
+it has on the sounds it learned from; --first 16 reads songs it was trained
+on.
 
 --real also separates the three recordings of Debian's asc-music package and
 reports, for each model: the share of the Bass stem's energy below 150 Hz, how
@@ -121,8 +122,9 @@ def oracle_masks(truth, n_fft=4096, hop=1024):
     return out
 
 
-def score_songs(tf, models, folder, work, oracle=False, last=0):
-    meta = sorted(json.load(open(os.path.join(folder, "songs.json"))), key=lambda m: m["name"])[-last:]
+def score_songs(tf, models, folder, work, oracle=False, last=0, first=0):
+    meta = sorted(json.load(open(os.path.join(folder, "songs.json"))), key=lambda m: m["name"])
+    meta = meta[:first] if first else meta[-last:]
     rows = []
     for m in meta:
         name = m["name"]
@@ -361,6 +363,8 @@ def main():
     ap.add_argument("--last", type=int, default=0,
                     help="only the last N songs of --songs: of a training set, its validation split (train_stems.py "
                          "--valid), songs made from the sounds trained on that no training step heard")
+    ap.add_argument("--first", type=int, default=0,
+                    help="only the first N songs of --songs: of a training set, songs trained on")
     ap.add_argument("--real", action="store_true")
     ap.add_argument("--oracle", action="store_true", help="also the ideal ratio mask's and the best mask's SDR")
     ap.add_argument("--md", default="")
@@ -373,7 +377,7 @@ def main():
         subprocess.run([sys.executable, os.path.join(HERE, "make_fixed_model.py"), fixed], check=True)
         models = [("trained", os.path.join(ROOT, "resources/runtime/assets4.dat")), ("fixed", fixed)]
     try:
-        rows = score_songs(a.tf, models, a.songs, work, a.oracle, a.last) if a.songs else []
+        rows = score_songs(a.tf, models, a.songs, work, a.oracle, a.last, a.first) if a.songs else []
         real_rows = score_real(a.tf, models, work) if a.real else []
     finally:
         shutil.rmtree(work, ignore_errors=True)
