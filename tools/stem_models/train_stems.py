@@ -476,7 +476,7 @@ class Parts:
     def bass(self, rng, like, length):
         y = self.basses[rng.randrange(len(self.basses))]
         at = rng.randrange(y.shape[1] - length) if y.shape[1] > length else 0
-        return levelled(rng, np.array(y[:, at:at + length]), like, length)
+        return levelled(rng, np.array(y[:, at:at + length]), like)
 
     def drums(self, rng, like, length):
         """A kit on a sixteenth grid, each drum from the kit drawn or, where it has none or one
@@ -516,11 +516,11 @@ class Parts:
                 hit(sounds["tom"], at, vel)
             if pos == 0 and "cymbal" in sounds and rng.random() < 0.25:
                 hit(sounds["cymbal"], at, 0.6 * vel)
-        return levelled(rng, out[:, :length], like, length)
+        return levelled(rng, out[:, :length], like)
 
 
-def levelled(rng, y, like, length):
-    """[2, length]: a stereo part at the level of the stem it stands in for, within 6 dB."""
+def levelled(rng, y, like):
+    """[2, n]: a stereo part at the level of the stem it stands in for, within 6 dB."""
     rms = math.sqrt(float(np.mean(like ** 2)))
     y = y * ((rms if rms > 1e-4 else 0.05) * 10 ** (rng.uniform(-6, 6) / 20) / (math.sqrt(float(np.mean(y ** 2))) + 1e-9))
     return y.astype(np.float32)
