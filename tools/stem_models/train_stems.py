@@ -437,11 +437,15 @@ def synth_timpani(rng, length):
     return x
 
 
+def levelled(rng, y, like):
+    """A part at the level of the stem it stands in for, within 6 dB (its dtype kept)."""
+    rms = math.sqrt(float(np.mean(like ** 2)))
+    return y * ((rms if rms > 1e-4 else 0.05) * 10 ** (rng.uniform(-6, 6) / 20) / (math.sqrt(float(np.mean(y ** 2))) + 1e-9))
+
+
 def synthesised(rng, make, like, length):
     """[2, length]: a synthesised stem at the level of the one it stands in for, panned near the centre."""
-    y = make(rng, length)
-    rms = math.sqrt(float(np.mean(like ** 2)))
-    y *= (rms if rms > 1e-4 else 0.05) * 10 ** (rng.uniform(-6, 6) / 20) / (math.sqrt(float(np.mean(y ** 2))) + 1e-9)
+    y = levelled(rng, make(rng, length), like)
     pan = rng.uniform(-0.2, 0.2)
     return np.stack([y * math.sqrt(1 - pan), y * math.sqrt(1 + pan)]).astype(np.float32)
 
@@ -519,11 +523,6 @@ class Parts:
         return levelled(rng, out[:, :length], like)
 
 
-def levelled(rng, y, like):
-    """[2, n]: a stereo part at the level of the stem it stands in for, within 6 dB."""
-    rms = math.sqrt(float(np.mean(like ** 2)))
-    y = y * ((rms if rms > 1e-4 else 0.05) * 10 ** (rng.uniform(-6, 6) / 20) / (math.sqrt(float(np.mean(y ** 2))) + 1e-9))
-    return y.astype(np.float32)
 
 
 def attacked(x, rng):
