@@ -142,8 +142,8 @@ def build():
                   "Signal-processing stem masks (Bass, Drums, Vocals); not a trained network.")
 
 
-def resynthesise(g, stems, window, length):
-    """Masked spectra [3, 2, T, F, 2] back to the output "stems" [1, 3, 2, L] by
+def resynthesise(g, stems, window, length, out="stems"):
+    """Masked spectra [3, 2, T, F, 2] back to the output "stems" (or out) [1, 3, 2, L] by
     inverse transform and weighted overlap-add, sample for sample with the input."""
     f = lambda v: g.const(v)
     # The full conjugate-symmetric spectrum for the inverse transform.
@@ -167,7 +167,7 @@ def resynthesise(g, stems, window, length):
     end = g.op("Unsqueeze", [g.op("Add", [length, g.i64(N_FFT)]), g.i64([0])])
     signal = g.op("Slice", [signal, g.i64([N_FFT]), end, g.i64([1])])                 # [6, L]
     out_shape = g.op("Concat", [g.i64([1, 3, 2]), g.op("Unsqueeze", [length, g.i64([0])])], axis=0)
-    g.nodes.append(helper.make_node("Reshape", [signal, out_shape], ["stems"]))
+    g.nodes.append(helper.make_node("Reshape", [signal, out_shape], [out]))
 
 
 def finish(g, graph_name, producer, doc):

@@ -2,7 +2,7 @@
 """Writes the built-in four-stem model, resources/runtime/assets4.dat, from the
 weights train_stems.py made:
 
-    /usr/bin/python3 tools/stem_models/make_trained_model.py [--wiener] WEIGHTS.pt [OTHER.pt] resources/runtime/assets4.dat
+    /usr/bin/python3 tools/stem_models/make_trained_model.py [--wiener] [--wave WAVE.pt] WEIGHTS.pt [OTHER.pt] resources/runtime/assets4.dat
 
 With two weight files (a run and one started from it with --init), the model
 takes their mean: fine-tuning gained on some sounds and lost on others, and
@@ -19,7 +19,9 @@ before the inverse transform. A network with a phase head (train_stems.py
 --phase) reads the real and imaginary parts of the spectrum instead and gives
 the stems' spectra itself, its masks in the lowest bins complex; it has no
 Wiener step. Weights of two passes (train_stems.py --second) run both networks,
-the second over what the first leaves to "the rest".
+the second over what the first leaves to "the rest". With --wave the three
+stems then go through a waveform stage (wave_net.py, trained by train_wave.py
+behind these masks), which adds a correction of its own to each.
 """
 import io
 import os
@@ -33,6 +35,7 @@ from onnx import TensorProto, helper, numpy_helper
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_fixed_model import OPSET, Graph, analyse, finish, resynthesise  # noqa: E402
 from stem_net import BINS, ExportNet, ExportPhaseNet, mean_state, network  # noqa: E402
+from wave_net import WaveNet, multiple  # noqa: E402
 
 
 def network_graph(state, config):
@@ -55,16 +58,16 @@ def network_graph(state, config):
     return onnx.load_from_string(buf.getvalue()).graph
 
 
-def splice(g, net, rename):
-    """Adds the network's nodes to g, its inputs and outputs named as rename says; large weights
-    become 16-bit floats with a Cast back."""
+def splice(g, net, rename, prefix="net/"):
+    """Adds the network's nodes to g, its inputs and outputs named as rename says and the rest
+    under prefix; large weights become 16-bit floats with a Cast back."""
     rename = dict(rename)
 
     def name(n):
         if n == "":
             return n
         if n not in rename:
-            rename[n] = "net/" + n
+            rename[n] = prefix + n
         return rename[n]
 
     for init in net.initializer:
@@ -132,7 +135,37 @@ def wiener(g, re, im, masks):
     return g.op("Concat", [left, right], "refined", axis=1)                            # [3, 2, T, F, 2]
 
 
-def build(state, config, refine=False):
+def wave_graph(saved):
+    """The waveform stage alone as ONNX: "wmix" [1, 2, S], "wstems" [1, 3, 2, S] -> "wout" [1, 3, 2, S],
+    S a multiple of multiple(levels)."""
+    wave = WaveNet(**saved["config"])
+    wave.load_state_dict(saved["state"])
+    wave.eval()
+    m = multiple(wave.levels)
+    buf = io.BytesIO()
+    with torch.no_grad():
+        torch.onnx.export(wave, (torch.randn(1, 2, 40 * m), torch.randn(1, 3, 2, 40 * m)), buf, opset_version=OPSET,
+                          input_names=["wmix", "wstems"], output_names=["wout"],
+                          dynamic_axes={"wmix": {2: "S"}, "wstems": {3: "S"}, "wout": {3: "S"}},
+                          do_constant_folding=True)
+    return onnx.load_from_string(buf.getvalue()).graph, m
+
+
+def waveform_stage(g, saved, stems, length):
+    """The masked stems [1, 3, 2, L] through the waveform stage to the output "stems": the mix and
+    they padded with silence to a whole number of its steps, and what it gives cut back to L."""
+    net, m = wave_graph(saved)
+    rem = g.op("Mod", [g.op("Sub", [g.i64(m), g.op("Mod", [length, g.i64(m)])]), g.i64(m)])
+    rem = g.op("Unsqueeze", [rem, g.i64([0])])
+    mix = g.op("Pad", ["mix", g.op("Concat", [g.i64([0, 0, 0, 0, 0]), rem], axis=0)])
+    stems = g.op("Pad", [stems, g.op("Concat", [g.i64([0, 0, 0, 0, 0, 0, 0]), rem], axis=0)])
+    out = g.name("wout")
+    splice(g, net, {"wmix": mix, "wstems": stems, "wout": out}, prefix="wave/")
+    g.nodes.append(helper.make_node("Slice", [out, g.i64([0]), g.op("Unsqueeze", [length, g.i64([0])]), g.i64([3])],
+                                    ["stems"]))
+
+
+def build(state, config, refine=False, wave=None):
     g = Graph()
     spectrum, re, im, power, window, length = analyse(g)
     if config.get("phase"):
@@ -152,18 +185,32 @@ def build(state, config, refine=False):
         else:
             masks = g.op("Unsqueeze", [g.op("Squeeze", [masks, g.i64([0])]), g.i64([4])])    # [3, 2, T, F, 1]
             stems = g.op("Mul", [g.op("Unsqueeze", [spectrum, g.i64([0])]), masks], "masked")  # [3, 2, T, F, 2]
-    resynthesise(g, stems, window, length)
+    if wave is None:
+        resynthesise(g, stems, window, length)
+    else:
+        masked = g.name("masked_stems")
+        resynthesise(g, stems, window, length, masked)
+        waveform_stage(g, wave, masked, length)
     return finish(g, "trained_stems", "tuneforge-trained-stems",
                   "Trained stem masks (Bass, Drums, Vocals): tools/stem_models/train_stems.py.")
 
 
 def main():
-    args = [a for a in sys.argv[1:] if a != "--wiener"]
+    args = sys.argv[1:]
+    wave = None
+    if "--wave" in args:
+        at = args.index("--wave")
+        if at + 1 >= len(args):
+            sys.exit("--wave needs the waveform stage's FILE.pt (train_wave.py)")
+        wave = torch.load(args[at + 1], map_location="cpu")
+        del args[at:at + 2]
+    refine = "--wiener" in args
+    args = [a for a in args if a != "--wiener"]
     if len(args) not in (2, 3):
-        sys.exit("usage: make_trained_model.py [--wiener] WEIGHTS.pt [OTHER.pt] OUT.dat")
+        sys.exit("usage: make_trained_model.py [--wiener] [--wave WAVE.pt] WEIGHTS.pt [OTHER.pt] OUT.dat")
     torch.manual_seed(0)
     state, config = mean_state(args[:-1])
-    model = build(state, config, refine="--wiener" in sys.argv)
+    model = build(state, config, refine=refine, wave=wave)
     with open(args[-1], "wb") as fh:
         fh.write(model.SerializeToString())
 

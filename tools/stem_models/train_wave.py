@@ -1,0 +1,214 @@
+#!/usr/bin/python3
+"""Trains the waveform stage (wave_net.py) behind a trained mask network, on
+the CPU, with the songs, examples and checks of train_stems.py:
+
+  nice -n 10 tools/stem_models/train_wave.py --masks MASKS.pt [--out FILE.pt] [--init EARLIER.pt]
+                                           [--data DIR] [--more DIR] [--check-songs DIR]
+                                           [--steps N] [--lr LR] [--channels C,C,C,C] [--dilations D,...]
+                                           [--threads N] [--seed N] [--prefetch] [--keep] [--score]
+  tools/stem_models/make_trained_model.py --wave FILE.pt MASKS.pt resources/runtime/assets4.dat
+
+The mask network keeps its weights; each example goes through it as the
+model file runs it (its masks times the mix's spectrum, back to sound), and
+only the waveform stage learns what to add to its three stems. The loss is
+train_stems.py's, per stem the error's energy over the stem's plus a quarter
+of the mix's, here on the samples. Every --every steps the checks score each
+excerpt's SDR above the oracle-gain baseline on the --check-songs songs (or
+the training set's validation split), as train_stems.py --select gain does,
+and FILE.pt keeps the best; the stage starts as nothing, so the first check
+(step 0) is the mask network's own. Everything is seeded.
+"""
+import argparse
+import json
+import math
+import os
+import random
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import train_stems as ts  # noqa: E402  (first: it sets up the allocator and the waiting threads)
+import torch  # noqa: E402
+from torch import nn  # noqa: E402
+from stem_net import HOP, N_FFT, STEMS, mean_state, network  # noqa: E402
+from wave_net import CHANNELS, DILATIONS, WaveNet, padded  # noqa: E402
+
+
+def waveform(spectra, length):
+    """Complex [..., T, F] -> [..., length] samples: the inverse of train_stems.spectrum(), as
+    torch.istft(center=True) gives it, by overlap-adding the frames' quarters (the hop is a quarter
+    of the window), several times faster than torch.istft here."""
+    shape = spectra.shape
+    t = shape[-2]
+    frames = torch.fft.irfft(spectra.reshape(-1, t, shape[-1]), n=N_FFT) * ts.WINDOW      # [N, T, N_FFT]
+    quarters = frames.reshape(len(frames), t, 4, HOP)
+
+    def added(q):
+        return sum(nn.functional.pad(q[:, :, k], (0, 0, k, 3 - k)) for k in range(4)).reshape(len(q), -1)
+
+    signal = added(quarters)
+    envelope = added(ts.WINDOW.square().reshape(1, 1, 4, HOP).expand(1, t, 4, HOP))
+    start = N_FFT // 2
+    x = signal[:, start:start + length] / envelope[:, start:start + length].clamp(min=1e-11)
+    return x.reshape(*shape[:-2], length)
+
+
+def first_stage(masks_net, spectra, length):
+    """The mask network's three stems [B, 3, 2, S] from stem spectra [B, 4, 2, T, F]."""
+    mix = spectra.sum(dim=1)
+    masks = masks_net.bins_of(masks_net.row_masks(masks_net.rows_of(mix.abs())))
+    return waveform(masks[:, :3] * mix.unsqueeze(1), length)
+
+
+def stage_errors(wave, mix, stems, truth):
+    """[B, 4] error energies of the waveform stage's stems ("the rest" what the three leave)
+    against the true stems [B, 4, 2, S]."""
+    n = mix.shape[-1]
+    out = wave(padded(mix, wave.levels), padded(stems, wave.levels))[..., :n]
+    four = torch.cat([out, (mix - out.sum(dim=1)).unsqueeze(1)], dim=1)
+    return (four - truth).square().sum(dim=(2, 3))
+
+
+def relative(err, truth, mix):
+    """train_stems.sdr_loss() on samples: [B, 4] error energy over the stem's plus a share of the mix's."""
+    r = truth.square().sum(dim=(2, 3))
+    return err / (r + ts.FLOOR * mix.square().sum(dim=(1, 2))[:, None])
+
+
+def check(masks_net, wave, excerpts):
+    """Each stem's mean, over the excerpts [N, 4, 2, S] that have it, of the SDR above the oracle-gain
+    baseline (the mix times the stem's share of the energy), in dB."""
+    wave.eval()
+    gain, counted = torch.zeros(len(STEMS)), torch.zeros(len(STEMS))
+    with torch.no_grad():
+        for k in range(0, len(excerpts), 4):
+            truth = excerpts[k:k + 4]
+            n = truth.shape[-1]
+            stems = first_stage(masks_net, ts.spectrum(truth), n)
+            mix = truth.sum(dim=1)
+            e = stage_errors(wave, mix, stems, truth)
+            r = truth.square().sum(dim=(2, 3))
+            share = (r / r.sum(dim=1, keepdim=True))[..., None, None]
+            base = (share * mix.unsqueeze(1) - truth).square().sum(dim=(2, 3)).clamp(min=1e-12)
+            has = r > 1e-3 * mix.square().sum(dim=(1, 2))[:, None]
+            gain += torch.where(has, 10 * torch.log10(base / e.clamp(min=1e-12)), torch.zeros_like(r)).sum(dim=0)
+            counted += has.sum(dim=0)
+    return (gain / counted.clamp(min=1)).tolist()
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--masks", required=True, help="the mask network's weights (a train_stems.py FILE.pt)")
+    ap.add_argument("--data", default=os.path.expanduser("~/.cache/tuneforge-multitrack-train"))
+    ap.add_argument("--more", action="append", default=[], help="a further folder of training songs (repeatable)")
+    ap.add_argument("--check-songs", default="", help="songs whose excerpts the checks choose by")
+    ap.add_argument("--out", default=os.path.expanduser("~/.cache/tuneforge-wave-net.pt"))
+    ap.add_argument("--init", default="", help="a waveform stage to go on from")
+    ap.add_argument("--steps", type=int, default=2000)
+    ap.add_argument("--batch", type=int, default=8)
+    ap.add_argument("--seconds", type=float, default=4.0)
+    ap.add_argument("--lr", type=float, default=3e-4)
+    ap.add_argument("--valid", type=int, default=16, help="songs of --data kept for validation")
+    ap.add_argument("--every", type=int, default=200)
+    ap.add_argument("--threads", type=int, default=6)
+    ap.add_argument("--seed", type=int, default=71)
+    ap.add_argument("--channels", default=",".join(map(str, CHANNELS)))
+    ap.add_argument("--dilations", default=",".join(map(str, DILATIONS)))
+    ap.add_argument("--prefetch", action="store_true",
+                    help="make the examples in a second process while the stage trains on the batch before")
+    ap.add_argument("--keep", action="store_true", help="also keep each check's weights as FILE.pt.STEP")
+    ap.add_argument("--score", action="store_true", help="only score the --init stage (or none) and stop")
+    a = ap.parse_args()
+
+    torch.set_num_threads(a.threads)
+    torch.manual_seed(a.seed)
+    rng = random.Random(a.seed)
+    state, config = mean_state([a.masks])
+    masks_net = network(config)
+    masks_net.load_state_dict(state)
+    masks_net.eval()
+    for p in masks_net.parameters():
+        p.requires_grad_(False)
+
+    names = sorted(m["name"] for m in json.load(open(os.path.join(a.data, "songs.json"))))
+    length = int(a.seconds * ts.RATE)
+    train = ts.Songs(a.data, names[:-a.valid])
+    for folder in a.more:
+        more = ts.Songs(folder, sorted(m["name"] for m in json.load(open(os.path.join(folder, "songs.json")))))
+        train.stems += more.stems
+        train.names += more.names
+        train.kits += more.kits
+    keep = [len(s[0]) > length for s in train.stems]
+    train.stems = [s for s, ok in zip(train.stems, keep) if ok]
+    train.kits = [k for k, ok in zip(train.kits, keep) if ok]
+    if a.check_songs:
+        chosen = ts.Songs(a.check_songs,
+                          sorted(m["name"] for m in json.load(open(os.path.join(a.check_songs, "songs.json")))))
+        if set(chosen.names) & set(train.names):
+            sys.exit("--check-songs: songs of it are trained on")
+    else:
+        chosen = ts.Songs(a.data, names[-a.valid:])
+    excerpts = ts.validation_set(chosen, 8 * ts.RATE)
+    print("%d training songs, checks by %d excerpts (%s ... %s)" % (
+        len(train.stems), len(excerpts), chosen.names[0], chosen.names[-1]), flush=True)
+
+    wave = WaveNet([int(c) for c in a.channels.split(",")], [int(d) for d in a.dilations.split(",")])
+    if a.init:
+        saved = torch.load(a.init, map_location="cpu")
+        wave = WaveNet(**saved["config"])
+        wave.load_state_dict(saved["state"])
+    print("waveform stage: %d weights" % sum(p.numel() for p in wave.parameters()), flush=True)
+
+    def report(step, gains, mark=""):
+        score = sum(gains[:3]) / 3
+        print("check %5d  above baseline %s  score %.2f%s" % (
+            step, " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS[:3], gains)), score, mark), flush=True)
+        return score
+
+    if a.score:
+        report(0, check(masks_net, wave, excerpts))
+        return
+    best = report(0, check(masks_net, wave, excerpts), "  (the masks alone)")
+    opt = torch.optim.Adam(wave.parameters(), lr=a.lr)
+    warm = 100
+    sched = torch.optim.lr_scheduler.LambdaLR(
+        opt, lambda s: min(1.0, (s + 1) / warm) * (0.02 + 0.98 * 0.5 * (1 + math.cos(math.pi * min(1.0, s / a.steps)))))
+    begin, avg = time.time(), None
+    options = (a.batch, length) + (0.0,) * 9           # train_stems.py's data options, all off as in its runs
+    prefetch = ts.Prefetch(train, rng, *options) if a.prefetch else None
+    for step in range(1, a.steps + 1):
+        spectra = prefetch() if prefetch else ts.batch(train, rng, *options)
+        with torch.no_grad():
+            truth = waveform(spectra, length)
+            stems = first_stage(masks_net, spectra, length)
+            mix = truth.sum(dim=1)
+        wave.train()
+        per_stem = relative(stage_errors(wave, mix, stems, truth), truth, mix).mean(dim=0)
+        loss = (per_stem * ts.WEIGHTS).sum() / ts.WEIGHTS.sum()
+        opt.zero_grad()
+        loss.backward()
+        torch.nn.utils.clip_grad_norm_(wave.parameters(), 5.0)
+        opt.step()
+        sched.step()
+        avg = per_stem.detach() if avg is None else 0.95 * avg + 0.05 * per_stem.detach()
+        if step % 25 == 0 or step == a.steps:
+            print("step %5d  %6.0f s  loss %s" % (step, time.time() - begin,
+                                                 " ".join("%s %.3f" % (s[:4], v) for s, v in zip(STEMS, avg.tolist()))),
+                  flush=True)
+        if step % a.every == 0 or step == a.steps:
+            gains = check(masks_net, wave, excerpts)
+            saved = dict(state=wave.state_dict(), config=wave.config, step=step, seed=a.seed,
+                         masks=os.path.basename(a.masks), check_gains=dict(zip(STEMS, gains)))
+            mark = ""
+            if sum(gains[:3]) / 3 > best:
+                best = sum(gains[:3]) / 3
+                torch.save(saved, a.out)
+                mark = "  (best)"
+            if a.keep:
+                torch.save(saved, "%s.%d" % (a.out, step))
+            report(step, gains, mark)
+    print("trained in %.0f s" % (time.time() - begin))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,107 @@
+"""A second stage that works on the waveform: it hears the mix and the three
+stems the mask network (stem_net.py) gives, with what they leave to "the
+rest", and adds to each stem a correction of its own. A mask can only take a
+share of each bin of the mix; this stage is not bound to bins, frames or the
+mix's phase, so it can move a kick's click or a bass note's attack from one
+stem to another as it sounds in time.
+
+The shape is a small convolutional U-net over time: four levels, each four
+times shorter than the one before (at the bottom, 172 steps a second at
+44.1 kHz), dilated convolutions there reaching about 0.4 s either way, and a
+decoder with skip connections back to the samples. The inputs are scaled by
+the mix's level over the excerpt and the corrections scaled back, so the stage
+does the same at any level. The last layer starts at zero: grown onto a mask
+network, the pair computes what the masks alone did.
+"""
+import torch
+from torch import nn
+
+KERNEL, STRIDE = 8, 4
+CHANNELS = [24, 48, 96, 192]
+DILATIONS = [1, 2, 4, 8, 16, 32]
+INPUTS = 10                      # the mix, the three stems and "the rest", two channels each
+
+
+def multiple(levels):
+    """The samples an input's length must be a multiple of."""
+    return STRIDE ** levels
+
+
+class Level(nn.Module):
+    def __init__(self, cin, cout):
+        super().__init__()
+        self.conv = nn.Conv1d(cin, cout, KERNEL, STRIDE, padding=(KERNEL - STRIDE) // 2)
+        self.gate = nn.Conv1d(cout, 2 * cout, 1)
+
+    def forward(self, x):
+        return nn.functional.glu(self.gate(torch.relu(self.conv(x))), dim=1)
+
+
+class Back(nn.Module):
+    """One level up: each step becomes STRIDE samples, the channels of a convolution laid out in
+    time (a transposed convolution was many times slower on the CPU)."""
+
+    def __init__(self, cin, cout, last):
+        super().__init__()
+        self.gate = nn.Conv1d(cin, 2 * cin, 3, padding=1)
+        self.conv = nn.Conv1d(cin, cout * STRIDE, 3, padding=1)
+        self.last = last
+        if last:
+            nn.init.zeros_(self.conv.weight)
+            nn.init.zeros_(self.conv.bias)
+
+    def forward(self, x, skip):
+        x = self.conv(nn.functional.glu(self.gate(x + skip), dim=1))
+        b, c, n = x.shape
+        x = x.reshape(b, c // STRIDE, STRIDE, n).permute(0, 1, 3, 2).reshape(b, c // STRIDE, n * STRIDE)
+        return x if self.last else torch.relu(x)
+
+
+class Inner(nn.Module):
+    """A residual dilated convolution; its own output layer starts small, so each one starts near
+    the identity."""
+
+    def __init__(self, width, dilation):
+        super().__init__()
+        self.conv = nn.Conv1d(width, width, 3, padding=dilation, dilation=dilation)
+        self.out = nn.Conv1d(width, width, 1)
+        nn.init.normal_(self.out.weight, std=1e-2 / width ** 0.5)
+        nn.init.zeros_(self.out.bias)
+
+    def forward(self, z):
+        return z + self.out(torch.relu(self.conv(z)))
+
+
+class WaveNet(nn.Module):
+    def __init__(self, channels=tuple(CHANNELS), dilations=tuple(DILATIONS)):
+        super().__init__()
+        ch = list(channels)
+        self.config = dict(channels=ch, dilations=list(dilations))
+        self.levels = len(ch)
+        self.down = nn.ModuleList(Level(a, b) for a, b in zip([INPUTS] + ch[:-1], ch))
+        self.inner = nn.Sequential(*[Inner(ch[-1], d) for d in dilations])
+        outs = [6] + ch[:-1]
+        self.up = nn.ModuleList(Back(ch[i], outs[i], i == 0) for i in range(len(ch) - 1, -1, -1))
+
+    def forward(self, mix, stems):
+        """mix [B, 2, S] and the mask network's stems [B, 3, 2, S], S a multiple of multiple(levels)
+        -> the stems corrected [B, 3, 2, S]."""
+        b, _, s = mix.shape
+        rest = mix - stems.sum(dim=1)
+        x = torch.cat([mix, stems.reshape(b, 6, s), rest], dim=1)
+        level = torch.sqrt(mix.square().mean(dim=(1, 2), keepdim=True)) + 1e-5
+        x = x / level
+        skips = []
+        for d in self.down:
+            x = d(x)
+            skips.append(x)
+        x = self.inner(x)
+        for u, skip in zip(self.up, reversed(skips)):
+            x = u(x, skip)
+        return stems + (x * level).reshape(b, 3, 2, s)
+
+
+def padded(x, levels):
+    """x [..., S] with zeros after it up to a multiple of multiple(levels) samples."""
+    m = multiple(levels)
+    return nn.functional.pad(x, (0, (-x.shape[-1]) % m))
