@@ -141,7 +141,7 @@ def wave_graph(saved):
     wave = WaveNet(**saved["config"])
     wave.load_state_dict(saved["state"])
     wave.eval()
-    m = multiple(wave.levels)
+    m = multiple(wave.levels, wave.decimate)
     buf = io.BytesIO()
     with torch.no_grad():
         torch.onnx.export(wave, (torch.randn(1, 2, 40 * m), torch.randn(1, 3, 2, 40 * m)), buf, opset_version=OPSET,

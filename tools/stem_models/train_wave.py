@@ -4,7 +4,7 @@ the CPU, with the songs, examples and checks of train_stems.py:
 
   nice -n 10 tools/stem_models/train_wave.py --masks MASKS.pt [--out FILE.pt] [--init EARLIER.pt]
                                            [--data DIR] [--more DIR] [--check-songs DIR]
-                                           [--steps N] [--lr LR] [--channels C,C,C,C] [--dilations D,...]
+                                           [--steps N] [--lr LR] [--channels C,C,C,C] [--dilations D,...] [--decimate N]
                                            [--threads N] [--seed N] [--prefetch] [--keep] [--score]
   tools/stem_models/make_trained_model.py --wave FILE.pt MASKS.pt resources/runtime/assets4.dat
 
@@ -64,7 +64,7 @@ def stage_errors(wave, mix, stems, truth):
     """[B, 4] error energies of the waveform stage's stems ("the rest" what the three leave)
     against the true stems [B, 4, 2, S]."""
     n = mix.shape[-1]
-    out = wave(padded(mix, wave.levels), padded(stems, wave.levels))[..., :n]
+    out = wave(padded(mix, wave.levels, wave.decimate), padded(stems, wave.levels, wave.decimate))[..., :n]
     four = torch.cat([out, (mix - out.sum(dim=1)).unsqueeze(1)], dim=1)
     return (four - truth).square().sum(dim=(2, 3))
 
@@ -114,6 +114,8 @@ def main():
     ap.add_argument("--seed", type=int, default=71)
     ap.add_argument("--channels", default=",".join(map(str, CHANNELS)))
     ap.add_argument("--dilations", default=",".join(map(str, DILATIONS)))
+    ap.add_argument("--decimate", type=int, default=1,
+                    help="work at this fraction of the rate, on the low band alone (wave_net.WaveNet)")
     ap.add_argument("--prefetch", action="store_true",
                     help="make the examples in a second process while the stage trains on the batch before")
     ap.add_argument("--keep", action="store_true", help="also keep each check's weights as FILE.pt.STEP")
@@ -152,7 +154,7 @@ def main():
     print("%d training songs, checks by %d excerpts (%s ... %s)" % (
         len(train.stems), len(excerpts), chosen.names[0], chosen.names[-1]), flush=True)
 
-    wave = WaveNet([int(c) for c in a.channels.split(",")], [int(d) for d in a.dilations.split(",")])
+    wave = WaveNet([int(c) for c in a.channels.split(",")], [int(d) for d in a.dilations.split(",")], a.decimate)
     if a.init:
         saved = torch.load(a.init, map_location="cpu")
         wave = WaveNet(**saved["config"])

@@ -22,9 +22,34 @@ DILATIONS = [1, 2, 4, 8, 16, 32]
 INPUTS = 10                      # the mix, the three stems and "the rest", two channels each
 
 
-def multiple(levels):
+def multiple(levels, decimate=1):
     """The samples an input's length must be a multiple of."""
-    return STRIDE ** levels
+    return decimate * STRIDE ** levels
+
+
+def lowpass(decimate, zeros=6):
+    """A windowed-sinc low-pass for taking every decimate-th sample, odd in length so it delays
+    nothing: flat to about 0.8 of the lower rate's Nyquist frequency, [2 * zeros * decimate + 1]."""
+    n = torch.arange(-zeros * decimate, zeros * decimate + 1, dtype=torch.float64)
+    cut = 0.8 / decimate
+    h = cut * torch.sinc(cut * n) * torch.hann_window(len(n) + 2, periodic=False, dtype=torch.float64)[1:-1]
+    return (h / h.sum()).float()
+
+
+def polyphase(h, decimate):
+    """[decimate, 1, taps] filters that interpolate by decimate at the lower rate, one per phase:
+    the same as each step followed by decimate - 1 zeros and then h (odd in length, centred), at a
+    decimate-th of the work."""
+    c = len(h) // 2
+    taps = 2 * (c // decimate) + 1
+    half = taps // 2
+    out = torch.zeros(decimate, 1, taps)
+    for p in range(decimate):
+        for i in range(taps):
+            at = decimate * (half - i) + p + c
+            if 0 <= at < len(h):
+                out[p, 0, i] = h[at]
+    return out
 
 
 class Level(nn.Module):
@@ -73,10 +98,21 @@ class Inner(nn.Module):
 
 
 class WaveNet(nn.Module):
-    def __init__(self, channels=tuple(CHANNELS), dilations=tuple(DILATIONS)):
+    """With decimate=D the stage works at a D-th of the rate, on the mix and stems low-passed
+    there, and its corrections are interpolated back: it then only reaches the low band, where
+    bass, kick and the low notes of other parts meet, with all its width spent there."""
+
+    def __init__(self, channels=tuple(CHANNELS), dilations=tuple(DILATIONS), decimate=1):
         super().__init__()
         ch = list(channels)
         self.config = dict(channels=ch, dilations=list(dilations))
+        if decimate > 1:
+            self.config.update(decimate=decimate)
+            h = lowpass(decimate)
+            self.register_buffer("down_filter", h.repeat(INPUTS, 1, 1))
+            self.register_buffer("up_filter", polyphase(h * decimate, decimate).repeat(6, 1, 1))
+            self.pads = (len(h) // 2, self.up_filter.shape[-1] // 2)
+        self.decimate = decimate
         self.levels = len(ch)
         self.down = nn.ModuleList(Level(a, b) for a, b in zip([INPUTS] + ch[:-1], ch))
         self.inner = nn.Sequential(*[Inner(ch[-1], d) for d in dilations])
@@ -91,6 +127,9 @@ class WaveNet(nn.Module):
         x = torch.cat([mix, stems.reshape(b, 6, s), rest], dim=1)
         level = torch.sqrt(mix.square().mean(dim=(1, 2), keepdim=True)) + 1e-5
         x = x / level
+        if self.decimate > 1:
+            x = nn.functional.conv1d(x, self.down_filter, stride=self.decimate,
+                                     padding=self.pads[0], groups=INPUTS)
         skips = []
         for d in self.down:
             x = d(x)
@@ -98,10 +137,14 @@ class WaveNet(nn.Module):
         x = self.inner(x)
         for u, skip in zip(self.up, reversed(skips)):
             x = u(x, skip)
+        if self.decimate > 1:
+            n, d = x.shape[-1], self.decimate
+            x = nn.functional.conv1d(x, self.up_filter, padding=self.pads[1], groups=6)
+            x = x.reshape(b, 6, d, n).permute(0, 1, 3, 2).reshape(b, 6, n * d)
         return stems + (x * level).reshape(b, 3, 2, s)
 
 
-def padded(x, levels):
-    """x [..., S] with zeros after it up to a multiple of multiple(levels) samples."""
-    m = multiple(levels)
+def padded(x, levels, decimate=1):
+    """x [..., S] with zeros after it up to a multiple of multiple(levels, decimate) samples."""
+    m = multiple(levels, decimate)
     return nn.functional.pad(x, (0, (-x.shape[-1]) % m))
