@@ -980,6 +980,26 @@ def frozen(net, learning):
             m.eval()
 
 
+def schedule(opt, steps, warm=100):
+    """The learning rate: a linear warm-up over warm steps, then a cosine fall to a fiftieth by steps."""
+    return torch.optim.lr_scheduler.LambdaLR(
+        opt, lambda s: min(1.0, (s + 1) / warm) * (0.02 + 0.98 * 0.5 * (1 + math.cos(math.pi * min(1.0, s / steps)))))
+
+
+def learned(opt, sched, loss, params):
+    """One step of the optimiser on loss, the gradient's norm clipped at 5."""
+    opt.zero_grad()
+    loss.backward()
+    torch.nn.utils.clip_grad_norm_(params, 5.0)
+    opt.step()
+    sched.step()
+
+
+def logged(step, begin, avg, digits=2):
+    print("step %5d  %6.0f s  loss %s" % (step, time.time() - begin, " ".join(
+        "%s %.*f" % (s[:4], digits, v) for s, v in zip(STEMS, avg.tolist()))), flush=True)
+
+
 def main():
     global FLOOR, KICK_DECAYS, WEIGHTS
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -1197,9 +1217,7 @@ def main():
     rest = [p for n, p in trained if not n.startswith("phase.")]
     opt = torch.optim.Adam([g for g in (dict(params=rest), dict(params=head, lr=a.phase_lr or a.lr)) if g["params"]],
                            lr=a.lr)
-    warm = 100
-    sched = torch.optim.lr_scheduler.LambdaLR(
-        opt, lambda s: min(1.0, (s + 1) / warm) * (0.02 + 0.98 * 0.5 * (1 + math.cos(math.pi * min(1.0, s / a.steps)))))
+    sched = schedule(opt, a.steps)
     begin = time.time()
     avg, best, first = None, -1e9, 1
     if a.resume:
@@ -1222,16 +1240,10 @@ def main():
             # computing exactly what the weights it was copied from do on "the rest".
             frozen(net, () if a.second else learning)
         loss, per_stem = loss_of(net, prefetch() if prefetch else batch(train, rng, *options), a.wiener)
-        opt.zero_grad()
-        loss.backward()
-        torch.nn.utils.clip_grad_norm_([p for p in net.parameters() if p.requires_grad], 5.0)
-        opt.step()
-        sched.step()
+        learned(opt, sched, loss, [p for p in net.parameters() if p.requires_grad])
         avg = per_stem.detach() if avg is None else 0.95 * avg + 0.05 * per_stem.detach()
         if step % 25 == 0 or step == a.steps:
-            print("step %5d  %6.0f s  loss %s" % (step, time.time() - begin,
-                                                 " ".join("%s %.2f" % (s[:4], v) for s, v in zip(STEMS, avg.tolist()))),
-                  flush=True)
+            logged(step, begin, avg)
         if step % a.every == 0 or step == a.steps:
             saved = dict(state=net.state_dict(), step=step, seed=a.seed, seconds=time.time() - begin,
                          init=os.path.basename(a.init), config=net.config)

@@ -20,7 +20,6 @@ and FILE.pt keeps the best; the stage starts as nothing, so the first check
 """
 import argparse
 import json
-import math
 import os
 import random
 import sys
@@ -172,9 +171,7 @@ def main():
         return
     best = report(0, check(masks_net, wave, excerpts), "  (the masks alone)")
     opt = torch.optim.Adam(wave.parameters(), lr=a.lr)
-    warm = 100
-    sched = torch.optim.lr_scheduler.LambdaLR(
-        opt, lambda s: min(1.0, (s + 1) / warm) * (0.02 + 0.98 * 0.5 * (1 + math.cos(math.pi * min(1.0, s / a.steps)))))
+    sched = ts.schedule(opt, a.steps)
     begin, avg = time.time(), None
     options = (a.batch, length) + (0.0,) * 9           # train_stems.py's data options, all off as in its runs
     prefetch = ts.Prefetch(train, rng, *options) if a.prefetch else None
@@ -187,16 +184,10 @@ def main():
         wave.train()
         per_stem = relative(stage_errors(wave, mix, stems, truth), truth, mix).mean(dim=0)
         loss = (per_stem * ts.WEIGHTS).sum() / ts.WEIGHTS.sum()
-        opt.zero_grad()
-        loss.backward()
-        torch.nn.utils.clip_grad_norm_(wave.parameters(), 5.0)
-        opt.step()
-        sched.step()
+        ts.learned(opt, sched, loss, list(wave.parameters()))
         avg = per_stem.detach() if avg is None else 0.95 * avg + 0.05 * per_stem.detach()
         if step % 25 == 0 or step == a.steps:
-            print("step %5d  %6.0f s  loss %s" % (step, time.time() - begin,
-                                                 " ".join("%s %.3f" % (s[:4], v) for s, v in zip(STEMS, avg.tolist()))),
-                  flush=True)
+            ts.logged(step, begin, avg, 3)
         if step % a.every == 0 or step == a.steps:
             gains = check(masks_net, wave, excerpts)
             saved = dict(state=wave.state_dict(), config=wave.config, step=step, seed=a.seed,
