@@ -161,6 +161,27 @@ class Songs:
         return np.asarray(x, dtype=np.float32).T / 32768.0    # [2, length]
 
 
+def song_names(folder):
+    """The songs of a multitrack.py folder, sorted."""
+    return sorted(m["name"] for m in json.load(open(os.path.join(folder, "songs.json"))))
+
+
+def training_songs(data, more, valid, length):
+    """The songs trained on: data's but its last valid, and every folder of more, each longer
+    than length samples; and data's song names."""
+    names = song_names(data)
+    train = Songs(data, names[:-valid])
+    for folder in more:
+        extra = Songs(folder, song_names(folder))
+        train.stems += extra.stems
+        train.names += extra.names
+        train.kits += extra.kits
+    long_enough = [len(s[0]) > length for s in train.stems]
+    train.stems = [s for s, ok in zip(train.stems, long_enough) if ok]
+    train.kits = [k for k, ok in zip(train.kits, long_enough) if ok]
+    return train, names
+
+
 def lowpass(x, rng, lo, hi, order=None):
     """x filtered by a random low-pass with its corner between lo and hi Hz (zero-phase, in one transform)."""
     hz = np.fft.rfftfreq(len(x), 1.0 / RATE)
@@ -1113,21 +1134,12 @@ def main():
     torch.set_num_threads(a.threads)
     torch.manual_seed(a.seed)
     rng = random.Random(a.seed)
-    names = sorted(m["name"] for m in json.load(open(os.path.join(a.data, "songs.json"))))
     length = int(a.seconds * RATE)
-    train = Songs(a.data, names[:-a.valid])
-    for folder in a.more:
-        more = Songs(folder, sorted(m["name"] for m in json.load(open(os.path.join(folder, "songs.json")))))
-        train.stems += more.stems
-        train.names += more.names
-        train.kits += more.kits
+    train, names = training_songs(a.data, a.more, a.valid, length)
     if a.parts:
         train.parts = Parts(a.parts, a.parts_share)
         print("%d rendered bass lines, %d kits from %s" % (len(train.parts.basses), len(train.parts.full), a.parts),
               flush=True)
-    long_enough = [len(s[0]) > length for s in train.stems]
-    train.stems = [s for s, ok in zip(train.stems, long_enough) if ok]
-    train.kits = [k for k, ok in zip(train.kits, long_enough) if ok]
     if a.kit_weight:
         # Each example's song is drawn from a list holding the kit's songs that many times.
         kit, weight = (int(v) for v in a.kit_weight.split(":"))
@@ -1139,7 +1151,7 @@ def main():
                                                                       held.names[0], held.names[-1]), flush=True)
     near = None
     if a.check_songs:
-        chosen = Songs(a.check_songs, sorted(m["name"] for m in json.load(open(os.path.join(a.check_songs, "songs.json")))))
+        chosen = Songs(a.check_songs, song_names(a.check_songs))
         if set(chosen.names) & set(train.names):
             sys.exit("--check-songs: songs of it are trained on")
         near_names = []

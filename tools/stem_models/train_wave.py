@@ -19,7 +19,6 @@ and FILE.pt keeps the best; the stage starts as nothing, so the first check
 (step 0) is the mask network's own. Everything is seeded.
 """
 import argparse
-import json
 import os
 import random
 import sys
@@ -131,20 +130,10 @@ def main():
     for p in masks_net.parameters():
         p.requires_grad_(False)
 
-    names = sorted(m["name"] for m in json.load(open(os.path.join(a.data, "songs.json"))))
     length = int(a.seconds * ts.RATE)
-    train = ts.Songs(a.data, names[:-a.valid])
-    for folder in a.more:
-        more = ts.Songs(folder, sorted(m["name"] for m in json.load(open(os.path.join(folder, "songs.json")))))
-        train.stems += more.stems
-        train.names += more.names
-        train.kits += more.kits
-    keep = [len(s[0]) > length for s in train.stems]
-    train.stems = [s for s, ok in zip(train.stems, keep) if ok]
-    train.kits = [k for k, ok in zip(train.kits, keep) if ok]
+    train, names = ts.training_songs(a.data, a.more, a.valid, length)
     if a.check_songs:
-        chosen = ts.Songs(a.check_songs,
-                          sorted(m["name"] for m in json.load(open(os.path.join(a.check_songs, "songs.json")))))
+        chosen = ts.Songs(a.check_songs, ts.song_names(a.check_songs))
         if set(chosen.names) & set(train.names):
             sys.exit("--check-songs: songs of it are trained on")
     else:
