@@ -2,7 +2,7 @@
 """Trains the waveform stage (wave_net.py) behind a trained mask network, on
 the CPU, with the songs, examples and checks of train_stems.py:
 
-  nice -n 10 tools/stem_models/train_wave.py --masks MASKS.pt [--out FILE.pt] [--init EARLIER.pt]
+  nice -n 10 tools/stem_models/train_wave.py --masks MASKS.pt | --alone [--out FILE.pt] [--init EARLIER.pt]
                                            [--data DIR] [--more DIR] [--check-songs DIR]
                                            [--steps N] [--lr LR] [--channels C,C,C,C] [--dilations D,...] [--decimate N]
                                            [--threads N] [--seed N] [--prefetch] [--keep] [--score]
@@ -16,7 +16,9 @@ of the mix's, here on the samples. Every --every steps the checks score each
 excerpt's SDR above the oracle-gain baseline on the --check-songs songs (or
 the training set's validation split), as train_stems.py --select gain does,
 and FILE.pt keeps the best; the stage starts as nothing, so the first check
-(step 0) is the mask network's own. Everything is seeded.
+(step 0) is the mask network's own. With --alone there is no mask network:
+the stage hears only the mix and is the whole model (wave_net.py). Everything
+is seeded.
 """
 import argparse
 import os
@@ -62,7 +64,9 @@ def stage_errors(wave, mix, stems, truth):
     """[B, 4] error energies of the waveform stage's stems ("the rest" what the three leave)
     against the true stems [B, 4, 2, S]."""
     n = mix.shape[-1]
-    out = wave(padded(mix, wave.levels, wave.decimate), padded(stems, wave.levels, wave.decimate))[..., :n]
+    if stems is not None:
+        stems = padded(stems, wave.levels, wave.decimate)
+    out = wave(padded(mix, wave.levels, wave.decimate), stems)[..., :n]
     four = torch.cat([out, (mix - out.sum(dim=1)).unsqueeze(1)], dim=1)
     return (four - truth).square().sum(dim=(2, 3))
 
@@ -82,7 +86,7 @@ def check(masks_net, wave, excerpts):
         for k in range(0, len(excerpts), 4):
             truth = excerpts[k:k + 4]
             n = truth.shape[-1]
-            stems = first_stage(masks_net, ts.spectrum(truth), n)
+            stems = None if masks_net is None else first_stage(masks_net, ts.spectrum(truth), n)
             mix = truth.sum(dim=1)
             e = stage_errors(wave, mix, stems, truth)
             r = truth.square().sum(dim=(2, 3))
@@ -96,7 +100,8 @@ def check(masks_net, wave, excerpts):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--masks", required=True, help="the mask network's weights (a train_stems.py FILE.pt)")
+    ap.add_argument("--masks", default="", help="the mask network's weights (a train_stems.py FILE.pt)")
+    ap.add_argument("--alone", action="store_true", help="no mask network: the stage separates the mix by itself")
     ap.add_argument("--data", default=os.path.expanduser("~/.cache/tuneforge-multitrack-train"))
     ap.add_argument("--more", action="append", default=[], help="a further folder of training songs (repeatable)")
     ap.add_argument("--check-songs", default="", help="songs whose excerpts the checks choose by")
@@ -123,12 +128,16 @@ def main():
     torch.set_num_threads(a.threads)
     torch.manual_seed(a.seed)
     rng = random.Random(a.seed)
-    state, config = mean_state([a.masks])
-    masks_net = network(config)
-    masks_net.load_state_dict(state)
-    masks_net.eval()
-    for p in masks_net.parameters():
-        p.requires_grad_(False)
+    if bool(a.masks) == a.alone:
+        sys.exit("give either --masks MASKS.pt or --alone")
+    masks_net = None
+    if a.masks:
+        state, config = mean_state([a.masks])
+        masks_net = network(config)
+        masks_net.load_state_dict(state)
+        masks_net.eval()
+        for p in masks_net.parameters():
+            p.requires_grad_(False)
 
     length = int(a.seconds * ts.RATE)
     train, names = ts.training_songs(a.data, a.more, a.valid, length)
@@ -142,7 +151,8 @@ def main():
     print("%d training songs, checks by %d excerpts (%s ... %s)" % (
         len(train.stems), len(excerpts), chosen.names[0], chosen.names[-1]), flush=True)
 
-    wave = WaveNet([int(c) for c in a.channels.split(",")], [int(d) for d in a.dilations.split(",")], a.decimate)
+    wave = WaveNet([int(c) for c in a.channels.split(",")], [int(d) for d in a.dilations.split(",")], a.decimate,
+                   a.alone)
     if a.init:
         saved = torch.load(a.init, map_location="cpu")
         wave = WaveNet(**saved["config"])
@@ -158,7 +168,7 @@ def main():
     if a.score:
         report(0, check(masks_net, wave, excerpts))
         return
-    best = report(0, check(masks_net, wave, excerpts), "  (the masks alone)")
+    best = report(0, check(masks_net, wave, excerpts), "" if a.alone or a.init else "  (the masks alone)")
     opt = torch.optim.Adam(wave.parameters(), lr=a.lr)
     sched = ts.schedule(opt, a.steps)
     begin, avg = time.time(), None
@@ -168,7 +178,7 @@ def main():
         spectra = prefetch() if prefetch else ts.batch(train, rng, *options)
         with torch.no_grad():
             truth = waveform(spectra, length)
-            stems = first_stage(masks_net, spectra, length)
+            stems = None if a.alone else first_stage(masks_net, spectra, length)
             mix = truth.sum(dim=1)
         wave.train()
         per_stem = relative(stage_errors(wave, mix, stems, truth), truth, mix).mean(dim=0)
@@ -180,7 +190,7 @@ def main():
         if step % a.every == 0 or step == a.steps:
             gains = check(masks_net, wave, excerpts)
             saved = dict(state=wave.state_dict(), config=wave.config, step=step, seed=a.seed,
-                         masks=os.path.basename(a.masks), check_gains=dict(zip(STEMS, gains)))
+                         masks=os.path.basename(a.masks) if a.masks else None, check_gains=dict(zip(STEMS, gains)))
             mark = ""
             if sum(gains[:3]) / 3 > best:
                 best = sum(gains[:3]) / 3

@@ -12,6 +12,10 @@ decoder with skip connections back to the samples. The inputs are scaled by
 the mix's level over the excerpt and the corrections scaled back, so the stage
 does the same at any level. The last layer starts at zero: grown onto a mask
 network, the pair computes what the masks alone did.
+
+With alone=True it is a separation model by itself: it hears only the mix,
+and each stem is a learned share of the mix (starting at a quarter) plus the
+network's correction.
 """
 import torch
 from torch import nn
@@ -102,34 +106,42 @@ class WaveNet(nn.Module):
     there, and its corrections are interpolated back: it then only reaches the low band, where
     bass, kick and the low notes of other parts meet, with all its width spent there."""
 
-    def __init__(self, channels=tuple(CHANNELS), dilations=tuple(DILATIONS), decimate=1):
+    def __init__(self, channels=tuple(CHANNELS), dilations=tuple(DILATIONS), decimate=1, alone=False):
         super().__init__()
         ch = list(channels)
         self.config = dict(channels=ch, dilations=list(dilations))
+        self.alone = alone
+        inputs = 2 if alone else INPUTS
+        if alone:
+            self.config.update(alone=True)
+            self.share = nn.Parameter(torch.full((1, 3, 1, 1), 0.25))
         if decimate > 1:
             self.config.update(decimate=decimate)
             h = lowpass(decimate)
-            self.register_buffer("down_filter", h.repeat(INPUTS, 1, 1))
+            self.register_buffer("down_filter", h.repeat(inputs, 1, 1))
             self.register_buffer("up_filter", polyphase(h * decimate, decimate).repeat(6, 1, 1))
             self.pads = (len(h) // 2, self.up_filter.shape[-1] // 2)
         self.decimate = decimate
         self.levels = len(ch)
-        self.down = nn.ModuleList(Level(a, b) for a, b in zip([INPUTS] + ch[:-1], ch))
+        self.down = nn.ModuleList(Level(a, b) for a, b in zip([inputs] + ch[:-1], ch))
         self.inner = nn.Sequential(*[Inner(ch[-1], d) for d in dilations])
         outs = [6] + ch[:-1]
         self.up = nn.ModuleList(Back(ch[i], outs[i], i == 0) for i in range(len(ch) - 1, -1, -1))
 
-    def forward(self, mix, stems):
+    def forward(self, mix, stems=None):
         """mix [B, 2, S] and the mask network's stems [B, 3, 2, S], S a multiple of multiple(levels)
-        -> the stems corrected [B, 3, 2, S]."""
+        -> the stems corrected [B, 3, 2, S]; alone, from the mix only."""
         b, _, s = mix.shape
-        rest = mix - stems.sum(dim=1)
-        x = torch.cat([mix, stems.reshape(b, 6, s), rest], dim=1)
+        if self.alone:
+            x = mix
+            stems = self.share * mix.unsqueeze(1)
+        else:
+            x = torch.cat([mix, stems.reshape(b, 6, s), mix - stems.sum(dim=1)], dim=1)
         level = torch.sqrt(mix.square().mean(dim=(1, 2), keepdim=True)) + 1e-5
         x = x / level
         if self.decimate > 1:
             x = nn.functional.conv1d(x, self.down_filter, stride=self.decimate,
-                                     padding=self.pads[0], groups=INPUTS)
+                                     padding=self.pads[0], groups=x.shape[1])
         skips = []
         for d in self.down:
             x = d(x)
