@@ -21,7 +21,8 @@ the stems' spectra itself, its masks in the lowest bins complex; it has no
 Wiener step. Weights of two passes (train_stems.py --second) run both networks,
 the second over what the first leaves to "the rest". With --wave the three
 stems then go through a waveform stage (wave_net.py, trained by train_wave.py
-behind these masks), which adds a correction of its own to each.
+behind these masks), which adds a correction of its own to each. A stage
+trained --alone is the whole model: `--wave ALONE.pt OUT.dat`, no weights.
 """
 import io
 import os
@@ -136,31 +137,34 @@ def wiener(g, re, im, masks):
 
 
 def wave_graph(saved):
-    """The waveform stage alone as ONNX: "wmix" [1, 2, S], "wstems" [1, 3, 2, S] -> "wout" [1, 3, 2, S],
-    S a multiple of multiple(levels)."""
+    """The waveform stage alone as ONNX: "wmix" [1, 2, S], "wstems" [1, 3, 2, S] (none for a stage
+    trained --alone) -> "wout" [1, 3, 2, S], S a multiple of multiple(levels)."""
     wave = WaveNet(**saved["config"])
     wave.load_state_dict(saved["state"])
     wave.eval()
     m = multiple(wave.levels, wave.decimate)
+    inputs, names, axes = (torch.randn(1, 2, 40 * m),), ["wmix"], {"wmix": {2: "S"}, "wout": {3: "S"}}
+    if not wave.alone:
+        inputs, names, axes = inputs + (torch.randn(1, 3, 2, 40 * m),), names + ["wstems"], dict(axes, wstems={3: "S"})
     buf = io.BytesIO()
     with torch.no_grad():
-        torch.onnx.export(wave, (torch.randn(1, 2, 40 * m), torch.randn(1, 3, 2, 40 * m)), buf, opset_version=OPSET,
-                          input_names=["wmix", "wstems"], output_names=["wout"],
-                          dynamic_axes={"wmix": {2: "S"}, "wstems": {3: "S"}, "wout": {3: "S"}},
-                          do_constant_folding=True)
+        torch.onnx.export(wave, inputs, buf, opset_version=OPSET, input_names=names, output_names=["wout"],
+                          dynamic_axes=axes, do_constant_folding=True)
     return onnx.load_from_string(buf.getvalue()).graph, m
 
 
 def waveform_stage(g, saved, stems, length):
-    """The masked stems [1, 3, 2, L] through the waveform stage to the output "stems": the mix and
-    they padded with silence to a whole number of its steps, and what it gives cut back to L."""
+    """The masked stems [1, 3, 2, L] (or none) through the waveform stage to the output "stems": the
+    mix and they padded with silence to a whole number of its steps, and what it gives cut back to L."""
     net, m = wave_graph(saved)
     rem = g.op("Mod", [g.op("Sub", [g.i64(m), g.op("Mod", [length, g.i64(m)])]), g.i64(m)])
     rem = g.op("Unsqueeze", [rem, g.i64([0])])
     mix = g.op("Pad", ["mix", g.op("Concat", [g.i64([0, 0, 0, 0, 0]), rem], axis=0)])
-    stems = g.op("Pad", [stems, g.op("Concat", [g.i64([0, 0, 0, 0, 0, 0, 0]), rem], axis=0)])
-    out = g.name("wout")
-    splice(g, net, {"wmix": mix, "wstems": stems, "wout": out}, prefix="wave/")
+    rename = {"wmix": mix}
+    if stems is not None:
+        rename["wstems"] = g.op("Pad", [stems, g.op("Concat", [g.i64([0, 0, 0, 0, 0, 0, 0]), rem], axis=0)])
+    out = rename["wout"] = g.name("wout")
+    splice(g, net, rename, prefix="wave/")
     g.nodes.append(helper.make_node("Slice", [out, g.i64([0]), g.op("Unsqueeze", [length, g.i64([0])]), g.i64([3])],
                                     ["stems"]))
 
@@ -195,6 +199,14 @@ def build(state, config, refine=False, wave=None):
                   "Trained stem masks (Bass, Drums, Vocals): tools/stem_models/train_stems.py.")
 
 
+def build_alone(wave):
+    g = Graph()
+    length = g.op("Gather", [g.op("Shape", ["mix"]), g.i64(2)], "length", axis=0)
+    waveform_stage(g, wave, None, length)
+    return finish(g, "trained_stems", "tuneforge-trained-stems",
+                  "Trained waveform stem model (Bass, Drums, Vocals): tools/stem_models/train_wave.py --alone.")
+
+
 def main():
     args = sys.argv[1:]
     wave = None
@@ -206,6 +218,12 @@ def main():
         del args[at:at + 2]
     refine = "--wiener" in args
     args = [a for a in args if a != "--wiener"]
+    if wave is not None and wave["config"].get("alone"):
+        if len(args) != 1 or refine:
+            sys.exit("usage: make_trained_model.py --wave ALONE.pt OUT.dat")
+        with open(args[0], "wb") as fh:
+            fh.write(build_alone(wave).SerializeToString())
+        return
     if len(args) not in (2, 3):
         sys.exit("usage: make_trained_model.py [--wiener] [--wave WAVE.pt] WEIGHTS.pt [OTHER.pt] OUT.dat")
     torch.manual_seed(0)
