@@ -5,7 +5,7 @@ the CPU, with the songs, examples and checks of train_stems.py:
   nice -n 10 tools/stem_models/train_wave.py --masks MASKS.pt | --alone [--out FILE.pt] [--init EARLIER.pt]
                                            [--data DIR] [--more DIR] [--check-songs DIR]
                                            [--steps N] [--lr LR] [--channels C,C,C,C] [--dilations D,...] [--decimate N]
-                                           [--threads N] [--seed N] [--prefetch] [--keep] [--score]
+                                           [--tune-masks LR] [--threads N] [--seed N] [--prefetch] [--keep] [--score]
   tools/stem_models/make_trained_model.py --wave FILE.pt MASKS.pt resources/runtime/assets4.dat
 
 The mask network keeps its weights; each example goes through it as the
@@ -16,7 +16,12 @@ of the mix's, here on the samples. Every --every steps the checks score each
 excerpt's SDR above the oracle-gain baseline on the --check-songs songs (or
 the training set's validation split), as train_stems.py --select gain does,
 and FILE.pt keeps the best; the stage starts as nothing, so the first check
-(step 0) is the mask network's own. With --alone there is no mask network:
+(step 0) is the mask network's own. With --tune-masks LR the mask network
+learns too, at that (smaller) rate, through the stage, so that it can find
+what the stage cannot correct alone; FILE.pt.masks then holds its weights
+(a train_stems.py FILE.pt, for make_trained_model.py in place of MASKS.pt),
+with the normalisations keeping their statistics as the model file has
+them. With --alone there is no mask network:
 the stage hears only the mix and is the whole model (wave_net.py). Everything
 is seeded.
 """
@@ -123,6 +128,8 @@ def main():
                     help="make the examples in a second process while the stage trains on the batch before")
     ap.add_argument("--keep", action="store_true", help="also keep each check's weights as FILE.pt.STEP")
     ap.add_argument("--score", action="store_true", help="only score the --init stage (or none) and stop")
+    ap.add_argument("--tune-masks", type=float, default=0.0, metavar="LR",
+                    help="the mask network learns too, at this rate (its weights in FILE.pt.masks)")
     a = ap.parse_args()
 
     torch.set_num_threads(a.threads)
@@ -130,14 +137,17 @@ def main():
     rng = random.Random(a.seed)
     if bool(a.masks) == a.alone:
         sys.exit("give either --masks MASKS.pt or --alone")
+    if a.tune_masks and not a.masks:
+        sys.exit("--tune-masks needs --masks MASKS.pt")
     masks_net = None
     if a.masks:
-        state, config = mean_state([a.masks])
-        masks_net = network(config)
+        state, masks_config = mean_state([a.masks])
+        masks_net = network(masks_config)
         masks_net.load_state_dict(state)
+        # Always in eval mode: the normalisations keep the statistics the model file is written with.
         masks_net.eval()
         for p in masks_net.parameters():
-            p.requires_grad_(False)
+            p.requires_grad_(a.tune_masks > 0)
 
     length = int(a.seconds * ts.RATE)
     train, names = ts.training_songs(a.data, a.more, a.valid, length)
@@ -169,7 +179,10 @@ def main():
         report(0, check(masks_net, wave, excerpts))
         return
     best = report(0, check(masks_net, wave, excerpts), "" if a.alone or a.init else "  (the masks alone)")
-    opt = torch.optim.Adam(wave.parameters(), lr=a.lr)
+    groups = [dict(params=list(wave.parameters()), lr=a.lr)]
+    if a.tune_masks:
+        groups.append(dict(params=list(masks_net.parameters()), lr=a.tune_masks))
+    opt = torch.optim.Adam(groups)
     sched = ts.schedule(opt, a.steps)
     begin, avg = time.time(), None
     options = (a.batch, length) + (0.0,) * 9           # train_stems.py's data options, all off as in its runs
@@ -178,26 +191,36 @@ def main():
         spectra = prefetch() if prefetch else ts.batch(train, rng, *options)
         with torch.no_grad():
             truth = waveform(spectra, length)
-            stems = None if a.alone else first_stage(masks_net, spectra, length)
             mix = truth.sum(dim=1)
+        with torch.set_grad_enabled(a.tune_masks > 0):
+            stems = None if a.alone else first_stage(masks_net, spectra, length)
         wave.train()
         per_stem = relative(stage_errors(wave, mix, stems, truth), truth, mix).mean(dim=0)
         loss = (per_stem * ts.WEIGHTS).sum() / ts.WEIGHTS.sum()
-        ts.learned(opt, sched, loss, list(wave.parameters()))
+        ts.learned(opt, sched, loss, [p for g in groups for p in g["params"]])
         avg = per_stem.detach() if avg is None else 0.95 * avg + 0.05 * per_stem.detach()
         if step % 25 == 0 or step == a.steps:
             ts.logged(step, begin, avg, 3)
         if step % a.every == 0 or step == a.steps:
             gains = check(masks_net, wave, excerpts)
+            masks = os.path.basename(a.masks) if a.masks else None
             saved = dict(state=wave.state_dict(), config=wave.config, step=step, seed=a.seed,
-                         masks=os.path.basename(a.masks) if a.masks else None, check_gains=dict(zip(STEMS, gains)))
+                         masks=masks, check_gains=dict(zip(STEMS, gains)))
+            tuned = dict(state=masks_net.state_dict(), config=masks_config, step=step, seed=a.seed,
+                         init=masks) if a.tune_masks else None
+
+            def save(path):
+                torch.save(dict(saved, masks=os.path.basename(path) + ".masks") if tuned else saved, path)
+                if tuned:
+                    torch.save(tuned, path + ".masks")
+
             mark = ""
             if sum(gains[:3]) / 3 > best:
                 best = sum(gains[:3]) / 3
-                torch.save(saved, a.out)
+                save(a.out)
                 mark = "  (best)"
             if a.keep:
-                torch.save(saved, "%s.%d" % (a.out, step))
+                save("%s.%d" % (a.out, step))
             report(step, gains, mark)
     print("trained in %.0f s" % (time.time() - begin))
 
