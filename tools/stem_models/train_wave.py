@@ -183,6 +183,7 @@ def main():
     if a.tune_masks:
         groups.append(dict(params=list(masks_net.parameters()), lr=a.tune_masks))
     opt = torch.optim.Adam(groups)
+    learning = [p for g in groups for p in g["params"]]
     sched = ts.schedule(opt, a.steps)
     begin, avg = time.time(), None
     options = (a.batch, length) + (0.0,) * 9           # train_stems.py's data options, all off as in its runs
@@ -197,7 +198,7 @@ def main():
         wave.train()
         per_stem = relative(stage_errors(wave, mix, stems, truth), truth, mix).mean(dim=0)
         loss = (per_stem * ts.WEIGHTS).sum() / ts.WEIGHTS.sum()
-        ts.learned(opt, sched, loss, [p for g in groups for p in g["params"]])
+        ts.learned(opt, sched, loss, learning)
         avg = per_stem.detach() if avg is None else 0.95 * avg + 0.05 * per_stem.detach()
         if step % 25 == 0 or step == a.steps:
             ts.logged(step, begin, avg, 3)
@@ -206,13 +207,15 @@ def main():
             masks = os.path.basename(a.masks) if a.masks else None
             saved = dict(state=wave.state_dict(), config=wave.config, step=step, seed=a.seed,
                          masks=masks, check_gains=dict(zip(STEMS, gains)))
-            tuned = dict(state=masks_net.state_dict(), config=masks_config, step=step, seed=a.seed,
-                         init=masks) if a.tune_masks else None
 
             def save(path):
-                torch.save(dict(saved, masks=os.path.basename(path) + ".masks") if tuned else saved, path)
-                if tuned:
-                    torch.save(tuned, path + ".masks")
+                if not a.tune_masks:
+                    torch.save(saved, path)
+                    return
+                # The stage names the tuned masks it was trained behind; they start from MASKS.pt.
+                torch.save(dict(saved, masks=os.path.basename(path) + ".masks"), path)
+                torch.save(dict(state=masks_net.state_dict(), config=masks_config, step=step, seed=a.seed,
+                                init=masks), path + ".masks")
 
             mark = ""
             if sum(gains[:3]) / 3 > best:
