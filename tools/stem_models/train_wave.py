@@ -5,7 +5,7 @@ the CPU, with the songs, examples and checks of train_stems.py:
   nice -n 10 tools/stem_models/train_wave.py --masks MASKS.pt | --alone [--out FILE.pt] [--init EARLIER.pt]
                                            [--data DIR] [--more DIR] [--check-songs DIR]
                                            [--steps N] [--lr LR] [--channels C,C,C,C] [--dilations D,...] [--decimate N]
-                                           [--tune-masks LR] [--threads N] [--seed N] [--prefetch] [--keep] [--score]
+                                           [--tune-masks LR] [--anchor A] [--threads N] [--seed N] [--prefetch] [--keep] [--score]
   tools/stem_models/make_trained_model.py --wave FILE.pt MASKS.pt resources/runtime/assets4.dat
 
 The mask network keeps its weights; each example goes through it as the
@@ -21,11 +21,13 @@ learns too, at that (smaller) rate, through the stage, so that it can find
 what the stage cannot correct alone; FILE.pt.masks then holds its weights
 (a train_stems.py FILE.pt, for make_trained_model.py in place of MASKS.pt),
 with the normalisations keeping their statistics as the model file has
-them. With --alone there is no mask network:
-the stage hears only the mix and is the whole model (wave_net.py). Everything
-is seeded.
+them. --anchor A adds A times the error of the stems against what the model
+gave before this run (relative, as the loss is), which holds it near where
+it started while it learns. With --alone there is no mask network: the stage
+hears only the mix and is the whole model (wave_net.py). Everything is seeded.
 """
 import argparse
+import copy
 import os
 import random
 import sys
@@ -65,15 +67,19 @@ def first_stage(masks_net, spectra, length):
     return waveform(masks[:, :3] * mix.unsqueeze(1), length)
 
 
-def stage_errors(wave, mix, stems, truth):
-    """[B, 4] error energies of the waveform stage's stems ("the rest" what the three leave)
-    against the true stems [B, 4, 2, S]."""
+def stage_output(wave, mix, stems):
+    """[B, 4, 2, S]: the waveform stage's stems and "the rest" they leave of mix [B, 2, S]."""
     n = mix.shape[-1]
     if stems is not None:
         stems = padded(stems, wave.levels, wave.decimate)
     out = wave(padded(mix, wave.levels, wave.decimate), stems)[..., :n]
-    four = torch.cat([out, (mix - out.sum(dim=1)).unsqueeze(1)], dim=1)
-    return (four - truth).square().sum(dim=(2, 3))
+    return torch.cat([out, (mix - out.sum(dim=1)).unsqueeze(1)], dim=1)
+
+
+def stage_errors(wave, mix, stems, truth):
+    """[B, 4] error energies of the waveform stage's stems ("the rest" what the three leave)
+    against the true stems [B, 4, 2, S]."""
+    return (stage_output(wave, mix, stems) - truth).square().sum(dim=(2, 3))
 
 
 def relative(err, truth, mix):
@@ -130,6 +136,8 @@ def main():
     ap.add_argument("--score", action="store_true", help="only score the --init stage (or none) and stop")
     ap.add_argument("--tune-masks", type=float, default=0.0, metavar="LR",
                     help="the mask network learns too, at this rate (its weights in FILE.pt.masks)")
+    ap.add_argument("--anchor", type=float, default=0.0, metavar="A",
+                    help="the weight, in the loss, of the stems' error against the starting model's")
     a = ap.parse_args()
 
     torch.set_num_threads(a.threads)
@@ -168,6 +176,10 @@ def main():
         wave = WaveNet(**saved["config"])
         wave.load_state_dict(saved["state"])
     print("waveform stage: %d weights" % sum(p.numel() for p in wave.parameters()), flush=True)
+    if a.anchor:
+        # The model as it starts, unchanging; the masks only need a copy when they learn.
+        start_wave = copy.deepcopy(wave).requires_grad_(False).eval()
+        start_masks = copy.deepcopy(masks_net).requires_grad_(False) if a.tune_masks else masks_net
 
     def report(step, gains, mark=""):
         score = sum(gains[:3]) / 3
@@ -196,8 +208,15 @@ def main():
         with torch.set_grad_enabled(a.tune_masks > 0):
             stems = None if a.alone else first_stage(masks_net, spectra, length)
         wave.train()
-        per_stem = relative(stage_errors(wave, mix, stems, truth), truth, mix).mean(dim=0)
+        four = stage_output(wave, mix, stems)
+        per_stem = relative((four - truth).square().sum(dim=(2, 3)), truth, mix).mean(dim=0)
         loss = (per_stem * ts.WEIGHTS).sum() / ts.WEIGHTS.sum()
+        if a.anchor:
+            with torch.no_grad():
+                first = stems if a.alone or not a.tune_masks else first_stage(start_masks, spectra, length)
+                before = stage_output(start_wave, mix, first)
+            drift = relative((four - before).square().sum(dim=(2, 3)), truth, mix).mean(dim=0)
+            loss = loss + a.anchor * (drift * ts.WEIGHTS).sum() / ts.WEIGHTS.sum()
         ts.learned(opt, sched, loss, learning)
         avg = per_stem.detach() if avg is None else 0.95 * avg + 0.05 * per_stem.detach()
         if step % 25 == 0 or step == a.steps:
