@@ -1,10 +1,15 @@
 #!/usr/bin/python3
 """Turns a trained model file back into weights train_stems.py can start from:
 
-    /usr/bin/python3 tools/stem_models/weights_from_model.py resources/runtime/assets4.dat OUT.pt
-        [--data DIR] [--channels 16,24,32,48,64] [--hidden 192] [--dilations 1,2,...] [--stack 0.5,2,3,4]
+    /usr/bin/python3 tools/stem_models/weights_from_model.py resources/runtime/assets4.dat [OUT.pt]
+        [--wave WAVE.pt] [--data DIR] [--channels 16,24,32,48,64] [--hidden 192] [--dilations 1,2,...]
+        [--stack 0.5,2,3,4]
 
-For when the FILE.pt a shipped model was written from is gone. The model file
+For when the FILE.pt a shipped model was written from is gone. With --wave it
+also writes the waveform stage behind the masks as train_wave.py saves it
+(--init takes it), its shape read from the file: its weights are the file's
+16-bit ones, so make_trained_model.py writes them back exactly. The stage
+needs no training songs; the masks do (below). The model file
 holds each batch-normalised convolution with its normalisation folded in, so
 each comes back as that convolution followed by a normalisation that, on a
 batch of training examples from DIR, passes its input on unchanged: in
@@ -18,6 +23,7 @@ import argparse
 import json
 import os
 import random
+import re
 import sys
 
 import numpy as np
@@ -29,6 +35,7 @@ from torch import nn
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from stem_net import ROWS, StemNet  # noqa: E402
 import train_stems  # noqa: E402
+from wave_net import WaveNet  # noqa: E402
 
 
 def folded(model):
@@ -44,6 +51,43 @@ def folded(model):
     convs = [(n.input[1][4:], n.input[2][4:]) for n in model.graph.node
              if n.op_type == "Conv" and n.output[0].startswith("net/")]
     return values, convs
+
+
+def wave_stage(model):
+    """The waveform stage in the file as train_wave.py saves it, or None when the file has none."""
+    values, convs = {}, {}
+    for init in model.graph.initializer:
+        if init.name.startswith("wave/"):
+            name = init.name[5:]
+            if name.endswith("/half"):
+                name = name[:-5]
+            values[name] = torch.from_numpy(numpy_helper.to_array(init).astype(np.float32).copy())
+    for n in model.graph.node:
+        if n.op_type == "Conv" and len(n.input) > 1 and n.input[1].startswith("wave/"):
+            convs[n.input[1][5:]] = {a.name: list(a.ints) for a in n.attribute}
+    if "down.0.conv.weight" not in values:
+        return None
+    levels = sum(1 for k in values if re.fullmatch(r"down\.\d+\.conv\.weight", k))
+    inner = sum(1 for k in values if re.fullmatch(r"inner\.\d+\.conv\.weight", k))
+    config = dict(channels=[values["down.%d.conv.weight" % i].shape[0] for i in range(levels)],
+                  dilations=[convs["inner.%d.conv.weight" % i]["dilations"][0] for i in range(inner)])
+    if "share" in values:
+        config["alone"] = True
+    if "down_filter" in convs:
+        config["decimate"] = convs["down_filter"]["strides"][0]
+    net = WaveNet(**config)
+    state = net.state_dict()
+    buffers = {k for k, _ in net.named_buffers()}
+    for k in state:
+        if k in values:
+            if values[k].shape != state[k].shape:
+                sys.exit("the stage's %s is %s in the file, %s in the network" % (k, list(values[k].shape),
+                                                                                 list(state[k].shape)))
+            state[k] = values[k]
+        elif k not in buffers:
+            sys.exit("the file's waveform stage has no %s" % k)
+    net.load_state_dict(state)
+    return dict(state=net.state_dict(), config=net.config, step=0, seed=0, masks=None)
 
 
 def conv_order(net):
@@ -69,7 +113,8 @@ def conv_order(net):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("model")
-    ap.add_argument("out")
+    ap.add_argument("out", nargs="?", help="the mask network's weights (none: only --wave)")
+    ap.add_argument("--wave", default="", help="also write the waveform stage here")
     ap.add_argument("--data", default=os.path.expanduser("~/.cache/tuneforge-multitrack-train"))
     ap.add_argument("--channels", default="16,24,32,48,64")
     ap.add_argument("--hidden", type=int, default=192)
@@ -79,12 +124,26 @@ def main():
     ap.add_argument("--valid", type=int, default=16, help="songs train_stems.py keeps for validation, not used")
     ap.add_argument("--seed", type=int, default=59)
     a = ap.parse_args()
+    if not a.out and not a.wave:
+        ap.error("nothing to write: give OUT.pt, --wave WAVE.pt or both")
     torch.manual_seed(a.seed)
+    model = onnx.load(a.model)
+    if a.wave:
+        stage = wave_stage(model)
+        if stage is None:
+            sys.exit("%s has no waveform stage" % a.model)
+        if a.out:
+            stage["masks"] = os.path.basename(a.out)
+        stage["init"] = os.path.basename(a.model)
+        torch.save(stage, a.wave)
+        print("waveform stage: %s, %d weights" % (stage["config"], sum(v.numel() for v in stage["state"].values())))
+    if not a.out:
+        return
 
     net = StemNet(hidden=a.hidden, dilations=[int(d) for d in a.dilations.split(",")],
                   channels=[int(c) for c in a.channels.split(",")],
                   stack=[float(h) for h in a.stack.split(",")] if a.stack else ())
-    values, convs = folded(onnx.load(a.model))
+    values, convs = folded(model)
     order = conv_order(net)
     if len(order) != len(convs):
         sys.exit("the file has %d convolutions, the network %d: other --channels, --hidden or --dilations?"
@@ -135,6 +194,8 @@ def main():
         n.bias.data.copy_(mean)
     # Training normalises by each batch's own statistics: on a batch the statistics did not come from,
     # this shows how near the network in training is to the file.
+    # A pass in training mode moves the running statistics, so the state is taken before it.
+    state = {k: v.clone() for k, v in net.state_dict().items()}
     with torch.no_grad():
         after = net.row_masks(rows)
         unseen = net.row_masks(other)
@@ -142,8 +203,7 @@ def main():
         trained = net.row_masks(other)
     print("largest change of a mask: evaluation %.2g; training, on another batch, %.2g (mean %.2g)"
           % ((after - before).abs().max(), (trained - unseen).abs().max(), (trained - unseen).abs().mean()))
-    torch.save(dict(state=net.state_dict(), step=0, seed=a.seed, init=os.path.basename(a.model), config=net.config),
-               a.out)
+    torch.save(dict(state=state, step=0, seed=a.seed, init=os.path.basename(a.model), config=net.config), a.out)
 
 
 if __name__ == "__main__":
