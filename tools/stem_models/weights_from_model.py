@@ -38,16 +38,22 @@ import train_stems  # noqa: E402
 from wave_net import WaveNet  # noqa: E402
 
 
-def folded(model):
-    """The network's weights in the file, by name, as 32-bit floats, and its convolutions' (weight, bias)
-    names in the order the graph runs them."""
+def weights(model, prefix):
+    """The weights in the file under prefix, by name without it, as 32-bit floats."""
     values = {}
     for init in model.graph.initializer:
-        if init.name.startswith("net/"):
-            name = init.name[4:]
+        if init.name.startswith(prefix):
+            name = init.name[len(prefix):]
             if name.endswith("/half"):
                 name = name[:-5]
             values[name] = torch.from_numpy(numpy_helper.to_array(init).astype(np.float32).copy())
+    return values
+
+
+def folded(model):
+    """The network's weights in the file, by name, as 32-bit floats, and its convolutions' (weight, bias)
+    names in the order the graph runs them."""
+    values = weights(model, "net/")
     convs = [(n.input[1][4:], n.input[2][4:]) for n in model.graph.node
              if n.op_type == "Conv" and n.output[0].startswith("net/")]
     return values, convs
@@ -55,13 +61,7 @@ def folded(model):
 
 def wave_stage(model):
     """The waveform stage in the file as train_wave.py saves it, or None when the file has none."""
-    values, convs = {}, {}
-    for init in model.graph.initializer:
-        if init.name.startswith("wave/"):
-            name = init.name[5:]
-            if name.endswith("/half"):
-                name = name[:-5]
-            values[name] = torch.from_numpy(numpy_helper.to_array(init).astype(np.float32).copy())
+    values, convs = weights(model, "wave/"), {}
     for n in model.graph.node:
         if n.op_type == "Conv" and len(n.input) > 1 and n.input[1].startswith("wave/"):
             convs[n.input[1][5:]] = {a.name: list(a.ints) for a in n.attribute}
