@@ -182,8 +182,14 @@ TEST_F (ToolWindowFixture, AnAlwaysOnTopWindowGivesWayToTheApplicationsOtherWind
                             10000, true, {}, true, true, nullptr);
     auto* karaoke = slot.get();
     ASSERT_TRUE (karaoke->isKeptAbove());
+    // Focus that moves faster than the window manager hands it over can leave
+    // the toolkit's idea of the focused window behind the real one, as no
+    // user's hands would: let each change land before making the next.
+    const auto settle = [] { testenv::runMessageLoopFor (300); };
     mainWindow->toFront (true);
-    ASSERT_TRUE (testenv::runMessageLoopUntil ([&] { return mainWindow->isActiveWindow(); }, 5000));
+    ASSERT_TRUE (testenv::runMessageLoopUntil ([&] { return mainWindow->isActiveWindow() && mainWindow->getPeer()->isFocused(); },
+                                               5000));
+    settle();
     EXPECT_TRUE (karaoke->isKeptAbove());
 
     std::unique_ptr<FloatingToolWindow> helpSlot;
@@ -200,6 +206,7 @@ TEST_F (ToolWindowFixture, AnAlwaysOnTopWindowGivesWayToTheApplicationsOtherWind
 
     // Back in the main window, the karaoke window is above it again.
     helpSlot.reset();
+    settle();
     mainWindow->toFront (true);
     EXPECT_TRUE (testenv::runMessageLoopUntil ([&] { return karaoke->isKeptAbove(); }, 5000));
     if (testenv::canReadWindowStacking())
