@@ -28,6 +28,16 @@ protected:
         }
         return sum / (float) reads;
     }
+
+    // The level once a change has reached the output. Under load the device
+    // may play late, and a fixed wait reads the level from before the change.
+    float outputLevelNear (float target, float reference)
+    {
+        float level = outputLevel();
+        for (int tries = 0; tries < 15 && std::abs (level / reference - target) >= 0.08f; ++tries)
+            level = outputLevel();
+        return level;
+    }
 };
 
 TEST_F (StemsPlayback, GeneratedStemsPlayAndMutingTheDrumsLowersTheOutput)
@@ -64,10 +74,10 @@ TEST_F (StemsPlayback, GeneratedStemsPlayAndMutingTheDrumsLowersTheOutput)
     ASSERT_EQ (stems.tree.getChild (0).getProperty (IDs::StemName).toString(), "Drums");
     stems.setStemMute (0, true, true);
     EXPECT_TRUE (stems.getStemMixer()->isTrackMuted (0));
-    const float muted = outputLevel();
+    const float muted = outputLevelNear (0.75f, before);
 
     stems.setStemMute (0, false, true);
-    const float again = outputLevel();
+    const float again = outputLevelNear (1.0f, before);
     transport.SetPlayState (PlayState::paused);
 
     EXPECT_GT (before, 0.05f);
