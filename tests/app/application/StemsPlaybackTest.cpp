@@ -52,10 +52,11 @@ TEST_F (StemsPlayback, GeneratedStemsPlayAndMutingTheDrumsLowersTheOutput)
     auto& stems = app->stemsModel;
     stems.options.resourcesDir = resources.getFullPathName();
 
-    const auto wav = writeTestWav (folder.getChildFile ("mix.wav"), 4.0);
+    // Long enough to go on playing while a late device catches up.
+    const auto wav = writeTestWav (folder.getChildFile ("mix.wav"), 12.0);
     ASSERT_TRUE (app->openAudioFile (wav, false));
     ASSERT_TRUE (waitForSwitch());
-    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 3.9; }));
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 11.9; }));
 
     stems.GenerateStems ({ "Drums", "Bass", "the rest", "Vocals" }, 4);
     ASSERT_TRUE (runUntil ([&] { return ! stems.isGeneratingStems(); }, 30000));
