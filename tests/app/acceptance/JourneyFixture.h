@@ -357,20 +357,6 @@ protected:
             && runUntil ([&] { return transport.audioDeviceAvailable.load() && transport.playState.get() != PlayState::noAudioDevice; }, 10000);
     }
 
-    // The mean RMS of the first output channel over about 600 ms of playing.
-    float outputLevel()
-    {
-        auto& processor = app->getPlayer()->getProcessor();
-        runFor (300);
-        float sum = 0.0f;
-        for (int i = 0; i < 10; ++i)
-        {
-            runFor (30);
-            sum += processor.getRmsLevel (0);
-        }
-        return sum / 10.0f;
-    }
-
     // The automatic analysis of a newly opened song pushes undo steps and a
     // tempo: edits and checks wait until it is over.
     bool waitForAnalysis (int timeoutMs = 120000)

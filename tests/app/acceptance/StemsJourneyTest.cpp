@@ -146,10 +146,11 @@ TEST_F (StemsJourney, MuteSoloFollowTheOutputAndStemsReloadWithoutRecomputing)
         GTEST_SKIP() << "needs the JACK dummy server";
     ASSERT_NO_FATAL_FAILURE (useTestModel());
 
-    const auto wav = writeTestWav (folder.getChildFile ("journey.wav"), 4.0);
+    // Long enough to go on playing while a late device catches up.
+    const auto wav = writeTestWav (folder.getChildFile ("journey.wav"), 12.0);
     ASSERT_TRUE (app->openAudioFile (wav, false));
     ASSERT_TRUE (waitForSwitch());
-    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 3.9; }));
+    ASSERT_TRUE (runUntil ([this] { return app->audioModel.audioLength.get() > 11.9; }));
     app->stemsModel.GenerateStems ({ "Drums", "Bass", "the rest", "Vocals" }, 4);
     ASSERT_TRUE (runUntil ([this] { return ! app->stemsModel.isGeneratingStems(); }, 30000));
     ASSERT_NE (app->stemsModel.getStemMixer(), nullptr);
@@ -164,8 +165,7 @@ TEST_F (StemsJourney, MuteSoloFollowTheOutputAndStemsReloadWithoutRecomputing)
 
     // The strips' own buttons, clicked as the user does.
     mixer->stemStrip (0).muteButton.triggerClick();
-    runFor (100);
-    const float drumsMuted = outputLevel();
+    const float drumsMuted = outputLevelNear (0.75f, all);
     mixer->stemStrip (1).soloButton.triggerClick();
     runFor (100);
     const float bassOnly = outputLevel();

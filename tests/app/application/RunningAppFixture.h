@@ -6,7 +6,9 @@
 #include "application/MainComponent.h"
 #include "application/MainWindow.h"
 #include "application/TheApp.h"
+#include "audio/SongAudioPlayer.h"
 #include "document/AppSettings.h"
+#include "rt/DspProcessor.h"
 #include "song/SongDocument.h"
 
 #include "support/MessageLoop.h"
@@ -18,6 +20,8 @@
 #include "support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 class RunningApp : public MessageLoopTest
 {
@@ -58,6 +62,31 @@ protected:
         EXPECT_TRUE (app->openAudioFile (writeTestWav (folder.getChildFile (name + ".wav"), seconds), false));
         EXPECT_TRUE (waitForSwitch());
         return current();
+    }
+
+    // The mean RMS of the first output channel over about 600 ms of playing.
+    float outputLevel()
+    {
+        auto& processor = app->getPlayer()->getProcessor();
+        runFor (300);   // the meter settles on the new level
+        float sum = 0.0f;
+        for (int i = 0; i < 10; ++i)
+        {
+            runFor (30);
+            sum += processor.getRmsLevel (0);
+        }
+        return sum / 10.0f;
+    }
+
+    // The level once a change has reached the output. Under load the device
+    // may play late, and a fixed wait reads the level from before the change;
+    // a song for this plays on for about ten seconds more.
+    float outputLevelNear (float target, float reference)
+    {
+        float level = outputLevel();
+        for (int tries = 0; tries < 15 && std::abs (level / reference - target) >= 0.08f; ++tries)
+            level = outputLevel();
+        return level;
     }
 
     juce::File folder;

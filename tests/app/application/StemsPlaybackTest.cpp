@@ -10,35 +10,7 @@
 #include "rt/MultiMixer.h"
 #include "core/Identifiers.h"
 
-class StemsPlayback : public RunningApp
-{
-protected:
-    // The output's RMS level over a few blocks, left channel.
-    float outputLevel()
-    {
-        auto& processor = app->getPlayer()->getProcessor();
-        runFor (300);   // the meter settles on the new level
-        float sum = 0.0f;
-        int reads = 0;
-        for (int i = 0; i < 10; ++i)
-        {
-            runFor (30);
-            sum += processor.getRmsLevel (0);
-            ++reads;
-        }
-        return sum / (float) reads;
-    }
-
-    // The level once a change has reached the output. Under load the device
-    // may play late, and a fixed wait reads the level from before the change.
-    float outputLevelNear (float target, float reference)
-    {
-        float level = outputLevel();
-        for (int tries = 0; tries < 15 && std::abs (level / reference - target) >= 0.08f; ++tries)
-            level = outputLevel();
-        return level;
-    }
-};
+class StemsPlayback : public RunningApp {};
 
 TEST_F (StemsPlayback, GeneratedStemsPlayAndMutingTheDrumsLowersTheOutput)
 {
