@@ -5,7 +5,7 @@ the CPU, with the songs, examples and checks of train_stems.py:
   nice -n 10 tools/stem_models/train_wave.py --masks MASKS.pt | --alone [--out FILE.pt] [--init EARLIER.pt]
                                            [--data DIR] [--more DIR] [--check-songs DIR]
                                            [--steps N] [--lr LR] [--channels C,C,C,C] [--dilations D,...] [--decimate N]
-                                           [--tune-masks LR] [--anchor A] [--threads N] [--seed N] [--prefetch] [--keep] [--score]
+                                           [--tune-masks LR] [--anchor A] [--log-loss E] [--threads N] [--seed N] [--prefetch] [--keep] [--score]
   tools/stem_models/make_trained_model.py --wave FILE.pt MASKS.pt resources/runtime/assets4.dat
 
 The mask network keeps its weights; each example goes through it as the
@@ -23,7 +23,10 @@ what the stage cannot correct alone; FILE.pt.masks then holds its weights
 with the normalisations keeping their statistics as the model file has
 them. --anchor A adds A times the error of the stems against what the model
 gave before this run (relative, as the loss is), which holds it near where
-it started while it learns. With --alone there is no mask network: the stage
+it started while it learns. --log-loss E takes each example's relative error,
+plus E, in decibels before the mean, as the checks count gains: a stem's
+error halved counts alike whether it was large or small, down to E, below
+which (a stem left out of the example, say) it counts little. With --alone there is no mask network: the stage
 hears only the mix and is the whole model (wave_net.py). Everything is seeded.
 """
 import argparse
@@ -138,6 +141,8 @@ def main():
                     help="the mask network learns too, at this rate (its weights in FILE.pt.masks)")
     ap.add_argument("--anchor", type=float, default=0.0, metavar="A",
                     help="the weight, in the loss, of the stems' error against the starting model's")
+    ap.add_argument("--log-loss", type=float, default=0.0, metavar="E",
+                    help="each example's relative error plus E in dB before the mean")
     a = ap.parse_args()
 
     torch.set_num_threads(a.threads)
@@ -209,7 +214,8 @@ def main():
             stems = None if a.alone else first_stage(masks_net, spectra, length)
         wave.train()
         four = stage_output(wave, mix, stems)
-        per_stem = relative((four - truth).square().sum(dim=(2, 3)), truth, mix).mean(dim=0)
+        errors = relative((four - truth).square().sum(dim=(2, 3)), truth, mix)
+        per_stem = (10 * torch.log10(errors + a.log_loss) if a.log_loss else errors).mean(dim=0)
         loss = (per_stem * ts.WEIGHTS).sum() / ts.WEIGHTS.sum()
         if a.anchor:
             with torch.no_grad():
