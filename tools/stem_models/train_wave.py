@@ -26,8 +26,8 @@ gave before this run (relative, as the loss is), which holds it near where
 it started while it learns. --log-loss E takes each example's relative error,
 plus E, in decibels before the mean, as the checks count gains: a stem's
 error halved counts alike whether it was large or small, down to E, below
-which (a stem left out of the example, say) it counts little. With --alone there is no mask network: the stage
-hears only the mix and is the whole model (wave_net.py). Everything is seeded.
+which (a stem left out of the example, say) it counts little. With --alone
+there is no mask network: the stage hears only the mix and is the whole model (wave_net.py). Everything is seeded.
 """
 import argparse
 import copy
