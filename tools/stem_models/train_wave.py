@@ -5,7 +5,8 @@ the CPU, with the songs, examples and checks of train_stems.py:
   nice -n 10 tools/stem_models/train_wave.py --masks MASKS.pt | --alone [--out FILE.pt] [--init EARLIER.pt]
                                            [--data DIR] [--more DIR] [--check-songs DIR]
                                            [--steps N] [--lr LR] [--channels C,C,C,C] [--dilations D,...] [--decimate N]
-                                           [--tune-masks LR] [--anchor A] [--log-loss E] [--threads N] [--seed N] [--prefetch] [--keep] [--score]
+                                           [--tune-masks LR] [--anchor A] [--log-loss E] [--behind STAGE.pt] [--fresh-out]
+                                           [--threads N] [--seed N] [--prefetch] [--keep] [--score]
   tools/stem_models/make_trained_model.py --wave FILE.pt MASKS.pt resources/runtime/assets4.dat
 
 The mask network keeps its weights; each example goes through it as the
@@ -27,7 +28,12 @@ it started while it learns. --log-loss E takes each example's relative error,
 plus E, in decibels before the mean, as the checks count gains: a stem's
 error halved counts alike whether it was large or small, down to E, below
 which (a stem left out of the example, say) it counts little. With --alone
-there is no mask network: the stage hears only the mix and is the whole model (wave_net.py). Everything is seeded.
+there is no mask network: the stage hears only the mix and is the whole model (wave_net.py).
+--behind STAGE.pt (repeatable, in order) puts trained stages, held as they
+are, between the masks and the one that learns, which then corrects what the
+last of them gives; with --init and --fresh-out it starts from an earlier
+stage's weights with its output layer at zero, so that it starts as nothing
+but hears as that stage learnt to. Everything is seeded.
 """
 import argparse
 import copy
@@ -91,7 +97,15 @@ def relative(err, truth, mix):
     return err / (r + ts.FLOOR * mix.square().sum(dim=(1, 2))[:, None])
 
 
-def check(masks_net, wave, excerpts):
+def behind_stages(fixed, mix, stems):
+    """The stems [B, 3, 2, S] through the trained stages held as they are, in order."""
+    with torch.no_grad():
+        for f in fixed:
+            stems = stage_output(f, mix, stems)[:, :3]
+    return stems
+
+
+def check(masks_net, wave, excerpts, fixed=()):
     """Each stem's mean, over the excerpts [N, 4, 2, S] that have it, of the SDR above the oracle-gain
     baseline (the mix times the stem's share of the energy), in dB."""
     wave.eval()
@@ -102,6 +116,7 @@ def check(masks_net, wave, excerpts):
             n = truth.shape[-1]
             stems = None if masks_net is None else first_stage(masks_net, ts.spectrum(truth), n)
             mix = truth.sum(dim=1)
+            stems = behind_stages(fixed, mix, stems)
             e = stage_errors(wave, mix, stems, truth)
             r = truth.square().sum(dim=(2, 3))
             share = (r / r.sum(dim=1, keepdim=True))[..., None, None]
@@ -143,6 +158,10 @@ def main():
                     help="the weight, in the loss, of the stems' error against the starting model's")
     ap.add_argument("--log-loss", type=float, default=0.0, metavar="E",
                     help="each example's relative error plus E in dB before the mean")
+    ap.add_argument("--behind", action="append", default=[], metavar="STAGE.pt",
+                    help="a trained stage held as it is before the one that learns (repeatable, in order)")
+    ap.add_argument("--fresh-out", action="store_true",
+                    help="with --init: the output layer starts at zero, so the stage starts as nothing")
     a = ap.parse_args()
 
     torch.set_num_threads(a.threads)
@@ -152,6 +171,10 @@ def main():
         sys.exit("give either --masks MASKS.pt or --alone")
     if a.tune_masks and not a.masks:
         sys.exit("--tune-masks needs --masks MASKS.pt")
+    if a.behind and (a.alone or a.tune_masks or a.anchor):
+        sys.exit("--behind works behind fixed masks, without --alone, --tune-masks or --anchor")
+    if a.fresh_out and not a.init:
+        sys.exit("--fresh-out needs --init STAGE.pt")
     masks_net = None
     if a.masks:
         state, masks_config = mean_state([a.masks])
@@ -180,6 +203,16 @@ def main():
         saved = torch.load(a.init, map_location="cpu")
         wave = WaveNet(**saved["config"])
         wave.load_state_dict(saved["state"])
+        if a.fresh_out:
+            last = wave.up[-1].conv
+            nn.init.zeros_(last.weight)
+            nn.init.zeros_(last.bias)
+    fixed = []
+    for path in a.behind:
+        saved = torch.load(path, map_location="cpu")
+        f = WaveNet(**saved["config"])
+        f.load_state_dict(saved["state"])
+        fixed.append(f.requires_grad_(False).eval())
     print("waveform stage: %d weights" % sum(p.numel() for p in wave.parameters()), flush=True)
     if a.anchor:
         # The model as it starts, unchanging; the masks only need a copy when they learn.
@@ -193,9 +226,10 @@ def main():
         return score
 
     if a.score:
-        report(0, check(masks_net, wave, excerpts))
+        report(0, check(masks_net, wave, excerpts, fixed))
         return
-    best = report(0, check(masks_net, wave, excerpts), "" if a.alone or a.init else "  (the masks alone)")
+    best = report(0, check(masks_net, wave, excerpts, fixed),
+                  "" if a.alone or (a.init and not a.fresh_out) else "  (before this stage)")
     groups = [dict(params=list(wave.parameters()), lr=a.lr)]
     if a.tune_masks:
         groups.append(dict(params=list(masks_net.parameters()), lr=a.tune_masks))
@@ -212,6 +246,7 @@ def main():
             mix = truth.sum(dim=1)
         with torch.set_grad_enabled(a.tune_masks > 0):
             stems = None if a.alone else first_stage(masks_net, spectra, length)
+        stems = behind_stages(fixed, mix, stems)
         wave.train()
         four = stage_output(wave, mix, stems)
         errors = relative((four - truth).square().sum(dim=(2, 3)), truth, mix)
@@ -228,10 +263,11 @@ def main():
         if step % 25 == 0 or step == a.steps:
             ts.logged(step, begin, avg, 3)
         if step % a.every == 0 or step == a.steps:
-            gains = check(masks_net, wave, excerpts)
+            gains = check(masks_net, wave, excerpts, fixed)
             masks = os.path.basename(a.masks) if a.masks else None
             saved = dict(state=wave.state_dict(), config=wave.config, step=step, seed=a.seed,
-                         masks=masks, check_gains=dict(zip(STEMS, gains)))
+                         masks=masks, behind=[os.path.basename(p) for p in a.behind],
+                         check_gains=dict(zip(STEMS, gains)))
 
             def save(path):
                 if not a.tune_masks:
