@@ -33,7 +33,8 @@ there is no mask network: the stage hears only the mix and is the whole model (w
 are, between the masks and the one that learns, which then corrects what the
 last of them gives; with --init and --fresh-out it starts from an earlier
 stage's weights with its output layer at zero, so that it starts as nothing
-but hears as that stage learnt to. Everything is seeded.
+but hears as that stage learnt to (make_trained_model.py writes one stage, so
+such a stage is only checked here). Everything is seeded.
 """
 import argparse
 import copy
