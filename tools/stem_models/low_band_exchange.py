@@ -10,7 +10,7 @@ points, hop 1024):
   B  a share of the part of the Bass stem that does not last to Drums;
   R  a share of the part of "the rest" that lasts to Bass.
 A negative A or B moves only as far as the receiving stem is the louder in that bin (|A| times
-its share of the two magnitudes; -3 and below: of their powers). The four stems still add up to
+its share of the two magnitudes; -2 and below: of their powers). The four stems still add up to
 the mix. The model's stems come from tf_analyse --only stems (made afresh in a scratch folder
 unless --stems names a folder of them). It prints, per song, the oracle-gain baseline, the ideal
 ratio mask and the model's SDR with each setting after it, then per setting the mean and least
