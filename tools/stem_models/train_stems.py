@@ -8,7 +8,7 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
                                              [--channels C,C,C,C,C] [--hidden N] [--dilations D,D,...]
                                              [--timbre P] [--bright P] [--dark P] [--low-parts P] [--shift P] [--floor F]
                                              [--weights B,D,V,R]
-                                             [--harmonics P] [--attacks P] [--kick-decays S,S,...]
+                                             [--harmonics P] [--attacks P] [--as-mixed P] [--kick-decays S,S,...]
                                              [--parts DIR] [--parts-share P]
                                              [--bass-shut HZ] [--low WIDTH] [--low-dilations D,D,...] [--low-only]
                                              [--phase WIDTH] [--phase-dilations D,D,...] [--phase-only] [--phase-lr LR]
@@ -60,7 +60,10 @@ milliseconds louder, often with a click), as picked and slapped basses have
 them, so the Bass stem keeps them rather than leaving them to Drums; with --parts
 DIR, a share (--parts-share) of the basses, and of the kits, are lines and hits
 that lmms's synthesisers rendered (tools/corpus/lmms_parts.py), a synthesis
-engine and patch set no song was made with. The loss,
+engine and patch set no song was made with; with --as-mixed P, a share P of
+the examples are a song's segment as it was mixed instead, every stem from
+the same place at its own level and untoned, so the bass and the kick land
+together as often as in songs (the remixed examples draw them apart). The loss,
 per example and stem, is the error's energy over the stem's energy plus a
 quarter of the mix's, on the complex spectrum (the waveform's error, the
 transform being a tight frame): the distortion an SDR measures, with a floor
@@ -700,20 +703,37 @@ def recipe(rng):
     return np.clip(np.array([db[0]] + db, np.float32), -24, 12)
 
 
+def as_mixed(songs, rng, length):
+    """One segment of a song as it was mixed: [4, 2, length], every stem from the same place at its
+    own level, so the bass and the kick land together as often as songs have them; only the whole
+    mix's level, and which channel is which, are drawn."""
+    base = rng.choice(songs.drawn) if songs.drawn else rng.randrange(len(songs.stems))
+    start = rng.randrange(len(songs.stems[base][0]) - length)
+    out = np.stack([songs.cut(base, k, start, length) for k in range(len(STEMS))])
+    if rng.random() < 0.5:
+        out = out[:, ::-1]
+    return out * 10 ** (rng.uniform(-12, 6) / 20)
+
+
 def examples(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0, timpani=0.0,
-             strings=0.0, harmonics=0.0, attacks=0.0):
+             strings=0.0, harmonics=0.0, attacks=0.0, plain=0.0):
     """A batch before the transform: [B, 4, 2, S] samples, [B, 4, F] tones and, with harmonics,
-    [B, HARMONICS + 1] bass recipes (NaN where a bass keeps its own)."""
+    [B, HARMONICS + 1] bass recipes (NaN where a bass keeps its own). With the chance plain an
+    example is a song as it was mixed (as_mixed()), untoned."""
     xs, tones, recipes = [], [], []
     while len(xs) < size:
-        x = example(songs, rng, length, low_parts, shift, timpani, strings, attacks)
+        # No draw when off, so earlier runs stay as they were.
+        mixed = plain and rng.random() < plain
+        x = as_mixed(songs, rng, length) if mixed else example(songs, rng, length, low_parts, shift, timpani,
+                                                                 strings, attacks)
         if np.mean(x.sum(axis=0) ** 2) > 1e-7:
             xs.append(x)
-            tones.append(torch.stack([tone(rng, k, timbre, bright, dark) if rng.random() < 0.6 else torch.ones(BINS)
+            tones.append(torch.ones(len(STEMS), BINS) if mixed else
+                         torch.stack([tone(rng, k, timbre, bright, dark) if rng.random() < 0.6 else torch.ones(BINS)
                                       for k in range(len(STEMS))]))
-            # No draw when off, so earlier runs stay as they were.
             if harmonics:
-                recipes.append(recipe(rng) if rng.random() < harmonics else np.full(HARMONICS + 1, np.nan, np.float32))
+                recipes.append(recipe(rng) if not mixed and rng.random() < harmonics
+                               else np.full(HARMONICS + 1, np.nan, np.float32))
     return np.stack(xs), torch.stack(tones).numpy(), np.stack(recipes) if recipes else None
 
 
@@ -766,10 +786,10 @@ def toned(xs, tones, recipes=None):
 
 
 def batch(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0, timpani=0.0,
-          strings=0.0, harmonics=0.0, attacks=0.0):
+          strings=0.0, harmonics=0.0, attacks=0.0, plain=0.0):
     """[B, 4, 2, T, F] complex stem spectra, toned."""
     return toned(*examples(songs, rng, size, length, timbre, bright, low_parts, dark, shift, timpani, strings,
-                           harmonics, attacks))
+                           harmonics, attacks, plain))
 
 
 def _prefetch(songs, state, queue, args):
@@ -1058,6 +1078,8 @@ def main():
                          " as each note's fundamental is found")
     ap.add_argument("--attacks", type=float, default=0.0,
                     help="chance that an example's bass has its notes' attacks made percussive (louder, often a click)")
+    ap.add_argument("--as-mixed", type=float, default=0.0, metavar="P",
+                    help="chance that an example is a song's segment as it was mixed, not remixed")
     ap.add_argument("--kick-decays", default=",".join("%g" % d for d in KICK_DECAYS),
                     help="decay times in seconds the synthesised kits' kicks are drawn from")
     ap.add_argument("--kit-weight", default="",
@@ -1243,7 +1265,7 @@ def main():
         begin -= last["seconds"]
         print("resumed after step %d" % last["step"], flush=True)
     options = (a.batch, length, a.timbre, a.bright, a.low_parts, a.dark, a.shift, a.timpani, a.strings, a.harmonics,
-               a.attacks)
+               a.attacks, a.as_mixed)
     prefetch = Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(first, a.steps + 1):
         net.train()

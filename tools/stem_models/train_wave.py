@@ -6,6 +6,7 @@ the CPU, with the songs, examples and checks of train_stems.py:
                                            [--data DIR] [--more DIR] [--check-songs DIR]
                                            [--steps N] [--lr LR] [--channels C,C,C,C] [--dilations D,...] [--decimate N]
                                            [--tune-masks LR] [--anchor A] [--log-loss E] [--behind STAGE.pt] [--fresh-out]
+                                           [--as-mixed P]
                                            [--threads N] [--seed N] [--prefetch] [--keep] [--score]
   tools/stem_models/make_trained_model.py --wave FILE.pt MASKS.pt resources/runtime/assets4.dat
 
@@ -34,7 +35,8 @@ are, between the masks and the one that learns, which then corrects what the
 last of them gives; with --init and --fresh-out it starts from an earlier
 stage's weights with its output layer at zero, so that it starts as nothing
 but hears as that stage learnt to (make_trained_model.py writes one stage, so
-such a stage is only checked here). Everything is seeded.
+such a stage is only checked here). --as-mixed P makes a share P of the
+examples songs as they were mixed (train_stems.py --as-mixed). Everything is seeded.
 """
 import argparse
 import copy
@@ -161,6 +163,8 @@ def main():
                     help="each example's relative error plus E in dB before the mean")
     ap.add_argument("--behind", action="append", default=[], metavar="STAGE.pt",
                     help="a trained stage held as it is before the one that learns (repeatable, in order)")
+    ap.add_argument("--as-mixed", type=float, default=0.0, metavar="P",
+                    help="chance that an example is a song's segment as it was mixed (train_stems.py --as-mixed)")
     ap.add_argument("--fresh-out", action="store_true",
                     help="with --init: the output layer starts at zero, so the stage starts as nothing")
     a = ap.parse_args()
@@ -238,7 +242,8 @@ def main():
     learning = [p for g in groups for p in g["params"]]
     sched = ts.schedule(opt, a.steps)
     begin, avg = time.time(), None
-    options = (a.batch, length) + (0.0,) * 9           # train_stems.py's data options, all off as in its runs
+    # train_stems.py's data options, all off as in its runs but --as-mixed.
+    options = (a.batch, length) + (0.0,) * 9 + (a.as_mixed,)
     prefetch = ts.Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(1, a.steps + 1):
         spectra = prefetch() if prefetch else ts.batch(train, rng, *options)
