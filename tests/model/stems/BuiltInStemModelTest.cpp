@@ -4,7 +4,7 @@
 //   sox ~/.cache/tuneforge-multitrack-eval/eval_004.wav tests/data/stems/trained_fixture.flac trim 10 2
 // and its stored result the RMS of each output stem and channel over blocks of
 // 4096 samples. After a new model is committed, rewrite the result with
-//   TF_WRITE_STEM_RESULT=1 scripts/run-tests.sh build -R test_stems
+//   TF_WRITE_STEM_RESULT=1 scripts/run-tests.sh build -R stems
 #include "stems/Tessera_Backend.h"
 #include "StemTestSupport.h"
 
