@@ -36,7 +36,7 @@ from onnx import TensorProto, helper, numpy_helper
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_fixed_model import OPSET, Graph, analyse, finish, resynthesise  # noqa: E402
 from stem_net import BINS, ExportNet, ExportPhaseNet, mean_state, network  # noqa: E402
-from wave_net import WaveNet, multiple  # noqa: E402
+from wave_net import multiple, trained  # noqa: E402
 
 
 def network_graph(state, config):
@@ -139,9 +139,7 @@ def wiener(g, re, im, masks):
 def wave_graph(saved):
     """The waveform stage alone as ONNX: "wmix" [1, 2, S], "wstems" [1, 3, 2, S] (none for a stage
     trained --alone) -> "wout" [1, 3, 2, S], S a multiple of multiple(levels)."""
-    wave = WaveNet(**saved["config"])
-    wave.load_state_dict(saved["state"])
-    wave.eval()
+    wave = trained(saved)
     m = multiple(wave.levels, wave.decimate)
     inputs, names, axes = (torch.randn(1, 2, 40 * m),), ["wmix"], {"wmix": {2: "S"}, "wout": {3: "S"}}
     if not wave.alone:

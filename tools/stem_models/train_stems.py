@@ -599,6 +599,12 @@ def resampled(x, n):
 SHIFT = 4.0         # semitones either way
 
 
+def place(songs, rng, length):
+    """A song an example is drawn from (as --kit-weight weighs them) and where in it it starts."""
+    base = rng.choice(songs.drawn) if songs.drawn else rng.randrange(len(songs.stems))
+    return base, rng.randrange(len(songs.stems[base][0]) - length)
+
+
 def example(songs, rng, length, low_parts=0.0, shift=0.0, timpani=0.0, strings=0.0, attacks=0.0):
     """One remixed segment: [4, 2, length] stems; with the chance low_parts "the rest" also has a
     synthesised part in the bass's neighbourhood, with the chance timpani "Drums" also have
@@ -607,8 +613,7 @@ def example(songs, rng, length, low_parts=0.0, shift=0.0, timpani=0.0, strings=0
     shift every stem read from the songs is played up to SHIFT semitones higher or lower (formants
     too, so the instruments sound as other sample sets would, and basses sit in other registers)."""
     n = len(songs.stems)
-    base = rng.choice(songs.drawn) if songs.drawn else rng.randrange(n)
-    start = rng.randrange(len(songs.stems[base][0]) - length)
+    base, start = place(songs, rng, length)
     # No draw when off, so earlier runs stay as they were.
     read = length
     if shift and rng.random() < shift:
@@ -707,8 +712,7 @@ def as_mixed(songs, rng, length):
     """One segment of a song as it was mixed: [4, 2, length], every stem from the same place at its
     own level, so the bass and the kick land together as often as songs have them; only the whole
     mix's level, and which channel is which, are drawn."""
-    base = rng.choice(songs.drawn) if songs.drawn else rng.randrange(len(songs.stems))
-    start = rng.randrange(len(songs.stems[base][0]) - length)
+    base, start = place(songs, rng, length)
     out = np.stack([songs.cut(base, k, start, length) for k in range(len(STEMS))])
     if rng.random() < 0.5:
         out = out[:, ::-1]

@@ -50,7 +50,7 @@ import train_stems as ts  # noqa: E402  (first: it sets up the allocator and the
 import torch  # noqa: E402
 from torch import nn  # noqa: E402
 from stem_net import HOP, N_FFT, STEMS, mean_state, network  # noqa: E402
-from wave_net import CHANNELS, DILATIONS, WaveNet, padded  # noqa: E402
+from wave_net import CHANNELS, DILATIONS, WaveNet, padded, trained  # noqa: E402
 
 
 def waveform(spectra, length):
@@ -205,19 +205,12 @@ def main():
     wave = WaveNet([int(c) for c in a.channels.split(",")], [int(d) for d in a.dilations.split(",")], a.decimate,
                    a.alone)
     if a.init:
-        saved = torch.load(a.init, map_location="cpu")
-        wave = WaveNet(**saved["config"])
-        wave.load_state_dict(saved["state"])
+        wave = trained(torch.load(a.init, map_location="cpu"))
         if a.fresh_out:
             last = wave.up[-1].conv
             nn.init.zeros_(last.weight)
             nn.init.zeros_(last.bias)
-    fixed = []
-    for path in a.behind:
-        saved = torch.load(path, map_location="cpu")
-        f = WaveNet(**saved["config"])
-        f.load_state_dict(saved["state"])
-        fixed.append(f.requires_grad_(False).eval())
+    fixed = [trained(torch.load(path, map_location="cpu")).requires_grad_(False) for path in a.behind]
     print("waveform stage: %d weights" % sum(p.numel() for p in wave.parameters()), flush=True)
     if a.anchor:
         # The model as it starts, unchanging; the masks only need a copy when they learn.

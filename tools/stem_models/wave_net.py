@@ -160,3 +160,10 @@ def padded(x, levels, decimate=1):
     """x [..., S] with zeros after it up to a multiple of multiple(levels, decimate) samples."""
     m = multiple(levels, decimate)
     return nn.functional.pad(x, (0, (-x.shape[-1]) % m))
+
+
+def trained(saved):
+    """The stage a train_wave.py FILE.pt holds (its torch.load()ed contents), in eval mode."""
+    wave = WaveNet(**saved["config"])
+    wave.load_state_dict(saved["state"])
+    return wave.eval()
