@@ -8,7 +8,8 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
                                              [--channels C,C,C,C,C] [--hidden N] [--dilations D,D,...]
                                              [--timbre P] [--bright P] [--dark P] [--low-parts P] [--shift P] [--floor F]
                                              [--weights B,D,V,R]
-                                             [--harmonics P] [--attacks P] [--as-mixed P] [--kick-decays S,S,...]
+                                             [--harmonics P] [--attacks P] [--as-mixed P] [--as-mixed-toned P]
+                                             [--in-place P] [--kick-decays S,S,...]
                                              [--parts DIR] [--parts-share P]
                                              [--bass-shut HZ] [--low WIDTH] [--low-dilations D,D,...] [--low-only]
                                              [--phase WIDTH] [--phase-dilations D,D,...] [--phase-only] [--phase-lr LR]
@@ -63,7 +64,12 @@ that lmms's synthesisers rendered (tools/corpus/lmms_parts.py), a synthesis
 engine and patch set no song was made with; with --as-mixed P, a share P of
 the examples are a song's segment as it was mixed instead, every stem from
 the same place at its own level and untoned, so the bass and the kick land
-together as often as in songs (the remixed examples draw them apart). The loss,
+together as often as in songs (the remixed examples draw them apart); with
+--in-place P, a share P of the remixed examples take every stem from the same
+place and leave none out, so they keep that while each stem is still levelled,
+toned and sometimes stood in for; with --as-mixed-toned P, a share P of the
+examples as mixed have each stem toned as a remixed one's may be (a tilt, for
+the bass a shelf), as each track of a mix is equalised. The loss,
 per example and stem, is the error's energy over the stem's energy plus a
 quarter of the mix's, on the complex spectrum (the waveform's error, the
 transform being a tight frame): the distortion an SDR measures, with a floor
@@ -605,8 +611,10 @@ def place(songs, rng, length):
     return base, rng.randrange(len(songs.stems[base][0]) - length)
 
 
-def example(songs, rng, length, low_parts=0.0, shift=0.0, timpani=0.0, strings=0.0, attacks=0.0):
-    """One remixed segment: [4, 2, length] stems; with the chance low_parts "the rest" also has a
+def example(songs, rng, length, low_parts=0.0, shift=0.0, timpani=0.0, strings=0.0, attacks=0.0, in_place=0.0):
+    """One remixed segment: [4, 2, length] stems; with the chance in_place every stem comes from the
+    same song and place and none is left out, so the bass and the kick land together as in the
+    song while each stem keeps its own level, tone and stand-ins; with the chance low_parts "the rest" also has a
     synthesised part in the bass's neighbourhood, with the chance timpani "Drums" also have
     synthesised kettle drums there, with the chance strings the bass is a synthesised plucked
     string's, with the chance attacks the bass's attacks are made percussive, and with the chance
@@ -618,13 +626,14 @@ def example(songs, rng, length, low_parts=0.0, shift=0.0, timpani=0.0, strings=0
     read = length
     if shift and rng.random() < shift:
         read = scipy.fft.next_fast_len(int(length * 2 ** (rng.uniform(-SHIFT, SHIFT) / 12)))
+    together = in_place and rng.random() < in_place
     out = np.zeros((len(STEMS), 2, length), np.float32)
     for k in range(len(STEMS)):
         song, at = base, start
-        if rng.random() < 0.25:
+        if not together and rng.random() < 0.25:
             song = rng.randrange(n)
             at = rng.randrange(len(songs.stems[song][0]) - length)
-        if rng.random() < 0.1:
+        if not together and rng.random() < 0.1:
             continue
         total = len(songs.stems[song][0])
         if read != length and read < total:
@@ -720,19 +729,22 @@ def as_mixed(songs, rng, length):
 
 
 def examples(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0, timpani=0.0,
-             strings=0.0, harmonics=0.0, attacks=0.0, plain=0.0):
+             strings=0.0, harmonics=0.0, attacks=0.0, plain=0.0, in_place=0.0, plain_toned=0.0):
     """A batch before the transform: [B, 4, 2, S] samples, [B, 4, F] tones and, with harmonics,
     [B, HARMONICS + 1] bass recipes (NaN where a bass keeps its own). With the chance plain an
-    example is a song as it was mixed (as_mixed()), untoned."""
+    example is a song as it was mixed (as_mixed()), untoned but with the chance plain_toned that
+    its stems are toned as a remixed example's are; in_place is example()'s."""
     xs, tones, recipes = [], [], []
     while len(xs) < size:
         # No draw when off, so earlier runs stay as they were.
         mixed = plain and rng.random() < plain
         x = as_mixed(songs, rng, length) if mixed else example(songs, rng, length, low_parts, shift, timpani,
-                                                                 strings, attacks)
+                                                                 strings, attacks, in_place)
         if np.mean(x.sum(axis=0) ** 2) > 1e-7:
             xs.append(x)
-            tones.append(torch.ones(len(STEMS), BINS) if mixed else
+            # No draw when off or remixed, as above.
+            untoned = mixed and not (plain_toned and rng.random() < plain_toned)
+            tones.append(torch.ones(len(STEMS), BINS) if untoned else
                          torch.stack([tone(rng, k, timbre, bright, dark) if rng.random() < 0.6 else torch.ones(BINS)
                                       for k in range(len(STEMS))]))
             if harmonics:
@@ -790,10 +802,10 @@ def toned(xs, tones, recipes=None):
 
 
 def batch(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0, timpani=0.0,
-          strings=0.0, harmonics=0.0, attacks=0.0, plain=0.0):
+          strings=0.0, harmonics=0.0, attacks=0.0, plain=0.0, in_place=0.0, plain_toned=0.0):
     """[B, 4, 2, T, F] complex stem spectra, toned."""
     return toned(*examples(songs, rng, size, length, timbre, bright, low_parts, dark, shift, timpani, strings,
-                           harmonics, attacks, plain))
+                           harmonics, attacks, plain, in_place, plain_toned))
 
 
 def _prefetch(songs, state, queue, args):
@@ -1084,6 +1096,10 @@ def main():
                     help="chance that an example's bass has its notes' attacks made percussive (louder, often a click)")
     ap.add_argument("--as-mixed", type=float, default=0.0, metavar="P",
                     help="chance that an example is a song's segment as it was mixed, not remixed")
+    ap.add_argument("--as-mixed-toned", type=float, default=0.0, metavar="P",
+                    help="chance that an example as it was mixed has its stems toned as a remixed one's are")
+    ap.add_argument("--in-place", type=float, default=0.0, metavar="P",
+                    help="chance that a remixed example takes every stem from the same place and leaves none out")
     ap.add_argument("--kick-decays", default=",".join("%g" % d for d in KICK_DECAYS),
                     help="decay times in seconds the synthesised kits' kicks are drawn from")
     ap.add_argument("--kit-weight", default="",
@@ -1269,7 +1285,7 @@ def main():
         begin -= last["seconds"]
         print("resumed after step %d" % last["step"], flush=True)
     options = (a.batch, length, a.timbre, a.bright, a.low_parts, a.dark, a.shift, a.timpani, a.strings, a.harmonics,
-               a.attacks, a.as_mixed)
+               a.attacks, a.as_mixed, a.in_place, a.as_mixed_toned)
     prefetch = Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(first, a.steps + 1):
         net.train()

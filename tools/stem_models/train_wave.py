@@ -6,7 +6,7 @@ the CPU, with the songs, examples and checks of train_stems.py:
                                            [--data DIR] [--more DIR] [--check-songs DIR]
                                            [--steps N] [--lr LR] [--channels C,C,C,C] [--dilations D,...] [--decimate N]
                                            [--tune-masks LR] [--anchor A] [--log-loss E] [--behind STAGE.pt] [--fresh-out]
-                                           [--as-mixed P]
+                                           [--as-mixed P] [--as-mixed-toned P] [--in-place P]
                                            [--threads N] [--seed N] [--prefetch] [--keep] [--score]
   tools/stem_models/make_trained_model.py --wave FILE.pt MASKS.pt resources/runtime/assets4.dat
 
@@ -36,7 +36,9 @@ last of them gives; with --init and --fresh-out it starts from an earlier
 stage's weights with its output layer at zero, so that it starts as nothing
 but hears as that stage learnt to (make_trained_model.py writes one stage, so
 such a stage is only checked here). --as-mixed P makes a share P of the
-examples songs as they were mixed (train_stems.py --as-mixed). Everything is seeded.
+examples songs as they were mixed (train_stems.py --as-mixed), and --in-place P a share P
+of the others remixed in place (train_stems.py --in-place); --as-mixed-toned P tones a share
+P of the examples as mixed (train_stems.py --as-mixed-toned). Everything is seeded.
 """
 import argparse
 import copy
@@ -165,6 +167,10 @@ def main():
                     help="a trained stage held as it is before the one that learns (repeatable, in order)")
     ap.add_argument("--as-mixed", type=float, default=0.0, metavar="P",
                     help="chance that an example is a song's segment as it was mixed (train_stems.py --as-mixed)")
+    ap.add_argument("--as-mixed-toned", type=float, default=0.0, metavar="P",
+                    help="chance that an example as mixed is toned (train_stems.py --as-mixed-toned)")
+    ap.add_argument("--in-place", type=float, default=0.0, metavar="P",
+                    help="chance that a remixed example is remixed in place (train_stems.py --in-place)")
     ap.add_argument("--fresh-out", action="store_true",
                     help="with --init: the output layer starts at zero, so the stage starts as nothing")
     a = ap.parse_args()
@@ -235,8 +241,8 @@ def main():
     learning = [p for g in groups for p in g["params"]]
     sched = ts.schedule(opt, a.steps)
     begin, avg = time.time(), None
-    # train_stems.py's data options, all off as in its runs but --as-mixed.
-    options = (a.batch, length) + (0.0,) * 9 + (a.as_mixed,)
+    # train_stems.py's data options, all off as in its runs but the three about examples as mixed.
+    options = (a.batch, length) + (0.0,) * 9 + (a.as_mixed, a.in_place, a.as_mixed_toned)
     prefetch = ts.Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(1, a.steps + 1):
         spectra = prefetch() if prefetch else ts.batch(train, rng, *options)
