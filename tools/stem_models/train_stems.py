@@ -613,10 +613,10 @@ def place(songs, rng, length):
 
 def example(songs, rng, length, low_parts=0.0, shift=0.0, timpani=0.0, strings=0.0, attacks=0.0, in_place=0.0):
     """One remixed segment: [4, 2, length] stems; with the chance in_place every stem comes from the
-    same song and place and none is left out, so the bass and the kick land together as in the
-    song while each stem keeps its own level, tone and stand-ins; with the chance low_parts "the rest" also has a
-    synthesised part in the bass's neighbourhood, with the chance timpani "Drums" also have
-    synthesised kettle drums there, with the chance strings the bass is a synthesised plucked
+    same song and place and none is left out, so the bass and the kick land together as in the song
+    while each stem keeps its own level, tone and stand-ins; with the chance low_parts "the rest"
+    also has a synthesised part in the bass's neighbourhood, with the chance timpani "Drums" also
+    have synthesised kettle drums there, with the chance strings the bass is a synthesised plucked
     string's, with the chance attacks the bass's attacks are made percussive, and with the chance
     shift every stem read from the songs is played up to SHIFT semitones higher or lower (formants
     too, so the instruments sound as other sample sets would, and basses sit in other registers)."""
