@@ -1057,6 +1057,21 @@ def logged(step, begin, avg, digits=2):
         "%s %.*f" % (s[:4], digits, v) for s, v in zip(STEMS, avg.tolist()))), flush=True)
 
 
+def add_as_mixed_options(ap):
+    """The options about songs' segments as they were mixed, which train_wave.py takes too."""
+    ap.add_argument("--as-mixed", type=float, default=0.0, metavar="P",
+                    help="chance that an example is a song's segment as it was mixed, not remixed")
+    ap.add_argument("--as-mixed-toned", type=float, default=0.0, metavar="P",
+                    help="chance that an example as it was mixed has its stems toned as a remixed one's are")
+    ap.add_argument("--in-place", type=float, default=0.0, metavar="P",
+                    help="chance that a remixed example takes every stem from the same place and leaves none out")
+
+
+def as_mixed_options(a):
+    """Those options' values, in the order examples() takes them after attacks."""
+    return a.as_mixed, a.in_place, a.as_mixed_toned
+
+
 def main():
     global FLOOR, KICK_DECAYS, WEIGHTS
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -1094,12 +1109,7 @@ def main():
                          " as each note's fundamental is found")
     ap.add_argument("--attacks", type=float, default=0.0,
                     help="chance that an example's bass has its notes' attacks made percussive (louder, often a click)")
-    ap.add_argument("--as-mixed", type=float, default=0.0, metavar="P",
-                    help="chance that an example is a song's segment as it was mixed, not remixed")
-    ap.add_argument("--as-mixed-toned", type=float, default=0.0, metavar="P",
-                    help="chance that an example as it was mixed has its stems toned as a remixed one's are")
-    ap.add_argument("--in-place", type=float, default=0.0, metavar="P",
-                    help="chance that a remixed example takes every stem from the same place and leaves none out")
+    add_as_mixed_options(ap)
     ap.add_argument("--kick-decays", default=",".join("%g" % d for d in KICK_DECAYS),
                     help="decay times in seconds the synthesised kits' kicks are drawn from")
     ap.add_argument("--kit-weight", default="",
@@ -1285,7 +1295,7 @@ def main():
         begin -= last["seconds"]
         print("resumed after step %d" % last["step"], flush=True)
     options = (a.batch, length, a.timbre, a.bright, a.low_parts, a.dark, a.shift, a.timpani, a.strings, a.harmonics,
-               a.attacks, a.as_mixed, a.in_place, a.as_mixed_toned)
+               a.attacks) + as_mixed_options(a)
     prefetch = Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(first, a.steps + 1):
         net.train()

@@ -165,12 +165,7 @@ def main():
                     help="each example's relative error plus E in dB before the mean")
     ap.add_argument("--behind", action="append", default=[], metavar="STAGE.pt",
                     help="a trained stage held as it is before the one that learns (repeatable, in order)")
-    ap.add_argument("--as-mixed", type=float, default=0.0, metavar="P",
-                    help="chance that an example is a song's segment as it was mixed (train_stems.py --as-mixed)")
-    ap.add_argument("--as-mixed-toned", type=float, default=0.0, metavar="P",
-                    help="chance that an example as mixed is toned (train_stems.py --as-mixed-toned)")
-    ap.add_argument("--in-place", type=float, default=0.0, metavar="P",
-                    help="chance that a remixed example is remixed in place (train_stems.py --in-place)")
+    ts.add_as_mixed_options(ap)
     ap.add_argument("--fresh-out", action="store_true",
                     help="with --init: the output layer starts at zero, so the stage starts as nothing")
     a = ap.parse_args()
@@ -242,7 +237,7 @@ def main():
     sched = ts.schedule(opt, a.steps)
     begin, avg = time.time(), None
     # train_stems.py's data options, all off as in its runs but the three about examples as mixed.
-    options = (a.batch, length) + (0.0,) * 9 + (a.as_mixed, a.in_place, a.as_mixed_toned)
+    options = (a.batch, length) + (0.0,) * 9 + ts.as_mixed_options(a)
     prefetch = ts.Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(1, a.steps + 1):
         spectra = prefetch() if prefetch else ts.batch(train, rng, *options)
