@@ -9,7 +9,7 @@ tools/corpus/multitrack.py, on the CPU with Debian's python3-torch.
                                              [--timbre P] [--bright P] [--dark P] [--low-parts P] [--shift P] [--floor F]
                                              [--weights B,D,V,R]
                                              [--harmonics P] [--attacks P] [--as-mixed P] [--as-mixed-toned P]
-                                             [--in-place P] [--kick-decays S,S,...]
+                                             [--in-place P] [--mastered P] [--kick-decays S,S,...]
                                              [--parts DIR] [--parts-share P]
                                              [--bass-shut HZ] [--low WIDTH] [--low-dilations D,D,...] [--low-only]
                                              [--phase WIDTH] [--phase-dilations D,D,...] [--phase-only] [--phase-lr LR]
@@ -69,7 +69,9 @@ together as often as in songs (the remixed examples draw them apart); with
 place and leave none out, so they keep that while each stem is still levelled,
 toned and sometimes stood in for; with --as-mixed-toned P, a share P of the
 examples as mixed have each stem toned as a remixed one's may be (a tilt, for
-the bass a shelf), as each track of a mix is equalised. The loss,
+the bass a shelf), as each track of a mix is equalised; with --mastered P, a
+share P of the examples go through a bus compressor and a limiter that hear
+the whole mix, their gain on every stem, as records are mastered. The loss,
 per example and stem, is the error's energy over the stem's energy plus a
 quarter of the mix's, on the complex spectrum (the waveform's error, the
 transform being a tight frame): the distortion an SDR measures, with a floor
@@ -728,18 +730,67 @@ def as_mixed(songs, rng, length):
     return out * 10 ** (rng.uniform(-12, 6) / 20)
 
 
+def _followed(level, up, down):
+    """level [N] followed by a one-pole that rises with the coefficient up and falls with down."""
+    out = np.empty_like(level)
+    y = level[0]
+    for i, v in enumerate(level.tolist()):
+        y = v + (y - v) * (up if v > y else down)
+        out[i] = y
+    return out
+
+
+def mastered(x, rng):
+    """[4, 2, S] stems with a mastering chain's gain on each: a bus compressor (its detector at
+    times high-passed, as many are, so the kick pumps it less) and a look-ahead limiter, both
+    hearing the whole mix, so the stems still sum to the mix as a record has it and the bass
+    ducks under the kick there as it does in recordings."""
+    mix = x.sum(axis=0)
+    n = mix.shape[1]
+    block = 64
+    blocks = -(-n // block)
+    pad = lambda y: np.pad(y, (0, blocks * block - n)).reshape(blocks, block)
+    heard = mix.mean(axis=0)
+    if rng.random() < 0.5:
+        heard = highpass(heard, rng.uniform(60, 150), 2)
+    db = 10 * np.log10(np.mean(pad(heard) ** 2, axis=1) + 1e-12)
+    per = lambda ms: math.exp(-block / (RATE * ms / 1000))
+    level = _followed(db, per(rng.uniform(3, 30)), per(rng.uniform(60, 400)))
+    threshold = np.percentile(level, 90) - rng.uniform(2, 10)
+    cut = np.maximum(level - threshold, 0) * (1 - 1 / rng.uniform(2, 6))
+    centres = np.arange(blocks) * block + block / 2
+    gain = np.interp(np.arange(n), centres, 10 ** (-cut / 20)).astype(np.float32)
+    # The limiter, after the compressor: the peak it has to hold under, reached before it comes
+    # (the look-ahead), then a release.
+    block = 32
+    blocks = -(-n // block)
+    peaks = np.abs(pad(np.abs(mix * gain).max(axis=0))).max(axis=1)
+    ceiling = peaks.max() * 10 ** (-rng.uniform(2, 8) / 20)
+    need = np.minimum(1, ceiling / np.maximum(peaks, 1e-9))
+    ahead = rng.randint(1, 4)
+    need = np.min(np.stack([np.roll(np.pad(need, (0, ahead), constant_values=1), -k)[:blocks]
+                            for k in range(ahead + 1)]), axis=0)
+    held = -_followed(-20 * np.log10(need), 0.0, per(rng.uniform(20, 200)))
+    centres = np.arange(blocks) * block + block / 2
+    gain = gain * np.interp(np.arange(n), centres, 10 ** (held / 20)).astype(np.float32)
+    return x * gain
+
+
 def examples(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0, timpani=0.0,
-             strings=0.0, harmonics=0.0, attacks=0.0, plain=0.0, in_place=0.0, plain_toned=0.0):
+             strings=0.0, harmonics=0.0, attacks=0.0, plain=0.0, in_place=0.0, plain_toned=0.0, master=0.0):
     """A batch before the transform: [B, 4, 2, S] samples, [B, 4, F] tones and, with harmonics,
     [B, HARMONICS + 1] bass recipes (NaN where a bass keeps its own). With the chance plain an
     example is a song as it was mixed (as_mixed()), untoned but with the chance plain_toned that
-    its stems are toned as a remixed example's are; in_place is example()'s."""
+    its stems are toned as a remixed example's are; in_place is example()'s. With the chance master
+    an example goes through mastered()."""
     xs, tones, recipes = [], [], []
     while len(xs) < size:
         # No draw when off, so earlier runs stay as they were.
         mixed = plain and rng.random() < plain
         x = as_mixed(songs, rng, length) if mixed else example(songs, rng, length, low_parts, shift, timpani,
                                                                  strings, attacks, in_place)
+        if master and rng.random() < master:     # no draw when off, as below
+            x = mastered(x, rng)
         if np.mean(x.sum(axis=0) ** 2) > 1e-7:
             xs.append(x)
             # No draw when off or remixed, as above.
@@ -802,10 +853,10 @@ def toned(xs, tones, recipes=None):
 
 
 def batch(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0, timpani=0.0,
-          strings=0.0, harmonics=0.0, attacks=0.0, plain=0.0, in_place=0.0, plain_toned=0.0):
+          strings=0.0, harmonics=0.0, attacks=0.0, plain=0.0, in_place=0.0, plain_toned=0.0, master=0.0):
     """[B, 4, 2, T, F] complex stem spectra, toned."""
     return toned(*examples(songs, rng, size, length, timbre, bright, low_parts, dark, shift, timpani, strings,
-                           harmonics, attacks, plain, in_place, plain_toned))
+                           harmonics, attacks, plain, in_place, plain_toned, master))
 
 
 def _prefetch(songs, state, queue, args):
@@ -1057,19 +1108,21 @@ def logged(step, begin, avg, digits=2):
         "%s %.*f" % (s[:4], digits, v) for s, v in zip(STEMS, avg.tolist()))), flush=True)
 
 
-def add_as_mixed_options(ap):
-    """The options about songs' segments as they were mixed, which train_wave.py takes too."""
+def add_mixing_options(ap):
+    """The options about how the examples are mixed, which train_wave.py takes too."""
     ap.add_argument("--as-mixed", type=float, default=0.0, metavar="P",
                     help="chance that an example is a song's segment as it was mixed, not remixed")
     ap.add_argument("--as-mixed-toned", type=float, default=0.0, metavar="P",
                     help="chance that an example as it was mixed has its stems toned as a remixed one's are")
     ap.add_argument("--in-place", type=float, default=0.0, metavar="P",
                     help="chance that a remixed example takes every stem from the same place and leaves none out")
+    ap.add_argument("--mastered", type=float, default=0.0, metavar="P",
+                    help="chance that an example goes through a bus compressor and a limiter, as records are mastered")
 
 
-def as_mixed_options(a):
+def mixing_options(a):
     """Those options' values, in the order examples() takes them after attacks."""
-    return a.as_mixed, a.in_place, a.as_mixed_toned
+    return a.as_mixed, a.in_place, a.as_mixed_toned, a.mastered
 
 
 def main():
@@ -1109,7 +1162,7 @@ def main():
                          " as each note's fundamental is found")
     ap.add_argument("--attacks", type=float, default=0.0,
                     help="chance that an example's bass has its notes' attacks made percussive (louder, often a click)")
-    add_as_mixed_options(ap)
+    add_mixing_options(ap)
     ap.add_argument("--kick-decays", default=",".join("%g" % d for d in KICK_DECAYS),
                     help="decay times in seconds the synthesised kits' kicks are drawn from")
     ap.add_argument("--kit-weight", default="",
@@ -1295,7 +1348,7 @@ def main():
         begin -= last["seconds"]
         print("resumed after step %d" % last["step"], flush=True)
     options = (a.batch, length, a.timbre, a.bright, a.low_parts, a.dark, a.shift, a.timpani, a.strings, a.harmonics,
-               a.attacks) + as_mixed_options(a)
+               a.attacks) + mixing_options(a)
     prefetch = Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(first, a.steps + 1):
         net.train()

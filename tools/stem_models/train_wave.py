@@ -6,7 +6,7 @@ the CPU, with the songs, examples and checks of train_stems.py:
                                            [--data DIR] [--more DIR] [--check-songs DIR]
                                            [--steps N] [--lr LR] [--channels C,C,C,C] [--dilations D,...] [--decimate N]
                                            [--tune-masks LR] [--anchor A] [--log-loss E] [--behind STAGE.pt] [--fresh-out]
-                                           [--as-mixed P] [--as-mixed-toned P] [--in-place P]
+                                           [--as-mixed P] [--as-mixed-toned P] [--in-place P] [--mastered P]
                                            [--threads N] [--seed N] [--prefetch] [--keep] [--score]
   tools/stem_models/make_trained_model.py --wave FILE.pt MASKS.pt resources/runtime/assets4.dat
 
@@ -38,7 +38,8 @@ but hears as that stage learnt to (make_trained_model.py writes one stage, so
 such a stage is only checked here). --as-mixed P makes a share P of the
 examples songs as they were mixed (train_stems.py --as-mixed), and --in-place P a share P
 of the others remixed in place (train_stems.py --in-place); --as-mixed-toned P tones a share
-P of the examples as mixed (train_stems.py --as-mixed-toned). Everything is seeded.
+P of the examples as mixed (train_stems.py --as-mixed-toned), and --mastered P a share P
+of all of them mastered (train_stems.py --mastered). Everything is seeded.
 """
 import argparse
 import copy
@@ -165,7 +166,7 @@ def main():
                     help="each example's relative error plus E in dB before the mean")
     ap.add_argument("--behind", action="append", default=[], metavar="STAGE.pt",
                     help="a trained stage held as it is before the one that learns (repeatable, in order)")
-    ts.add_as_mixed_options(ap)
+    ts.add_mixing_options(ap)
     ap.add_argument("--fresh-out", action="store_true",
                     help="with --init: the output layer starts at zero, so the stage starts as nothing")
     a = ap.parse_args()
@@ -237,7 +238,7 @@ def main():
     sched = ts.schedule(opt, a.steps)
     begin, avg = time.time(), None
     # train_stems.py's data options, all off as in its runs but the three about examples as mixed.
-    options = (a.batch, length) + (0.0,) * 9 + ts.as_mixed_options(a)
+    options = (a.batch, length) + (0.0,) * 9 + ts.mixing_options(a)
     prefetch = ts.Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(1, a.steps + 1):
         spectra = prefetch() if prefetch else ts.batch(train, rng, *options)
