@@ -764,9 +764,9 @@ def mastered(x, rng):
     # (the look-ahead), then a release.
     block = 32
     blocks = -(-n // block)
-    peaks = np.abs(pad(np.abs(mix * gain).max(axis=0))).max(axis=1)
+    peaks = pad(np.abs(mix * gain).max(axis=0)).max(axis=1)
     ceiling = peaks.max() * 10 ** (-rng.uniform(2, 8) / 20)
-    need = np.minimum(1, ceiling / np.maximum(peaks, 1e-9))
+    need = np.clip(ceiling / np.maximum(peaks, 1e-9), 1e-6, 1)     # a silent mix stays finite
     ahead = rng.randint(1, 4)
     need = np.min(np.stack([np.roll(np.pad(need, (0, ahead), constant_values=1), -k)[:blocks]
                             for k in range(ahead + 1)]), axis=0)

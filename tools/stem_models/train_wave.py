@@ -237,7 +237,7 @@ def main():
     learning = [p for g in groups for p in g["params"]]
     sched = ts.schedule(opt, a.steps)
     begin, avg = time.time(), None
-    # train_stems.py's data options, all off as in its runs but the three about examples as mixed.
+    # train_stems.py's data options, all off as in its runs but those about how the examples are mixed.
     options = (a.batch, length) + (0.0,) * 9 + ts.mixing_options(a)
     prefetch = ts.Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(1, a.steps + 1):
