@@ -740,6 +740,17 @@ def _followed(level, up, down):
     return out
 
 
+def _framed(y, block):
+    """y [S] zero-padded to whole blocks: [blocks, block]."""
+    return np.pad(y, (0, -len(y) % block)).reshape(-1, block)
+
+
+def _spread(values, block, n):
+    """One value per block back to n samples, linearly between the blocks' centres."""
+    centres = np.arange(len(values)) * block + block / 2
+    return np.interp(np.arange(n), centres, values).astype(np.float32)
+
+
 def mastered(x, rng):
     """[4, 2, S] stems with a mastering chain's gain on each: a bus compressor (its detector at
     times high-passed, as many are, so the kick pumps it less) and a look-ahead limiter, both
@@ -747,33 +758,25 @@ def mastered(x, rng):
     ducks under the kick there as it does in recordings."""
     mix = x.sum(axis=0)
     n = mix.shape[1]
-    block = 64
-    blocks = -(-n // block)
-    pad = lambda y: np.pad(y, (0, blocks * block - n)).reshape(blocks, block)
+    per = lambda ms, block: math.exp(-block / (RATE * ms / 1000))
     heard = mix.mean(axis=0)
     if rng.random() < 0.5:
         heard = highpass(heard, rng.uniform(60, 150), 2)
-    db = 10 * np.log10(np.mean(pad(heard) ** 2, axis=1) + 1e-12)
-    per = lambda ms: math.exp(-block / (RATE * ms / 1000))
-    level = _followed(db, per(rng.uniform(3, 30)), per(rng.uniform(60, 400)))
+    db = 10 * np.log10(np.mean(_framed(heard, 64) ** 2, axis=1) + 1e-12)
+    level = _followed(db, per(rng.uniform(3, 30), 64), per(rng.uniform(60, 400), 64))
     threshold = np.percentile(level, 90) - rng.uniform(2, 10)
     cut = np.maximum(level - threshold, 0) * (1 - 1 / rng.uniform(2, 6))
-    centres = np.arange(blocks) * block + block / 2
-    gain = np.interp(np.arange(n), centres, 10 ** (-cut / 20)).astype(np.float32)
+    gain = _spread(10 ** (-cut / 20), 64, n)
     # The limiter, after the compressor: the peak it has to hold under, reached before it comes
     # (the look-ahead), then a release.
-    block = 32
-    blocks = -(-n // block)
-    peaks = pad(np.abs(mix * gain).max(axis=0)).max(axis=1)
+    peaks = _framed(np.abs(mix * gain).max(axis=0), 32).max(axis=1)
     ceiling = peaks.max() * 10 ** (-rng.uniform(2, 8) / 20)
     need = np.clip(ceiling / np.maximum(peaks, 1e-9), 1e-6, 1)     # a silent mix stays finite
     ahead = rng.randint(1, 4)
-    need = np.min(np.stack([np.roll(np.pad(need, (0, ahead), constant_values=1), -k)[:blocks]
-                            for k in range(ahead + 1)]), axis=0)
-    held = -_followed(-20 * np.log10(need), 0.0, per(rng.uniform(20, 200)))
-    centres = np.arange(blocks) * block + block / 2
-    gain = gain * np.interp(np.arange(n), centres, 10 ** (held / 20)).astype(np.float32)
-    return x * gain
+    padded = np.pad(need, (0, ahead), constant_values=1)
+    need = np.min([padded[k:k + len(need)] for k in range(ahead + 1)], axis=0)
+    reduction = _followed(-20 * np.log10(need), 0.0, per(rng.uniform(20, 200), 32))
+    return x * (gain * _spread(10 ** (-reduction / 20), 32, n))
 
 
 def examples(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0, timpani=0.0,
