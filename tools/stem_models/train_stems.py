@@ -781,21 +781,24 @@ def mastered(x, rng):
 
 def examples(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0, timpani=0.0,
              strings=0.0, harmonics=0.0, attacks=0.0, plain=0.0, in_place=0.0, plain_toned=0.0, master=0.0):
-    """A batch before the transform: [B, 4, 2, S] samples, [B, 4, F] tones and, with harmonics,
-    [B, HARMONICS + 1] bass recipes (NaN where a bass keeps its own). With the chance plain an
+    """A batch before the transform: [B, 4, 2, S] samples, [B, 4, F] tones, with harmonics
+    [B, HARMONICS + 1] bass recipes (NaN where a bass keeps its own), else None, and [B] flags
+    of the examples mastered. With the chance plain an
     example is a song as it was mixed (as_mixed()), untoned but with the chance plain_toned that
     its stems are toned as a remixed example's are; in_place is example()'s. With the chance master
     an example goes through mastered()."""
-    xs, tones, recipes = [], [], []
+    xs, tones, recipes, marks = [], [], [], []
     while len(xs) < size:
         # No draw when off, so earlier runs stay as they were.
         mixed = plain and rng.random() < plain
         x = as_mixed(songs, rng, length) if mixed else example(songs, rng, length, low_parts, shift, timpani,
                                                                  strings, attacks, in_place)
-        if master and rng.random() < master:     # no draw when off, as below
+        master_it = bool(master and rng.random() < master)     # no draw when off, as below
+        if master_it:
             x = mastered(x, rng)
         if np.mean(x.sum(axis=0) ** 2) > 1e-7:
             xs.append(x)
+            marks.append(master_it)
             # No draw when off or remixed, as above.
             untoned = mixed and not (plain_toned and rng.random() < plain_toned)
             tones.append(torch.ones(len(STEMS), BINS) if untoned else
@@ -804,7 +807,7 @@ def examples(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, da
             if harmonics:
                 recipes.append(recipe(rng) if not mixed and rng.random() < harmonics
                                else np.full(HARMONICS + 1, np.nan, np.float32))
-    return np.stack(xs), torch.stack(tones).numpy(), np.stack(recipes) if recipes else None
+    return np.stack(xs), torch.stack(tones).numpy(), np.stack(recipes) if recipes else None, np.array(marks)
 
 
 # Fundamentals a bass line's partials are counted from: E1 to E4 in eighths of a semitone, each
@@ -855,11 +858,16 @@ def toned(xs, tones, recipes=None):
     return spectra
 
 
+def marked(xs, tones, recipes, marks):
+    """toned() of examples(), with which of them were mastered: spectra, [B] flags."""
+    return toned(xs, tones, recipes), marks
+
+
 def batch(songs, rng, size, length, timbre=0.0, bright=0.0, low_parts=0.0, dark=0.0, shift=0.0, timpani=0.0,
           strings=0.0, harmonics=0.0, attacks=0.0, plain=0.0, in_place=0.0, plain_toned=0.0, master=0.0):
     """[B, 4, 2, T, F] complex stem spectra, toned."""
     return toned(*examples(songs, rng, size, length, timbre, bright, low_parts, dark, shift, timpani, strings,
-                           harmonics, attacks, plain, in_place, plain_toned, master))
+                           harmonics, attacks, plain, in_place, plain_toned, master)[:3])
 
 
 def _prefetch(songs, state, queue, args):
@@ -881,7 +889,8 @@ def _prefetch(songs, state, queue, args):
 class Prefetch:
     """examples() made one batch ahead in another process, from the same generator: the batches
     come out as they would in this one, while the network trains on the one before. state() is
-    the generator's state after the batch last taken, for resuming."""
+    the generator's state after the batch last taken, for resuming; mastered, which examples of
+    that batch were mastered."""
 
     def __init__(self, songs, rng, *args):
         ctx = multiprocessing.get_context("fork")
@@ -892,7 +901,8 @@ class Prefetch:
 
     def __call__(self):
         made, self.last = self.queue.get()
-        return toned(*made)
+        spectra, self.mastered = marked(*made)
+        return spectra
 
     def state(self):
         return self.last

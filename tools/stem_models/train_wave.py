@@ -5,7 +5,8 @@ the CPU, with the songs, examples and checks of train_stems.py:
   nice -n 10 tools/stem_models/train_wave.py --masks MASKS.pt | --alone [--out FILE.pt] [--init EARLIER.pt]
                                            [--data DIR] [--more DIR] [--check-songs DIR]
                                            [--steps N] [--lr LR] [--channels C,C,C,C] [--dilations D,...] [--decimate N]
-                                           [--tune-masks LR] [--anchor A] [--log-loss E] [--behind STAGE.pt] [--fresh-out]
+                                           [--tune-masks LR] [--anchor A] [--anchor-mastered A] [--log-loss E]
+                                           [--behind STAGE.pt] [--fresh-out]
                                            [--as-mixed P] [--as-mixed-toned P] [--in-place P] [--mastered P]
                                            [--threads N] [--seed N] [--prefetch] [--keep] [--score]
   tools/stem_models/make_trained_model.py --wave FILE.pt MASKS.pt resources/runtime/assets4.dat
@@ -25,8 +26,10 @@ what the stage cannot correct alone; FILE.pt.masks then holds its weights
 with the normalisations keeping their statistics as the model file has
 them. --anchor A adds A times the error of the stems against what the model
 gave before this run (relative, as the loss is), which holds it near where
-it started while it learns. --log-loss E takes each example's relative error,
-plus E, in decibels before the mean, as the checks count gains: a stem's
+it started while it learns; --anchor-mastered A gives the mastered examples
+(--mastered) that weight instead, so the model can hold what it does on
+records while it learns from the rest. --log-loss E takes each example's
+relative error, plus E, in decibels before the mean, as the checks count gains: a stem's
 error halved counts alike whether it was large or small, down to E, below
 which (a stem left out of the example, say) it counts little. With --alone
 there is no mask network: the stage hears only the mix and is the whole model (wave_net.py).
@@ -162,6 +165,8 @@ def main():
                     help="the mask network learns too, at this rate (its weights in FILE.pt.masks)")
     ap.add_argument("--anchor", type=float, default=0.0, metavar="A",
                     help="the weight, in the loss, of the stems' error against the starting model's")
+    ap.add_argument("--anchor-mastered", type=float, default=None, metavar="A",
+                    help="--anchor's weight on the mastered examples instead (--mastered)")
     ap.add_argument("--log-loss", type=float, default=0.0, metavar="E",
                     help="each example's relative error plus E in dB before the mean")
     ap.add_argument("--behind", action="append", default=[], metavar="STAGE.pt",
@@ -178,7 +183,10 @@ def main():
         sys.exit("give either --masks MASKS.pt or --alone")
     if a.tune_masks and not a.masks:
         sys.exit("--tune-masks needs --masks MASKS.pt")
-    if a.behind and (a.alone or a.tune_masks or a.anchor):
+    if a.anchor_mastered is not None and not a.mastered:
+        sys.exit("--anchor-mastered needs --mastered P")
+    anchored = a.anchor or a.anchor_mastered
+    if a.behind and (a.alone or a.tune_masks or anchored):
         sys.exit("--behind works behind fixed masks, without --alone, --tune-masks or --anchor")
     if a.fresh_out and not a.init:
         sys.exit("--fresh-out needs --init STAGE.pt")
@@ -214,7 +222,7 @@ def main():
             nn.init.zeros_(last.bias)
     fixed = [trained(torch.load(path, map_location="cpu")).requires_grad_(False) for path in a.behind]
     print("waveform stage: %d weights" % sum(p.numel() for p in wave.parameters()), flush=True)
-    if a.anchor:
+    if anchored:
         # The model as it starts, unchanging; the masks only need a copy when they learn.
         start_wave = copy.deepcopy(wave).requires_grad_(False).eval()
         start_masks = copy.deepcopy(masks_net).requires_grad_(False) if a.tune_masks else masks_net
@@ -241,7 +249,11 @@ def main():
     options = (a.batch, length) + (0.0,) * 9 + ts.mixing_options(a)
     prefetch = ts.Prefetch(train, rng, *options) if a.prefetch else None
     for step in range(1, a.steps + 1):
-        spectra = prefetch() if prefetch else ts.batch(train, rng, *options)
+        if prefetch:
+            spectra = prefetch()
+            mastered = prefetch.mastered
+        else:
+            spectra, mastered = ts.marked(*ts.examples(train, rng, *options))
         with torch.no_grad():
             truth = waveform(spectra, length)
             mix = truth.sum(dim=1)
@@ -253,12 +265,17 @@ def main():
         errors = relative((four - truth).square().sum(dim=(2, 3)), truth, mix)
         per_stem = (10 * torch.log10(errors + a.log_loss) if a.log_loss else errors).mean(dim=0)
         loss = (per_stem * ts.WEIGHTS).sum() / ts.WEIGHTS.sum()
-        if a.anchor:
+        if anchored:
             with torch.no_grad():
                 first = stems if a.alone or not a.tune_masks else first_stage(start_masks, spectra, length)
                 before = stage_output(start_wave, mix, first)
-            drift = relative((four - before).square().sum(dim=(2, 3)), truth, mix).mean(dim=0)
-            loss = loss + a.anchor * (drift * ts.WEIGHTS).sum() / ts.WEIGHTS.sum()
+            drift = relative((four - before).square().sum(dim=(2, 3)), truth, mix)
+            if a.anchor_mastered is None:
+                drift = a.anchor * drift.mean(dim=0)
+            else:
+                weight = torch.where(torch.from_numpy(mastered), a.anchor_mastered, a.anchor)
+                drift = (weight[:, None] * drift).mean(dim=0)
+            loss = loss + (drift * ts.WEIGHTS).sum() / ts.WEIGHTS.sum()
         ts.learned(opt, sched, loss, learning)
         avg = per_stem.detach() if avg is None else 0.95 * avg + 0.05 * per_stem.detach()
         if step % 25 == 0 or step == a.steps:
