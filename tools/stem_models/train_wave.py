@@ -185,6 +185,8 @@ def main():
         sys.exit("--tune-masks needs --masks MASKS.pt")
     if a.anchor_mastered is not None and not a.mastered:
         sys.exit("--anchor-mastered needs --mastered P")
+    if a.anchor_mastered is None:
+        a.anchor_mastered = a.anchor
     anchored = a.anchor or a.anchor_mastered
     if a.behind and (a.alone or a.tune_masks or anchored):
         sys.exit("--behind works behind fixed masks, without --alone, --tune-masks or --anchor")
@@ -269,12 +271,8 @@ def main():
             with torch.no_grad():
                 first = stems if a.alone or not a.tune_masks else first_stage(start_masks, spectra, length)
                 before = stage_output(start_wave, mix, first)
-            drift = relative((four - before).square().sum(dim=(2, 3)), truth, mix)
-            if a.anchor_mastered is None:
-                drift = a.anchor * drift.mean(dim=0)
-            else:
-                weight = torch.where(torch.from_numpy(mastered), a.anchor_mastered, a.anchor)
-                drift = (weight[:, None] * drift).mean(dim=0)
+            weight = torch.where(torch.from_numpy(mastered), a.anchor_mastered, a.anchor)
+            drift = (weight[:, None] * relative((four - before).square().sum(dim=(2, 3)), truth, mix)).mean(dim=0)
             loss = loss + (drift * ts.WEIGHTS).sum() / ts.WEIGHTS.sum()
         ts.learned(opt, sched, loss, learning)
         avg = per_stem.detach() if avg is None else 0.95 * avg + 0.05 * per_stem.detach()
