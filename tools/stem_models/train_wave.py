@@ -167,6 +167,8 @@ def main():
                     help="the weight, in the loss, of the stems' error against the starting model's")
     ap.add_argument("--anchor-mastered", type=float, default=None, metavar="A",
                     help="--anchor's weight on the mastered examples instead (--mastered)")
+    ap.add_argument("--anchor-to", nargs=2, default=None, metavar=("STAGE.pt", "MASKS.pt"),
+                    help="hold the stems near this stage and its masks rather than where the run starts")
     ap.add_argument("--log-loss", type=float, default=0.0, metavar="E",
                     help="each example's relative error plus E in dB before the mean")
     ap.add_argument("--behind", action="append", default=[], metavar="STAGE.pt",
@@ -188,6 +190,8 @@ def main():
     if a.anchor_mastered is None:
         a.anchor_mastered = a.anchor
     anchored = a.anchor or a.anchor_mastered
+    if a.anchor_to and not (anchored and a.masks):
+        sys.exit("--anchor-to needs --anchor and --masks")
     if a.behind and (a.alone or a.tune_masks or anchored):
         sys.exit("--behind works behind fixed masks, without --alone, --tune-masks or --anchor")
     if a.fresh_out and not a.init:
@@ -228,6 +232,13 @@ def main():
         # The model as it starts, unchanging; the masks only need a copy when they learn.
         start_wave = copy.deepcopy(wave).requires_grad_(False).eval()
         start_masks = copy.deepcopy(masks_net).requires_grad_(False) if a.tune_masks else masks_net
+        if a.anchor_to:
+            # Rounds that each go on from the last would otherwise be held only near where each began.
+            start_wave = trained(torch.load(a.anchor_to[0], map_location="cpu")).requires_grad_(False).eval()
+            state, config = mean_state([a.anchor_to[1]])
+            start_masks = network(config)
+            start_masks.load_state_dict(state)
+            start_masks.eval().requires_grad_(False)
 
     def report(step, gains, mark=""):
         score = sum(gains[:3]) / 3
@@ -269,7 +280,7 @@ def main():
         loss = (per_stem * ts.WEIGHTS).sum() / ts.WEIGHTS.sum()
         if anchored:
             with torch.no_grad():
-                first = stems if a.alone or not a.tune_masks else first_stage(start_masks, spectra, length)
+                first = stems if a.alone or start_masks is masks_net else first_stage(start_masks, spectra, length)
                 before = stage_output(start_wave, mix, first)
             weight = torch.where(torch.from_numpy(mastered), a.anchor_mastered, a.anchor)
             drift = (weight[:, None] * relative((four - before).square().sum(dim=(2, 3)), truth, mix)).mean(dim=0)
