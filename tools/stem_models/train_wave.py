@@ -229,9 +229,6 @@ def main():
     fixed = [trained(torch.load(path, map_location="cpu")).requires_grad_(False) for path in a.behind]
     print("waveform stage: %d weights" % sum(p.numel() for p in wave.parameters()), flush=True)
     if anchored:
-        # The model as it starts, unchanging; the masks only need a copy when they learn.
-        start_wave = copy.deepcopy(wave).requires_grad_(False).eval()
-        start_masks = copy.deepcopy(masks_net).requires_grad_(False) if a.tune_masks else masks_net
         if a.anchor_to:
             # Rounds that each go on from the last would otherwise be held only near where each began.
             start_wave = trained(torch.load(a.anchor_to[0], map_location="cpu")).requires_grad_(False).eval()
@@ -239,6 +236,10 @@ def main():
             start_masks = network(config)
             start_masks.load_state_dict(state)
             start_masks.eval().requires_grad_(False)
+        else:
+            # The model as it starts, unchanging; the masks only need a copy when they learn.
+            start_wave = copy.deepcopy(wave).requires_grad_(False).eval()
+            start_masks = copy.deepcopy(masks_net).requires_grad_(False) if a.tune_masks else masks_net
 
     def report(step, gains, mark=""):
         score = sum(gains[:3]) / 3
