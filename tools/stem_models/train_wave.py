@@ -78,6 +78,15 @@ def waveform(spectra, length):
     return x.reshape(*shape[:-2], length)
 
 
+def masks_network(path):
+    """A mask network from its FILE.pt, and its config. Always in eval mode: the normalisations keep the
+    statistics the model file is written with."""
+    state, config = mean_state([path])
+    net = network(config)
+    net.load_state_dict(state)
+    return net.eval(), config
+
+
 def first_stage(masks_net, spectra, length):
     """The mask network's three stems [B, 3, 2, S] from stem spectra [B, 4, 2, T, F]."""
     mix = spectra.sum(dim=1)
@@ -198,11 +207,7 @@ def main():
         sys.exit("--fresh-out needs --init STAGE.pt")
     masks_net = None
     if a.masks:
-        state, masks_config = mean_state([a.masks])
-        masks_net = network(masks_config)
-        masks_net.load_state_dict(state)
-        # Always in eval mode: the normalisations keep the statistics the model file is written with.
-        masks_net.eval()
+        masks_net, masks_config = masks_network(a.masks)
         for p in masks_net.parameters():
             p.requires_grad_(a.tune_masks > 0)
 
@@ -232,10 +237,7 @@ def main():
         if a.anchor_to:
             # Rounds that each go on from the last would otherwise be held only near where each began.
             start_wave = trained(torch.load(a.anchor_to[0], map_location="cpu")).requires_grad_(False).eval()
-            state, config = mean_state([a.anchor_to[1]])
-            start_masks = network(config)
-            start_masks.load_state_dict(state)
-            start_masks.eval().requires_grad_(False)
+            start_masks = masks_network(a.anchor_to[1])[0].requires_grad_(False)
         else:
             # The model as it starts, unchanging; the masks only need a copy when they learn.
             start_wave = copy.deepcopy(wave).requires_grad_(False).eval()
