@@ -5,7 +5,7 @@ the CPU, with the songs, examples and checks of train_stems.py:
   nice -n 10 tools/stem_models/train_wave.py --masks MASKS.pt | --alone [--out FILE.pt] [--init EARLIER.pt]
                                            [--data DIR] [--more DIR] [--check-songs DIR]
                                            [--steps N] [--lr LR] [--channels C,C,C,C] [--dilations D,...] [--decimate N]
-                                           [--tune-masks LR] [--anchor A] [--anchor-mastered A] [--log-loss E]
+                                           [--tune-masks LR] [--anchor A] [--anchor-mastered A] [--anchor-to STAGE.pt MASKS.pt] [--log-loss E]
                                            [--behind STAGE.pt] [--fresh-out]
                                            [--as-mixed P] [--as-mixed-toned P] [--in-place P] [--mastered P]
                                            [--threads N] [--seed N] [--prefetch] [--keep] [--score]
@@ -28,7 +28,9 @@ them. --anchor A adds A times the error of the stems against what the model
 gave before this run (relative, as the loss is), which holds it near where
 it started while it learns; --anchor-mastered A gives the mastered examples
 (--mastered) that weight instead, so the model can hold what it does on
-records while it learns from the rest. --log-loss E takes each example's
+records while it learns from the rest; --anchor-to STAGE.pt MASKS.pt holds
+it near that stage and its masks instead, so that rounds which each go on
+from the last stay near where the first began. --log-loss E takes each example's
 relative error, plus E, in decibels before the mean, as the checks count gains: a stem's
 error halved counts alike whether it was large or small, down to E, below
 which (a stem left out of the example, say) it counts little. With --alone
