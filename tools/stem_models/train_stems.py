@@ -900,7 +900,14 @@ class Prefetch:
         self.proc.start()
 
     def __call__(self):
-        made, self.last = self.queue.get()
+        while True:
+            try:
+                made, self.last = self.queue.get(timeout=10)
+                break
+            except queue_module.Empty:
+                # Killed (out of memory, say), it would leave this waiting for ever.
+                if not self.proc.is_alive():
+                    sys.exit("the process making the examples ahead stopped (exit code %s)" % self.proc.exitcode)
         spectra, self.mastered = marked(*made)
         return spectra
 
