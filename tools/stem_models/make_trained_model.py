@@ -2,11 +2,16 @@
 """Writes the built-in four-stem model, resources/runtime/assets4.dat, from the
 weights train_stems.py made:
 
-    /usr/bin/python3 tools/stem_models/make_trained_model.py [--wiener] [--wave WAVE.pt] WEIGHTS.pt [OTHER.pt] resources/runtime/assets4.dat
+    /usr/bin/python3 tools/stem_models/make_trained_model.py [--wiener] [--wave WAVE.pt[,WAVE2.pt...]] [--weights W1,W2...] WEIGHTS.pt [OTHER.pt...] resources/runtime/assets4.dat
 
 With two weight files (a run and one started from it with --init), the model
 takes their mean: fine-tuning gained on some sounds and lost on others, and
-the mean kept most of the gains.
+the mean kept most of the gains. With several stages (--wave A.pt,B.pt, each
+with its masks' WEIGHTS.pt in the same order) the stages are averaged too, and
+--weights gives each file's share of the mean (2,1: two thirds of the first):
+a run's last step gains on the synthesised songs and gives some of the
+recordings' bass away, and a share of it keeps part of the gain and most of
+that bass.
 
 The file takes float [1, 2, L] (stereo at 44100 Hz, any L) and gives float
 [1, 3, 2, L]: Bass, Drums and Vocals. The short-time transform and its inverse
@@ -35,7 +40,7 @@ from onnx import TensorProto, helper, numpy_helper
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_fixed_model import OPSET, Graph, analyse, finish, resynthesise  # noqa: E402
-from stem_net import BINS, ExportNet, ExportPhaseNet, mean_state, network  # noqa: E402
+from stem_net import BINS, ExportNet, ExportPhaseNet, mean_state, network, weighted_mean  # noqa: E402
 from wave_net import multiple, trained  # noqa: E402
 
 
@@ -208,24 +213,50 @@ def build_alone(wave):
 def main():
     args = sys.argv[1:]
     wave = None
+    stages = []
     if "--wave" in args:
         at = args.index("--wave")
         if at + 1 >= len(args):
             sys.exit("--wave needs the waveform stage's FILE.pt (train_wave.py)")
-        wave = torch.load(args[at + 1], map_location="cpu")
+        stages = [torch.load(p, map_location="cpu") for p in args[at + 1].split(",")]
+        wave = stages[0]
+        del args[at:at + 2]
+    weights = None
+    if "--weights" in args:
+        at = args.index("--weights")
+        try:
+            weights = [float(w) for w in args[at + 1].split(",")]
+        except (IndexError, ValueError):
+            sys.exit("--weights needs a number per weight file, as 2,1")
         del args[at:at + 2]
     refine = "--wiener" in args
     args = [a for a in args if a != "--wiener"]
     if wave is not None and wave["config"].get("alone"):
-        if len(args) != 1 or refine:
+        if len(args) != 1 or refine or len(stages) > 1 or weights:
             sys.exit("usage: make_trained_model.py --wave ALONE.pt OUT.dat")
         with open(args[0], "wb") as fh:
             fh.write(build_alone(wave).SerializeToString())
         return
-    if len(args) not in (2, 3):
-        sys.exit("usage: make_trained_model.py [--wiener] [--wave WAVE.pt] WEIGHTS.pt [OTHER.pt] OUT.dat")
+    usage = ("usage: make_trained_model.py [--wiener] [--wave WAVE.pt[,WAVE2.pt...]] [--weights W1,W2...] "
+             "WEIGHTS.pt [OTHER.pt...] OUT.dat")
+    files = args[:-1]
+    if not files or (weights is None and len(files) > 2):
+        sys.exit(usage)
+    if weights is not None and len(weights) != len(files):
+        sys.exit("--weights needs one number per weight file")
+    if len(stages) > 1:
+        if len(stages) != len(files):
+            sys.exit("--wave needs one stage per weight file, in the same order")
+        if any(st["config"] != wave["config"] for st in stages):
+            sys.exit("the stages are not of one shape")
     torch.manual_seed(0)
-    state, config = mean_state(args[:-1])
+    try:
+        if len(stages) > 1:
+            wave = dict(wave)
+            wave["state"] = weighted_mean([st["state"] for st in stages], weights or [1.0] * len(stages))
+        state, config = mean_state(files, weights)
+    except ValueError as e:
+        sys.exit(str(e))
     model = build(state, config, refine=refine, wave=wave)
     with open(args[-1], "wb") as fh:
         fh.write(model.SerializeToString())

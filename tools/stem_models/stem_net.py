@@ -418,9 +418,27 @@ def grown(net, old_state, old_config):
     return new_state
 
 
-def mean_state(paths):
+def weighted_mean(states, weights):
+    """sum of w_i / sum(w) * state_i, key by key; integer buffers are taken from the last state."""
+    if len(weights) != len(states) or min(weights) < 0 or sum(weights) <= 0:
+        raise ValueError("need one weight of at least 0 per file, not all 0")
+    total = float(sum(weights))
+    out = {}
+    for k, v in states[0].items():
+        if not v.is_floating_point():
+            out[k] = states[-1][k]
+            continue
+        acc = weights[0] / total * states[0][k]
+        for w, s in zip(weights[1:], states[1:]):
+            acc = acc + w / total * s[k]
+        out[k] = acc
+    return out
+
+
+def mean_state(paths, weights=None):
     """The mean of the weights in FILE.pt files and the network they are for; a smaller network's
-    weights (the run the other started from) are first grown into the largest one's shape."""
+    weights (the run the other started from) are first grown into the largest one's shape. With
+    weights (one per file), the mean is weighted so."""
     saved = [torch.load(p, map_location="cpu") for p in paths]
     config = max((config_of(s) for s in saved),
                  key=lambda c: sum(c.get("channels", [])) + c.get("hidden", 0) + c.get("low", 0) + len(c.get("stack", ())))
@@ -430,6 +448,8 @@ def mean_state(paths):
         if config_of(s) != config:
             state = grown(StemNet(**config), state, config_of(s))
         states.append(state)
+    if weights is not None:
+        return weighted_mean(states, weights), config
     if len(states) == 1:
         return states[0], config
     return {k: sum((s[k] for s in states[1:]), states[0][k]) / len(states) if v.is_floating_point() else states[-1][k]
