@@ -253,7 +253,7 @@ def main():
     try:
         if len(stages) > 1:
             wave = dict(wave)
-            wave["state"] = weighted_mean([st["state"] for st in stages], weights or [1.0] * len(stages))
+            wave["state"] = weighted_mean([st["state"] for st in stages], weights)
         state, config = mean_state(files, weights)
     except ValueError as e:
         sys.exit(str(e))

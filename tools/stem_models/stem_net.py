@@ -418,8 +418,14 @@ def grown(net, old_state, old_config):
     return new_state
 
 
-def weighted_mean(states, weights):
-    """sum of w_i / sum(w) * state_i, key by key; integer buffers are taken from the last state."""
+def weighted_mean(states, weights=None):
+    """The mean of states key by key, weighted by one number per state if given; integer buffers
+    are taken from the last state."""
+    if weights is None:
+        if len(states) == 1:
+            return states[0]
+        return {k: sum((s[k] for s in states[1:]), states[0][k]) / len(states) if v.is_floating_point() else states[-1][k]
+                for k, v in states[0].items()}
     if len(weights) != len(states) or min(weights) < 0 or sum(weights) <= 0:
         raise ValueError("need one weight of at least 0 per file, not all 0")
     total = float(sum(weights))
@@ -448,9 +454,4 @@ def mean_state(paths, weights=None):
         if config_of(s) != config:
             state = grown(StemNet(**config), state, config_of(s))
         states.append(state)
-    if weights is not None:
-        return weighted_mean(states, weights), config
-    if len(states) == 1:
-        return states[0], config
-    return {k: sum((s[k] for s in states[1:]), states[0][k]) / len(states) if v.is_floating_point() else states[-1][k]
-            for k, v in states[0].items()}, config
+    return weighted_mean(states, weights), config
