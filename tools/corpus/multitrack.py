@@ -19,7 +19,8 @@ a fifth sample set, freepats through timidity, and so are the kit in a third
 of the songs and the other parts in half. From train_1640 on, freepats makes way
 for one-shots: the bass is played by a small sampler from one bass note of
 lmms's or sonic-pi's samples, and on half the songs the kit is put together
-from their one-shots.
+from their one-shots. From train_2000 on, every song is the power kit under a
+fingered or picked bass, from the three soundfonts that have that kit.
 
 Each song is composed from a seed (key, tempo, meter, chords, form, programs,
 drum kit, patterns, panning, levels and reverb all drawn at random), written as
@@ -126,6 +127,12 @@ ONESHOT_BASSES = [(LMMS + "basses/" + f, n) for f, n in (
         ("bass_dnb_f.flac", 29), ("bass_drop_c.flac", 36), ("bass_hard_c.flac", 24), ("bass_thick_c.flac", 36),
         ("bass_trance_c.flac", 36), ("bass_voxy_c.flac", 36), ("bass_voxy_hit_c.flac", 36),
         ("bass_woodsy_c.flac", 36))]
+# Songs from POWER_FROM on are the power kit under a fingered or picked bass, plainly rendered
+# from the soundfonts that have that kit, so that pairing is heard more often. Their draws come
+# from a generator of their own.
+POWER_FROM = 2000
+POWER_SOUNDFONTS = ["/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+                    "/usr/share/sounds/sf2/sf_GMbank.sf2"]
 KITS = [0, 8, 16, 24, 25, 32, 40, 48]
 # Training draws from every kit its soundfont has, variants included.
 TRAIN_KITS = {
@@ -680,6 +687,14 @@ def song_plan(set_name, index):
             chans += [ch for ch, prog in zip(CH_REST, plan["rest"]) if prog in FREEPATS_PROGRAMS]
         plan["freepats"] = chans
         plan["fp_seed"] = q.randrange(1 << 30)
+    if set_name == "train" and index >= POWER_FROM:
+        q = random.Random(seed * 7919 + 4)
+        for key in ("drumkit", "oneshot_kit", "oneshot_bass", "oneshot_seed", "freepats", "fp_seed"):
+            plan.pop(key, None)
+        plan["sf"] = POWER_SOUNDFONTS[index % len(POWER_SOUNDFONTS)]
+        plan["kit"] = 16
+        plan["bass"] = q.choice([33, 34])
+        plan["bass_fx"] = "none"
     return plan
 
 
