@@ -20,7 +20,8 @@ of the songs and the other parts in half. From train_1640 on, freepats makes way
 for one-shots: the bass is played by a small sampler from one bass note of
 lmms's or sonic-pi's samples, and on half the songs the kit is put together
 from their one-shots. From train_2000 on, every song is the power kit under a
-fingered or picked bass, from the three soundfonts that have that kit.
+fingered or picked bass, from the three soundfonts that have that kit (the
+low part beside them stays).
 
 Each song is composed from a seed (key, tempo, meter, chords, form, programs,
 drum kit, patterns, panning, levels and reverb all drawn at random), written as
