@@ -662,7 +662,14 @@ def song_plan(set_name, index):
             plan["pan"][CH_LOW] = q.randint(20, 108)
             plan["level"][CH_LOW] = q.randint(60, 120)
             plan["reverb"][CH_LOW] = q.choice([0, 10, 30, 50])
-    if set_name == "train" and index >= ONESHOTS_FROM:
+    if set_name == "train" and index >= POWER_FROM:
+        q = random.Random(seed * 7919 + 4)
+        plan.pop("drumkit", None)
+        plan["sf"] = POWER_SOUNDFONTS[index % len(POWER_SOUNDFONTS)]
+        plan["kit"] = 16
+        plan["bass"] = q.choice([33, 34])
+        plan["bass_fx"] = "none"
+    elif set_name == "train" and index >= ONESHOTS_FROM:
         q = random.Random(seed * 7919 + 3)
         plan["oneshot_bass"] = q.randrange(len(ONESHOT_BASSES))
         if q.random() < 0.5:
@@ -688,14 +695,6 @@ def song_plan(set_name, index):
             chans += [ch for ch, prog in zip(CH_REST, plan["rest"]) if prog in FREEPATS_PROGRAMS]
         plan["freepats"] = chans
         plan["fp_seed"] = q.randrange(1 << 30)
-    if set_name == "train" and index >= POWER_FROM:
-        q = random.Random(seed * 7919 + 4)
-        for key in ("drumkit", "oneshot_kit", "oneshot_bass", "oneshot_seed", "freepats", "fp_seed"):
-            plan.pop(key, None)
-        plan["sf"] = POWER_SOUNDFONTS[index % len(POWER_SOUNDFONTS)]
-        plan["kit"] = 16
-        plan["bass"] = q.choice([33, 34])
-        plan["bass_fx"] = "none"
     return plan
 
 
