@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Multitrack songs for training and measuring the stem separation model.
 
-  tools/corpus/multitrack.py --set train|eval [--out DIR] [--count N] [--first N] [--jobs N]
+  tools/corpus/multitrack.py --set train|eval|drawn [--out DIR] [--count N] [--first N] [--jobs N]
 
 --first N starts at song N (more training songs in a folder of their own:
 --first 280 --count 320 --out DIR makes train_280 to train_599; from train_600
@@ -42,6 +42,10 @@ and draw from more: every kit variant of their soundfont, basses in the
 registers real ones use (E1 to G3, lowest most often), more drum patterns
 (electronic, Latin percussion, fills) and wider levels and panning; those
 draws are the training set's alone, so the evaluation songs stay as they were.
+--set drawn (160 songs, seeds from 20000 on) composes and mixes songs as the
+evaluation set does, at their lengths and with their forms, patterns, levels
+and panning, but plays them from the training set's FluidR3 GM and TimGM6mb
+and its kits: training songs drawn as the held-out ones are.
 Files: NAME/<stem>.wav, 16-bit stereo 44.1 kHz, NAME.wav (the mix; not for the
 training set, whose mix is the stems' sum) and songs.json.
 """
@@ -73,8 +77,10 @@ GROUP = {"Drums": [CH_DRUMS], "Bass": [CH_BASS], "Vocals": [CH_LEAD], "the rest"
 SOUNDFONTS = {
     "train": ["/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"],
     "eval": ["/usr/share/sounds/sf3/MuseScore_General_Lite.sf3"],
+    # Composed and mixed as the held-out songs are, played from sample sets the training hears.
+    "drawn": ["/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"],
 }
-SEED_BASE = {"train": 1000, "eval": 1}
+SEED_BASE = {"train": 1000, "eval": 1, "drawn": 20000}
 # Songs from 600 on also use two more sample sets (Debian's csound GM bank and an FM bank), so
 # the network hears more than two renderings of each program; the songs before keep theirs.
 MORE_SOUNDFONTS_FROM = 600
@@ -624,7 +630,7 @@ def song_plan(set_name, index):
     if set_name == "train" and index >= MORE_SOUNDFONTS_FROM:
         sfs = MORE_TRAIN_SOUNDFONTS
     sf = sfs[index % len(sfs)]
-    kits = TRAIN_KITS[os.path.basename(sf)] if set_name == "train" else KITS
+    kits = TRAIN_KITS[os.path.basename(sf)] if set_name in ("train", "drawn") else KITS
     voice = r.random()
     plan = dict(name="%s_%03d" % (set_name, index), seed=seed, sf=sf,
                 bass=r.choice(BASS_PROGRAMS), kit=r.choice(kits),
@@ -991,14 +997,14 @@ def build(set_name, index, out):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--set", choices=["train", "eval"], required=True)
+    ap.add_argument("--set", choices=["train", "eval", "drawn"], required=True)
     ap.add_argument("--out", default="")
     ap.add_argument("--count", type=int, default=0, help="songs (default: train 280, eval 10)")
     ap.add_argument("--first", type=int, default=0, help="index of the first song")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     a = ap.parse_args()
     out = a.out or os.path.expanduser("~/.cache/tuneforge-multitrack-" + a.set)
-    count = a.count or {"train": 280, "eval": 10}[a.set]
+    count = a.count or {"train": 280, "eval": 10, "drawn": 160}[a.set]
     needed = list(SOUNDFONTS[a.set])
     if a.set == "train" and a.first < ONESHOTS_FROM and a.first + count > FREEPATS_FROM:
         needed.append(FREEPATS_CFG)
