@@ -999,7 +999,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--set", choices=["train", "eval", "drawn"], required=True)
     ap.add_argument("--out", default="")
-    ap.add_argument("--count", type=int, default=0, help="songs (default: train 280, eval 10)")
+    ap.add_argument("--count", type=int, default=0, help="songs (default: train 280, eval 10, drawn 160)")
     ap.add_argument("--first", type=int, default=0, help="index of the first song")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     a = ap.parse_args()
