@@ -77,9 +77,9 @@ GROUP = {"Drums": [CH_DRUMS], "Bass": [CH_BASS], "Vocals": [CH_LEAD], "the rest"
 SOUNDFONTS = {
     "train": ["/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"],
     "eval": ["/usr/share/sounds/sf3/MuseScore_General_Lite.sf3"],
-    # Composed and mixed as the held-out songs are, played from sample sets the training hears.
-    "drawn": ["/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"],
 }
+# Composed and mixed as the held-out songs are, played from sample sets the training hears.
+SOUNDFONTS["drawn"] = SOUNDFONTS["train"]
 SEED_BASE = {"train": 1000, "eval": 1, "drawn": 20000}
 # Songs from 600 on also use two more sample sets (Debian's csound GM bank and an FM bank), so
 # the network hears more than two renderings of each program; the songs before keep theirs.
