@@ -32,6 +32,15 @@ if(MOLD_PROGRAM)
   add_link_options(-fuse-ld=mold)
 endif()
 
+# The programs' debug sections are most of a build folder's size (about half of
+# 6 GB, in some eighty test programs); compressed, they take half the space,
+# and a machine with little disk left still links them. gdb reads them as they are.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,--compress-debug-sections=zlib" TF_LINKER_COMPRESSES_DEBUG)
+if(TF_LINKER_COMPRESSES_DEBUG)
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
+
 # TF_SANITIZE=address (or address,undefined): the whole build, test programs
 # included, instrumented by the sanitizers. scripts/build.sh keeps such a build
 # in its own folder (build-asan, ...), apart from the normal one.
