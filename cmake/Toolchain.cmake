@@ -35,8 +35,13 @@ endif()
 # The programs' debug sections are most of a build folder's size (about half of
 # 6 GB, in some eighty test programs); compressed, they take half the space,
 # and a machine with little disk left still links them. gdb reads them as they are.
+# Checked with the linker the build uses (the check does not see add_link_options).
 include(CheckLinkerFlag)
+if(MOLD_PROGRAM)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=mold)
+endif()
 check_linker_flag(CXX "-Wl,--compress-debug-sections=zlib" TF_LINKER_COMPRESSES_DEBUG)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
 if(TF_LINKER_COMPRESSES_DEBUG)
   add_link_options(-Wl,--compress-debug-sections=zlib)
 endif()
